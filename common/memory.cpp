@@ -1,0 +1,55 @@
+#include "common/memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+#include "common/ct.h"
+#include "common/secure.h"
+
+namespace vesk {
+
+void *secure_alloc(std::uint64_t len) noexcept {
+  if (len == 0) return nullptr;
+  void *block = std::malloc(len);
+  if (block == nullptr) return nullptr;
+  secure_zero(block, len);
+  (void)mlock(block, len);  // a block whose pages stay unlocked is still valid
+  return block;
+}
+
+void secure_free(void *ptr, std::uint64_t len) noexcept {
+  if (ptr == nullptr) return;
+  secure_zero(ptr, len);
+  (void)munlock(ptr, len);
+  std::free(ptr);
+}
+
+void *aligned_alloc(std::uint64_t alignment, std::uint64_t size) noexcept {
+  if (alignment == 0 || size == 0) return nullptr;
+  void *block = nullptr;
+  if (posix_memalign(&block, alignment, size) != 0) return nullptr;
+  return block;
+}
+
+void aligned_free(void *ptr) noexcept {
+  if (ptr != nullptr) std::free(ptr);
+}
+
+std::int32_t constant_time_compare(const void *a, const void *b, std::uint64_t len) noexcept {
+  if (a == nullptr || b == nullptr) return -1;
+  if (len == 0) return 0;
+  const std::uint8_t diff =
+      ct::diff_bytes(static_cast<const std::uint8_t *>(a), static_cast<const std::uint8_t *>(b), len);
+  return static_cast<std::int32_t>(ct::mask_nonzero_u64(diff) & 1u);
+}
+
+void constant_time_select(void *out, const void *a, const void *b, std::uint64_t len,
+                          std::int32_t condition) noexcept {
+  if (out == nullptr || a == nullptr || b == nullptr || len == 0) return;
+  const std::uint8_t mask = ct::mask_nonzero_u8(static_cast<std::uint32_t>(condition));
+  ct::select_bytes(static_cast<std::uint8_t *>(out), static_cast<const std::uint8_t *>(a),
+                   static_cast<const std::uint8_t *>(b), len, mask);
+}
+
+}  // namespace vesk

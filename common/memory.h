@@ -1,0 +1,20 @@
+// Locked zeroed blocks, aligned blocks and the byte-wise constant-time helpers shared by the
+// exported service functions of all three families.
+#pragma once
+
+#include <cstdint>
+
+namespace vesk {
+
+void *secure_alloc(std::uint64_t len) noexcept;
+void secure_free(void *ptr, std::uint64_t len) noexcept;
+void *aligned_alloc(std::uint64_t alignment, std::uint64_t size) noexcept;
+void aligned_free(void *ptr) noexcept;
+
+// -1 for a null buffer, 0 for length 0 or equal bytes, 1 when they differ.
+std::int32_t constant_time_compare(const void *a, const void *b, std::uint64_t len) noexcept;
+// out = condition != 0 ? a : b, byte by byte; nothing for null pointers or length 0.
+void constant_time_select(void *out, const void *a, const void *b, std::uint64_t len,
+                          std::int32_t condition) noexcept;
+
+}  // namespace vesk

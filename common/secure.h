@@ -1,0 +1,46 @@
+// Wiping of secrets and the scope guards that make every return path wipe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace vesk {
+
+// Writes 0 to each byte, one at a time in increasing address order, through a volatile access,
+// so that the stores are never removed as dead stores. Null or zero length does nothing.
+void secure_zero(void *ptr, std::size_t len) noexcept;
+
+// Wipes a byte range when the scope ends, on every path out of it.
+class WipeGuard {
+ public:
+  WipeGuard(void *ptr, std::size_t len) noexcept : ptr_(ptr), len_(len) {}
+  template <class T>
+  explicit WipeGuard(T &object) noexcept : ptr_(&object), len_(sizeof(T)) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain data can be wiped bytewise");
+  }
+  ~WipeGuard() { secure_zero(ptr_, len_); }
+  WipeGuard(const WipeGuard &) = delete;
+  WipeGuard &operator=(const WipeGuard &) = delete;
+
+ private:
+  void *ptr_;
+  std::size_t len_;
+};
+
+// A plain value that wipes itself when it goes out of scope.
+template <class T>
+struct Wiped {
+  static_assert(std::is_trivially_copyable_v<T>, "only plain data can be wiped bytewise");
+  T value{};
+  Wiped() = default;
+  Wiped(const Wiped &) = delete;
+  Wiped &operator=(const Wiped &) = delete;
+  ~Wiped() { secure_zero(&value, sizeof(T)); }
+  T *operator->() noexcept { return &value; }
+  const T *operator->() const noexcept { return &value; }
+  T &operator*() noexcept { return value; }
+  const T &operator*() const noexcept { return value; }
+};
+
+}  // namespace vesk

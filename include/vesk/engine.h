@@ -1,0 +1,11 @@
+/* libvesk-pqc: engine-level exports (the deterministic engine instances of both builds, the
+   native AVX2 routines and the SLH-DSA engine), for validation suites and careful users. */
+#ifndef VESK_ENGINE_H
+#define VESK_ENGINE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vesk/export.h"
+
+#endif /* VESK_ENGINE_H */

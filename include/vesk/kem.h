@@ -1,0 +1,67 @@
+/* libvesk-pqc: ML-KEM (FIPS 203) key encapsulation, the VESK_KEM_ family. */
+#ifndef VESK_KEM_H
+#define VESK_KEM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vesk/export.h"
+
+VESK_BEGIN_DECLS
+
+/* ---- Status codes ---------------------------------------------------------------------- */
+#define VESK_KEM_SUCCESS 0
+#define VESK_KEM_ERROR_GENERAL (-1)
+#define VESK_KEM_ERROR_INVALID_ARGUMENT (-2)
+#define VESK_KEM_ERROR_NULL_POINTER (-3)
+#define VESK_KEM_ERROR_MEMORY (-4)
+#define VESK_KEM_ERROR_RNG (-5)
+#define VESK_KEM_ERROR_VERIFICATION (-6)
+#define VESK_KEM_ERROR_DECODING (-7)
+#define VESK_KEM_ERROR_NOT_IMPLEMENTED (-8)
+#define VESK_KEM_ERROR_OPERATION (-9)
+#define VESK_KEM_ERROR_FILE_IO (-10)
+#define VESK_KEM_ERROR_BIO (-11)
+#define VESK_KEM_ERROR_BUFFER_TOO_SMALL (-13)
+
+VESK_API const char *VESK_KEM_get_version(void);
+VESK_API const char *VESK_KEM_get_error_string(int32_t code);
+
+/* ---- Random bytes, secure memory, constant-time helpers --------------------------------- */
+VESK_API int32_t VESK_KEM_randombytes_init(void);
+VESK_API int32_t VESK_KEM_randombytes(uint8_t *buf, uint64_t len);
+VESK_API void VESK_KEM_randombytes_cleanup(void);
+VESK_API int32_t VESK_KEM_randombytes_test(void);
+VESK_API void VESK_KEM_secure_zero(void *ptr, uint64_t len);
+VESK_API void *VESK_KEM_secure_alloc(uint64_t len);
+VESK_API void VESK_KEM_secure_free(void *ptr, uint64_t len);
+VESK_API int32_t VESK_KEM_constant_time_compare(const void *a, const void *b, uint64_t len);
+VESK_API void VESK_KEM_constant_time_select(void *out, const void *a, const void *b, uint64_t len,
+                                            int32_t condition);
+VESK_API void *VESK_KEM_aligned_alloc(uint64_t alignment, uint64_t size);
+VESK_API void VESK_KEM_aligned_free(void *ptr);
+
+/* The random source of the lattice engines: same contract as VESK_KEM_randombytes. */
+VESK_API int32_t randombytes(uint8_t *buf, uint64_t len);
+
+/* ---- Platform and CPU reporting ----------------------------------------------------------- */
+VESK_API const char *VESK_KEM_get_platform(void);
+VESK_API const char *VESK_KEM_get_architecture(void);
+VESK_API int VESK_KEM_has_avx2(void);
+VESK_API int VESK_KEM_has_neon(void);
+VESK_API int VESK_KEM_get_cpu_count(void);
+VESK_API uint64_t VESK_KEM_get_cache_line_size(void);
+VESK_API int VESK_KEM_is_platform_supported(void);
+VESK_API const char *VESK_KEM_get_features(void);
+VESK_API void VESK_KEM_print_system_info(void);
+
+/* ML-KEM engine selection: AVX2 is detected once and cached. */
+VESK_API void mlk_cpu_init(void);
+VESK_API int mlk_cpu_has_extension(int extension);
+VESK_API const char *mlk_cpu_get_os(void);
+VESK_API const char *mlk_cpu_get_arch(void);
+VESK_API void mlk_cpu_print_info(void);
+
+VESK_END_DECLS
+
+#endif /* VESK_KEM_H */

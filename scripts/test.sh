@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The whole test suite, in the configurations CI runs:
+#   release  g++ Release, warnings as errors: every test, including those labelled slow
+#   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
+#   clang    clang, warnings as errors: build only
+# Usage: scripts/test.sh [configuration ...]   (default: all of them, in this order)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh" || exit 1
+jobs=$(nproc 2>/dev/null || echo 2)
+configs=("$@")
+[ ${#configs[@]} -gt 0 ] || configs=(release sanitize clang)
+status=0
+
+configure_and_build() {  # name, cmake arguments...
+  local name=$1; shift
+  local dir="$root/build/$name"
+  echo "==== [$name] configure and build"
+  cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs" || return 1
+}
+
+run_ctest() {  # name, ctest arguments...
+  local name=$1; shift
+  echo "==== [$name] tests"
+  (cd "$root/build/$name" && ctest --output-on-failure -j "$jobs" "$@")
+}
+
+mkdir -p "$root/build"
+for config in "${configs[@]}"; do
+  case "$config" in
+    release)
+      { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+          -DVESK_WERROR=ON && run_ctest release; } || status=1 ;;
+    sanitize)
+      { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+          -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF &&
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || status=1 ;;
+    clang)
+      configure_and_build clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+        -DVESK_WERROR=ON || status=1 ;;
+    *) echo "unknown configuration '$config'"; exit 2 ;;
+  esac
+done
+if [ $status -eq 0 ]; then echo "==== all configurations passed"; else echo "==== FAILED"; fi
+exit $status

@@ -1,0 +1,22 @@
+// The SLH-DSA family's copies of the common services.
+#include "common/memory.h"
+#include "common/random.h"
+#include "common/secure.h"
+#include "vesk/slhdsa.h"
+
+extern "C" {
+
+int32_t VESK_SLHDSA_randombytes_init(void) { return 0; }
+int32_t VESK_SLHDSA_randombytes(uint8_t *buf, uint64_t len) { return vesk::random_bytes(buf, len); }
+void VESK_SLHDSA_randombytes_cleanup(void) {}
+int32_t VESK_SLHDSA_randombytes_test(void) { return vesk::random_self_test(); }
+void VESK_SLHDSA_secure_zero(void *ptr, uint64_t len) { vesk::secure_zero(ptr, len); }
+void *VESK_SLHDSA_secure_alloc(uint64_t len) { return vesk::secure_alloc(len); }
+void VESK_SLHDSA_secure_free(void *ptr, uint64_t len) { vesk::secure_free(ptr, len); }
+int32_t VESK_SLHDSA_constant_time_compare(const void *a, const void *b, uint64_t len) {
+  return vesk::constant_time_compare(a, b, len);
+}
+void *VESK_SLHDSA_aligned_alloc(uint64_t alignment, uint64_t size) { return vesk::aligned_alloc(alignment, size); }
+void VESK_SLHDSA_aligned_free(void *ptr) { vesk::aligned_free(ptr); }
+
+}  // extern "C"
