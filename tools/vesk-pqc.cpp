@@ -1,30 +1,84 @@
-// vesk-pqc: the command-line front end of libvesk-pqc. Uses the public interface only.
+// vesk-pqc: the command-line front end of libvesk-pqc. It uses the library's public interface
+// only. Exit status: 0 success, 1 an operation or input failed (one line on standard error names
+// the file and the problem), 2 a usage error.
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "tools/algorithms.h"
+#include "tools/commands.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
 
+namespace tool {
 namespace {
 
-constexpr int kExitUsage = 2;
+constexpr const char kUsage[] =
+    "usage: vesk-pqc <command> [options]\n"
+    "\n"
+    "commands:\n"
+    "  info                                   platform reports of the three families and the engines\n"
+    "  list                                   the supported algorithms with their sizes\n"
+    "  keygen -a ALG -o KEY.pem [--pub PUB.pem]\n"
+    "                                         a new key pair (PKCS#8 and SubjectPublicKeyInfo PEM)\n"
+    "  pubkey -i KEY.pem -o PUB.pem           the public key of a private-key file\n"
+    "  sign -k KEY.pem -i FILE -o SIG [--context HEX]\n"
+    "                                         a hedged ML-DSA or SLH-DSA signature of FILE\n"
+    "  verify -p PUB.pem -i FILE -s SIG [--context HEX]\n"
+    "                                         exit 0 for a valid signature, 1 otherwise\n"
+    "  encaps -p PUB.pem -o CT -s SECRET      ML-KEM encapsulation: ciphertext and shared secret\n"
+    "  decaps -k KEY.pem -i CT -s SECRET      ML-KEM decapsulation\n"
+    "  speed [-a ALG] [--seconds S]           operations per second of every (or the chosen) algorithm\n"
+    "  selftest                               known-answer self-test of every family\n"
+    "\n"
+    "ALG is a canonical name such as ML-KEM-768, ML-DSA-65 or SLH-DSA-SHAKE-128f (any case).\n";
 
-void print_usage(std::FILE *out) {
-  std::fputs(
-      "usage: vesk-pqc <command> [options]\n"
-      "\n"
-      "commands:\n"
-      "  info    print the platform reports of the three families and the engine reports\n",
-      out);
+int usage_error(const std::string &message) {
+  if (!message.empty()) std::fprintf(stderr, "vesk-pqc: %s\n", message.c_str());
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
 }
 
-int cmd_info(int argc, char **argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "vesk-pqc info: unexpected argument '%s'\n", argv[2]);
-    print_usage(stderr);
-    return kExitUsage;
+// Parses "--flag value" pairs; every option takes a value. Returns false on an unknown option,
+// a missing value or a repeated option.
+bool parse_options(int argc, char **argv, const std::vector<std::string> &allowed,
+                   std::map<std::string, std::string> &out, std::string &error) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    bool known = false;
+    for (const std::string &name : allowed) known = known || arg == name;
+    if (!known) {
+      error = (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'";
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = "option '" + arg + "' needs a value";
+      return false;
+    }
+    if (!out.emplace(arg, argv[i + 1]).second) {
+      error = "option '" + arg + "' given twice";
+      return false;
+    }
+    ++i;
   }
+  return true;
+}
+
+bool require(const std::map<std::string, std::string> &opts, const std::vector<std::string> &names,
+             std::string &error) {
+  for (const std::string &n : names) {
+    if (opts.count(n) == 0) {
+      error = "missing option '" + n + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+int cmd_info() {
   VESK_KEM_print_system_info();
   std::puts("");
   VESK_MLDSA_print_system_info();
@@ -32,23 +86,59 @@ int cmd_info(int argc, char **argv) {
   VESK_SLHDSA_print_system_info();
   mlk_cpu_print_info();
   mld_cpu_print_info();
-  return 0;
+  return kExitOk;
 }
 
+int cmd_list() {
+  std::printf("%-20s %-8s %12s %12s %18s\n", "algorithm", "family", "public key", "secret key", "signature/ct");
+  for (const Algorithm &a : all_algorithms()) {
+    std::printf("%-20s %-8s %12llu %12llu %18llu\n", a.name.c_str(), family_name(a.family),
+                static_cast<unsigned long long>(a.public_key), static_cast<unsigned long long>(a.secret_key),
+                static_cast<unsigned long long>(a.output));
+  }
+  return kExitOk;
+}
+
+struct Command {
+  const char *name;
+  std::vector<std::string> options;
+  std::vector<std::string> required;
+  int (*run)(const std::map<std::string, std::string> &);
+};
+
 }  // namespace
+}  // namespace tool
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    print_usage(stderr);
-    return kExitUsage;
+  using namespace tool;
+  if (argc < 2) return usage_error("");
+  const std::string command = argv[1];
+  if (command == "help" || command == "--help" || command == "-h") {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
   }
-  const char *command = argv[1];
-  if (std::strcmp(command, "info") == 0) return cmd_info(argc, argv);
-  if (std::strcmp(command, "help") == 0 || std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
-    print_usage(stdout);
-    return 0;
+  if (command == "info" || command == "list" || command == "selftest") {
+    if (argc > 2) return usage_error("'" + command + "' takes no arguments");
+    if (command == "info") return cmd_info();
+    if (command == "list") return cmd_list();
+    return run_selftest(/*verbose=*/true) ? kExitOk : kExitFailure;
   }
-  std::fprintf(stderr, "vesk-pqc: unknown command '%s'\n", command);
-  print_usage(stderr);
-  return kExitUsage;
+  static const Command kCommands[] = {
+      {"keygen", {"-a", "-o", "--pub"}, {"-a", "-o"}, cmd_keygen},
+      {"pubkey", {"-i", "-o"}, {"-i", "-o"}, cmd_pubkey},
+      {"sign", {"-k", "-i", "-o", "--context"}, {"-k", "-i", "-o"}, cmd_sign},
+      {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, cmd_verify},
+      {"encaps", {"-p", "-o", "-s"}, {"-p", "-o", "-s"}, cmd_encaps},
+      {"decaps", {"-k", "-i", "-s"}, {"-k", "-i", "-s"}, cmd_decaps},
+      {"speed", {"-a", "--seconds"}, {}, cmd_speed},
+  };
+  for (const Command &c : kCommands) {
+    if (command != c.name) continue;
+    std::map<std::string, std::string> opts;
+    std::string error;
+    if (!parse_options(argc, argv, c.options, opts, error) || !require(opts, c.required, error))
+      return usage_error(command + ": " + error);
+    return c.run(opts);
+  }
+  return usage_error("unknown command '" + command + "'");
 }

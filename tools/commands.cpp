@@ -1,0 +1,188 @@
+#include "tools/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/algorithms.h"
+#include "tools/files.h"
+#include "tools/keys.h"
+#include "vesk/kem.h"
+#include "vesk/mldsa.h"
+#include "vesk/slhdsa.h"
+
+namespace tool {
+
+namespace {
+
+int fail(const std::string &message) {
+  std::fprintf(stderr, "vesk-pqc: %s\n", message.c_str());
+  return kExitFailure;
+}
+
+int usage(const std::string &message) {
+  std::fprintf(stderr, "vesk-pqc: %s (see 'vesk-pqc help')\n", message.c_str());
+  return kExitUsage;
+}
+
+const Algorithm *algorithm_option(const Options &opts, std::string &error) {
+  const std::string &name = opts.at("-a");
+  const Algorithm *a = find_algorithm(name);
+  if (a == nullptr) error = "unknown algorithm '" + name + "' (see 'vesk-pqc list')";
+  return a;
+}
+
+// The --context option: hex, at most 255 bytes.
+bool context_option(const Options &opts, Bytes &ctx, std::string &error) {
+  auto it = opts.find("--context");
+  if (it == opts.end()) return true;
+  if (!parse_hex(it->second, ctx)) {
+    error = "--context: not a hex string";
+    return false;
+  }
+  if (ctx.size() > 255) {
+    error = "--context: " + std::to_string(ctx.size()) + " bytes, at most 255 are allowed";
+    return false;
+  }
+  return true;
+}
+
+bool write_pem(const std::string &path, const std::string &pem, bool secret, std::string &error) {
+  return write_file(path, pem.data(), pem.size(), secret, error);
+}
+
+}  // namespace
+
+int cmd_keygen(const Options &opts) {
+  std::string error;
+  const Algorithm *a = algorithm_option(opts, error);
+  if (a == nullptr) return usage(error);
+  PrivateKey key;
+  if (!generate_key(*a, key, error)) return fail(error);
+  std::string pem;
+  if (!private_key_pem(key, pem, error) || !write_pem(opts.at("-o"), pem, /*secret=*/true, error)) {
+    wipe_string(pem);
+    return fail(error);
+  }
+  wipe_string(pem);
+  if (auto it = opts.find("--pub"); it != opts.end()) {
+    std::string pub;
+    if (!public_key_pem(*a, key.public_key, pub, error) || !write_pem(it->second, pub, false, error))
+      return fail(error);
+  }
+  return kExitOk;
+}
+
+int cmd_pubkey(const Options &opts) {
+  std::string error;
+  PrivateKey key;
+  if (!load_private_key(opts.at("-i"), key, error)) return fail(error);
+  if (key.public_key.empty())
+    return fail(opts.at("-i") + ": the file holds no seed or public key to derive the public key from");
+  std::string pub;
+  if (!public_key_pem(*key.algorithm, key.public_key, pub, error) || !write_pem(opts.at("-o"), pub, false, error))
+    return fail(error);
+  return kExitOk;
+}
+
+int cmd_sign(const Options &opts) {
+  std::string error;
+  Bytes ctx, message;
+  if (!context_option(opts, ctx, error)) return fail(error);
+  PrivateKey key;
+  if (!load_private_key(opts.at("-k"), key, error)) return fail(error);
+  const Algorithm &a = *key.algorithm;
+  if (a.family == Family::MlKem) return fail(opts.at("-k") + ": an " + a.name + " key cannot sign");
+  if (!read_file(opts.at("-i"), message, error)) return fail(error);
+
+  Bytes sig(a.output);
+  uint64_t sig_len = 0;
+  int32_t status = 0;
+  const char *reason = nullptr;
+  if (a.family == Family::MlDsa) {
+    VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
+    if (h == nullptr) return fail("cannot create an ML-DSA handle");
+    status = VESK_MLDSA_sign_with_context(h, sig.data(), &sig_len, message.data(), message.size(),
+                                          ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
+    VESK_MLDSA_free(h);
+    reason = VESK_MLDSA_get_error_string(status);
+  } else {
+    VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
+    if (h == nullptr) return fail("cannot create an SLH-DSA handle");
+    status = VESK_SLHDSA_sign_with_ctx_str(h, sig.data(), &sig_len, message.data(), message.size(),
+                                           ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
+    VESK_SLHDSA_free(h);
+    reason = VESK_SLHDSA_get_error_string(status);
+  }
+  if (status != 0) return fail(std::string("signing failed: ") + reason);
+  if (!write_file(opts.at("-o"), sig.data(), sig_len, false, error)) return fail(error);
+  return kExitOk;
+}
+
+int cmd_verify(const Options &opts) {
+  std::string error;
+  Bytes ctx, message, sig;
+  if (!context_option(opts, ctx, error)) return fail(error);
+  PublicKey key;
+  if (!load_public_key(opts.at("-p"), key, error)) return fail(error);
+  const Algorithm &a = *key.algorithm;
+  if (a.family == Family::MlKem) return fail(opts.at("-p") + ": an " + a.name + " key cannot verify signatures");
+  if (!read_file(opts.at("-i"), message, error) || !read_file(opts.at("-s"), sig, error)) return fail(error);
+  if (sig.size() != a.output) {
+    return fail(opts.at("-s") + ": invalid signature: " + std::to_string(sig.size()) + " bytes, an " + a.name +
+                " signature has " + std::to_string(a.output));
+  }
+  int32_t status = 0;
+  if (a.family == Family::MlDsa) {
+    VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
+    if (h == nullptr) return fail("cannot create an ML-DSA handle");
+    status = VESK_MLDSA_verify_with_context(h, sig.data(), sig.size(), message.data(), message.size(),
+                                            ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.key.data());
+    VESK_MLDSA_free(h);
+  } else {
+    VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
+    if (h == nullptr) return fail("cannot create an SLH-DSA handle");
+    status = VESK_SLHDSA_verify_with_ctx_str(h, message.data(), message.size(), sig.data(), sig.size(),
+                                             ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.key.data());
+    VESK_SLHDSA_free(h);
+  }
+  if (status != 0) return fail(opts.at("-s") + ": invalid signature: it does not verify under " + opts.at("-p"));
+  std::printf("%s: valid %s signature\n", opts.at("-s").c_str(), a.name.c_str());
+  return kExitOk;
+}
+
+int cmd_encaps(const Options &opts) {
+  std::string error;
+  PublicKey key;
+  if (!load_public_key(opts.at("-p"), key, error)) return fail(error);
+  const Algorithm &a = *key.algorithm;
+  if (a.family != Family::MlKem) return fail(opts.at("-p") + ": an " + a.name + " key cannot encapsulate");
+  Bytes ct(a.output);
+  SecretBytes ss(32);
+  const int32_t status = VESK_KEM_encapsulate(a.id, ct.data(), ss.data(), key.key.data());
+  if (status != 0) return fail(opts.at("-p") + ": encapsulation failed (the key is not a valid " + a.name + " key)");
+  if (!write_file(opts.at("-o"), ct.data(), ct.size(), false, error) ||
+      !write_file(opts.at("-s"), ss.data(), ss.size(), /*secret=*/true, error))
+    return fail(error);
+  return kExitOk;
+}
+
+int cmd_decaps(const Options &opts) {
+  std::string error;
+  PrivateKey key;
+  if (!load_private_key(opts.at("-k"), key, error)) return fail(error);
+  const Algorithm &a = *key.algorithm;
+  if (a.family != Family::MlKem) return fail(opts.at("-k") + ": an " + a.name + " key cannot decapsulate");
+  Bytes ct;
+  if (!read_file(opts.at("-i"), ct, error)) return fail(error);
+  if (ct.size() != a.output) {
+    return fail(opts.at("-i") + ": " + std::to_string(ct.size()) + " bytes, an " + a.name + " ciphertext has " +
+                std::to_string(a.output));
+  }
+  SecretBytes ss(32);
+  if (VESK_KEM_decapsulate(a.id, ss.data(), ct.data(), key.secret_key.data()) != 0)
+    return fail(opts.at("-k") + ": decapsulation failed (the private key is inconsistent)");
+  if (!write_file(opts.at("-s"), ss.data(), ss.size(), /*secret=*/true, error)) return fail(error);
+  return kExitOk;
+}
+
+}  // namespace tool

@@ -1,0 +1,122 @@
+#include "tools/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vesk/kem.h"
+
+namespace tool {
+
+SecretBytes &SecretBytes::operator=(SecretBytes &&other) noexcept {
+  if (this != &other) {
+    wipe();
+    bytes_ = std::move(other.bytes_);
+  }
+  return *this;
+}
+
+void SecretBytes::resize(size_t n) {
+  wipe();
+  bytes_.assign(n, 0);
+}
+
+void SecretBytes::wipe() { VESK_KEM_secure_zero(bytes_.data(), bytes_.size()); }
+
+void wipe_string(std::string &s) {
+  VESK_KEM_secure_zero(s.data(), s.size());
+  s.clear();
+}
+
+namespace {
+std::string describe(const std::string &path, const char *what) {
+  return path + ": " + what + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
+}
+}  // namespace
+
+bool read_file(const std::string &path, Bytes &out, std::string &error) {
+  errno = 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = describe(path, "cannot open file");
+    return false;
+  }
+  out.clear();
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = describe(path, "cannot read file");
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  VESK_KEM_secure_zero(chunk, sizeof chunk);
+  close(fd);
+  return true;
+}
+
+bool read_text_file(const std::string &path, std::string &out, std::string &error) {
+  Bytes raw;
+  if (!read_file(path, raw, error)) return false;
+  out.assign(raw.begin(), raw.end());
+  VESK_KEM_secure_zero(raw.data(), raw.size());
+  return true;
+}
+
+bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error) {
+  errno = 0;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, secret ? 0600 : 0644);
+  if (fd < 0) {
+    error = describe(path, "cannot create file");
+    return false;
+  }
+  if (secret && fchmod(fd, 0600) != 0) {
+    error = describe(path, "cannot restrict file permissions");
+    close(fd);
+    return false;
+  }
+  const auto *p = static_cast<const uint8_t *>(data);
+  size_t left = len;
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = describe(path, "cannot write file");
+      close(fd);
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) {
+    error = describe(path, "cannot write file");
+    return false;
+  }
+  return true;
+}
+
+bool parse_hex(const std::string &text, Bytes &out) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (text.size() % 2 != 0) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = digit(text[i]), lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<uint8_t>(hi << 4 | lo));
+  }
+  return true;
+}
+
+}  // namespace tool

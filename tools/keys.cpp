@@ -1,0 +1,257 @@
+#include "tools/keys.h"
+
+#include <cstring>
+
+#include "vesk/kem.h"
+#include "vesk/mldsa.h"
+#include "vesk/slhdsa.h"
+
+namespace tool {
+
+namespace {
+
+constexpr size_t kPemCapacity = 16384;  // larger than the biggest key file the library writes
+constexpr size_t kKeyCapacity = 8192;   // larger than any raw key of the three families
+
+int32_t mldsa_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t *sk, const uint8_t *seed) {
+  switch (level) {
+    case 2: return VESK_MLDSA_ML_DSA_44_keypair_internal(pk, sk, seed);
+    case 3: return VESK_MLDSA_ML_DSA_65_keypair_internal(pk, sk, seed);
+    case 5: return VESK_MLDSA_ML_DSA_87_keypair_internal(pk, sk, seed);
+    default: return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+}
+
+const Algorithm *mldsa_by_secret_key_size(uint64_t size) {
+  for (const Algorithm &a : all_algorithms())
+    if (a.family == Family::MlDsa && a.secret_key == size) return &a;
+  return nullptr;
+}
+
+const Algorithm *kem_by_public_key_size(uint64_t size) {
+  for (const Algorithm &a : all_algorithms())
+    if (a.family == Family::MlKem && a.public_key == size) return &a;
+  return nullptr;
+}
+
+const Algorithm *mldsa_by_public_key_size(uint64_t size) {
+  for (const Algorithm &a : all_algorithms())
+    if (a.family == Family::MlDsa && a.public_key == size) return &a;
+  return nullptr;
+}
+
+bool kem_keys_from_seed(PrivateKey &key, std::string &error) {
+  const Algorithm &a = *key.algorithm;
+  key.public_key.assign(a.public_key, 0);
+  key.secret_key.resize(a.secret_key);
+  if (VESK_KEM_keypair_from_seed(a.id, key.public_key.data(), key.secret_key.data(), key.seed.data()) != 0) {
+    error = "ML-KEM key generation failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool generate_key(const Algorithm &a, PrivateKey &out, std::string &error) {
+  out.algorithm = &a;
+  switch (a.family) {
+    case Family::MlKem:
+      out.seed.resize(64);
+      if (VESK_KEM_randombytes(out.seed.data(), out.seed.size()) != 0) {
+        error = "random number generation failed";
+        return false;
+      }
+      return kem_keys_from_seed(out, error);
+    case Family::MlDsa:
+      out.seed.resize(32);
+      out.public_key.assign(a.public_key, 0);
+      out.secret_key.resize(a.secret_key);
+      if (VESK_MLDSA_randombytes(out.seed.data(), out.seed.size()) != 0 ||
+          mldsa_keypair_from_seed(a.id, out.public_key.data(), out.secret_key.data(), out.seed.data()) != 0) {
+        error = "ML-DSA key generation failed";
+        return false;
+      }
+      return true;
+    case Family::SlhDsa: {
+      VESK_SLHDSA *handle = VESK_SLHDSA_new(a.name.c_str());
+      if (handle == nullptr) {
+        error = "cannot create an SLH-DSA handle";
+        return false;
+      }
+      out.public_key.assign(a.public_key, 0);
+      out.secret_key.resize(a.secret_key);
+      const int32_t status = VESK_SLHDSA_keypair(handle, out.public_key.data(), out.secret_key.data());
+      VESK_SLHDSA_free(handle);
+      if (status != 0) {
+        error = std::string("SLH-DSA key generation failed: ") + VESK_SLHDSA_get_error_string(status);
+        return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+bool private_key_pem(const PrivateKey &key, std::string &pem, std::string &error) {
+  const Algorithm &a = *key.algorithm;
+  std::string text(kPemCapacity, '\0');
+  uint64_t len = text.size();
+  int32_t status = 0;
+  switch (a.family) {
+    case Family::MlKem:
+      status = VESK_KEM_export_private_key_pem(a.id, key.seed.data(), text.data(), &len);
+      break;
+    case Family::MlDsa: {
+      if (key.seed.size() != 32) {
+        error = "the ML-DSA key has no seed to store";
+        return false;
+      }
+      // The seed-and-expanded form: xi, then the expanded key.
+      SecretBytes both(32 + key.secret_key.size());
+      std::memcpy(both.data(), key.seed.data(), 32);
+      std::memcpy(both.data() + 32, key.secret_key.data(), key.secret_key.size());
+      status = VESK_MLDSA_export_private_key_pem_format(both.data(), both.size(), text.data(), &len,
+                                                        VESK_MLDSA_KEY_FORMAT_BOTH);
+      break;
+    }
+    case Family::SlhDsa:
+      status = VESK_SLHDSA_export_private_key_pem_ex(a.id, key.secret_key.data(), key.secret_key.size(), text.data(),
+                                                     &len);
+      break;
+  }
+  if (status != 0) {
+    wipe_string(text);
+    error = "cannot encode the private key (status " + std::to_string(status) + ")";
+    return false;
+  }
+  text.resize(std::strlen(text.c_str()));
+  wipe_string(pem);
+  pem = std::move(text);
+  return true;
+}
+
+bool public_key_pem(const Algorithm &a, const Bytes &key, std::string &pem, std::string &error) {
+  std::string text(kPemCapacity, '\0');
+  uint64_t len = text.size();
+  int32_t status = 0;
+  switch (a.family) {
+    case Family::MlKem: status = VESK_KEM_export_public_key_pem(key.data(), key.size(), text.data(), &len); break;
+    case Family::MlDsa: status = VESK_MLDSA_export_public_key_pem(key.data(), key.size(), text.data(), &len); break;
+    case Family::SlhDsa:
+      status = VESK_SLHDSA_export_public_key_pem_ex(a.id, key.data(), key.size(), text.data(), &len);
+      break;
+  }
+  if (status != 0) {
+    error = "cannot encode the public key (status " + std::to_string(status) + ")";
+    return false;
+  }
+  text.resize(std::strlen(text.c_str()));
+  pem = std::move(text);
+  return true;
+}
+
+bool load_private_key(const std::string &path, PrivateKey &out, std::string &error) {
+  std::string text;
+  if (!read_text_file(path, text, error)) return false;
+  struct TextWipe {
+    std::string &s;
+    ~TextWipe() { wipe_string(s); }
+  } wipe_text{text};
+
+  if (text.find("-----BEGIN PRIVATE KEY-----") == std::string::npos) {
+    error = path + (text.find("-----BEGIN PUBLIC KEY-----") != std::string::npos
+                        ? ": holds a public key, not a private key"
+                        : ": not a PEM private key (no PRIVATE KEY armour)");
+    return false;
+  }
+
+  // ML-KEM: the 64-byte seed form.
+  {
+    int32_t level = 0;
+    SecretBytes seed(64);
+    if (VESK_KEM_import_private_key_pem(text.c_str(), &level, seed.data()) == 0) {
+      out.algorithm = find_kem(level);
+      out.seed = std::move(seed);
+      if (out.algorithm == nullptr) {
+        error = path + ": unknown ML-KEM parameter set";
+        return false;
+      }
+      if (!kem_keys_from_seed(out, error)) {
+        error = path + ": " + error;
+        return false;
+      }
+      return true;
+    }
+  }
+  // ML-DSA: any of the library's forms; the public key comes back when the file allows it.
+  {
+    SecretBytes sk(kKeyCapacity);
+    Bytes pk(kKeyCapacity);
+    uint64_t sk_len = sk.size(), pk_len = pk.size();
+    if (VESK_MLDSA_import_private_key_pem_format(text.c_str(), sk.data(), &sk_len, pk.data(), &pk_len) == 0) {
+      out.algorithm = mldsa_by_secret_key_size(sk_len);
+      if (out.algorithm == nullptr) {
+        error = path + ": unexpected ML-DSA private-key length";
+        return false;
+      }
+      out.secret_key.resize(sk_len);
+      std::memcpy(out.secret_key.data(), sk.data(), sk_len);
+      pk.resize(pk_len);
+      out.public_key = std::move(pk);
+      return true;
+    }
+  }
+  // SLH-DSA: the set comes from the OID.
+  {
+    SecretBytes sk(kKeyCapacity);
+    uint64_t sk_len = sk.size();
+    int32_t set_id = 0;
+    if (VESK_SLHDSA_import_private_key_pem_ex(text.c_str(), text.size(), sk.data(), &sk_len, &set_id) == 0) {
+      out.algorithm = find_slhdsa(set_id);
+      if (out.algorithm == nullptr || sk_len != out.algorithm->secret_key) {
+        error = path + ": inconsistent SLH-DSA private key";
+        return false;
+      }
+      out.secret_key.resize(sk_len);
+      std::memcpy(out.secret_key.data(), sk.data(), sk_len);
+      // FIPS 205 keeps PK.seed || PK.root as the second half of the secret key.
+      out.public_key.assign(sk.data() + sk_len / 2, sk.data() + sk_len);
+      return true;
+    }
+  }
+  error = path + ": corrupt or unsupported private key";
+  return false;
+}
+
+bool load_public_key(const std::string &path, PublicKey &out, std::string &error) {
+  std::string text;
+  if (!read_text_file(path, text, error)) return false;
+  if (text.find("-----BEGIN PUBLIC KEY-----") == std::string::npos) {
+    error = path + (text.find("-----BEGIN PRIVATE KEY-----") != std::string::npos
+                        ? ": holds a private key where a public key is expected"
+                        : ": not a PEM public key (no PUBLIC KEY armour)");
+    return false;
+  }
+  Bytes key(kKeyCapacity);
+  uint64_t len = key.size();
+  if (VESK_KEM_import_public_key_pem(text.c_str(), key.data(), &len) == 0) {
+    out.algorithm = kem_by_public_key_size(len);
+  } else if (len = key.size(); VESK_MLDSA_import_public_key_pem(text.c_str(), key.data(), &len) == 0) {
+    out.algorithm = mldsa_by_public_key_size(len);
+  } else {
+    int32_t set_id = 0;
+    len = key.size();
+    if (VESK_SLHDSA_import_public_key_pem_ex(text.c_str(), text.size(), key.data(), &len, &set_id) == 0)
+      out.algorithm = find_slhdsa(set_id);
+  }
+  if (out.algorithm == nullptr) {
+    error = path + ": corrupt or unsupported public key";
+    return false;
+  }
+  key.resize(len);
+  out.key = std::move(key);
+  return true;
+}
+
+}  // namespace tool

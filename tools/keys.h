@@ -1,0 +1,35 @@
+// Key pairs and key files of the tool, through the library's key encoders.
+#pragma once
+
+#include <string>
+
+#include "tools/algorithms.h"
+#include "tools/files.h"
+
+namespace tool {
+
+struct PrivateKey {
+  const Algorithm *algorithm = nullptr;
+  SecretBytes secret_key;  // the family's secret-key bytes (ML-KEM: the expanded decapsulation key)
+  SecretBytes seed;        // ML-KEM: d || z; ML-DSA: xi (empty when the file held no seed)
+  Bytes public_key;        // empty when it cannot be derived
+};
+
+struct PublicKey {
+  const Algorithm *algorithm = nullptr;
+  Bytes key;
+};
+
+// Fresh key pair: ML-KEM and ML-DSA from a random seed (kept, so the private-key file can hold
+// it), SLH-DSA through its key generation.
+bool generate_key(const Algorithm &algorithm, PrivateKey &out, std::string &error);
+
+// PEM texts: PKCS#8 "PRIVATE KEY" and SubjectPublicKeyInfo "PUBLIC KEY".
+bool private_key_pem(const PrivateKey &key, std::string &pem, std::string &error);
+bool public_key_pem(const Algorithm &algorithm, const Bytes &key, std::string &pem, std::string &error);
+
+// Reads a private or public key file of any family. `error` names the file and the problem.
+bool load_private_key(const std::string &path, PrivateKey &out, std::string &error);
+bool load_public_key(const std::string &path, PublicKey &out, std::string &error);
+
+}  // namespace tool
