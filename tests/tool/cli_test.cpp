@@ -1,0 +1,184 @@
+// The vesk-pqc tool, run as a program on temporary files: round trips for every family, the
+// failures a user meets, and their exit statuses and messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out, err;
+};
+
+class ToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vesk-tool-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+  Run run(const std::string &args) const {
+    const std::string out = path("stdout.txt"), err = path("stderr.txt");
+    const std::string cmd = std::string(VESK_TOOL_PATH) + " " + args + " >" + out + " 2>" + err;
+    Run r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+
+  static std::string slurp(const std::string &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void write(const std::string &name, const std::string &content) const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+  static unsigned mode_of(const std::string &p) {
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ToolTest, ListNamesEveryAlgorithm) {
+  const Run r = run("list");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char *name : {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87",
+                           "SLH-DSA-SHA2-128s", "SLH-DSA-SHA2-256f", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-256s"})
+    EXPECT_NE(r.out.find(name), std::string::npos) << name;
+  EXPECT_NE(r.out.find("3309"), std::string::npos) << "the ML-DSA-65 signature size";
+}
+
+// keygen, pubkey, sign, verify for the signature families (names in any case).
+TEST_F(ToolTest, SignatureRoundTrips) {
+  write("msg.bin", std::string("firmware image \0 with a zero byte", 33));
+  for (const char *alg : {"ml-dsa-44", "ML-DSA-87", "slh-dsa-shake-128f", "SLH-DSA-SHA2-128f"}) {
+    SCOPED_TRACE(alg);
+    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status, 0);
+    EXPECT_EQ(mode_of(path("key.pem")), 0600u);
+    EXPECT_NE(slurp(path("key.pem")).find("-----BEGIN PRIVATE KEY-----\n"), std::string::npos);
+    ASSERT_EQ(run("pubkey -i " + path("key.pem") + " -o " + path("derived.pem")).status, 0);
+    EXPECT_EQ(slurp(path("derived.pem")), slurp(path("pub.pem"))) << "pubkey derives the same public key file";
+
+    ASSERT_EQ(run("sign -k " + path("key.pem") + " -i " + path("msg.bin") + " -o " + path("sig") +
+                  " --context 0a0B0c").status, 0);
+    Run ok = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig") + " --context 0a0b0c");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+
+    Run wrong_ctx = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig"));
+    EXPECT_EQ(wrong_ctx.status, 1);
+    EXPECT_NE(wrong_ctx.err.find("invalid signature"), std::string::npos) << wrong_ctx.err;
+
+    std::string sig = slurp(path("sig"));
+    sig[sig.size() / 2] ^= 0x01;
+    write("bad.sig", sig);
+    Run tampered = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("bad.sig") +
+                       " --context 0a0b0c");
+    EXPECT_EQ(tampered.status, 1);
+    EXPECT_EQ(std::count(tampered.err.begin(), tampered.err.end(), '\n'), 1) << "one-line reason: " << tampered.err;
+  }
+}
+
+TEST_F(ToolTest, KemRoundTrip) {
+  for (const char *alg : {"ML-KEM-512", "ml-kem-768", "ML-KEM-1024"}) {
+    SCOPED_TRACE(alg);
+    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("k.pem") + " --pub " + path("p.pem")).status, 0);
+    ASSERT_EQ(run("pubkey -i " + path("k.pem") + " -o " + path("p2.pem")).status, 0);
+    EXPECT_EQ(slurp(path("p2.pem")), slurp(path("p.pem")));
+    ASSERT_EQ(run("encaps -p " + path("p.pem") + " -o " + path("ct") + " -s " + path("ss1")).status, 0);
+    ASSERT_EQ(run("decaps -k " + path("k.pem") + " -i " + path("ct") + " -s " + path("ss2")).status, 0);
+    EXPECT_EQ(slurp(path("ss1")).size(), 32u);
+    EXPECT_EQ(slurp(path("ss1")), slurp(path("ss2")));
+    EXPECT_EQ(mode_of(path("ss1")), 0600u);
+    EXPECT_EQ(mode_of(path("ss2")), 0600u);
+    // A corrupted ciphertext decapsulates (implicit rejection) to a different secret.
+    std::string ct = slurp(path("ct"));
+    ct[0] ^= 0x80;
+    write("ct.bad", ct);
+    ASSERT_EQ(run("decaps -k " + path("k.pem") + " -i " + path("ct.bad") + " -s " + path("ss3")).status, 0);
+    EXPECT_NE(slurp(path("ss3")), slurp(path("ss1")));
+  }
+}
+
+TEST_F(ToolTest, ErrorsNameTheFileAndTheProblem) {
+  ASSERT_EQ(run("keygen -a ML-KEM-768 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
+  write("msg", "hello");
+  write("garbage.pem", "-----BEGIN PRIVATE KEY-----\nnot*base64!!\n-----END PRIVATE KEY-----\n");
+  write("short.ct", "abc");
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;  // a part of the one line on standard error
+  };
+  const std::vector<Case> cases = {
+      {"sign -k " + path("missing.pem") + " -i " + path("msg") + " -o " + path("s"), 1, path("missing.pem")},
+      {"sign -k " + path("kem.pem") + " -i " + path("msg") + " -o " + path("s"), 1, "cannot sign"},
+      {"sign -k " + path("dsapub.pem") + " -i " + path("msg") + " -o " + path("s"), 1, "public key"},
+      {"sign -k " + path("garbage.pem") + " -i " + path("msg") + " -o " + path("s"), 1, path("garbage.pem")},
+      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("s") + " --context abc", 1, "--context"},
+      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("s") + " --context zz", 1, "--context"},
+      {"sign -k " + path("dsa.pem") + " -i " + path("missing") + " -o " + path("s"), 1, path("missing")},
+      {"encaps -p " + path("dsapub.pem") + " -o " + path("c") + " -s " + path("x"), 1, "cannot encapsulate"},
+      {"decaps -k " + path("dsa.pem") + " -i " + path("short.ct") + " -s " + path("x"), 1, "cannot decapsulate"},
+      {"decaps -k " + path("kem.pem") + " -i " + path("short.ct") + " -s " + path("x"), 1, path("short.ct")},
+      {"verify -p " + path("kempub.pem") + " -i " + path("msg") + " -s " + path("short.ct"), 1, "cannot verify"},
+      {"verify -p " + path("dsapub.pem") + " -i " + path("msg") + " -s " + path("short.ct"), 1, "invalid signature"},
+      {"keygen -a ML-KEM-999 -o " + path("x.pem"), 2, "unknown algorithm"},
+      {"keygen -o " + path("x.pem"), 2, "missing option '-a'"},
+      {"sign -k " + path("dsa.pem"), 2, "missing option"},
+      {"frobnicate", 2, "unknown command"},
+      {"list --verbose", 2, "takes no arguments"},
+      {"keygen -a ML-DSA-44 -o", 2, "needs a value"},
+      {"speed --seconds -1", 2, "--seconds"},
+      {"", 2, "usage"},
+  };
+  // Nothing secret reaches the terminal: the private key's base64 body is never printed.
+  const std::string key = slurp(path("dsa.pem"));
+  const std::string body_line = key.substr(key.find('\n') + 1, 64);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    const Run r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.status == 1) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(r.err.find(body_line), std::string::npos);
+    EXPECT_EQ(r.out.find(body_line), std::string::npos);
+  }
+}
+
+TEST_F(ToolTest, SelftestSpeedAndInfo) {
+  const Run self = run("selftest");
+  EXPECT_EQ(self.status, 0) << self.out << self.err;
+  EXPECT_NE(self.out.find("selftest: passed"), std::string::npos);
+
+  const Run speed = run("speed -a ml-kem-512 --seconds 0.02");
+  EXPECT_EQ(speed.status, 0) << speed.err;
+  for (const char *op : {"keygen", "encaps", "decaps", "ops/s"}) EXPECT_NE(speed.out.find(op), std::string::npos) << op;
+  EXPECT_NE(speed.err.find("measuring"), std::string::npos) << "progress goes to standard error";
+
+  const Run info = run("info");
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("VESK KEM Library Information:"), std::string::npos);
+  EXPECT_NE(info.out.find("Runtime dispatch"), std::string::npos);
+}
+
+}  // namespace
