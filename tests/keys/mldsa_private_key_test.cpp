@@ -9,10 +9,6 @@
 #include "tests/keys/key_test_support.h"
 #include "vesk/mldsa.h"
 
-extern "C" {
-int32_t VESK_MLDSA_init(void);
-}
-
 namespace {
 
 using vesk::test::Bytes;

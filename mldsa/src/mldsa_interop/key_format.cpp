@@ -12,13 +12,6 @@
 #include "mldsa/src/mldsa_interop/private_key_pem.h"
 #include "vesk/mldsa.h"
 
-extern "C" {
-// Seeded key generation of the three sets (the ML-DSA front door).
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t *seed);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t *seed);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t *seed);
-}
-
 namespace {
 
 using mldsa::interop::KeyBytes;
