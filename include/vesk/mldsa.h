@@ -241,8 +241,8 @@ VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key
 #define VESK_MLDSA_KEY_FORMAT_RAW 3
 
 /* The _format imports also hand back the public key when pk and pk_len are given: cut from
-   an expanded-and-public key, or regenerated from a stored seed (which needs VESK_MLDSA_init),
-   in which case the regenerated private key must equal the stored expanded key, else the
+   an expanded-and-public key, or regenerated from a stored seed by the set's seeded key
+   generation (VESK_MLDSA_ML_DSA_44_keypair_internal and its twins), in which case the regenerated private key must equal the stored expanded key, else the
    result is VESK_MLDSA_ERROR_DECODING with both outputs wiped and both lengths 0. A key stored
    without seed or public key reports a public-key length of 0. */
 VESK_API int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,

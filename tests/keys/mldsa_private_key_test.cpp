@@ -110,11 +110,9 @@ FormatResult import_format(const Bytes &der, std::size_t pk_capacity = 4096) {
   return r;
 }
 
-class MldsaPrivateKey : public ::testing::Test {
- protected:
-  // Regenerating the public key from a seed runs the family's seeded key generation.
-  static void SetUpTestSuite() { ASSERT_EQ(VESK_MLDSA_init(), 0); }
-};
+// Nothing in this suite calls VESK_MLDSA_init: the first regeneration of a public key from a
+// seed also shows that the seeded key generation does not depend on the caller having done so.
+class MldsaPrivateKey : public ::testing::Test {};
 
 TEST_F(MldsaPrivateKey, PlainLayoutRoundTripsEveryFormOfEverySet) {
   for (const SetInfo &s : kSets) {
