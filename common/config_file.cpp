@@ -132,8 +132,8 @@ struct PathBuffer {
 
 bool copy_path(PathBuffer &out, std::string_view a, std::string_view b = {}) noexcept {
   if (a.size() + b.size() >= sizeof out.text) return false;
-  std::memcpy(out.text, a.data(), a.size());
-  std::memcpy(out.text + a.size(), b.data(), b.size());
+  if (!a.empty()) std::memcpy(out.text, a.data(), a.size());
+  if (!b.empty()) std::memcpy(out.text + a.size(), b.data(), b.size());
   out.text[a.size() + b.size()] = '\0';
   return true;
 }

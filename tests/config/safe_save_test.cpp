@@ -185,4 +185,41 @@ TEST_F(SafeSave, NoRoomForATemporaryFileMeansWritingInPlace) {
   EXPECT_EQ(entries().size(), 1u);
 }
 
+// An unprivileged process (a forked child that drops root): a writable file in a directory it may
+// not write is written in place; a file it may not write is not replaced behind its back, even in
+// a directory it may write.
+TEST_F(SafeSave, UnprivilegedSaveRespectsFileAndDirectoryPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "dropping to another user needs root";
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  std::filesystem::create_directory(path("locked-dir"));
+  std::filesystem::create_directory(path("open-dir"));
+  ASSERT_EQ(::chmod(path("locked-dir").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path("open-dir").c_str(), 0777), 0);
+  const std::string shared = path("locked-dir/shared.conf");
+  const std::string read_only = path("open-dir/read-only.conf");
+  write_file(shared, kOld);
+  write_file(read_only, kOld);
+  ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  const ino_t shared_inode = stat_of(shared).st_ino;
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(100);
+    int failures = 0;
+    if (save(shared) != 0) failures |= 1;
+    if (save(read_only) != VESK_KEM_ERROR_FILE_IO) failures |= 2;
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(shared), text_);
+  EXPECT_EQ(stat_of(shared).st_ino, shared_inode);
+  EXPECT_EQ(read_file(read_only), kOld);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("open-dir")), {}), 1);
+}
+
 }  // namespace
