@@ -1,4 +1,4 @@
-/* libvesk-pqc: ML-KEM (FIPS 203) key encapsulation, the VESK_MLDSA_ family. */
+/* libvesk-pqc: ML-DSA (FIPS 204) signatures, the VESK_MLDSA_ family. */
 #ifndef VESK_MLDSA_H
 #define VESK_MLDSA_H
 

@@ -1,4 +1,4 @@
-/* libvesk-pqc: ML-KEM (FIPS 203) key encapsulation, the VESK_SLHDSA_ family. */
+/* libvesk-pqc: SLH-DSA (FIPS 205) stateless hash-based signatures, the VESK_SLHDSA_ family. */
 #ifndef VESK_SLHDSA_H
 #define VESK_SLHDSA_H
 
