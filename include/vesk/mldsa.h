@@ -205,6 +205,38 @@ VESK_API const char *mld_cpu_get_os(void);
 VESK_API const char *mld_cpu_get_arch(void);
 VESK_API void mld_cpu_print_info(void);
 
+/* ==== Configuration ======================================================================
+   An advisory record read from and written to a small INI-like file. Applying it stores a private
+   copy that no other operation of the library consults. Records come from VESK_MLDSA_config_default
+   or VESK_MLDSA_config_load (both copy the defaults record that mldsa_get_default_config hands out
+   at the time of the call) and are released with VESK_MLDSA_config_free. Fields without a file key
+   keep their defaults (shown in brackets) and carry no meaning in this library. */
+typedef struct VESK_MLDSA_CONFIG {
+  int32_t reserved_head;     /* [3] */
+  int32_t enable_44;         /* "enable_44" [1] */
+  int32_t enable_65;         /* "enable_65" [1] */
+  int32_t enable_87;         /* "enable_87" [1] */
+  int32_t use_avx2;          /* "use_avx2" [1] */
+  int32_t use_neon;          /* "use_neon" [1] */
+  int32_t reserved_mid[5];   /* [1, 1, 1, 1, 0] */
+  int32_t deterministic;     /* "deterministic" [0] */
+  int32_t enable_context;    /* "enable_context" [1] */
+  int32_t reserved_algo[2];  /* [0, 0] */
+  char log_file[256];        /* zero-terminated, ["/var/log/mldsa/mldsa.log"]; not in the file */
+  int32_t reserved_tail[2];  /* [4, 1] */
+} VESK_MLDSA_CONFIG;
+
+VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_default(void);
+VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path);
+VESK_API int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path);
+VESK_API int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config);
+VESK_API int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config);
+VESK_API void VESK_MLDSA_config_free(VESK_MLDSA_CONFIG *config);
+/* The library's writable defaults record itself (not a copy); changes to it affect later calls of
+   VESK_MLDSA_config_default and VESK_MLDSA_config_load. */
+VESK_API VESK_MLDSA_CONFIG *mldsa_get_default_config(void);
+/* ==== End of configuration ============================================================== */
+
 /* ---- Key encoding ------------------------------------------------------------------------ */
 /* Public keys as SubjectPublicKeyInfo (RFC 5280) in DER and in PEM text (label PUBLIC KEY);
    private keys as PKCS#8 / OneAsymmetricKey (RFC 5958) in DER and PEM (label PRIVATE KEY).
@@ -242,9 +274,10 @@ VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key
 
 /* The _format imports also hand back the public key when pk and pk_len are given: cut from
    an expanded-and-public key, or regenerated from a stored seed by the set's seeded key
-   generation (VESK_MLDSA_ML_DSA_44_keypair_internal and its twins), in which case the regenerated private key must equal the stored expanded key, else the
-   result is VESK_MLDSA_ERROR_DECODING with both outputs wiped and both lengths 0. A key stored
-   without seed or public key reports a public-key length of 0. */
+   generation (VESK_MLDSA_ML_DSA_44_keypair_internal and its twins), in which case the
+   regenerated private key must equal the stored expanded key, else the result is
+   VESK_MLDSA_ERROR_DECODING with both outputs wiped and both lengths 0. A key stored without
+   seed or public key reports a public-key length of 0. */
 VESK_API int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                           uint64_t *der_len, int32_t format);
 VESK_API int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,
