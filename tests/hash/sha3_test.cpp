@@ -168,7 +168,7 @@ TEST(Sha3BlockRoutines, AbsorbAndSqueezeBuildTheSponge) {
       const size_t left = SHA3_absorb(st, msg.data(), len, c.rate);
       ASSERT_EQ(left, len % c.rate);
       Bytes last(c.rate, 0);
-      std::memcpy(last.data(), msg.data() + (len - left), left);
+      if (left > 0) std::memcpy(last.data(), msg.data() + (len - left), left);
       last[left] ^= c.suffix;
       last[c.rate - 1] ^= 0x80;
       EXPECT_EQ(SHA3_absorb(st, last.data(), c.rate, c.rate), 0u);
