@@ -7,5 +7,6 @@
 #include <stdint.h>
 
 #include "vesk/export.h"
+#include "vesk/engine/mlkem.h"
 
 #endif /* VESK_ENGINE_H */
