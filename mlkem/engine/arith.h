@@ -10,11 +10,11 @@
 
 namespace mlkem {
 
-inline constexpr std::int16_t kQinv = -3327;  // q^-1 mod 2^16, as a signed 16-bit value (62209)
-inline constexpr std::int16_t kMontR2 = 1353;  // 2^32 mod q: Montgomery product by it multiplies by R
+inline constexpr std::int16_t kQinv = -3327;        // q^-1 mod 2^16, as a signed 16-bit value (62209)
+inline constexpr std::int16_t kMontR2 = 1353;       // 2^32 mod q: Montgomery product by it multiplies by R
 inline constexpr std::int16_t kInvNttScale = 1441;  // 2^25 mod q = R^2 / 128: scaling of the inverse NTT
 inline constexpr std::int16_t kBarrettMultiplier = 20159;  // round(2^26 / q)
-inline constexpr int kZeta = 17;  // primitive 256-th root of unity mod q
+inline constexpr int kZeta = 17;                           // primitive 256-th root of unity mod q
 
 static_assert((1LL << 32) % kQ == kMontR2 && (1LL << 25) % kQ == kInvNttScale);
 static_assert(kBarrettMultiplier == ((1 << 26) + kQ / 2) / kQ);

@@ -69,8 +69,9 @@
 namespace mlkem {
 
 template <class B>
-concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_t *out, const std::uint8_t *in,
-                           std::uint8_t *const outs[4], const std::uint8_t *const ins[4]) {
+concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_t *out,
+                           const std::uint8_t *in, std::uint8_t *const outs[4],
+                           const std::uint8_t *const ins[4]) {
   B::poly_ntt(p);
   B::poly_invntt_tomont(p);
   B::poly_tomont(p);

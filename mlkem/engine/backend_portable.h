@@ -31,17 +31,25 @@ struct Portable {
   static void poly_frombytes(Poly &a, const std::uint8_t *in) { ref::poly_frombytes(a, in); }
 
   template <int D>
-  static void poly_compress(std::uint8_t *out, const Poly &a) { ref::poly_compress<D>(out, a); }
+  static void poly_compress(std::uint8_t *out, const Poly &a) {
+    ref::poly_compress<D>(out, a);
+  }
   template <int D>
-  static void poly_decompress(Poly &a, const std::uint8_t *in) { ref::poly_decompress<D>(a, in); }
+  static void poly_decompress(Poly &a, const std::uint8_t *in) {
+    ref::poly_decompress<D>(a, in);
+  }
 
   static void poly_rej_uniform(Poly &r, const std::uint8_t *seed) { ref::poly_rej_uniform(r, seed); }
   static void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t *seeds) {
     ref::poly_rej_uniform_x4(r0, r1, r2, r3, seeds);
   }
 
-  static void sha3_256(std::uint8_t *out, const std::uint8_t *in, std::size_t len) { mlkem_ref_sha3_256(out, in, len); }
-  static void sha3_512(std::uint8_t *out, const std::uint8_t *in, std::size_t len) { mlkem_ref_sha3_512(out, in, len); }
+  static void sha3_256(std::uint8_t *out, const std::uint8_t *in, std::size_t len) {
+    mlkem_ref_sha3_256(out, in, len);
+  }
+  static void sha3_512(std::uint8_t *out, const std::uint8_t *in, std::size_t len) {
+    mlkem_ref_sha3_512(out, in, len);
+  }
   static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in, std::size_t inlen) {
     mlkem_ref_shake256(out, outlen, in, inlen);
   }

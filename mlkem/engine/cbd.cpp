@@ -8,7 +8,8 @@ namespace mlkem::ref {
 
 void poly_cbd2(Poly &r, const std::uint8_t buf[128]) {
   for (int i = 0; i < kN / 8; ++i) {
-    const std::uint32_t w = static_cast<std::uint32_t>(buf[4 * i]) | (static_cast<std::uint32_t>(buf[4 * i + 1]) << 8) |
+    const std::uint32_t w = static_cast<std::uint32_t>(buf[4 * i]) |
+                            (static_cast<std::uint32_t>(buf[4 * i + 1]) << 8) |
                             (static_cast<std::uint32_t>(buf[4 * i + 2]) << 16) |
                             (static_cast<std::uint32_t>(buf[4 * i + 3]) << 24);
     // Each 2-bit field of t holds the number of ones in the matching bit pair of w.
@@ -23,7 +24,8 @@ void poly_cbd2(Poly &r, const std::uint8_t buf[128]) {
 
 void poly_cbd3(Poly &r, const std::uint8_t buf[192]) {
   for (int i = 0; i < kN / 4; ++i) {
-    const std::uint32_t w = static_cast<std::uint32_t>(buf[3 * i]) | (static_cast<std::uint32_t>(buf[3 * i + 1]) << 8) |
+    const std::uint32_t w = static_cast<std::uint32_t>(buf[3 * i]) |
+                            (static_cast<std::uint32_t>(buf[3 * i + 1]) << 8) |
                             (static_cast<std::uint32_t>(buf[3 * i + 2]) << 16);
     const std::uint32_t t = (w & 0x249249u) + ((w >> 1) & 0x249249u) + ((w >> 2) & 0x249249u);
     for (int j = 0; j < 4; ++j) {

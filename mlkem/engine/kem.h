@@ -107,8 +107,8 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
   if (check_sk<P, B>(sk) != 0) return -1;
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
-    alignas(32) std::uint8_t buf[2 * kSymBytes];  // m' || h
-    alignas(32) std::uint8_t kr[2 * kSymBytes];   // (K', r') = G(m' || h)
+    alignas(32) std::uint8_t buf[2 * kSymBytes];       // m' || h
+    alignas(32) std::uint8_t kr[2 * kSymBytes];        // (K', r') = G(m' || h)
     alignas(32) std::uint8_t tmp[kSymBytes + ct_len];  // re-encryption at +32, then z || c
   } w;
   vesk::WipeGuard wipe(w);

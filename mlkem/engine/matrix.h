@@ -29,14 +29,17 @@ void gen_matrix(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transpose
     slot[32] = static_cast<std::uint8_t>(transposed ? i : j);
     slot[33] = static_cast<std::uint8_t>(transposed ? j : i);
   };
-  int entry = 0;
-  for (; entry + 4 <= total; entry += 4) {
-    for (int lane = 0; lane < 4; ++lane) set_index(lane, entry + lane);
-    B::poly_rej_uniform_x4(a.entry(entry), a.entry(entry + 1), a.entry(entry + 2), a.entry(entry + 3), seeds);
+  constexpr int batches = total / 4;
+  for (int batch = 0; batch < batches; ++batch) {
+    const int first = 4 * batch;
+    for (int lane = 0; lane < 4; ++lane) set_index(lane, first + lane);
+    B::poly_rej_uniform_x4(a.entry(first), a.entry(first + 1), a.entry(first + 2), a.entry(first + 3), seeds);
   }
-  for (; entry < total; ++entry) {
-    set_index(0, entry);
-    B::poly_rej_uniform(a.entry(entry), seeds);
+  if constexpr (total % 4 != 0) {
+    for (int entry = 4 * batches; entry < total; ++entry) {
+      set_index(0, entry);
+      B::poly_rej_uniform(a.entry(entry), seeds);
+    }
   }
   for (int e = 0; e < total; ++e) B::poly_from_standard_order(a.entry(e));
 }

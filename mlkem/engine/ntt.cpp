@@ -23,7 +23,8 @@ constexpr std::array<std::int16_t, 128> zetas_twisted = make_twisted_zetas();
 inline std::int16_t mont_mul_const(std::int16_t a, std::int16_t b, std::int16_t bt) {
   const std::int16_t hi = static_cast<std::int16_t>((static_cast<std::int32_t>(a) * b) >> 16);
   const std::int16_t lo = static_cast<std::int16_t>(static_cast<std::int32_t>(a) * bt);
-  return static_cast<std::int16_t>(hi - static_cast<std::int16_t>((static_cast<std::int32_t>(lo) * kQ) >> 16));
+  return static_cast<std::int16_t>(hi -
+                                   static_cast<std::int16_t>((static_cast<std::int32_t>(lo) * kQ) >> 16));
 }
 
 static_assert(twisted(kMontR2) == 20553);

@@ -8,10 +8,10 @@
 
 namespace mlkem::ref {
 
-void poly_ntt(Poly &a);              // FIPS 203 Algorithm 9, input in (-q, q), output in (-8q, 8q)
-void poly_invntt_tomont(Poly &a);    // FIPS 203 Algorithm 10, times R; any input, output in (-q, q)
-void poly_tomont(Poly &a);           // a_i * R mod q, in (-q, q)
-void poly_reduce(Poly &a);           // canonical representative in [0, q)
+void poly_ntt(Poly &a);                 // FIPS 203 Algorithm 9, input in (-q, q), output in (-8q, 8q)
+void poly_invntt_tomont(Poly &a);       // FIPS 203 Algorithm 10, times R; any input, output in (-q, q)
+void poly_tomont(Poly &a);              // a_i * R mod q, in (-q, q)
+void poly_reduce(Poly &a);              // canonical representative in [0, q)
 void poly_add(Poly &a, const Poly &b);  // a += b, no reduction
 void poly_sub(Poly &a, const Poly &b);  // a -= b, no reduction
 void poly_mulcache_compute(PolyMulcache &cache, const Poly &a);  // cache[i] = a[2i+1] * gamma_i

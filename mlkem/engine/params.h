@@ -7,9 +7,9 @@
 
 namespace mlkem {
 
-inline constexpr int kN = 256;      // coefficients per polynomial
-inline constexpr int kQ = 3329;     // modulus q
-inline constexpr std::size_t kSymBytes = 32;  // seeds, hashes, messages, shared secrets
+inline constexpr int kN = 256;                  // coefficients per polynomial
+inline constexpr int kQ = 3329;                 // modulus q
+inline constexpr std::size_t kSymBytes = 32;    // seeds, hashes, messages, shared secrets
 inline constexpr std::size_t kPolyBytes = 384;  // ByteEncode_12 of one polynomial
 inline constexpr std::size_t kMsgBytes = 32;    // ByteEncode_1 of one polynomial
 
@@ -31,27 +31,45 @@ struct MlKem1024 {
 
 // ByteEncode_12 of a vector of K polynomials (t-hat in pk, s-hat in the K-PKE key).
 template <class P>
-constexpr std::size_t polyvec_bytes() { return kPolyBytes * P::k; }
+constexpr std::size_t polyvec_bytes() {
+  return kPolyBytes * P::k;
+}
 template <class P>
-constexpr std::size_t polyvec_compressed_bytes() { return poly_compressed_bytes(P::du) * P::k; }
+constexpr std::size_t polyvec_compressed_bytes() {
+  return poly_compressed_bytes(P::du) * P::k;
+}
 // Encapsulation key: ByteEncode_12(t-hat) || rho.
 template <class P>
-constexpr std::size_t public_key_bytes() { return polyvec_bytes<P>() + kSymBytes; }
+constexpr std::size_t public_key_bytes() {
+  return polyvec_bytes<P>() + kSymBytes;
+}
 // K-PKE decryption key: ByteEncode_12(s-hat).
 template <class P>
-constexpr std::size_t indcpa_secret_key_bytes() { return polyvec_bytes<P>(); }
+constexpr std::size_t indcpa_secret_key_bytes() {
+  return polyvec_bytes<P>();
+}
 // Decapsulation key: dk_pke || ek || H(ek) || z.
 template <class P>
-constexpr std::size_t secret_key_bytes() { return indcpa_secret_key_bytes<P>() + public_key_bytes<P>() + 2 * kSymBytes; }
+constexpr std::size_t secret_key_bytes() {
+  return indcpa_secret_key_bytes<P>() + public_key_bytes<P>() + 2 * kSymBytes;
+}
 template <class P>
-constexpr std::size_t ciphertext_bytes() { return polyvec_compressed_bytes<P>() + poly_compressed_bytes(P::dv); }
+constexpr std::size_t ciphertext_bytes() {
+  return polyvec_compressed_bytes<P>() + poly_compressed_bytes(P::dv);
+}
 // Offsets inside the decapsulation key.
 template <class P>
-constexpr std::size_t sk_offset_pk() { return indcpa_secret_key_bytes<P>(); }
+constexpr std::size_t sk_offset_pk() {
+  return indcpa_secret_key_bytes<P>();
+}
 template <class P>
-constexpr std::size_t sk_offset_hpk() { return sk_offset_pk<P>() + public_key_bytes<P>(); }
+constexpr std::size_t sk_offset_hpk() {
+  return sk_offset_pk<P>() + public_key_bytes<P>();
+}
 template <class P>
-constexpr std::size_t sk_offset_z() { return sk_offset_hpk<P>() + kSymBytes; }
+constexpr std::size_t sk_offset_z() {
+  return sk_offset_hpk<P>() + kSymBytes;
+}
 inline constexpr std::size_t kSharedSecretBytes = 32;
 
 static_assert(public_key_bytes<MlKem512>() == 800 && secret_key_bytes<MlKem512>() == 1632 &&

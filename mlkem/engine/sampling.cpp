@@ -35,7 +35,8 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
   vesk::secure_zero(buf, sizeof buf);
 }
 
-void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t seeds[4 * kMatrixSeedSlot]) {
+void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
+                         const std::uint8_t seeds[4 * kMatrixSeedSlot]) {
   alignas(32) keccak_state_x4 state;
   alignas(32) std::uint8_t buf[4][kRejLaneBytes];
   std::int16_t *const out[4] = {r0.coeffs, r1.coeffs, r2.coeffs, r3.coeffs};

@@ -68,10 +68,12 @@ std::uint32_t compress_d1(std::uint32_t x) { return (x * 1290168u + (1u << 30)) 
 std::uint32_t compress_d4(std::uint32_t x) { return (x * 1290160u + (1u << 27)) >> 28; }
 std::uint32_t compress_d5(std::uint32_t x) { return (x * 1290176u + (1u << 26)) >> 27; }
 std::uint32_t compress_d10(std::uint32_t x) {
-  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(x) * 2642263040ull + (1ull << 32)) >> 33) & 0x3FF);
+  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(x) * 2642263040ull + (1ull << 32)) >> 33) &
+                                    0x3FF);
 }
 std::uint32_t compress_d11(std::uint32_t x) {
-  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(x) * 5284526080ull + (1ull << 32)) >> 33) & 0x7FF);
+  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(x) * 5284526080ull + (1ull << 32)) >> 33) &
+                                    0x7FF);
 }
 
 namespace {
@@ -119,7 +121,8 @@ void poly_tomsg(std::uint8_t msg[kMsgBytes], const Poly &a) {
   for (int i = 0; i < 32; ++i) {
     std::uint8_t byte = 0;
     for (int j = 0; j < 8; ++j)
-      byte = static_cast<std::uint8_t>(byte | (compress_d1(static_cast<std::uint32_t>(a.coeffs[8 * i + j])) << j));
+      byte = static_cast<std::uint8_t>(byte |
+                                       (compress_d1(static_cast<std::uint32_t>(a.coeffs[8 * i + j])) << j));
     msg[i] = byte;
   }
 }

@@ -15,7 +15,8 @@ namespace {
 template <class P>
 constexpr VESK_KEM make_record(std::int32_t (*keypair)(std::uint8_t *, std::uint8_t *),
                                std::int32_t (*encaps)(std::uint8_t *, std::uint8_t *, const std::uint8_t *),
-                               std::int32_t (*decaps)(std::uint8_t *, const std::uint8_t *, const std::uint8_t *)) {
+                               std::int32_t (*decaps)(std::uint8_t *, const std::uint8_t *,
+                                                      const std::uint8_t *)) {
   return VESK_KEM{P::name,
                   P::level,
                   static_cast<std::uint8_t>(P::level),
@@ -97,10 +98,14 @@ VESK_KEM *VESK_KEM_new(const char *name) {
 VESK_KEM *VESK_KEM_new_by_level(int32_t level) {
   if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;
   switch (level) {
-    case 1: return copy_record(&mlkem_512_kem);
-    case 3: return copy_record(&mlkem_768_kem);
-    case 5: return copy_record(&mlkem_1024_kem);
-    default: return nullptr;
+    case 1:
+      return copy_record(&mlkem_512_kem);
+    case 3:
+      return copy_record(&mlkem_768_kem);
+    case 5:
+      return copy_record(&mlkem_1024_kem);
+    default:
+      return nullptr;
   }
 }
 

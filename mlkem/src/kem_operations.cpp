@@ -89,17 +89,20 @@ int32_t VESK_KEM_keypair(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk) {
 }
 
 int32_t VESK_KEM_encaps(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr)
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->encaps(ct, ss, pk);
 }
 
 int32_t VESK_KEM_decaps(const VESK_KEM *kem, uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr)
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->decaps(ss, ct, sk);
 }
 
 int32_t VESK_KEM_keypair_derand(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk, uint8_t *seed) {
-  if (kem == nullptr || pk == nullptr || sk == nullptr || seed == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (kem == nullptr || pk == nullptr || sk == nullptr || seed == nullptr)
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
   const EngineInstance *engine = instance_for_level(kem->security_level);
   if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
   uint8_t coins[64];

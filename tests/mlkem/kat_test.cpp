@@ -1,0 +1,190 @@
+// Known-answer tests of ML-KEM against the Wycheproof and NIST vector files, for every set,
+// through every engine instance and through the front door. The interfaces take no lengths, so
+// a case whose input has a wrong length is refused here by the size check against the set's
+// sizes; every other invalid case must be refused by the library itself.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/mlkem/mlkem_instances.h"
+#include "tests/support/vectors.h"
+
+namespace vesk::test {
+namespace {
+
+class MlKemKat : public ::testing::TestWithParam<KemInterface> {
+ protected:
+  const KemInterface &kem() const { return GetParam(); }
+  std::string file(const char *kind) const {
+    const char *digits = kem().level == 1 ? "512" : kem().level == 3 ? "768" : "1024";
+    return vector_path(std::string("wycheproof/mlkem_") + digits + kind);
+  }
+  // Every test group of the file must name our set.
+  void check_group(const nlohmann::json &group) const {
+    ASSERT_EQ(group.at("parameterSet").get<std::string>(), kem().set);
+  }
+};
+
+std::string case_id(const nlohmann::json &t) { return "tcId " + std::to_string(t.at("tcId").get<int>()); }
+
+TEST_P(MlKemKat, WycheproofKeygenFromSeed) {
+  const auto doc = read_json(file("_keygen_seed_test.json"));
+  int cases = 0;
+  for (const auto &group : doc.at("testGroups")) {
+    check_group(group);
+    for (const auto &t : group.at("tests")) {
+      SCOPED_TRACE(case_id(t));
+      ASSERT_EQ(t.at("result"), "valid");
+      const Bytes seed = *json_bytes(t, "seed");
+      ASSERT_EQ(seed.size(), 64u);
+      Bytes pk(kem().pk_bytes), sk(kem().sk_bytes);
+      ASSERT_EQ(kem().keypair_derand(pk.data(), sk.data(), seed.data()), 0);
+      EXPECT_EQ(to_hex(pk), to_hex(*json_bytes(t, "ek")));
+      EXPECT_EQ(to_hex(sk), to_hex(*json_bytes(t, "dk")));
+      ++cases;
+    }
+  }
+  EXPECT_GT(cases, 0);
+}
+
+// Keys from the seed, then decapsulation of c gives K (valid, including ciphertexts that take the
+// implicit-rejection path); invalid cases have a seed or a ciphertext of the wrong length.
+TEST_P(MlKemKat, WycheproofDecapsFromSeed) {
+  const auto doc = read_json(file("_test.json"));
+  int valid = 0, refused_by_size = 0;
+  for (const auto &group : doc.at("testGroups")) {
+    check_group(group);
+    for (const auto &t : group.at("tests")) {
+      SCOPED_TRACE(case_id(t));
+      const Bytes seed = *json_bytes(t, "seed"), c = *json_bytes(t, "c");
+      const bool sizes_ok = seed.size() == 64 && c.size() == kem().ct_bytes;
+      if (t.at("result") == "invalid") {
+        // The only invalid inputs in this file are of the wrong length: refused by the size check.
+        EXPECT_FALSE(sizes_ok) << "an invalid case with well-sized inputs";
+        ++refused_by_size;
+        continue;
+      }
+      ASSERT_TRUE(sizes_ok);
+      Bytes pk(kem().pk_bytes), sk(kem().sk_bytes), ss(32);
+      ASSERT_EQ(kem().keypair_derand(pk.data(), sk.data(), seed.data()), 0);
+      if (auto ek = json_bytes(t, "ek")) {
+        EXPECT_EQ(to_hex(pk), to_hex(*ek));
+      }
+      ASSERT_EQ(kem().dec(ss.data(), c.data(), sk.data()), 0);
+      EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
+      ++valid;
+    }
+  }
+  EXPECT_GT(valid, 0);
+  EXPECT_GT(refused_by_size, 0);
+}
+
+// Deterministic encapsulation with coins m; invalid cases are keys that fail the modulus check
+// (the library refuses them, outputs untouched) or have the wrong length (size check).
+TEST_P(MlKemKat, WycheproofEncaps) {
+  const auto doc = read_json(file("_encaps_test.json"));
+  int valid = 0, refused_by_library = 0, refused_by_size = 0;
+  for (const auto &group : doc.at("testGroups")) {
+    check_group(group);
+    for (const auto &t : group.at("tests")) {
+      SCOPED_TRACE(case_id(t));
+      const Bytes m = *json_bytes(t, "m"), ek = *json_bytes(t, "ek");
+      const bool sizes_ok = m.size() == 32 && ek.size() == kem().pk_bytes;
+      if (!sizes_ok) {
+        EXPECT_EQ(t.at("result"), "invalid");
+        ++refused_by_size;
+        continue;
+      }
+      Bytes ct(kem().ct_bytes, 0xA5), ss(32, 0x5A);
+      const int rc = kem().enc_derand(ct.data(), ss.data(), ek.data(), m.data());
+      if (t.at("result") == "invalid") {
+        EXPECT_EQ(rc, kem().failure);
+        EXPECT_EQ(ct, Bytes(kem().ct_bytes, 0xA5)) << "ciphertext written on failure";
+        EXPECT_EQ(ss, Bytes(32, 0x5A)) << "shared secret written on failure";
+        ++refused_by_library;
+        continue;
+      }
+      ASSERT_EQ(rc, 0);
+      EXPECT_EQ(to_hex(ct), to_hex(*json_bytes(t, "c")));
+      EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
+      ++valid;
+    }
+  }
+  EXPECT_GT(valid, 0);
+  EXPECT_GT(refused_by_library, 0);
+  EXPECT_GT(refused_by_size, 0);
+}
+
+// Decapsulation with an expanded key; invalid cases have a bad embedded hash (refused by the
+// library, ss untouched) or the wrong key or ciphertext length (size check).
+TEST_P(MlKemKat, WycheproofSemiExpandedDecaps) {
+  const auto doc = read_json(file("_semi_expanded_decaps_test.json"));
+  int valid = 0, refused_by_library = 0, refused_by_size = 0;
+  for (const auto &group : doc.at("testGroups")) {
+    check_group(group);
+    for (const auto &t : group.at("tests")) {
+      SCOPED_TRACE(case_id(t));
+      const Bytes dk = *json_bytes(t, "dk"), c = *json_bytes(t, "c");
+      if (dk.size() != kem().sk_bytes || c.size() != kem().ct_bytes) {
+        EXPECT_EQ(t.at("result"), "invalid");
+        ++refused_by_size;
+        continue;
+      }
+      Bytes ss(32, 0x77);
+      const int rc = kem().dec(ss.data(), c.data(), dk.data());
+      if (t.at("result") == "invalid") {
+        EXPECT_EQ(rc, kem().failure);
+        EXPECT_EQ(ss, Bytes(32, 0x77)) << "shared secret written on failure";
+        ++refused_by_library;
+        continue;
+      }
+      ASSERT_EQ(rc, 0);
+      EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
+      ++valid;
+    }
+  }
+  EXPECT_GT(valid, 0);
+  EXPECT_GT(refused_by_library, 0);
+  EXPECT_GT(refused_by_size, 0);
+}
+
+// NIST validation data (ML-KEM-768 and -1024): key generation from d || z, and decapsulation
+// under the key named by the file's header.
+TEST_P(MlKemKat, NistKeygenAndDecaps) {
+  if (kem().level == 1) GTEST_SKIP() << "no NIST files for ML-KEM-512 in the vector folder";
+  const std::string digits = kem().level == 3 ? "768" : "1024";
+  int keygen = 0, decaps = 0;
+  for (const Block &b : read_blocks(vector_path("nist/mlkem" + digits + "_nist_keygen_tests.txt"))) {
+    SCOPED_TRACE("line " + std::to_string(b.line));
+    Bytes seed = b.bytes("d");
+    const Bytes z = b.bytes("z");
+    seed.insert(seed.end(), z.begin(), z.end());
+    ASSERT_EQ(seed.size(), 64u);
+    Bytes pk(kem().pk_bytes), sk(kem().sk_bytes);
+    ASSERT_EQ(kem().keypair_derand(pk.data(), sk.data(), seed.data()), 0);
+    EXPECT_EQ(to_hex(pk), to_hex(b.bytes("ek")));
+    EXPECT_EQ(to_hex(sk), to_hex(b.bytes("dk")));
+    ++keygen;
+  }
+  for (const Block &b : read_blocks(vector_path("nist/mlkem" + digits + "_nist_decap_tests.txt"))) {
+    if (!b.has("c")) continue;
+    SCOPED_TRACE("line " + std::to_string(b.line));
+    const Bytes dk = b.bytes("dk"), c = b.bytes("c");
+    ASSERT_EQ(dk.size(), kem().sk_bytes);
+    ASSERT_EQ(c.size(), kem().ct_bytes);
+    Bytes ss(32);
+    ASSERT_EQ(kem().dec(ss.data(), c.data(), dk.data()), 0);
+    EXPECT_EQ(to_hex(ss), to_hex(b.bytes("k")));
+    ++decaps;
+  }
+  EXPECT_GT(keygen, 0);
+  EXPECT_GT(decaps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllInterfaces, MlKemKat, ::testing::ValuesIn(all_kem_interfaces()),
+                         [](const auto &info) { return info.param.label; });
+
+}  // namespace
+}  // namespace vesk::test
