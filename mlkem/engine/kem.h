@@ -8,7 +8,7 @@
 
 #include "common/ct.h"
 #include "common/random.h"
-#include "common/secure.h"
+#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/kpke.h"
 #include "mlkem/engine/params.h"
 
@@ -36,7 +36,7 @@ int check_pk(const std::uint8_t *pk) {
     PolyVec<P::k> t;
     std::uint8_t reencoded[polyvec_bytes<P>()];
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
   polyvec_frombytes<B>(w.t, pk);
   polyvec_reduce<B>(w.t);
   polyvec_tobytes<B>(w.reencoded, w.t);
@@ -47,7 +47,7 @@ int check_pk(const std::uint8_t *pk) {
 template <class P, class B>
 int check_sk(const std::uint8_t *sk) {
   alignas(32) std::uint8_t h[kSymBytes];
-  vesk::WipeGuard wipe(h, sizeof h);
+  WipeGuard guard(h, sizeof h);
   B::sha3_256(h, sk + sk_offset_pk<P>(), public_key_bytes<P>());
   return ct_compare_mask(h, sk + sk_offset_hpk<P>(), kSymBytes) == 0 ? 0 : -1;
 }
@@ -67,7 +67,7 @@ int keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins
 template <class P, class B>
 int keypair(std::uint8_t *pk, std::uint8_t *sk) {
   alignas(32) std::uint8_t coins[2 * kSymBytes];
-  vesk::WipeGuard wipe(coins, sizeof coins);
+  WipeGuard guard(coins, sizeof coins);
   if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
   return keypair_derand<P, B>(pk, sk, coins);
 }
@@ -80,7 +80,7 @@ int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const
     alignas(32) std::uint8_t buf[2 * kSymBytes];  // m || H(pk)
     alignas(32) std::uint8_t kr[2 * kSymBytes];   // (K, r) = G(m || H(pk))
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
   std::memcpy(w.buf, coins, kSymBytes);
   B::sha3_256(w.buf + kSymBytes, pk, public_key_bytes<P>());
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
@@ -93,7 +93,7 @@ int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const
 template <class P, class B>
 int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
   alignas(32) std::uint8_t coins[kSymBytes];
-  vesk::WipeGuard wipe(coins, sizeof coins);
+  WipeGuard guard(coins, sizeof coins);
   if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
   return enc_derand<P, B>(ct, ss, pk, coins);
 }
@@ -111,7 +111,7 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
     alignas(32) std::uint8_t kr[2 * kSymBytes];        // (K', r') = G(m' || h)
     alignas(32) std::uint8_t tmp[kSymBytes + ct_len];  // re-encryption at +32, then z || c
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
   const std::uint8_t *pk = sk + sk_offset_pk<P>();
 
   indcpa_dec<P, B>(w.buf, ct, sk);

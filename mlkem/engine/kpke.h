@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/secure.h"
+#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/matrix.h"
 #include "mlkem/engine/ntt.h"
@@ -61,7 +61,7 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
     PolyVec<K> s, e, t;
     PolyVecMulcache<K> s_cache;
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
 
   std::memcpy(w.g, coins, kSymBytes);
   w.g[kSymBytes] = static_cast<std::uint8_t>(K);  // domain separation by the module rank
@@ -100,7 +100,7 @@ int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, 
     PolyVecMulcache<K> y_cache;
     Poly v, mu, e2;
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
 
   polyvec_frombytes<B>(w.t, pk);
   ref::poly_frommsg(w.mu, m);
@@ -136,7 +136,7 @@ int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) 
     PolyVecMulcache<K> u_cache;
     Poly v, w;
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
 
   polyvec_decompress_du<B, P>(w.u, ct);
   B::template poly_decompress<P::dv>(w.v, ct + polyvec_compressed_bytes<P>());

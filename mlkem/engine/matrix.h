@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/secure.h"
+#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/cbd.h"
 #include "mlkem/engine/params.h"
@@ -21,7 +21,7 @@ template <class B, int K>
 void gen_matrix(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transposed) {
   constexpr int total = K * K;
   alignas(32) std::uint8_t seeds[4 * ref::kMatrixSeedSlot];
-  vesk::WipeGuard wipe(seeds, sizeof seeds);
+  WipeGuard guard(seeds, sizeof seeds);
   for (int lane = 0; lane < 4; ++lane) std::memcpy(seeds + lane * ref::kMatrixSeedSlot, rho, kSymBytes);
   auto set_index = [&](int lane, int entry) {
     const int i = entry / K, j = entry % K;
@@ -56,7 +56,7 @@ void poly_getnoise_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t
     alignas(32) std::uint8_t ext[4][kSymBytes + 1];
     alignas(32) std::uint8_t out[4][cap];
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
   const std::uint8_t nonces[4] = {nonce0, nonce1, nonce2, nonce3};
   for (int j = 0; j < 4; ++j) {
     std::memcpy(w.ext[j], seed, kSymBytes);
@@ -91,7 +91,7 @@ void poly_getnoise_eta2(Poly &r, const std::uint8_t seed[kSymBytes], std::uint8_
     std::uint8_t ext[kSymBytes + 1];
     std::uint8_t out[64 * P::eta2];
   } w;
-  vesk::WipeGuard wipe(w);
+  WipeGuard guard(w);
   std::memcpy(w.ext, seed, kSymBytes);
   w.ext[kSymBytes] = nonce;
   B::shake256(w.out, sizeof w.out, w.ext, sizeof w.ext);

@@ -1,7 +1,7 @@
 // Rejection sampling of the public matrix entries with SHAKE128.
 #include "mlkem/engine/sampling.h"
 
-#include "common/secure.h"
+#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/params.h"
 #include "vesk/hash.h"
 
@@ -32,7 +32,7 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
     count = rej_uniform(r.coeffs, count, buf, kShake128Rate);
   }
   mlkem_ref_shake128_release(&state);
-  vesk::secure_zero(buf, sizeof buf);
+  wipe(buf, sizeof buf);
 }
 
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
@@ -53,7 +53,7 @@ void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
     for (int j = 0; j < 4; ++j) count[j] = rej_uniform(out[j], count[j], buf[j], kShake128Rate);
   }
   mlkem_ref_shake128x4_release(&state);
-  vesk::secure_zero(buf, sizeof buf);
+  wipe(buf, sizeof buf);
 }
 
 }  // namespace mlkem::ref
