@@ -1,11 +1,12 @@
 // ML-KEM arithmetic: reductions, the NTT against its definition, the inverse transform, the
 // multiplication cache and the NTT-domain product-sum.
+#include "mlkem/engine/arith.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
-#include "mlkem/engine/arith.h"
 #include "mlkem/engine/ntt.h"
 
 namespace mlkem {
@@ -115,7 +116,8 @@ TEST(MlKemArith, ForwardNttMatchesDefinition) {
   // Extreme inputs stay inside (-8q, 8q); zero stays zero.
   for (int sign : {1, -1}) {
     Poly p;
-    for (int i = 0; i < kN; ++i) p.coeffs[i] = static_cast<std::int16_t>(((i % 3 == 0) ? sign : -sign) * (kQ - 1));
+    for (int i = 0; i < kN; ++i)
+      p.coeffs[i] = static_cast<std::int16_t>(((i % 3 == 0) ? sign : -sign) * (kQ - 1));
     ref::poly_ntt(p);
     for (auto c : p.coeffs) ASSERT_TRUE(c > -8 * kQ && c < 8 * kQ);
   }

@@ -1,6 +1,8 @@
 // ML-KEM sampling and encodings: compression against its definition, the byte layouts, message
 // coding, CBD bit patterns, rejection sampling with top-up blocks, the public matrix and the PRF
 // noise batches.
+#include "mlkem/engine/sampling.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include "mlkem/engine/backend_portable.h"
 #include "mlkem/engine/cbd.h"
 #include "mlkem/engine/matrix.h"
-#include "mlkem/engine/sampling.h"
 #include "mlkem/engine/serialize.h"
 #include "vesk/hash.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 // Compress_d by its definition: round(2^d x / q) mod 2^d, rounding half up.
 std::uint32_t compress_by_definition(std::uint32_t x, int d) {
-  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(x) << (d + 1)) + kQ) / (2 * kQ)) & ((1u << d) - 1);
+  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(x) << (d + 1)) + kQ) / (2 * kQ)) &
+         ((1u << d) - 1);
 }
 
 TEST(MlKemEncoding, CompressionMatchesDefinition) {
@@ -69,7 +71,8 @@ void check_compressed_layout(std::mt19937 &rng) {
   ref::poly_compress<D>(bytes.data(), a);
   const std::vector<std::uint8_t> want = byte_encode(expected, D);
   ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 32 * D), want) << "d = " << D;
-  for (std::size_t i = 32 * D; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0xEE) << "wrote past the end, d = " << D;
+  for (std::size_t i = 32 * D; i < bytes.size(); ++i)
+    ASSERT_EQ(bytes[i], 0xEE) << "wrote past the end, d = " << D;
   Poly back;
   ref::poly_decompress<D>(back, bytes.data());
   for (int i = 0; i < kN; ++i) ASSERT_EQ(back.coeffs[i], ref::decompress(expected[i], D));
@@ -111,7 +114,8 @@ TEST(MlKemEncoding, MessageCoding) {
   ref::poly_frommsg(p, msg);
   for (int i = 0; i < kN; ++i) ASSERT_EQ(p.coeffs[i], ((msg[i / 8] >> (i % 8)) & 1) ? 1665 : 0);
   // Noise below q/4 in either direction does not change the decoded message.
-  for (int i = 0; i < kN; ++i) p.coeffs[i] = static_cast<std::int16_t>((p.coeffs[i] + (i % 2 ? 831 : kQ - 831)) % kQ);
+  for (int i = 0; i < kN; ++i)
+    p.coeffs[i] = static_cast<std::int16_t>((p.coeffs[i] + (i % 2 ? 831 : kQ - 831)) % kQ);
   ref::poly_tomsg(back, p);
   EXPECT_EQ(std::vector<std::uint8_t>(back, back + 32), std::vector<std::uint8_t>(msg, msg + 32));
 }
@@ -137,8 +141,10 @@ TEST(MlKemNoise, CbdBitPatterns) {
   for (auto &b : buf) b = static_cast<std::uint8_t>(rng());
   auto bit = [&](int i) { return (buf[i / 8] >> (i % 8)) & 1; };
   for (int eta : {2, 3}) {
-    if (eta == 2) ref::poly_cbd2(p, buf.data());
-    else ref::poly_cbd3(p, buf.data());
+    if (eta == 2)
+      ref::poly_cbd2(p, buf.data());
+    else
+      ref::poly_cbd3(p, buf.data());
     for (int i = 0; i < kN; ++i) {
       int x = 0, y = 0;
       for (int j = 0; j < eta; ++j) {
@@ -182,7 +188,8 @@ Poly sample_ntt_reference(const std::uint8_t seed[34]) {
   Poly p;
   int n = 0;
   for (std::size_t pos = 0; n < kN; pos += 3) {
-    const int d1 = stream[pos] | ((stream[pos + 1] & 0xF) << 8), d2 = (stream[pos + 1] >> 4) | (stream[pos + 2] << 4);
+    const int d1 = stream[pos] | ((stream[pos + 1] & 0xF) << 8),
+              d2 = (stream[pos + 1] >> 4) | (stream[pos + 2] << 4);
     if (d1 < kQ) p.coeffs[n++] = static_cast<std::int16_t>(d1);
     if (d2 < kQ && n < kN) p.coeffs[n++] = static_cast<std::int16_t>(d2);
   }
@@ -265,8 +272,10 @@ TEST(MlKemNoise, FourLaneNoiseEqualsSinglePrf) {
     in[32] = nonce;
     mlkem_ref_shake256(out, 64 * eta, in, 33);
     Poly p;
-    if (eta == 2) ref::poly_cbd2(p, out);
-    else ref::poly_cbd3(p, out);
+    if (eta == 2)
+      ref::poly_cbd2(p, out);
+    else
+      ref::poly_cbd3(p, out);
     return p;
   };
   Poly r[4];
