@@ -72,6 +72,49 @@ inline void invntt_layer(std::int16_t *r, int &k) {
   }
 }
 
+// The last two forward layers (len 4 and 2) on one group of eight coefficients held in
+// registers: twiddle z4 for the len-4 butterflies, z2a and z2b for the two len-2 blocks.
+inline void ntt_last_layers(std::int16_t *r, int g) {
+  std::int16_t x[8];
+  for (int i = 0; i < 8; ++i) x[i] = r[8 * g + i];
+  const int k4 = 32 + g, k2 = 64 + 2 * g;
+  for (int j = 0; j < 4; ++j) {
+    const std::int16_t t = mont_mul_const(x[j + 4], zetas[k4], zetas_twisted[k4]);
+    x[j + 4] = static_cast<std::int16_t>(x[j] - t);
+    x[j] = static_cast<std::int16_t>(x[j] + t);
+  }
+  for (int b = 0; b < 2; ++b) {
+    for (int j = 0; j < 2; ++j) {
+      std::int16_t &lo = x[4 * b + j], &hi = x[4 * b + j + 2];
+      const std::int16_t t = mont_mul_const(hi, zetas[k2 + b], zetas_twisted[k2 + b]);
+      hi = static_cast<std::int16_t>(lo - t);
+      lo = static_cast<std::int16_t>(lo + t);
+    }
+  }
+  for (int i = 0; i < 8; ++i) r[8 * g + i] = x[i];
+}
+
+// The first two inverse layers (len 2 and 4) on one group of eight coefficients.
+inline void invntt_first_layers(std::int16_t *r, int g) {
+  std::int16_t x[8];
+  for (int i = 0; i < 8; ++i) x[i] = r[8 * g + i];
+  const int k2 = 127 - 2 * g, k4 = 63 - g;
+  for (int b = 0; b < 2; ++b) {
+    for (int j = 0; j < 2; ++j) {
+      std::int16_t &lo = x[4 * b + j], &hi = x[4 * b + j + 2];
+      const std::int16_t t = lo;
+      lo = barrett_fast(static_cast<std::int16_t>(t + hi));
+      hi = mont_mul_const(static_cast<std::int16_t>(hi - t), zetas[k2 - b], zetas_twisted[k2 - b]);
+    }
+  }
+  for (int j = 0; j < 4; ++j) {
+    const std::int16_t t = x[j];
+    x[j] = barrett_fast(static_cast<std::int16_t>(t + x[j + 4]));
+    x[j + 4] = mont_mul_const(static_cast<std::int16_t>(x[j + 4] - t), zetas[k4], zetas_twisted[k4]);
+  }
+  for (int i = 0; i < 8; ++i) r[8 * g + i] = x[i];
+}
+
 }  // namespace
 
 // FIPS 203 Algorithm 9: seven layers, len = 128 ... 2, twiddles zetas[1 ... 127] in order, no
@@ -84,8 +127,7 @@ void poly_ntt(Poly &a) {
   ntt_layer<32>(r, k);
   ntt_layer<16>(r, k);
   ntt_layer<8>(r, k);
-  ntt_layer<4>(r, k);
-  ntt_layer<2>(r, k);
+  for (int g = 0; g < kN / 8; ++g) ntt_last_layers(r, g);
 }
 
 // FIPS 203 Algorithm 10 with the final scaling by 128^-1 moved to the front and merged with the
@@ -95,9 +137,8 @@ void poly_invntt_tomont(Poly &a) {
   std::int16_t *r = a.coeffs;
   constexpr std::int16_t scale_t = twisted(kInvNttScale);
   for (int i = 0; i < kN; ++i) r[i] = mont_mul_const(r[i], kInvNttScale, scale_t);
-  int k = 127;
-  invntt_layer<2>(r, k);
-  invntt_layer<4>(r, k);
+  for (int g = 0; g < kN / 8; ++g) invntt_first_layers(r, g);  // twiddles 127 ... 32
+  int k = 31;
   invntt_layer<8>(r, k);
   invntt_layer<16>(r, k);
   invntt_layer<32>(r, k);
