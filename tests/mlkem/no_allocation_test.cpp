@@ -78,8 +78,10 @@ TEST(MlKemNoAllocation, DeterministicOperationsOfEverySet) {
     int (*dec)(std::uint8_t *, const std::uint8_t *, const std::uint8_t *);
     const VESK_KEM *record;
   } sets[] = {
-      {1, 800, 1632, 768, mlkem_ref512_keypair_derand, mlkem_ref512_enc_derand, mlkem_ref512_dec, &mlkem_512_kem},
-      {3, 1184, 2400, 1088, mlkem_ref768_keypair_derand, mlkem_ref768_enc_derand, mlkem_ref768_dec, &mlkem_768_kem},
+      {1, 800, 1632, 768, mlkem_ref512_keypair_derand, mlkem_ref512_enc_derand, mlkem_ref512_dec,
+       &mlkem_512_kem},
+      {3, 1184, 2400, 1088, mlkem_ref768_keypair_derand, mlkem_ref768_enc_derand, mlkem_ref768_dec,
+       &mlkem_768_kem},
       {5, 1568, 3168, 1568, mlkem_ref1024_keypair_derand, mlkem_ref1024_enc_derand, mlkem_ref1024_dec,
        &mlkem_1024_kem},
   };
