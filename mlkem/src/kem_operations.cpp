@@ -91,13 +91,13 @@ int32_t VESK_KEM_keypair(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk) {
 }
 
 int32_t VESK_KEM_encaps(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr)
+  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr || kem->encaps == nullptr)
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->encaps(ct, ss, pk);
 }
 
 int32_t VESK_KEM_decaps(const VESK_KEM *kem, uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr)
+  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr || kem->decaps == nullptr)
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->decaps(ss, ct, sk);
 }
