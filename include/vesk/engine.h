@@ -9,4 +9,6 @@
 #include "vesk/export.h"
 #include "vesk/engine/mlkem.h"
 
+#include "vesk/engine/mldsa.h"
+
 #endif /* VESK_ENGINE_H */
