@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,20 @@
 
 namespace vesk::test {
 namespace {
+
+// Byte strings compared directly; hex only in the failure message.
+::testing::AssertionResult same_bytes(const Bytes &got, const Bytes &want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got  " << to_hex(got) << "\nwant " << to_hex(want);
+}
+
+// Each vector file is parsed once and shared by the interfaces of its set.
+const nlohmann::json &cached_json(const std::string &path) {
+  static std::map<std::string, nlohmann::json> cache;
+  auto it = cache.find(path);
+  if (it == cache.end()) it = cache.emplace(path, read_json(path)).first;
+  return it->second;
+}
 
 class MlKemKat : public ::testing::TestWithParam<KemInterface> {
  protected:
@@ -30,7 +45,7 @@ class MlKemKat : public ::testing::TestWithParam<KemInterface> {
 std::string case_id(const nlohmann::json &t) { return "tcId " + std::to_string(t.at("tcId").get<int>()); }
 
 TEST_P(MlKemKat, WycheproofKeygenFromSeed) {
-  const auto doc = read_json(file("_keygen_seed_test.json"));
+  const auto &doc = cached_json(file("_keygen_seed_test.json"));
   int cases = 0;
   for (const auto &group : doc.at("testGroups")) {
     check_group(group);
@@ -41,8 +56,8 @@ TEST_P(MlKemKat, WycheproofKeygenFromSeed) {
       ASSERT_EQ(seed.size(), 64u);
       Bytes pk(kem().pk_bytes), sk(kem().sk_bytes);
       ASSERT_EQ(kem().keypair_derand(pk.data(), sk.data(), seed.data()), 0);
-      EXPECT_EQ(to_hex(pk), to_hex(*json_bytes(t, "ek")));
-      EXPECT_EQ(to_hex(sk), to_hex(*json_bytes(t, "dk")));
+      EXPECT_TRUE(same_bytes(pk, *json_bytes(t, "ek")));
+      EXPECT_TRUE(same_bytes(sk, *json_bytes(t, "dk")));
       ++cases;
     }
   }
@@ -52,7 +67,7 @@ TEST_P(MlKemKat, WycheproofKeygenFromSeed) {
 // Keys from the seed, then decapsulation of c gives K (valid, including ciphertexts that take the
 // implicit-rejection path); invalid cases have a seed or a ciphertext of the wrong length.
 TEST_P(MlKemKat, WycheproofDecapsFromSeed) {
-  const auto doc = read_json(file("_test.json"));
+  const auto &doc = cached_json(file("_test.json"));
   int valid = 0, refused_by_size = 0;
   for (const auto &group : doc.at("testGroups")) {
     check_group(group);
@@ -70,10 +85,10 @@ TEST_P(MlKemKat, WycheproofDecapsFromSeed) {
       Bytes pk(kem().pk_bytes), sk(kem().sk_bytes), ss(32);
       ASSERT_EQ(kem().keypair_derand(pk.data(), sk.data(), seed.data()), 0);
       if (auto ek = json_bytes(t, "ek")) {
-        EXPECT_EQ(to_hex(pk), to_hex(*ek));
+        EXPECT_TRUE(same_bytes(pk, *ek));
       }
       ASSERT_EQ(kem().dec(ss.data(), c.data(), sk.data()), 0);
-      EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
+      EXPECT_TRUE(same_bytes(ss, *json_bytes(t, "K")));
       ++valid;
     }
   }
@@ -85,7 +100,7 @@ TEST_P(MlKemKat, WycheproofDecapsFromSeed) {
 // Deterministic encapsulation with coins m; invalid cases are keys that fail the modulus check
 // (the library refuses them, outputs untouched) or have the wrong length (size check).
 TEST_P(MlKemKat, WycheproofEncaps) {
-  const auto doc = read_json(file("_encaps_test.json"));
+  const auto &doc = cached_json(file("_encaps_test.json"));
   int valid = 0, refused_by_library = 0, refused_by_size = 0;
   for (const auto &group : doc.at("testGroups")) {
     check_group(group);
@@ -108,8 +123,8 @@ TEST_P(MlKemKat, WycheproofEncaps) {
         continue;
       }
       ASSERT_EQ(rc, 0);
-      EXPECT_EQ(to_hex(ct), to_hex(*json_bytes(t, "c")));
-      EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
+      EXPECT_TRUE(same_bytes(ct, *json_bytes(t, "c")));
+      EXPECT_TRUE(same_bytes(ss, *json_bytes(t, "K")));
       ++valid;
     }
   }
@@ -123,7 +138,7 @@ TEST_P(MlKemKat, WycheproofEncaps) {
 // Decapsulation with an expanded key; invalid cases have a bad embedded hash (refused by the
 // library, ss untouched) or the wrong key or ciphertext length (size check).
 TEST_P(MlKemKat, WycheproofSemiExpandedDecaps) {
-  const auto doc = read_json(file("_semi_expanded_decaps_test.json"));
+  const auto &doc = cached_json(file("_semi_expanded_decaps_test.json"));
   int valid = 0, refused_by_library = 0, refused_by_size = 0;
   for (const auto &group : doc.at("testGroups")) {
     check_group(group);
@@ -144,7 +159,7 @@ TEST_P(MlKemKat, WycheproofSemiExpandedDecaps) {
         continue;
       }
       ASSERT_EQ(rc, 0);
-      EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
+      EXPECT_TRUE(same_bytes(ss, *json_bytes(t, "K")));
       ++valid;
     }
   }
@@ -169,8 +184,8 @@ TEST_P(MlKemKat, NistKeygenAndDecaps) {
     ASSERT_EQ(seed.size(), 64u);
     Bytes pk(kem().pk_bytes), sk(kem().sk_bytes);
     ASSERT_EQ(kem().keypair_derand(pk.data(), sk.data(), seed.data()), 0);
-    EXPECT_EQ(to_hex(pk), to_hex(b.bytes("ek")));
-    EXPECT_EQ(to_hex(sk), to_hex(b.bytes("dk")));
+    EXPECT_TRUE(same_bytes(pk, b.bytes("ek")));
+    EXPECT_TRUE(same_bytes(sk, b.bytes("dk")));
     ++keygen;
   }
   for (const Block &b : read_blocks(vector_path("nist/mlkem" + digits + "_nist_decap_tests.txt"))) {
@@ -181,7 +196,7 @@ TEST_P(MlKemKat, NistKeygenAndDecaps) {
     ASSERT_EQ(c.size(), kem().ct_bytes);
     Bytes ss(32);
     ASSERT_EQ(kem().dec(ss.data(), c.data(), dk.data()), 0);
-    EXPECT_EQ(to_hex(ss), to_hex(b.bytes("k")));
+    EXPECT_TRUE(same_bytes(ss, b.bytes("k")));
     ++decaps;
   }
   EXPECT_GT(keygen, 0);
