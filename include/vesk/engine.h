@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "vesk/export.h"
+#include "vesk/engine/mlkem.h"
 
 #include "vesk/engine/mldsa.h"
 
