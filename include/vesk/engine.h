@@ -8,5 +8,6 @@
 
 #include "vesk/export.h"
 #include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 
 #endif /* VESK_ENGINE_H */
