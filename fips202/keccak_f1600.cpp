@@ -1,5 +1,7 @@
-// Portable Keccak-f[1600]: all 25 lanes held in local variables, the 24 rounds fully unrolled
-// in pairs that alternate between two sets of lane variables.
+// Portable Keccak-f[1600]: all 25 lanes held in local variables, each round fully unrolled over
+// the lanes, rounds in pairs that alternate between two sets of lane variables (no lane copies).
+// The loop over the twelve pairs is kept rolled: unrolling all 24 rounds measured slower (the
+// larger body spills more and strains the instruction cache).
 #include <bit>
 #include <cstdint>
 
@@ -29,7 +31,7 @@ void keccakf1600_permute(std::uint64_t *s) noexcept {
   std::uint64_t E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
   std::uint64_t E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
   std::uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
-#pragma GCC unroll 12
+#pragma GCC unroll 1
   for (int round = 0; round < 24; round += 2) {
     VESK_KECCAK_ROUND(A, E, round);
     VESK_KECCAK_ROUND(E, A, round + 1);

@@ -112,6 +112,12 @@ VESK_API void mlkem_ref_shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, 
 VESK_API void mlkem_ref_sha3_256(uint8_t *output, const uint8_t *input, size_t inlen);
 VESK_API void mlkem_ref_sha3_512(uint8_t *output, const uint8_t *input, size_t inlen);
 
+/* The AVX2 4-way Keccak-f[1600] of the AVX2 builds (one implementation under both names): the
+   four states of a keccak_state_x4 lane array (100 lanes) permuted together with 256-bit
+   vectors, in place; the result equals four single permutations. Requires AVX2. */
+VESK_API void mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states);
+VESK_API void mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states);
+
 /* mlkem AVX2 build */
 VESK_API void mlkem_avx2_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
                                                uint32_t length);

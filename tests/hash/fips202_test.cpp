@@ -359,14 +359,18 @@ TEST(KeccakF1600, ZeroStateKnownAnswer) {
 // The 4-way permutations of all builds against four single permutations, on random states.
 TEST(KeccakF1600, FourWayMatchesSingleOnRandomStates) {
   std::mt19937_64 rng(0x5eed'0003);
-  void (*const x4[])(uint64_t *) = {mlkem_ref_keccakf1600x4_permute, mldsa_ref_keccakf1600x4_permute,
-                                    mlkem_avx2_keccakf1600x4_permute, mldsa_avx2_keccakf1600x4_permute};
+  void (*const x4[])(uint64_t *) = {mlkem_ref_keccakf1600x4_permute,
+                                    mldsa_ref_keccakf1600x4_permute,
+                                    mlkem_avx2_keccakf1600x4_permute,
+                                    mldsa_avx2_keccakf1600x4_permute,
+                                    mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds,
+                                    mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds};
   for (int trial = 0; trial < 50; ++trial) {
     uint64_t start[100], expect[100];
     for (auto &lane : start) lane = rng();
     std::memcpy(expect, start, sizeof start);
     for (int j = 0; j < 4; ++j) mldsa_ref_keccakf1600_permute(expect + 25 * j);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 6; ++k) {
       if (k >= 2 && !vesk::cpu::avx2_usable()) continue;
       alignas(32) uint64_t s[100];
       std::memcpy(s, start, sizeof s);
