@@ -2,9 +2,9 @@
 // 4-way PRF of the noise (FIPS 203 section 4.1, PRF_eta) with one 4-way SHAKE256 call.
 #include <cstring>
 
-#include "common/secure.h"
 #include "mlkem/engine/avx2/backend_avx2.h"
 #include "mlkem/engine/sampling.h"
+#include "mlkem/engine/wipe.h"
 
 namespace mlkem::avx2 {
 namespace {
@@ -28,7 +28,7 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
     count = mlk_rej_uniform(r.coeffs, count, buf, kRate);
   }
   mlkem_avx2_shake128_release(&state);
-  vesk::secure_zero(buf, sizeof buf);
+  mlkem::wipe(buf, sizeof buf);
 }
 
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t seeds[4 * 64]) {
@@ -48,7 +48,7 @@ void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint
     for (int j = 0; j < 4; ++j) count[j] = mlk_rej_uniform(out[j], count[j], buf[j], kRate);
   }
   mlkem_avx2_shake128x4_release(&state);
-  vesk::secure_zero(buf, sizeof buf);
+  mlkem::wipe(buf, sizeof buf);
 }
 
 void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
@@ -59,7 +59,7 @@ void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen
   alignas(32) std::uint8_t discard[64 * 3];
   std::uint8_t *lane3 = out[3] != nullptr ? out[3] : discard;
   mlkem_avx2_shake256x4(out[0], out[1], out[2], lane3, outlen, in[0], in[1], in[2], in[3], kSymBytes + 1);
-  vesk::secure_zero(discard, sizeof discard);
+  mlkem::wipe(discard, sizeof discard);
 }
 
 }  // namespace mlkem::avx2

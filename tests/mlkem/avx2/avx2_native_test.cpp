@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -285,6 +286,14 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
   std::uint8_t block[168] = {};
   EXPECT_EQ(mlk_rej_uniform(p.coeffs, 256, block, 168), 256u);
   for (auto c : p.coeffs) ASSERT_EQ(c, 0);
+}
+
+// Under the emulated processor without AVX2 (the "nehalem" ctest entries set
+// VESK_EXPECT_NO_AVX2) the feature query must answer 0, so that every suite runs the portable
+// build there.
+TEST(MlKemAvx2Dispatch, FeatureQueryAnswersZeroWithoutAvx2) {
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  EXPECT_EQ(mlk_cpu_has_extension(1), 0);
 }
 
 }  // namespace
