@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "mlkem/engine/arith.h"
+#include "mlkem/engine/avx2/backend_avx2.h"
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/poly.h"
 #include "mlkem/engine/sampling.h"
 #include "mlkem/engine/serialize.h"
 #include "vesk/engine/mlkem_avx2.h"
+#include "vesk/hash.h"
 #include "vesk/kem.h"
 
 namespace {
@@ -286,6 +288,40 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
   std::uint8_t block[168] = {};
   EXPECT_EQ(mlk_rej_uniform(p.coeffs, 256, block, 168), 256u);
   for (auto c : p.coeffs) ASSERT_EQ(c, 0);
+}
+
+// Values SampleNTT accepts from the first three SHAKE128 blocks of a seed: below 256 means the
+// sampler needs a top-up block.
+unsigned accepted_in_first_blocks(const std::uint8_t *seed) {
+  alignas(32) keccak_state state;
+  std::uint8_t buf[504];
+  mlkem_ref_shake128_absorb_once(&state, seed, 34);
+  mlkem_ref_shake128_squeezeblocks(buf, 3, &state);
+  mlkem_ref_shake128_release(&state);
+  Poly scratch;
+  return mlkem::ref::rej_uniform(scratch.coeffs, 0, buf, sizeof buf);
+}
+
+// The AVX2 samplers (vector parser, then top-ups through mlk_rej_uniform) against the portable
+// ones on random seeds, enough of them that some lanes need top-up blocks.
+TEST_F(MlKemAvx2Native, SamplersMatchPortable) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  int topped_up = 0;
+  for (int t = 0; t < 400; ++t) {
+    alignas(32) std::uint8_t seeds[4 * 64];
+    for (auto &b : seeds) b = static_cast<std::uint8_t>(byte(rng_));
+    Poly ref[4], vec[4];
+    mlkem::ref::poly_rej_uniform_x4(ref[0], ref[1], ref[2], ref[3], seeds);
+    mlkem::avx2::poly_rej_uniform_x4(vec[0], vec[1], vec[2], vec[3], seeds);
+    for (int j = 0; j < 4; ++j) {
+      ASSERT_EQ(std::memcmp(ref[j].coeffs, vec[j].coeffs, sizeof ref[j].coeffs), 0) << t << " lane " << j;
+      if (accepted_in_first_blocks(seeds + 64 * j) < 256) ++topped_up;
+    }
+    Poly single;
+    mlkem::avx2::poly_rej_uniform(single, seeds + 64);
+    ASSERT_EQ(std::memcmp(single.coeffs, ref[1].coeffs, sizeof single.coeffs), 0) << t;
+  }
+  EXPECT_GT(topped_up, 0) << "no seed needed a top-up block";
 }
 
 // Under the emulated processor without AVX2 (the "nehalem" ctest entries set
