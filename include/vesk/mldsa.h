@@ -1,4 +1,4 @@
-/* libvesk-pqc: ML-KEM (FIPS 203) key encapsulation, the VESK_MLDSA_ family. */
+/* libvesk-pqc: ML-DSA (FIPS 204) signatures, the VESK_MLDSA_ family. */
 #ifndef VESK_MLDSA_H
 #define VESK_MLDSA_H
 
@@ -60,6 +60,38 @@ VESK_API int mld_cpu_has_extension(int extension);
 VESK_API const char *mld_cpu_get_os(void);
 VESK_API const char *mld_cpu_get_arch(void);
 VESK_API void mld_cpu_print_info(void);
+
+/* ==== Configuration ======================================================================
+   An advisory record read from and written to a small INI-like file. Applying it stores a private
+   copy that no other operation of the library consults. Records come from VESK_MLDSA_config_default
+   or VESK_MLDSA_config_load (both copy the defaults record that mldsa_get_default_config hands out
+   at the time of the call) and are released with VESK_MLDSA_config_free. Fields without a file key
+   keep their defaults (shown in brackets) and carry no meaning in this library. */
+typedef struct VESK_MLDSA_CONFIG {
+  int32_t reserved_head;     /* [3] */
+  int32_t enable_44;         /* "enable_44" [1] */
+  int32_t enable_65;         /* "enable_65" [1] */
+  int32_t enable_87;         /* "enable_87" [1] */
+  int32_t use_avx2;          /* "use_avx2" [1] */
+  int32_t use_neon;          /* "use_neon" [1] */
+  int32_t reserved_mid[5];   /* [1, 1, 1, 1, 0] */
+  int32_t deterministic;     /* "deterministic" [0] */
+  int32_t enable_context;    /* "enable_context" [1] */
+  int32_t reserved_algo[2];  /* [0, 0] */
+  char log_file[256];        /* zero-terminated, ["/var/log/mldsa/mldsa.log"]; not in the file */
+  int32_t reserved_tail[2];  /* [4, 1] */
+} VESK_MLDSA_CONFIG;
+
+VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_default(void);
+VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path);
+VESK_API int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path);
+VESK_API int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config);
+VESK_API int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config);
+VESK_API void VESK_MLDSA_config_free(VESK_MLDSA_CONFIG *config);
+/* The library's writable defaults record itself (not a copy); changes to it affect later calls of
+   VESK_MLDSA_config_default and VESK_MLDSA_config_load. */
+VESK_API VESK_MLDSA_CONFIG *mldsa_get_default_config(void);
+/* ==== End of configuration ============================================================== */
 
 VESK_END_DECLS
 

@@ -8,9 +8,9 @@
 
 #include "common/ct.h"
 #include "common/random.h"
-#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/kpke.h"
 #include "mlkem/engine/params.h"
+#include "mlkem/engine/wipe.h"
 
 namespace mlkem {
 

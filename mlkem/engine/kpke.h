@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/matrix.h"
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/params.h"
 #include "mlkem/engine/polyvec.h"
 #include "mlkem/engine/serialize.h"
+#include "mlkem/engine/wipe.h"
 
 namespace mlkem {
 

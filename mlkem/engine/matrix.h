@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/cbd.h"
 #include "mlkem/engine/params.h"
 #include "mlkem/engine/sampling.h"
+#include "mlkem/engine/wipe.h"
 
 namespace mlkem {
 

@@ -9,6 +9,17 @@ namespace mlkem::ref {
 
 unsigned rej_uniform(std::int16_t *r, unsigned count, const std::uint8_t *buf, std::size_t buflen) {
   std::size_t pos = 0;
+  // While two more values fit, store both candidates and advance by the accept bits (no
+  // unpredictable branches); a rejected candidate is overwritten by the next store.
+  while (count + 2 <= static_cast<unsigned>(kN) && pos + 3 <= buflen) {
+    const std::uint16_t d1 = static_cast<std::uint16_t>(buf[pos] | ((buf[pos + 1] & 0x0F) << 8));
+    const std::uint16_t d2 = static_cast<std::uint16_t>((buf[pos + 1] >> 4) | (buf[pos + 2] << 4));
+    pos += 3;
+    r[count] = static_cast<std::int16_t>(d1);
+    count += d1 < kQ ? 1u : 0u;
+    r[count] = static_cast<std::int16_t>(d2);
+    count += d2 < kQ ? 1u : 0u;
+  }
   while (count < static_cast<unsigned>(kN) && pos + 3 <= buflen) {
     const std::uint16_t d1 = static_cast<std::uint16_t>(buf[pos] | ((buf[pos + 1] & 0x0F) << 8));
     const std::uint16_t d2 = static_cast<std::uint16_t>((buf[pos + 1] >> 4) | (buf[pos + 2] << 4));

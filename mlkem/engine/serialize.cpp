@@ -7,38 +7,51 @@
 namespace mlkem::ref {
 namespace {
 
-// ByteEncode_d of 256 values below 2^d: value i fills bits d*i ... d*i + d - 1, least
-// significant first. The loop structure depends on d only.
+// ByteEncode_d in groups of eight values (8 d bits = d bytes), d <= 16: value k of a group fills
+// bits d k ... d k + d - 1 of a 128-bit word held as two 64-bit halves. All shifts are constants
+// once the fixed-count loops are unrolled.
 template <int D, class Value>
 void pack_bits(std::uint8_t *out, Value value) {
-  std::uint64_t acc = 0;
-  int bits = 0;
-  std::size_t pos = 0;
-  for (int i = 0; i < kN; ++i) {
-    acc |= static_cast<std::uint64_t>(value(i)) << bits;
-    bits += D;
-    while (bits >= 8) {
-      out[pos++] = static_cast<std::uint8_t>(acc);
-      acc >>= 8;
-      bits -= 8;
+  static_assert(D >= 1 && D <= 16);
+  for (int g = 0; g < kN / 8; ++g) {
+    std::uint64_t lo = 0, hi = 0;
+    for (int k = 0; k < 8; ++k) {
+      const std::uint64_t v = value(8 * g + k);
+      const int shift = D * k;
+      if (shift < 64) {
+        lo |= v << shift;
+        if (shift + D > 64) hi |= v >> (64 - shift);
+      } else {
+        hi |= v << (shift - 64);
+      }
     }
+    for (int b = 0; b < D; ++b) out[D * g + b] = static_cast<std::uint8_t>(b < 8 ? lo >> (8 * b) : hi >> (8 * (b - 8)));
   }
 }
 
 // ByteDecode_d: calls store(i, value) for the 256 d-bit values.
 template <int D, class Store>
 void unpack_bits(const std::uint8_t *in, Store store) {
-  std::uint64_t acc = 0;
-  int bits = 0;
-  std::size_t pos = 0;
-  for (int i = 0; i < kN; ++i) {
-    while (bits < D) {
-      acc |= static_cast<std::uint64_t>(in[pos++]) << bits;
-      bits += 8;
+  static_assert(D >= 1 && D <= 16);
+  constexpr std::uint64_t mask = (1u << D) - 1;
+  for (int g = 0; g < kN / 8; ++g) {
+    std::uint64_t lo = 0, hi = 0;
+    for (int b = 0; b < D; ++b) {
+      const std::uint64_t byte = in[D * g + b];
+      if (b < 8) lo |= byte << (8 * b);
+      else hi |= byte << (8 * (b - 8));
     }
-    store(i, static_cast<std::uint32_t>(acc & ((1u << D) - 1)));
-    acc >>= D;
-    bits -= D;
+    for (int k = 0; k < 8; ++k) {
+      const int shift = D * k;
+      std::uint64_t v;
+      if (shift < 64) {
+        v = lo >> shift;
+        if (shift + D > 64) v |= hi << (64 - shift);
+      } else {
+        v = hi >> (shift - 64);
+      }
+      store(8 * g + k, static_cast<std::uint32_t>(v & mask));
+    }
   }
 }
 
