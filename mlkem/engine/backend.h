@@ -47,13 +47,13 @@
 //     static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
 //                          std::size_t inlen);
 //     static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
-//                        const std::uint8_t *const in[4]);
+//                        const std::uint8_t *const in[4], bool lane3_wanted);
 //         Four PRF outputs SHAKE256(in_j, outlen) of 33-byte inputs: lanes 0 and 1 need
-//         outlen01 bytes, lanes 2 and 3 outlen23 bytes. Every out[j] has room for
-//         max(outlen01, outlen23) bytes and may be written that far. out[3] may be null: the
-//         lane is then not wanted (the portable build skips it; a 4-way build may compute it
-//         into scratch and discard it). The portable backend makes four single SHAKE256
-//         calls; a vector backend makes one 4-way call.
+//         outlen01 bytes, lanes 2 and 3 outlen23 bytes. Every out[j] is a valid buffer of
+//         max(outlen01, outlen23) bytes and may be written that far (the caller wipes them).
+//         When lane3_wanted is false the fourth result is not used: the portable backend skips
+//         that lane, a 4-way backend may compute it and let it be discarded. The portable
+//         backend makes single SHAKE256 calls; a vector backend makes one 4-way call.
 //
 // Everything else (CBD noise, message encoding, addition and subtraction, the vector loops)
 // is portable and shared. A backend whose functions use AVX2 carries "Avx2" in its type name so
@@ -89,7 +89,7 @@ concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_
   B::sha3_256(out, in, std::size_t{});
   B::sha3_512(out, in, std::size_t{});
   B::shake256(out, std::size_t{}, in, std::size_t{});
-  B::prf_x4(outs, std::size_t{}, std::size_t{}, ins);
+  B::prf_x4(outs, std::size_t{}, std::size_t{}, ins, bool{});
 };
 
 }  // namespace mlkem

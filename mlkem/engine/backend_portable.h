@@ -53,13 +53,12 @@ struct Portable {
   static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in, std::size_t inlen) {
     mlkem_ref_shake256(out, outlen, in, inlen);
   }
-  // Four single SHAKE256 calls; lane 3 is skipped when its output is not wanted.
+  // Single SHAKE256 calls; lane 3 is skipped when its output is not wanted.
   static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
-                     const std::uint8_t *const in[4]) {
-    for (int j = 0; j < 4; ++j) {
-      if (out[j] == nullptr) continue;
+                     const std::uint8_t *const in[4], bool lane3_wanted) {
+    const int lanes = lane3_wanted ? 4 : 3;
+    for (int j = 0; j < lanes; ++j)
       mlkem_ref_shake256(out[j], j < 2 ? outlen01 : outlen23, in[j], kSymBytes + 1);
-    }
   }
 };
 

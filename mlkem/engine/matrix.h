@@ -62,9 +62,9 @@ void poly_getnoise_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t
     std::memcpy(w.ext[j], seed, kSymBytes);
     w.ext[j][kSymBytes] = nonces[j];
   }
-  std::uint8_t *const outs[4] = {w.out[0], w.out[1], w.out[2], r3 != nullptr ? w.out[3] : nullptr};
+  std::uint8_t *const outs[4] = {w.out[0], w.out[1], w.out[2], w.out[3]};
   const std::uint8_t *const ins[4] = {w.ext[0], w.ext[1], w.ext[2], w.ext[3]};
-  B::prf_x4(outs, len01, len23, ins);
+  B::prf_x4(outs, len01, len23, ins, r3 != nullptr);
   ref::poly_cbd<Eta01>(*r0, w.out[0]);
   ref::poly_cbd<Eta01>(*r1, w.out[1]);
   ref::poly_cbd<Eta23>(*r2, w.out[2]);

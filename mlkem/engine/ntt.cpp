@@ -39,38 +39,70 @@ inline std::int16_t barrett_fast(std::int16_t a) {
 
 }  // namespace
 
-void poly_ntt(Poly &a) {
-  std::int16_t *r = a.coeffs;
-  int k = 1;
-  for (int len = 128; len >= 2; len >>= 1) {
-    for (int start = 0; start < kN; start += 2 * len) {
-      const std::int16_t z = zetas[k], zt = zetas_twisted[k];
-      ++k;
-      for (int j = start; j < start + len; ++j) {
-        const std::int16_t t = mont_mul_const(r[j + len], z, zt);
-        r[j + len] = static_cast<std::int16_t>(r[j] - t);
-        r[j] = static_cast<std::int16_t>(r[j] + t);
-      }
+namespace {
+
+// One Cooley-Tukey layer of the forward transform with butterfly distance Len; the twiddle
+// index k runs on across the layers. Len is a constant so that every layer vectorizes.
+template <int Len>
+inline void ntt_layer(std::int16_t *r, int &k) {
+  for (int start = 0; start < kN; start += 2 * Len) {
+    const std::int16_t z = zetas[k], zt = zetas_twisted[k];
+    ++k;
+    std::int16_t *lo = r + start, *hi = r + start + Len;
+    for (int j = 0; j < Len; ++j) {
+      const std::int16_t t = mont_mul_const(hi[j], z, zt);
+      hi[j] = static_cast<std::int16_t>(lo[j] - t);
+      lo[j] = static_cast<std::int16_t>(lo[j] + t);
     }
   }
 }
 
+// One Gentleman-Sande layer of the inverse transform; k runs downwards.
+template <int Len>
+inline void invntt_layer(std::int16_t *r, int &k) {
+  for (int start = 0; start < kN; start += 2 * Len) {
+    const std::int16_t z = zetas[k], zt = zetas_twisted[k];
+    --k;
+    std::int16_t *lo = r + start, *hi = r + start + Len;
+    for (int j = 0; j < Len; ++j) {
+      const std::int16_t t = lo[j];
+      lo[j] = barrett_fast(static_cast<std::int16_t>(t + hi[j]));
+      hi[j] = mont_mul_const(static_cast<std::int16_t>(hi[j] - t), z, zt);
+    }
+  }
+}
+
+}  // namespace
+
+// FIPS 203 Algorithm 9: seven layers, len = 128 ... 2, twiddles zetas[1 ... 127] in order, no
+// reduction between layers.
+void poly_ntt(Poly &a) {
+  std::int16_t *r = a.coeffs;
+  int k = 1;
+  ntt_layer<128>(r, k);
+  ntt_layer<64>(r, k);
+  ntt_layer<32>(r, k);
+  ntt_layer<16>(r, k);
+  ntt_layer<8>(r, k);
+  ntt_layer<4>(r, k);
+  ntt_layer<2>(r, k);
+}
+
+// FIPS 203 Algorithm 10 with the final scaling by 128^-1 moved to the front and merged with the
+// factor R: every coefficient is first multiplied by 1441 = R^2 / 128 (Montgomery), then seven
+// layers len = 2 ... 128 with twiddles zetas[127 ... 1].
 void poly_invntt_tomont(Poly &a) {
   std::int16_t *r = a.coeffs;
   constexpr std::int16_t scale_t = twisted(kInvNttScale);
   for (int i = 0; i < kN; ++i) r[i] = mont_mul_const(r[i], kInvNttScale, scale_t);
   int k = 127;
-  for (int len = 2; len <= 128; len <<= 1) {
-    for (int start = 0; start < kN; start += 2 * len) {
-      const std::int16_t z = zetas[k], zt = zetas_twisted[k];
-      --k;
-      for (int j = start; j < start + len; ++j) {
-        const std::int16_t t = r[j];
-        r[j] = barrett_fast(static_cast<std::int16_t>(t + r[j + len]));
-        r[j + len] = mont_mul_const(static_cast<std::int16_t>(r[j + len] - t), z, zt);
-      }
-    }
-  }
+  invntt_layer<2>(r, k);
+  invntt_layer<4>(r, k);
+  invntt_layer<8>(r, k);
+  invntt_layer<16>(r, k);
+  invntt_layer<32>(r, k);
+  invntt_layer<64>(r, k);
+  invntt_layer<128>(r, k);
 }
 
 void poly_tomont(Poly &a) {

@@ -1,8 +1,8 @@
 // Rejection sampling of the public matrix entries with SHAKE128.
 #include "mlkem/engine/sampling.h"
 
-#include "mlkem/engine/wipe.h"
 #include "mlkem/engine/params.h"
+#include "mlkem/engine/wipe.h"
 #include "vesk/hash.h"
 
 namespace mlkem::ref {

@@ -25,7 +25,8 @@ void pack_bits(std::uint8_t *out, Value value) {
         hi |= v << (shift - 64);
       }
     }
-    for (int b = 0; b < D; ++b) out[D * g + b] = static_cast<std::uint8_t>(b < 8 ? lo >> (8 * b) : hi >> (8 * (b - 8)));
+    for (int b = 0; b < D; ++b)
+      out[D * g + b] = static_cast<std::uint8_t>(b < 8 ? lo >> (8 * b) : hi >> (8 * (b - 8)));
   }
 }
 
@@ -38,8 +39,10 @@ void unpack_bits(const std::uint8_t *in, Store store) {
     std::uint64_t lo = 0, hi = 0;
     for (int b = 0; b < D; ++b) {
       const std::uint64_t byte = in[D * g + b];
-      if (b < 8) lo |= byte << (8 * b);
-      else hi |= byte << (8 * (b - 8));
+      if (b < 8)
+        lo |= byte << (8 * b);
+      else
+        hi |= byte << (8 * (b - 8));
     }
     for (int k = 0; k < 8; ++k) {
       const int shift = D * k;
