@@ -22,7 +22,8 @@ namespace avx2 {
 // with the vector parser, then one-block top-ups continued with mlk_rej_uniform.
 void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]);
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t seeds[4 * 64]);
-// The four PRF outputs with one 4-way SHAKE256; an unwanted fourth lane goes to scratch.
+// The four PRF outputs with one 4-way SHAKE256, always for four lanes (an unwanted fourth
+// result is computed and left to the caller to discard).
 void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
             const std::uint8_t *const in[4]);
 }  // namespace avx2
@@ -87,7 +88,7 @@ struct Avx2 {
     mlkem_avx2_shake256(out, outlen, in, inlen);
   }
   static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
-                     const std::uint8_t *const in[4]) {
+                     const std::uint8_t *const in[4], bool /*lane3_wanted*/) {
     avx2::prf_x4(out, outlen01, outlen23, in);
   }
 };

@@ -53,13 +53,10 @@ void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint
 
 void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
             const std::uint8_t *const in[4]) {
-  // One output length for all four lanes; every out[j] has room for the longer one, which is at
-  // most 64 * eta = 192 bytes.
+  // One output length for all four lanes: every out[j] has room for the longer one. The mixed
+  // sampler of ML-KEM-512 squeezes 192 bytes everywhere and its eta2 lanes use the first 128.
   const std::size_t outlen = outlen01 > outlen23 ? outlen01 : outlen23;
-  alignas(32) std::uint8_t discard[64 * 3];
-  std::uint8_t *lane3 = out[3] != nullptr ? out[3] : discard;
-  mlkem_avx2_shake256x4(out[0], out[1], out[2], lane3, outlen, in[0], in[1], in[2], in[3], kSymBytes + 1);
-  mlkem::wipe(discard, sizeof discard);
+  mlkem_avx2_shake256x4(out[0], out[1], out[2], out[3], outlen, in[0], in[1], in[2], in[3], kSymBytes + 1);
 }
 
 }  // namespace mlkem::avx2
