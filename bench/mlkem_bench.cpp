@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mlkem/engine/ntt.h"
+#include "mlkem/engine/poly.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 #include "vesk/kem.h"
@@ -102,5 +104,65 @@ BENCHMARK_CAPTURE(Decaps, avx21024, kAvx2_1024, true)->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(Keygen, frontdoor768, kFrontDoor768)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Encaps, frontdoor768, kFrontDoor768)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Decaps, frontdoor768, kFrontDoor768)->Unit(benchmark::kMicrosecond);
+
+// The arithmetic alone (no hashing): forward and inverse NTT of one polynomial and the K = 3
+// product-sum, portable against the native AVX2 routines.
+namespace {
+
+mlkem::Poly bench_poly() {
+  mlkem::Poly p;
+  for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>((i * 1237) % 3329 - 1664);
+  return p;
+}
+
+void NttRef(benchmark::State &state) {
+  mlkem::Poly p = bench_poly();
+  for (auto _ : state) {
+    mlkem::ref::poly_ntt(p);
+    mlkem::ref::poly_invntt_tomont(p);
+    benchmark::ClobberMemory();
+  }
+}
+void NttAvx2(benchmark::State &state) {
+  if (skip_without_avx2(state)) return;
+  mlkem::Poly p = bench_poly();
+  for (auto _ : state) {
+    mlkem_avx2_ntt_avx2(p.coeffs, mlkem_avx2_qdata);
+    mlkem_avx2_invntt_avx2(p.coeffs, mlkem_avx2_qdata);
+    benchmark::ClobberMemory();
+  }
+}
+void ProductSumRef(benchmark::State &state) {
+  mlkem::PolyVec<3> a, b;
+  mlkem::PolyVecMulcache<3> c;
+  for (int k = 0; k < 3; ++k) a.vec[k] = b.vec[k] = bench_poly();
+  mlkem::Poly r;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) mlkem::ref::poly_mulcache_compute(c.vec[k], b.vec[k]);
+    mlkem::ref::polyvec_basemul_acc_montgomery_cached<3>(r, a, b, c);
+    benchmark::ClobberMemory();
+  }
+}
+void ProductSumAvx2(benchmark::State &state) {
+  if (skip_without_avx2(state)) return;
+  mlkem::PolyVec<3> a, b;
+  mlkem::PolyVecMulcache<3> c;
+  for (int k = 0; k < 3; ++k) a.vec[k] = b.vec[k] = bench_poly();
+  mlkem::Poly r;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k)
+      mlkem_avx2_poly_mulcache_compute_avx2(c.vec[k].coeffs, b.vec[k].coeffs, mlkem_avx2_qdata);
+    mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k3(r.coeffs, a.vec[0].coeffs, b.vec[0].coeffs,
+                                                            c.vec[0].coeffs);
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(NttRef)->Unit(benchmark::kNanosecond);
+BENCHMARK(NttAvx2)->Unit(benchmark::kNanosecond);
+BENCHMARK(ProductSumRef)->Unit(benchmark::kNanosecond);
+BENCHMARK(ProductSumAvx2)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();
