@@ -28,6 +28,12 @@ void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen
             const std::uint8_t *const in[4]);
 }  // namespace avx2
 
+// The product-sums read a vector as K consecutive polynomials and its caches as K consecutive
+// caches, all 32-byte aligned.
+static_assert(sizeof(PolyVec<4>) == 4 * sizeof(Poly) &&
+              sizeof(PolyVecMulcache<4>) == 4 * sizeof(PolyMulcache));
+static_assert(alignof(Poly) == 32 && alignof(PolyMulcache) == 32 && sizeof(PolyMulcache) % 32 == 0);
+
 struct Avx2 {
   static void poly_ntt(Poly &a) { mlkem_avx2_ntt_avx2(a.coeffs, mlkem_avx2_qdata); }
   static void poly_invntt_tomont(Poly &a) { mlkem_avx2_invntt_avx2(a.coeffs, mlkem_avx2_qdata); }
