@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "mlkem/engine/arith.h"
 
@@ -72,6 +73,85 @@ inline void invntt_layer(std::int16_t *r, int &k) {
   }
 }
 
+// The layers with butterfly distance 16 or less have a new twiddle every 2 * distance
+// coefficients, which defeats the compiler's vectorizer. They run on contiguous copies instead: the low and
+// high halves of every block are gathered into two 128-entry arrays (whole 32- to 4-byte moves), each pair is
+// combined with its twiddle from a table expanded to one entry per butterfly, and the halves are scattered
+// back. All loops have constant counts and unit strides, so the compiler vectorizes the butterflies.
+template <int Len>
+struct SmallLayerTwiddles {
+  // Entry i: the twiddle of butterfly i of the layer, zetas[first + i / Len].
+  std::array<std::int16_t, 128> plain{}, twisted_form{};
+  constexpr explicit SmallLayerTwiddles(int first) {
+    for (int i = 0; i < 128; ++i) {
+      plain[i] = zetas[first + i / Len];
+      twisted_form[i] = twisted(plain[i]);
+    }
+  }
+};
+constexpr SmallLayerTwiddles<16> ntt_twiddles16(8);
+constexpr SmallLayerTwiddles<8> ntt_twiddles8(16);
+constexpr SmallLayerTwiddles<4> ntt_twiddles4(32);
+constexpr SmallLayerTwiddles<2> ntt_twiddles2(64);
+
+template <int Len>
+inline void gather_halves(const std::int16_t *r, std::int16_t *lo, std::int16_t *hi) {
+  for (int b = 0; b < 128 / Len; ++b) {
+    std::memcpy(lo + Len * b, r + 2 * Len * b, Len * sizeof(std::int16_t));
+    std::memcpy(hi + Len * b, r + 2 * Len * b + Len, Len * sizeof(std::int16_t));
+  }
+}
+template <int Len>
+inline void scatter_halves(std::int16_t *r, const std::int16_t *lo, const std::int16_t *hi) {
+  for (int b = 0; b < 128 / Len; ++b) {
+    std::memcpy(r + 2 * Len * b, lo + Len * b, Len * sizeof(std::int16_t));
+    std::memcpy(r + 2 * Len * b + Len, hi + Len * b, Len * sizeof(std::int16_t));
+  }
+}
+
+template <int Len>
+inline void ntt_small_layer(std::int16_t *r, const SmallLayerTwiddles<Len> &tw) {
+  alignas(16) std::int16_t lo[128], hi[128];
+  gather_halves<Len>(r, lo, hi);
+  for (int i = 0; i < 128; ++i) {
+    const std::int16_t t = mont_mul_const(hi[i], tw.plain[i], tw.twisted_form[i]);
+    hi[i] = static_cast<std::int16_t>(lo[i] - t);
+    lo[i] = static_cast<std::int16_t>(lo[i] + t);
+  }
+  scatter_halves<Len>(r, lo, hi);
+}
+
+// The inverse layers read the twiddles downwards: butterfly i of the distance-2 layer uses
+// zetas[127 - i / 2], of the distance-4 layer zetas[63 - i / 4].
+template <int Len>
+struct SmallInverseTwiddles {
+  std::array<std::int16_t, 128> plain{}, twisted_form{};
+  constexpr explicit SmallInverseTwiddles(int first) {
+    for (int i = 0; i < 128; ++i) {
+      plain[i] = zetas[first - i / Len];
+      twisted_form[i] = twisted(plain[i]);
+    }
+  }
+};
+constexpr SmallInverseTwiddles<2> invntt_twiddles2(127);
+constexpr SmallInverseTwiddles<4> invntt_twiddles4(63);
+constexpr SmallInverseTwiddles<8> invntt_twiddles8(31);
+constexpr SmallInverseTwiddles<16> invntt_twiddles16(15);
+
+template <int Len>
+inline void invntt_small_layer(std::int16_t *r, const SmallInverseTwiddles<Len> &tw) {
+  alignas(16) std::int16_t lo[128], hi[128];
+  gather_halves<Len>(r, lo, hi);
+  for (int i = 0; i < 128; ++i) {
+    const std::int16_t t = lo[i];
+    lo[i] = barrett_fast(static_cast<std::int16_t>(t + hi[i]));
+    hi[i] = mont_mul_const(static_cast<std::int16_t>(hi[i] - t), tw.plain[i], tw.twisted_form[i]);
+  }
+  scatter_halves<Len>(r, lo, hi);
+}
+
+static_assert(ntt_twiddles2.plain[127] == zetas[127] && invntt_twiddles4.plain[127] == zetas[32]);
+
 }  // namespace
 
 // FIPS 203 Algorithm 9: seven layers, len = 128 ... 2, twiddles zetas[1 ... 127] in order, no
@@ -82,10 +162,10 @@ void poly_ntt(Poly &a) {
   ntt_layer<128>(r, k);
   ntt_layer<64>(r, k);
   ntt_layer<32>(r, k);
-  ntt_layer<16>(r, k);
-  ntt_layer<8>(r, k);
-  ntt_layer<4>(r, k);
-  ntt_layer<2>(r, k);
+  ntt_small_layer<16>(r, ntt_twiddles16);  // zetas[8 ... 15]
+  ntt_small_layer<8>(r, ntt_twiddles8);    // zetas[16 ... 31]
+  ntt_small_layer<4>(r, ntt_twiddles4);    // zetas[32 ... 63]
+  ntt_small_layer<2>(r, ntt_twiddles2);    // zetas[64 ... 127]
 }
 
 // FIPS 203 Algorithm 10 with the final scaling by 128^-1 moved to the front and merged with the
@@ -95,11 +175,11 @@ void poly_invntt_tomont(Poly &a) {
   std::int16_t *r = a.coeffs;
   constexpr std::int16_t scale_t = twisted(kInvNttScale);
   for (int i = 0; i < kN; ++i) r[i] = mont_mul_const(r[i], kInvNttScale, scale_t);
-  int k = 127;
-  invntt_layer<2>(r, k);
-  invntt_layer<4>(r, k);
-  invntt_layer<8>(r, k);
-  invntt_layer<16>(r, k);
+  invntt_small_layer<2>(r, invntt_twiddles2);    // zetas[127 ... 64]
+  invntt_small_layer<4>(r, invntt_twiddles4);    // zetas[63 ... 32]
+  invntt_small_layer<8>(r, invntt_twiddles8);    // zetas[31 ... 16]
+  invntt_small_layer<16>(r, invntt_twiddles16);  // zetas[15 ... 8]
+  int k = 7;
   invntt_layer<32>(r, k);
   invntt_layer<64>(r, k);
   invntt_layer<128>(r, k);

@@ -14,7 +14,7 @@ inline constexpr std::size_t kPolyBytes = 384;  // ByteEncode_12 of one polynomi
 inline constexpr std::size_t kMsgBytes = 32;    // ByteEncode_1 of one polynomial
 
 // Bytes of ByteEncode_d of one polynomial.
-constexpr std::size_t poly_compressed_bytes(int d) { return static_cast<std::size_t>(32 * d); }
+constexpr std::size_t poly_compressed_bytes(int d) { return std::size_t{32} * static_cast<std::size_t>(d); }
 
 struct MlKem512 {
   static constexpr int k = 2, eta1 = 3, eta2 = 2, du = 10, dv = 4, level = 1;

@@ -87,18 +87,20 @@ std::int32_t vesk_mlkem_decaps_1024(std::uint8_t *ss, const std::uint8_t *ct, co
 }
 
 int32_t VESK_KEM_keypair(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk) {
-  if (kem == nullptr || pk == nullptr || sk == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  // A caller-built record without the operation is refused rather than called.
+  if (kem == nullptr || pk == nullptr || sk == nullptr || kem->keypair == nullptr)
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->keypair(pk, sk);
 }
 
 int32_t VESK_KEM_encaps(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr)
+  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr || kem->encaps == nullptr)
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->encaps(ct, ss, pk);
 }
 
 int32_t VESK_KEM_decaps(const VESK_KEM *kem, uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr)
+  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr || kem->decaps == nullptr)
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
   return kem->decaps(ss, ct, sk);
 }

@@ -263,6 +263,14 @@ TEST(KemFrontDoor, NullPointersAndUnknownLevels) {
   EXPECT_EQ(seed_out, Bytes(64, 0xAB));
   EXPECT_EQ(VESK_KEM_encaps_derand(&copy, ct.data(), ss.data(), pk.data(), seed.data()), -2);
   EXPECT_EQ(VESK_KEM_keypair(&copy, pk.data(), sk.data()), 0);
+  // A caller-built record without operations is refused, not called.
+  VESK_KEM empty = *h;
+  empty.keypair = nullptr;
+  empty.encaps = nullptr;
+  empty.decaps = nullptr;
+  EXPECT_EQ(VESK_KEM_keypair(&empty, pk.data(), sk.data()), -2);
+  EXPECT_EQ(VESK_KEM_encaps(&empty, ct.data(), ss.data(), pk.data()), -2);
+  EXPECT_EQ(VESK_KEM_decaps(&empty, ss.data(), ct.data(), sk.data()), -2);
   VESK_KEM_free(h);
 }
 

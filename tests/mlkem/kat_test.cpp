@@ -79,6 +79,7 @@ TEST_P(MlKemKat, WycheproofDecapsFromSeed) {
   }
   EXPECT_GT(valid, 0);
   EXPECT_GT(refused_by_size, 0);
+  RecordProperty("refused_by_size_check", refused_by_size);
 }
 
 // Deterministic encapsulation with coins m; invalid cases are keys that fail the modulus check
@@ -115,6 +116,8 @@ TEST_P(MlKemKat, WycheproofEncaps) {
   EXPECT_GT(valid, 0);
   EXPECT_GT(refused_by_library, 0);
   EXPECT_GT(refused_by_size, 0);
+  RecordProperty("refused_by_library", refused_by_library);
+  RecordProperty("refused_by_size_check", refused_by_size);
 }
 
 // Decapsulation with an expanded key; invalid cases have a bad embedded hash (refused by the
@@ -148,6 +151,8 @@ TEST_P(MlKemKat, WycheproofSemiExpandedDecaps) {
   EXPECT_GT(valid, 0);
   EXPECT_GT(refused_by_library, 0);
   EXPECT_GT(refused_by_size, 0);
+  RecordProperty("refused_by_library", refused_by_library);
+  RecordProperty("refused_by_size_check", refused_by_size);
 }
 
 // NIST validation data (ML-KEM-768 and -1024): key generation from d || z, and decapsulation
