@@ -68,7 +68,9 @@ void shake(void *out, size_t out_len, const void *in, size_t len, size_t strengt
   hash::shake(bytes(out), out_len, bytes(in), len, strength);
 }
 
-void keccak_f1600(uint64_t state[25]) { KeccakF1600(state); }
+// keccak_f1600 is KeccakF1600 under a second name; both reach the hidden permutation directly so
+// that no call inside the library goes through an exported, interposable name.
+void keccak_f1600(uint64_t state[25]) { hash::keccak_permute(state); }
 void KeccakF1600(uint64_t state[25]) { hash::keccak_permute(state); }
 size_t SHA3_absorb(uint64_t state[25], const uint8_t *in, size_t len, size_t rate) {
   return hash::sha3_absorb_blocks(state, in, len, rate);
