@@ -1,5 +1,7 @@
 // ML-KEM engine behaviour beyond the known answers: round trips, the key layout, the modulus and
 // hash checks, implicit rejection, and the random-source failure paths, for every set.
+#include "vesk/kem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "tests/mlkem/failing_rng.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
-#include "vesk/kem.h"
 #include "vesk/hash.h"
 
 namespace vesk::test {
