@@ -281,6 +281,14 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
     count = mlk_rej_uniform(cont.coeffs, count, buf.data() + 336, 168);
     ASSERT_EQ(count, n);
     ASSERT_EQ(std::memcmp(cont.coeffs, vec.coeffs, n * sizeof(std::int16_t)), 0);
+    // Shorter buffers of whole groups, each exactly as long as its length.
+    for (unsigned len : {12u, 36u, 168u, 492u}) {
+      std::vector<std::uint8_t> part(buf.begin(), buf.begin() + len);
+      Poly a{}, b{};
+      const unsigned got = mlkem_avx2_rej_uniform_asm(a.coeffs, part.data(), len, table);
+      ASSERT_EQ(got, mlkem::ref::rej_uniform(b.coeffs, 0, part.data(), len)) << len;
+      ASSERT_EQ(std::memcmp(a.coeffs, b.coeffs, sizeof a.coeffs), 0) << len;
+    }
   }
   // An empty buffer, and a full count, take nothing.
   Poly p{};
