@@ -287,7 +287,7 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
       Poly a{}, b{};
       const unsigned got = mlkem_avx2_rej_uniform_asm(a.coeffs, part.data(), len, table);
       ASSERT_EQ(got, mlkem::ref::rej_uniform(b.coeffs, 0, part.data(), len)) << len;
-      ASSERT_EQ(std::memcmp(a.coeffs, b.coeffs, sizeof a.coeffs), 0) << len;
+      ASSERT_EQ(std::memcmp(a.coeffs, b.coeffs, got * sizeof(std::int16_t)), 0) << len;
     }
   }
   // An empty buffer, and a full count, take nothing.
