@@ -10,4 +10,6 @@
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 
+#include "vesk/engine/mldsa.h"
+
 #endif /* VESK_ENGINE_H */

@@ -157,6 +157,21 @@ VESK_API int32_t VESK_KEM_config_apply(const VESK_KEM_CONFIG *config);
 VESK_API void VESK_KEM_config_free(VESK_KEM_CONFIG *config);
 /* ==== End of configuration ============================================================== */
 
+/* ---- Key encoding ------------------------------------------------------------------------ */
+/* Encapsulation keys as SubjectPublicKeyInfo (RFC 5280) in DER, and in PEM text with the label
+   PUBLIC KEY. The parameter set follows from the key length (800, 1184, 1568 bytes); an import
+   requires the OID of that set. Lengths passed by pointer hold the capacity on entry and the
+   size needed or written on return; VESK_KEM_ERROR_BUFFER_TOO_SMALL reports the size needed
+   (for PEM text, including the terminating zero byte). */
+VESK_API int32_t VESK_KEM_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                uint64_t *der_len);
+VESK_API int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                uint64_t *key_len);
+VESK_API int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                uint64_t *pem_len);
+VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+/* ---- End of key encoding ----------------------------------------------------------------- */
+
 VESK_END_DECLS
 
 #endif /* VESK_KEM_H */

@@ -29,6 +29,150 @@ VESK_BEGIN_DECLS
 VESK_API const char *VESK_MLDSA_get_version(void);
 VESK_API const char *VESK_MLDSA_get_error_string(int32_t code);
 
+/* ---- Life cycle, handles and queries -------------------------------------------------------- */
+
+/* An ML-DSA algorithm handle: a heap record created by VESK_MLDSA_new and released with
+   VESK_MLDSA_free. The operation pointers are the set's adapters; the two verification adapters
+   take the message first and the signature second. */
+typedef struct VESK_MLDSA {
+  const char *name;     /* canonical name, e.g. "ML-DSA-65" */
+  const char *standard; /* "FIPS 204" */
+  uint8_t security_level;
+  uint16_t security_bits;
+  uint8_t flags[3];
+  uint64_t public_key_bytes;
+  uint64_t secret_key_bytes;
+  uint64_t signature_bytes;
+  int32_t (*keypair)(uint8_t *pk, uint8_t *sk);
+  int32_t (*sign)(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
+  int32_t (*sign_with_ctx)(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                           uint64_t ctxlen, const uint8_t *sk);
+  int32_t (*verify)(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen, const uint8_t *pk);
+  int32_t (*verify_with_ctx)(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen,
+                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+  void *reserved[2];
+} VESK_MLDSA;
+
+VESK_API int32_t VESK_MLDSA_init(void);
+VESK_API void VESK_MLDSA_cleanup(void);
+VESK_API int VESK_MLDSA_is_initialized(void);
+VESK_API VESK_MLDSA *VESK_MLDSA_new(const char *name);
+VESK_API void VESK_MLDSA_free(VESK_MLDSA *handle);
+
+VESK_API const char *VESK_MLDSA_get_algorithm_name(const VESK_MLDSA *handle);
+VESK_API uint64_t VESK_MLDSA_get_public_key_bytes(const VESK_MLDSA *handle);
+VESK_API uint64_t VESK_MLDSA_get_secret_key_bytes(const VESK_MLDSA *handle);
+VESK_API uint64_t VESK_MLDSA_get_signature_bytes(const VESK_MLDSA *handle);
+VESK_API int VESK_MLDSA_get_security_level(const VESK_MLDSA *handle);
+VESK_API uint64_t VESK_MLDSA_alg_count(void);
+VESK_API const char *VESK_MLDSA_alg_identifier(uint64_t index);
+VESK_API int VESK_MLDSA_alg_is_enabled(const char *name);
+VESK_API int VESK_MLDSA_supports_ctx_str(const char *name);
+
+/* Level-indexed queries: level 2 (ML-DSA-44), 3 (ML-DSA-65) or 5 (ML-DSA-87). */
+VESK_API const char *mldsa_get_version(void);
+VESK_API const char *mldsa_get_algorithm_name(int level);
+VESK_API uint64_t mldsa_get_public_key_bytes(int level);
+VESK_API uint64_t mldsa_get_secret_key_bytes(int level);
+VESK_API uint64_t mldsa_get_signature_bytes(int level);
+
+/* ---- Operations through a handle ------------------------------------------------------------- */
+/* Hedged signing and verification with an optional context (ctxlen < 256). */
+VESK_API int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                                 uint64_t mlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
+                                              const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
+                                              const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                   uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                                const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                                                uint64_t ctxlen, const uint8_t *pk);
+
+/* Expert operations, selected by the handle's name. */
+VESK_API int32_t VESK_MLDSA_keypair(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_keypair_internal(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk,
+                                             const uint8_t seed[32]);
+VESK_API int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
+                                          const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                          const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_sign_extmu(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
+                                       const uint8_t mu[64], const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *smlen, const uint8_t *m,
+                                        uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                            const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                            const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                         const uint8_t mu[64], const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
+                                 uint64_t smlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
+                                                   const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                                   uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk,
+                                                   int hashalg);
+VESK_API int32_t VESK_MLDSA_verify_pre_hash_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                                     const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                                     uint64_t ctxlen, const uint8_t *pk, int hashalg);
+
+/* ---- Per-set functions (no handle) ----------------------------------------------------------- */
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_keypair(uint8_t *pk, uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre,
+                                uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                              uint64_t ctxlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                       uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
+                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg);
+
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_keypair(uint8_t *pk, uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre,
+                                uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                              uint64_t ctxlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                       uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
+                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg);
+
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_keypair(uint8_t *pk, uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre,
+                                uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                              uint64_t ctxlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                       uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
+                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg);
+
 /* ---- Random bytes, secure memory, constant-time helpers --------------------------------- */
 VESK_API int32_t VESK_MLDSA_randombytes_init(void);
 VESK_API int32_t VESK_MLDSA_randombytes(uint8_t *buf, uint64_t len);
@@ -92,6 +236,57 @@ VESK_API void VESK_MLDSA_config_free(VESK_MLDSA_CONFIG *config);
    VESK_MLDSA_config_default and VESK_MLDSA_config_load. */
 VESK_API VESK_MLDSA_CONFIG *mldsa_get_default_config(void);
 /* ==== End of configuration ============================================================== */
+
+/* ---- Key encoding ------------------------------------------------------------------------ */
+/* Public keys as SubjectPublicKeyInfo (RFC 5280) in DER and in PEM text (label PUBLIC KEY);
+   private keys as PKCS#8 / OneAsymmetricKey (RFC 5958) in DER and PEM (label PRIVATE KEY).
+   The parameter set follows from the key length and an import requires the OID of that set.
+   Lengths passed by pointer hold the capacity on entry and the size needed or written on
+   return; VESK_MLDSA_ERROR_BUFFER_TOO_SMALL reports the size needed (for PEM text, including
+   the terminating zero byte).
+
+   Private-key bytes may be the expanded key (2560 / 4032 / 4896 bytes for ML-DSA-44 / 65 / 87),
+   the 32-byte seed followed by the expanded key (2592 / 4064 / 4928) or the expanded key
+   followed by the public key (3872 / 5984 / 7488). The plain import returns the expanded key
+   alone whenever the DER also holds the seed. */
+VESK_API int32_t VESK_MLDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                  uint64_t *der_len);
+VESK_API int32_t VESK_MLDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                  uint64_t *key_len);
+VESK_API int32_t VESK_MLDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                  uint64_t *pem_len);
+VESK_API int32_t VESK_MLDSA_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+
+VESK_API int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                   uint64_t *der_len);
+VESK_API int32_t VESK_MLDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                   uint64_t *key_len);
+VESK_API int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                   uint64_t *pem_len);
+VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+
+/* Export formats of the _format functions. BOTH takes the seed-and-expanded bytes and writes
+   a nested structure holding the seed and the expanded key; EXPANDED writes the expanded key
+   (an expanded-and-public input is cut to its expanded part); RAW writes the bytes as given. */
+#define VESK_MLDSA_KEY_FORMAT_BOTH 1
+#define VESK_MLDSA_KEY_FORMAT_EXPANDED 2
+#define VESK_MLDSA_KEY_FORMAT_RAW 3
+
+/* The _format imports also hand back the public key when pk and pk_len are given: cut from
+   an expanded-and-public key, or regenerated from a stored seed by the set's seeded key
+   generation (VESK_MLDSA_ML_DSA_44_keypair_internal and its twins), in which case the
+   regenerated private key must equal the stored expanded key, else the result is
+   VESK_MLDSA_ERROR_DECODING with both outputs wiped and both lengths 0. A key stored without
+   seed or public key reports a public-key length of 0. */
+VESK_API int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                          uint64_t *der_len, int32_t format);
+VESK_API int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,
+                                                          uint64_t *sk_len, uint8_t *pk, uint64_t *pk_len);
+VESK_API int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t key_len, char *pem,
+                                                          uint64_t *pem_len, int32_t format);
+VESK_API int32_t VESK_MLDSA_import_private_key_pem_format(const char *pem, uint8_t *sk, uint64_t *sk_len,
+                                                          uint8_t *pk, uint64_t *pk_len);
+/* ---- End of key encoding ----------------------------------------------------------------- */
 
 VESK_END_DECLS
 

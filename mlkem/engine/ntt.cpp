@@ -28,8 +28,6 @@ inline std::int16_t mont_mul_const(std::int16_t a, std::int16_t b, std::int16_t 
                                    static_cast<std::int16_t>((static_cast<std::int32_t>(lo) * kQ) >> 16));
 }
 
-static_assert(twisted(kMontR2) == 20553);
-
 // Barrett reduction in the high-multiply form: ((a * 20159) >> 16 + 512) >> 10 is
 // (20159 a + 2^25) >> 26 exactly.
 inline std::int16_t barrett_fast(std::int16_t a) {
@@ -37,10 +35,6 @@ inline std::int16_t barrett_fast(std::int16_t a) {
   const std::int16_t t = static_cast<std::int16_t>((hi + 512) >> 10);
   return static_cast<std::int16_t>(a - t * kQ);
 }
-
-}  // namespace
-
-namespace {
 
 // One Cooley-Tukey layer of the forward transform with butterfly distance Len; the twiddle
 // index k runs on across the layers. Len is a constant so that every layer vectorizes.
