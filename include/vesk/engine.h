@@ -8,6 +8,7 @@
 
 #include "vesk/export.h"
 #include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 
 #include "vesk/engine/mldsa.h"
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 #include "vesk/kem.h"
 
 namespace {
@@ -27,11 +28,13 @@ constexpr EngineInstance kRef768{mlkem_ref768_keypair, mlkem_ref768_keypair_dera
 constexpr EngineInstance kRef1024{mlkem_ref1024_keypair, mlkem_ref1024_keypair_derand, mlkem_ref1024_enc,
                                   mlkem_ref1024_enc_derand, mlkem_ref1024_dec};
 
-// The AVX2 instances (mlkem_avx2512_keypair, ...). Until the AVX2 build is linked in, these
-// tables hold the portable instances, so both answers of the feature query run the same code.
-constexpr EngineInstance kAvx2_512 = kRef512;
-constexpr EngineInstance kAvx2_768 = kRef768;
-constexpr EngineInstance kAvx2_1024 = kRef1024;
+// The AVX2 instances, chosen whenever mlk_cpu_has_extension(1) answers 1.
+constexpr EngineInstance kAvx2_512{mlkem_avx2512_keypair, mlkem_avx2512_keypair_derand, mlkem_avx2512_enc,
+                                   mlkem_avx2512_enc_derand, mlkem_avx2512_dec};
+constexpr EngineInstance kAvx2_768{mlkem_avx2768_keypair, mlkem_avx2768_keypair_derand, mlkem_avx2768_enc,
+                                   mlkem_avx2768_enc_derand, mlkem_avx2768_dec};
+constexpr EngineInstance kAvx2_1024{mlkem_avx21024_keypair, mlkem_avx21024_keypair_derand, mlkem_avx21024_enc,
+                                    mlkem_avx21024_enc_derand, mlkem_avx21024_dec};
 
 // The instance for a level (5, 3, 1), or null for any other level.
 const EngineInstance *instance_for_level(std::int32_t level) {

@@ -1,5 +1,7 @@
 // ML-KEM engine behaviour beyond the known answers: round trips, the key layout, the modulus and
 // hash checks, implicit rejection, and the random-source failure paths, for every set.
+#include "vesk/kem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "tests/mlkem/failing_rng.h"
 #include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 #include "vesk/hash.h"
 
 namespace vesk::test {
@@ -37,11 +40,20 @@ struct EngineSet {
         prefix##_indcpa_enc, prefix##_indcpa_dec                                                          \
   }
 
-const EngineSet kSets[] = {
-    VESK_ENGINE_SET(mlkem_ref512, 2, 800, 1632, 768),
-    VESK_ENGINE_SET(mlkem_ref768, 3, 1184, 2400, 1088),
-    VESK_ENGINE_SET(mlkem_ref1024, 4, 1568, 3168, 1568),
-};
+// The portable instances everywhere; the AVX2 instances where the processor has AVX2.
+std::vector<EngineSet> engine_sets() {
+  std::vector<EngineSet> sets = {
+      VESK_ENGINE_SET(mlkem_ref512, 2, 800, 1632, 768),
+      VESK_ENGINE_SET(mlkem_ref768, 3, 1184, 2400, 1088),
+      VESK_ENGINE_SET(mlkem_ref1024, 4, 1568, 3168, 1568),
+  };
+  if (mlk_cpu_has_extension(1) != 0) {
+    sets.push_back(VESK_ENGINE_SET(mlkem_avx2512, 2, 800, 1632, 768));
+    sets.push_back(VESK_ENGINE_SET(mlkem_avx2768, 3, 1184, 2400, 1088));
+    sets.push_back(VESK_ENGINE_SET(mlkem_avx21024, 4, 1568, 3168, 1568));
+  }
+  return sets;
+}
 
 Bytes pattern(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
@@ -189,7 +201,7 @@ TEST_P(MlKemEngine, RandomSourceFailure) {
   EXPECT_EQ(ss, Bytes(32, 0x44));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, MlKemEngine, ::testing::ValuesIn(kSets),
+INSTANTIATE_TEST_SUITE_P(Sets, MlKemEngine, ::testing::ValuesIn(engine_sets()),
                          [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/mlkem/mlkem_instances.h"
 
 #include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 #include "vesk/kem.h"
 
 namespace vesk::test {
@@ -37,7 +38,15 @@ std::vector<KemInterface> all_kem_interfaces() {
       {"frontdoor768", 3, "ML-KEM-768", 1184, 2400, 1088, fd_keypair<3>, fd_enc<3>, fd_dec<3>, -9},
       {"frontdoor1024", 5, "ML-KEM-1024", 1568, 3168, 1568, fd_keypair<5>, fd_enc<5>, fd_dec<5>, -9},
   };
-  // The AVX2 instances join this list (where the processor has AVX2) once that build exists.
+  // The AVX2 instances, where the processor has AVX2.
+  if (mlk_cpu_has_extension(1) != 0) {
+    list.push_back({"avx2512", 1, "ML-KEM-512", 800, 1632, 768, mlkem_avx2512_keypair_derand,
+                    mlkem_avx2512_enc_derand, mlkem_avx2512_dec, -1});
+    list.push_back({"avx2768", 3, "ML-KEM-768", 1184, 2400, 1088, mlkem_avx2768_keypair_derand,
+                    mlkem_avx2768_enc_derand, mlkem_avx2768_dec, -1});
+    list.push_back({"avx21024", 5, "ML-KEM-1024", 1568, 3168, 1568, mlkem_avx21024_keypair_derand,
+                    mlkem_avx21024_enc_derand, mlkem_avx21024_dec, -1});
+  }
   return list;
 }
 
