@@ -170,6 +170,19 @@ VESK_API int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der
 VESK_API int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
                                                 uint64_t *pem_len);
 VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+
+/* Private keys as PKCS#8 (RFC 5958) in the seed form of the ML-KEM key standard: the 86-byte DER
+     30 54 02 01 00 30 0B 06 09 <OID> 04 42 80 40 <64-byte seed d || z>
+   and PEM text with the label PRIVATE KEY (capacity: text length + 1). Rebuild the key pair with
+   VESK_KEM_keypair_from_seed. Statuses: -3 null pointer, -2 level other than 1, 3, 5, -7 any
+   other form or OID, -13 capacity too small (the size needed is reported), -11 no BIO. */
+VESK_API int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
+                                                 uint64_t *out_len);
+VESK_API int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], char *out,
+                                                 uint64_t *out_len);
+VESK_API int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,
+                                                 uint8_t seed[64]);
+VESK_API int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level, uint8_t seed[64]);
 /* ---- End of key encoding ----------------------------------------------------------------- */
 
 VESK_END_DECLS
