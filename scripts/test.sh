@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite, in the configurations CI runs:
-#   release  g++ Release, warnings as errors: every test, including those labelled slow
+#   release  g++ Release, warnings as errors: every test, including those labelled slow and the
+#            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2)
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
 #   clang    clang, warnings as errors: build only
 # Usage: scripts/test.sh [configuration ...]   (default: all of them, in this order)
@@ -27,12 +28,18 @@ run_ctest() {  # name, ctest arguments...
   (cd "$root/build/$name" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
+require_label() {  # name, label: fails when no test carries the label (so it cannot be skipped silently)
+  local n
+  n=$(cd "$root/build/$1" && ctest -N -L "$2" | sed -n 's/^Total Tests: //p')
+  [ "${n:-0}" -gt 0 ] || { echo "no test labelled $2 in [$1]"; return 1; }
+}
+
 mkdir -p "$root/build"
 for config in "${configs[@]}"; do
   case "$config" in
     release)
       { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-          -DVESK_WERROR=ON && run_ctest release; } || status=1 ;;
+          -DVESK_WERROR=ON && require_label release nehalem && run_ctest release; } || status=1 ;;
     sanitize)
       { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF &&

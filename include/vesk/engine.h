@@ -7,6 +7,8 @@
 #include <stdint.h>
 
 #include "vesk/export.h"
+#include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 
 #include "vesk/engine/mldsa.h"
 

@@ -62,6 +62,72 @@ VESK_API const char *mlk_cpu_get_os(void);
 VESK_API const char *mlk_cpu_get_arch(void);
 VESK_API void mlk_cpu_print_info(void);
 
+/* ---- Algorithm records, lifecycle, handles and queries ------------------------------------ */
+
+/* A KEM parameter set: ML-KEM-512 (security level 1), ML-KEM-768 (3) or ML-KEM-1024 (5). The
+   layout is part of the interface. Handles are heap copies of the static records. */
+typedef struct VESK_KEM {
+  const char *name;
+  int32_t security_level;
+  uint8_t category;
+  uint8_t flags;
+  size_t public_key_size;
+  size_t secret_key_size;
+  size_t ciphertext_size;
+  size_t shared_secret_size;
+  int32_t (*keypair)(uint8_t *pk, uint8_t *sk);
+  int32_t (*encaps)(uint8_t *ct, uint8_t *ss, const uint8_t *pk);
+  int32_t (*decaps)(uint8_t *ss, const uint8_t *ct, const uint8_t *sk);
+} VESK_KEM;
+
+VESK_API extern const VESK_KEM mlkem_512_kem;
+VESK_API extern const VESK_KEM mlkem_768_kem;
+VESK_API extern const VESK_KEM mlkem_1024_kem;
+
+VESK_API int32_t VESK_KEM_init(void);
+VESK_API void VESK_KEM_cleanup(void);
+VESK_API int VESK_KEM_is_initialized(void);
+
+VESK_API VESK_KEM *VESK_KEM_new(const char *name);
+VESK_API VESK_KEM *VESK_KEM_new_by_level(int32_t level);
+VESK_API void VESK_KEM_free(VESK_KEM *kem);
+
+VESK_API size_t VESK_KEM_get_public_key_size(int32_t level);
+VESK_API size_t VESK_KEM_get_secret_key_size(int32_t level);
+VESK_API size_t VESK_KEM_get_ciphertext_size(int32_t level);
+VESK_API size_t VESK_KEM_get_shared_secret_size(void);
+VESK_API const char *VESK_KEM_get_algorithm_name(int32_t level);
+VESK_API const char *const *VESK_KEM_list_algorithms(size_t *count);
+VESK_API int VESK_KEM_is_algorithm_supported(const char *name);
+VESK_API int32_t VESK_KEM_get_algorithm_info(const char *name, const VESK_KEM **info);
+VESK_API int32_t VESK_KEM_get_level_from_name(const char *name, int32_t *level);
+
+/* ---- Key generation, encapsulation, decapsulation ----------------------------------------- */
+/* Buffers have the sizes of the set (see the records); ss and coins are 32 bytes, seeds 64.
+   Results: 0; -2 for a null pointer or an unknown level; -5 when the random draw of
+   VESK_KEM_keypair_derand fails; -9 when the engine fails (encapsulation key failing the
+   modulus check, decapsulation key failing the hash check, random source failure), in which
+   case no output is written. A ciphertext that does not decapsulate cleanly is not an error:
+   the result is 0 with the implicit-rejection secret. */
+
+/* Through a handle's operations. */
+VESK_API int32_t VESK_KEM_keypair(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk);
+VESK_API int32_t VESK_KEM_encaps(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk);
+VESK_API int32_t VESK_KEM_decaps(const VESK_KEM *kem, uint8_t *ss, const uint8_t *ct, const uint8_t *sk);
+
+/* Through a handle's level, with the randomness visible: the 64-byte seed d || z drawn for the
+   key pair is returned; the 32 coins of encapsulation are FIPS 203's m. */
+VESK_API int32_t VESK_KEM_keypair_derand(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk, uint8_t *seed);
+VESK_API int32_t VESK_KEM_encaps_derand(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk,
+                                        const uint8_t *coins);
+
+/* Through a bare security level (1, 3 or 5). */
+VESK_API int32_t VESK_KEM_keypair_generate(int32_t level, uint8_t *pk, uint8_t *sk);
+VESK_API int32_t VESK_KEM_encapsulate(int32_t level, uint8_t *ct, uint8_t *ss, const uint8_t *pk);
+VESK_API int32_t VESK_KEM_decapsulate(int32_t level, uint8_t *ss, const uint8_t *ct, const uint8_t *sk);
+/* Deterministic key generation from the 64-byte seed d || z (the compact private-key form). */
+VESK_API int32_t VESK_KEM_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t *sk, const uint8_t seed[64]);
+
 /* ==== Configuration ======================================================================
    An advisory record read from and written to a small INI-like file. Applying it stores a private
    copy that no other operation of the library consults. Records come from VESK_KEM_config_default
@@ -104,6 +170,19 @@ VESK_API int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der
 VESK_API int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
                                                 uint64_t *pem_len);
 VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+
+/* Private keys as PKCS#8 (RFC 5958) in the seed form of the ML-KEM key standard: the 86-byte DER
+     30 54 02 01 00 30 0B 06 09 <OID> 04 42 80 40 <64-byte seed d || z>
+   and PEM text with the label PRIVATE KEY (capacity: text length + 1). Rebuild the key pair with
+   VESK_KEM_keypair_from_seed. Statuses: -3 null pointer, -2 level other than 1, 3, 5, -7 any
+   other form or OID, -13 capacity too small (the size needed is reported), -11 no BIO. */
+VESK_API int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
+                                                 uint64_t *out_len);
+VESK_API int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], char *out,
+                                                 uint64_t *out_len);
+VESK_API int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,
+                                                 uint8_t seed[64]);
+VESK_API int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level, uint8_t seed[64]);
 /* ---- End of key encoding ----------------------------------------------------------------- */
 
 VESK_END_DECLS

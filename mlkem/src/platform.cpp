@@ -45,7 +45,8 @@ const char *VESK_KEM_get_features(void) {
 }
 
 void VESK_KEM_print_system_info(void) {
-  vesk::platform::print_report("VESK KEM Library Information:", VESK_KEM_get_version(), VESK_KEM_get_features());
+  vesk::platform::print_report("VESK KEM Library Information:", VESK_KEM_get_version(),
+                               VESK_KEM_get_features());
 }
 
 void mlk_cpu_init(void) { detect_cpu_extensions(); }

@@ -19,7 +19,9 @@ int32_t VESK_KEM_constant_time_compare(const void *a, const void *b, uint64_t le
 void VESK_KEM_constant_time_select(void *out, const void *a, const void *b, uint64_t len, int32_t condition) {
   vesk::constant_time_select(out, a, b, len, condition);
 }
-void *VESK_KEM_aligned_alloc(uint64_t alignment, uint64_t size) { return vesk::aligned_alloc(alignment, size); }
+void *VESK_KEM_aligned_alloc(uint64_t alignment, uint64_t size) {
+  return vesk::aligned_alloc(alignment, size);
+}
 void VESK_KEM_aligned_free(void *ptr) { vesk::aligned_free(ptr); }
 
 int32_t randombytes(uint8_t *buf, uint64_t len) { return vesk::random_bytes(buf, len); }

@@ -37,6 +37,17 @@ int main(void) {
   failures += check("VESK_SLHDSA_randombytes", VESK_SLHDSA_randombytes(buf, sizeof buf) == 0);
   failures += check("VESK_KEM_randombytes_test", VESK_KEM_randombytes_test() == 0);
   /* Family operations are added below as the families land. */
+  {
+    /* ML-KEM-768 key generation, encapsulation and decapsulation draw randomness and hash with
+       SHA-3: a zero "random" seed from the program's randombytes would also give a fixed key. */
+    static uint8_t pk1[1184], sk1[2400], pk2[1184], sk2[2400], ct[1088], ss1[32], ss2[32];
+    failures += check("VESK_KEM_keypair_generate", VESK_KEM_keypair_generate(3, pk1, sk1) == 0);
+    failures += check("second VESK_KEM_keypair_generate", VESK_KEM_keypair_generate(3, pk2, sk2) == 0);
+    failures += check("two key pairs differ", memcmp(pk1, pk2, sizeof pk1) != 0);
+    failures += check("VESK_KEM_encapsulate", VESK_KEM_encapsulate(3, ct, ss1, pk1) == 0);
+    failures += check("VESK_KEM_decapsulate", VESK_KEM_decapsulate(3, ss2, ct, sk1) == 0);
+    failures += check("shared secrets agree", memcmp(ss1, ss2, sizeof ss1) == 0);
+  }
   failures += check("no call reached the program's randombytes or sha3", g_foreign_calls == 0);
   if (failures == 0) printf("interposition: library used its own definitions\n");
   return failures == 0 ? 0 : 1;

@@ -1,0 +1,99 @@
+/* libvesk-pqc: the AVX2 build of the ML-KEM engine. The native vector routines operate on
+   polynomials of 256 signed 16-bit coefficients (32-byte aligned; multiplication caches of 128
+   values, also aligned). In the NTT domain these routines keep the slots of each half of 128 in
+   the transposed order: position 16*j + k of a half holds standard slot 8*k + j. The 12-bit
+   codecs convert between that order and the standard FIPS 203 byte string. They require a
+   processor with AVX2; call them only when mlk_cpu_has_extension(1) answers 1. */
+#ifndef VESK_ENGINE_MLKEM_AVX2_H
+#define VESK_ENGINE_MLKEM_AVX2_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vesk/export.h"
+
+VESK_BEGIN_DECLS
+
+/* Twiddle factors and shuffle patterns of the vector transforms (624 words). */
+VESK_API extern const int16_t mlkem_avx2_qdata[624];
+/* Byte-shuffle controls of rejection sampling, one 16-byte entry per 8-bit acceptance mask. */
+VESK_API extern const uint8_t mlkem_avx2_rej_uniform_table[256][16];
+
+VESK_API void mlkem_avx2_ntt_avx2(int16_t *p, const int16_t *qdata);
+VESK_API void mlkem_avx2_invntt_avx2(int16_t *p, const int16_t *qdata);
+VESK_API void mlkem_avx2_nttunpack_avx2(int16_t *p);
+VESK_API void mlkem_avx2_nttfrombytes_avx2(int16_t *p, const uint8_t *bytes);
+VESK_API void mlkem_avx2_ntttobytes_avx2(uint8_t *bytes, const int16_t *p);
+VESK_API void mlkem_avx2_reduce_avx2(int16_t *p);
+VESK_API void mlkem_avx2_tomont_avx2(int16_t *p);
+VESK_API void mlkem_avx2_poly_mulcache_compute_avx2(int16_t *cache, const int16_t *p, const int16_t *qdata);
+VESK_API void mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k2(int16_t *r, const int16_t *a,
+                                                                      const int16_t *b,
+                                                                      const int16_t *b_cache);
+VESK_API void mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k3(int16_t *r, const int16_t *a,
+                                                                      const int16_t *b,
+                                                                      const int16_t *b_cache);
+VESK_API void mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k4(int16_t *r, const int16_t *a,
+                                                                      const int16_t *b,
+                                                                      const int16_t *b_cache);
+/* Parses buf (buflen a multiple of 12) as SampleNTT does; returns the number of coefficients
+   written to r, at most 256. */
+VESK_API unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *buf, unsigned int buflen,
+                                                 const uint8_t *table);
+/* Continues a SampleNTT parse at index count; returns the new count (at most 256). */
+VESK_API unsigned int mlk_rej_uniform(int16_t *r, unsigned int count, const uint8_t *buf,
+                                      unsigned int buflen);
+
+/* ByteEncode_d(Compress_d(a)) of natural-order polynomials with coefficients in [0, q), and the
+   inverse Decompress_d(ByteDecode_d(bytes)): 128, 160, 320 and 352 bytes. */
+VESK_API void mlkem_avx2_poly_compress_d4_avx2(uint8_t *r, const int16_t *a);
+VESK_API void mlkem_avx2_poly_compress_d5_avx2(uint8_t *r, const int16_t *a);
+VESK_API void mlkem_avx2_poly_compress10_avx2(uint8_t *r, const int16_t *a);
+VESK_API void mlkem_avx2_poly_compress11_avx2(uint8_t *r, const int16_t *a);
+VESK_API void mlkem_avx2_poly_decompress_d4_avx2(int16_t *r, const uint8_t *a);
+VESK_API void mlkem_avx2_poly_decompress_d5_avx2(int16_t *r, const uint8_t *a);
+VESK_API void mlkem_avx2_poly_decompress10_avx2(int16_t *r, const uint8_t *a);
+VESK_API void mlkem_avx2_poly_decompress11_avx2(int16_t *r, const uint8_t *a);
+
+/* The AVX2 engine instances: the same functions, arguments and results as the portable
+   instances of vesk/engine/mlkem.h, with bit-identical outputs. */
+/* ML-KEM-512, AVX2 build */
+VESK_API int mlkem_avx2512_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins);
+VESK_API int mlkem_avx2512_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins);
+VESK_API int mlkem_avx2512_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk);
+VESK_API int mlkem_avx2512_check_pk(const uint8_t *pk);
+VESK_API int mlkem_avx2512_check_sk(const uint8_t *sk);
+VESK_API int mlkem_avx2512_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins);
+VESK_API int mlkem_avx2512_keypair(uint8_t *pk, uint8_t *sk);
+VESK_API int mlkem_avx2512_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins);
+VESK_API int mlkem_avx2512_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk);
+VESK_API int mlkem_avx2512_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk);
+
+/* ML-KEM-768, AVX2 build */
+VESK_API int mlkem_avx2768_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins);
+VESK_API int mlkem_avx2768_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins);
+VESK_API int mlkem_avx2768_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk);
+VESK_API int mlkem_avx2768_check_pk(const uint8_t *pk);
+VESK_API int mlkem_avx2768_check_sk(const uint8_t *sk);
+VESK_API int mlkem_avx2768_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins);
+VESK_API int mlkem_avx2768_keypair(uint8_t *pk, uint8_t *sk);
+VESK_API int mlkem_avx2768_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins);
+VESK_API int mlkem_avx2768_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk);
+VESK_API int mlkem_avx2768_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk);
+
+/* ML-KEM-1024, AVX2 build */
+VESK_API int mlkem_avx21024_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins);
+VESK_API int mlkem_avx21024_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk,
+                                       const uint8_t *coins);
+VESK_API int mlkem_avx21024_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk);
+VESK_API int mlkem_avx21024_check_pk(const uint8_t *pk);
+VESK_API int mlkem_avx21024_check_sk(const uint8_t *sk);
+VESK_API int mlkem_avx21024_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins);
+VESK_API int mlkem_avx21024_keypair(uint8_t *pk, uint8_t *sk);
+VESK_API int mlkem_avx21024_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins);
+VESK_API int mlkem_avx21024_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk);
+VESK_API int mlkem_avx21024_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk);
+
+VESK_END_DECLS
+
+#endif /* VESK_ENGINE_MLKEM_AVX2_H */

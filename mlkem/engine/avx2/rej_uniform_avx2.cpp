@@ -1,0 +1,56 @@
+// Uniform rejection sampling (FIPS 203, Algorithm 7, SampleNTT parse) eight candidates at a time.
+// The accept/reject pattern drives a table lookup and the count; it belongs to candidates of a
+// public matrix, and rejected candidates are discarded, as the standard allows.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "common/cpu.h"
+#include "mlkem/engine/avx2/simd_avx2.h"
+#include "mlkem/engine/sampling.h"
+#include "vesk/engine/mlkem_avx2.h"
+
+namespace {
+constexpr unsigned kN = mlkem::kN;
+}  // namespace
+
+extern "C" {
+
+VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *buf, unsigned int buflen,
+                                                     const uint8_t *table) {
+  // 256 accepted values plus room for the last full 16-byte store.
+  alignas(32) int16_t accepted[kN + 8];
+  const __m128i pick = _mm_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11);
+  const __m128i bound = _mm_set1_epi16(mlkem::kQ);
+  unsigned count = 0;
+  for (unsigned pos = 0; count < kN && pos + 12 <= buflen; pos += 12) {
+    __m128i v;
+    if (pos + 16 <= buflen) {
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos));
+    } else {  // the last group: never read past the end of the buffer
+      alignas(16) uint8_t tail[16] = {};
+      std::memcpy(tail, buf + pos, 12);
+      v = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+    }
+    v = _mm_shuffle_epi8(v, pick);
+    v = _mm_blend_epi16(_mm_and_si128(v, _mm_set1_epi16(0x0FFF)), _mm_srli_epi16(v, 4), 0xAA);
+    __m128i ok = _mm_cmpgt_epi16(bound, v);
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ok, _mm_setzero_si128())));
+    __m128i ctl = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count), _mm_shuffle_epi8(v, ctl));
+    count += static_cast<unsigned>(__builtin_popcount(mask));
+  }
+  if (count > kN) count = kN;
+  std::memcpy(r, accepted, count * sizeof(int16_t));
+  return count;
+}
+
+// The vector parser covers a fresh buffer of whole 12-byte groups; any other case continues
+// the scalar parse from where the count stands.
+unsigned int mlk_rej_uniform(int16_t *r, unsigned int count, const uint8_t *buf, unsigned int buflen) {
+  if (count == 0 && buflen % 12 == 0)
+    return mlkem_avx2_rej_uniform_asm(r, buf, buflen, &mlkem_avx2_rej_uniform_table[0][0]);
+  return mlkem::ref::rej_uniform(r, count, buf, buflen);
+}
+
+}  // extern "C"

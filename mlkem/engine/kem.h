@@ -1,0 +1,132 @@
+// ML-KEM (FIPS 203 Algorithms 16 to 18) over K-PKE, with the input checks of FIPS 203 section 7
+// and implicit rejection, as templates over a parameter set P and a backend B. Results: 0 for
+// success, -1 for failure; outputs are not written when an operation fails.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/ct.h"
+#include "common/random.h"
+#include "mlkem/engine/kpke.h"
+#include "mlkem/engine/params.h"
+#include "mlkem/engine/wipe.h"
+
+namespace mlkem {
+
+// Constant-time comparison of n bytes: 0x00 when equal, 0xFF otherwise. Every byte is read.
+// Beside the OR accumulator runs an XOR accumulator; the result goes through a value barrier
+// and back, so the compiler cannot end the loop early once the OR is all ones.
+inline std::uint8_t ct_compare_mask(const std::uint8_t *a, const std::uint8_t *b, std::size_t n) {
+  std::uint8_t r = 0, s = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t d = static_cast<std::uint8_t>(a[i] ^ b[i]);
+    r = static_cast<std::uint8_t>(r | d);
+    s = static_cast<std::uint8_t>(s ^ d);
+  }
+  const std::uint8_t mask = vesk::ct::mask_nonzero_u8(r);
+  return static_cast<std::uint8_t>(vesk::ct::value_barrier(static_cast<std::uint8_t>(mask ^ s)) ^ s);
+}
+
+// Modulus check (FIPS 203 section 7.2): ByteEncode_12(ByteDecode_12(t-hat) mod q) == t-hat.
+// rho is not examined.
+template <class P, class B>
+int check_pk(const std::uint8_t *pk) {
+  struct Work {
+    PolyVec<P::k> t;
+    std::uint8_t reencoded[polyvec_bytes<P>()];
+  } w;
+  WipeGuard guard(w);
+  polyvec_frombytes<B>(w.t, pk);
+  polyvec_reduce<B>(w.t);
+  polyvec_tobytes<B>(w.reencoded, w.t);
+  return ct_compare_mask(pk, w.reencoded, polyvec_bytes<P>()) == 0 ? 0 : -1;
+}
+
+// Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
+template <class P, class B>
+int check_sk(const std::uint8_t *sk) {
+  alignas(32) std::uint8_t h[kSymBytes];
+  WipeGuard guard(h, sizeof h);
+  B::sha3_256(h, sk + sk_offset_pk<P>(), public_key_bytes<P>());
+  return ct_compare_mask(h, sk + sk_offset_hpk<P>(), kSymBytes) == 0 ? 0 : -1;
+}
+
+// ML-KEM.KeyGen_internal (FIPS 203 Algorithm 16) from coins d || z (64 bytes):
+// sk = dk_pke || pk || H(pk) || z. Cannot fail.
+template <class P, class B>
+int keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
+  indcpa_keypair_derand<P, B>(pk, sk, coins);
+  std::memcpy(sk + sk_offset_pk<P>(), pk, public_key_bytes<P>());
+  B::sha3_256(sk + sk_offset_hpk<P>(), pk, public_key_bytes<P>());
+  std::memcpy(sk + sk_offset_z<P>(), coins + kSymBytes, kSymBytes);
+  return 0;
+}
+
+// ML-KEM.KeyGen (FIPS 203 Algorithm 19) with 64 bytes from the library's random source.
+template <class P, class B>
+int keypair(std::uint8_t *pk, std::uint8_t *sk) {
+  alignas(32) std::uint8_t coins[2 * kSymBytes];
+  WipeGuard guard(coins, sizeof coins);
+  if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
+  return keypair_derand<P, B>(pk, sk, coins);
+}
+
+// ML-KEM.Encaps_internal (FIPS 203 Algorithm 17) with message m, after the modulus check of pk.
+template <class P, class B>
+int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *coins) {
+  if (check_pk<P, B>(pk) != 0) return -1;
+  struct Work {
+    alignas(32) std::uint8_t buf[2 * kSymBytes];  // m || H(pk)
+    alignas(32) std::uint8_t kr[2 * kSymBytes];   // (K, r) = G(m || H(pk))
+  } w;
+  WipeGuard guard(w);
+  std::memcpy(w.buf, coins, kSymBytes);
+  B::sha3_256(w.buf + kSymBytes, pk, public_key_bytes<P>());
+  B::sha3_512(w.kr, w.buf, sizeof w.buf);
+  indcpa_enc<P, B>(ct, w.buf, pk, w.kr + kSymBytes);
+  std::memcpy(ss, w.kr, kSharedSecretBytes);
+  return 0;
+}
+
+// ML-KEM.Encaps (FIPS 203 Algorithm 20) with 32 bytes from the library's random source.
+template <class P, class B>
+int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
+  alignas(32) std::uint8_t coins[kSymBytes];
+  WipeGuard guard(coins, sizeof coins);
+  if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
+  return enc_derand<P, B>(ct, ss, pk, coins);
+}
+
+// ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) after the hash check of sk. The re-encryption,
+// the full-length comparison, J(z || c) and the selection run on every call, so the time does
+// not depend on whether the ciphertext is valid. A ciphertext that does not re-encrypt to itself
+// yields the implicit-rejection secret J(z || c) and result 0.
+template <class P, class B>
+int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
+  if (check_sk<P, B>(sk) != 0) return -1;
+  constexpr std::size_t ct_len = ciphertext_bytes<P>();
+  struct Work {
+    alignas(32) std::uint8_t buf[2 * kSymBytes];       // m' || h
+    alignas(32) std::uint8_t kr[2 * kSymBytes];        // (K', r') = G(m' || h)
+    alignas(32) std::uint8_t tmp[kSymBytes + ct_len];  // re-encryption at +32, then z || c
+  } w;
+  WipeGuard guard(w);
+  const std::uint8_t *pk = sk + sk_offset_pk<P>();
+
+  indcpa_dec<P, B>(w.buf, ct, sk);
+  std::memcpy(w.buf + kSymBytes, sk + sk_offset_hpk<P>(), kSymBytes);
+  B::sha3_512(w.kr, w.buf, sizeof w.buf);
+  indcpa_enc<P, B>(w.tmp + kSymBytes, w.buf, pk, w.kr + kSymBytes);
+  const std::uint8_t fail = ct_compare_mask(ct, w.tmp + kSymBytes, ct_len);
+
+  std::memcpy(w.tmp, sk + sk_offset_z<P>(), kSymBytes);
+  std::memcpy(w.tmp + kSymBytes, ct, ct_len);
+  B::shake256(ss, kSharedSecretBytes, w.tmp, sizeof w.tmp);  // rejection secret J(z || c)
+  // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
+  for (std::size_t i = 0; i < kSharedSecretBytes; ++i)
+    ss[i] = static_cast<std::uint8_t>(w.kr[i] ^ (fail & (w.kr[i] ^ ss[i])));
+  return 0;
+}
+
+}  // namespace mlkem

@@ -1,0 +1,156 @@
+// K-PKE, the public-key encryption scheme under ML-KEM (FIPS 203 Algorithms 13 to 15), as
+// templates over a parameter set P and an arithmetic backend B (backend.h). Every working area
+// that holds secrets is wiped before return.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "mlkem/engine/backend.h"
+#include "mlkem/engine/matrix.h"
+#include "mlkem/engine/ntt.h"
+#include "mlkem/engine/params.h"
+#include "mlkem/engine/polyvec.h"
+#include "mlkem/engine/serialize.h"
+#include "mlkem/engine/wipe.h"
+
+namespace mlkem {
+
+// The 2K noise polynomials of key generation from sigma: s with nonces 0 .. K-1, e with K .. 2K-1.
+template <class B, class P>
+void keygen_noise(PolyVec<P::k> &s, PolyVec<P::k> &e, const std::uint8_t sigma[kSymBytes]) {
+  if constexpr (P::k == 2) {
+    poly_getnoise_eta1_4x<B, P>(&s.vec[0], &s.vec[1], &e.vec[0], &e.vec[1], sigma, 0, 1, 2, 3);
+  } else if constexpr (P::k == 3) {
+    poly_getnoise_eta1_4x<B, P>(&s.vec[0], &s.vec[1], &s.vec[2], nullptr, sigma, 0, 1, 2, 0xFF);
+    poly_getnoise_eta1_4x<B, P>(&e.vec[0], &e.vec[1], &e.vec[2], nullptr, sigma, 3, 4, 5, 0xFF);
+  } else {
+    static_assert(P::k == 4);
+    poly_getnoise_eta1_4x<B, P>(&s.vec[0], &s.vec[1], &s.vec[2], &s.vec[3], sigma, 0, 1, 2, 3);
+    poly_getnoise_eta1_4x<B, P>(&e.vec[0], &e.vec[1], &e.vec[2], &e.vec[3], sigma, 4, 5, 6, 7);
+  }
+}
+
+// The noise of encryption from r: y (eta1) with nonces 0 .. K-1, e1 (eta2) with K .. 2K-1,
+// e2 (eta2) with 2K.
+template <class B, class P>
+void encrypt_noise(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2, const std::uint8_t r[kSymBytes]) {
+  if constexpr (P::k == 2) {
+    poly_getnoise_eta1122_4x<B, P>(&y.vec[0], &y.vec[1], &e1.vec[0], &e1.vec[1], r, 0, 1, 2, 3);
+    poly_getnoise_eta2<B, P>(e2, r, 4);
+  } else if constexpr (P::k == 3) {
+    static_assert(P::eta1 == P::eta2, "one sampler serves both noise widths of ML-KEM-768");
+    poly_getnoise_eta1_4x<B, P>(&y.vec[0], &y.vec[1], &y.vec[2], nullptr, r, 0, 1, 2, 0xFF);
+    poly_getnoise_eta1_4x<B, P>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e2, r, 3, 4, 5, 6);
+  } else {
+    static_assert(P::k == 4 && P::eta1 == P::eta2);
+    poly_getnoise_eta1_4x<B, P>(&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3], r, 0, 1, 2, 3);
+    poly_getnoise_eta1_4x<B, P>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e1.vec[3], r, 4, 5, 6, 7);
+    poly_getnoise_eta2<B, P>(e2, r, 8);
+  }
+}
+
+// K-PKE.KeyGen (FIPS 203 Algorithm 13) from the 32-byte seed d: pk = ByteEncode_12(t-hat) || rho,
+// sk = ByteEncode_12(s-hat). Always returns 0.
+template <class P, class B>
+int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
+  constexpr int K = P::k;
+  struct Work {
+    alignas(32) std::uint8_t g[2 * kSymBytes];  // G input d || K, then rho || sigma
+    PolyMat<K> a;
+    PolyVec<K> s, e, t;
+    PolyVecMulcache<K> s_cache;
+  } w;
+  WipeGuard guard(w);
+
+  std::memcpy(w.g, coins, kSymBytes);
+  w.g[kSymBytes] = static_cast<std::uint8_t>(K);  // domain separation by the module rank
+  B::sha3_512(w.g, w.g, kSymBytes + 1);
+  const std::uint8_t *rho = w.g, *sigma = w.g + kSymBytes;
+
+  gen_matrix<B, K>(w.a, rho, false);
+  keygen_noise<B, P>(w.s, w.e, sigma);
+  polyvec_ntt<B>(w.s);
+  polyvec_ntt<B>(w.e);
+  polyvec_mulcache_compute<B>(w.s_cache, w.s);
+
+  for (int i = 0; i < K; ++i) {
+    B::template polyvec_basemul_acc_montgomery_cached<K>(w.t.vec[i], w.a.row[i], w.s, w.s_cache);
+    B::poly_tomont(w.t.vec[i]);  // cancels the R^-1 of the product-sum
+  }
+  polyvec_add(w.t, w.e);
+  polyvec_reduce<B>(w.t);
+  polyvec_reduce<B>(w.s);
+
+  polyvec_tobytes<B>(sk, w.s);
+  polyvec_tobytes<B>(pk, w.t);
+  std::memcpy(pk + polyvec_bytes<P>(), rho, kSymBytes);
+  return 0;
+}
+
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r.
+// t-hat is decoded without reduction: callers have run the modulus check on pk, or use the pk
+// covered by the hash check of the decapsulation key. Always returns 0.
+template <class P, class B>
+int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, const std::uint8_t *coins) {
+  constexpr int K = P::k;
+  struct Work {
+    PolyMat<K> at;
+    PolyVec<K> t, y, e1, u;
+    PolyVecMulcache<K> y_cache;
+    Poly v, mu, e2;
+  } w;
+  WipeGuard guard(w);
+
+  polyvec_frombytes<B>(w.t, pk);
+  ref::poly_frommsg(w.mu, m);
+  gen_matrix<B, K>(w.at, pk + polyvec_bytes<P>(), true);
+  encrypt_noise<B, P>(w.y, w.e1, w.e2, coins);
+
+  polyvec_ntt<B>(w.y);
+  polyvec_mulcache_compute<B>(w.y_cache, w.y);
+  for (int i = 0; i < K; ++i)
+    B::template polyvec_basemul_acc_montgomery_cached<K>(w.u.vec[i], w.at.row[i], w.y, w.y_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<K>(w.v, w.t, w.y, w.y_cache);
+  polyvec_invntt_tomont<B>(w.u);  // also cancels the R^-1 of the product-sums
+  B::poly_invntt_tomont(w.v);
+
+  polyvec_add(w.u, w.e1);
+  ref::poly_add(w.v, w.e2);
+  ref::poly_add(w.v, w.mu);
+  polyvec_reduce<B>(w.u);
+  B::poly_reduce(w.v);
+
+  polyvec_compress_du<B, P>(ct, w.u);
+  B::template poly_compress<P::dv>(ct + polyvec_compressed_bytes<P>(), w.v);
+  return 0;
+}
+
+// K-PKE.Decrypt (FIPS 203 Algorithm 15): m = ByteEncode_1(Compress_1(v' - NTT^-1(s-hat o NTT(u')))).
+// Always returns 0.
+template <class P, class B>
+int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) {
+  constexpr int K = P::k;
+  struct Work {
+    PolyVec<K> u, s;
+    PolyVecMulcache<K> u_cache;
+    Poly v, w;
+  } w;
+  WipeGuard guard(w);
+
+  polyvec_decompress_du<B, P>(w.u, ct);
+  B::template poly_decompress<P::dv>(w.v, ct + polyvec_compressed_bytes<P>());
+  polyvec_frombytes<B>(w.s, sk);
+
+  polyvec_ntt<B>(w.u);
+  polyvec_mulcache_compute<B>(w.u_cache, w.u);
+  B::template polyvec_basemul_acc_montgomery_cached<K>(w.w, w.s, w.u, w.u_cache);
+  B::poly_invntt_tomont(w.w);
+
+  ref::poly_sub(w.v, w.w);
+  B::poly_reduce(w.v);
+  ref::poly_tomsg(m, w.v);
+  return 0;
+}
+
+}  // namespace mlkem

@@ -1,0 +1,148 @@
+// The KEM front door: the three algorithm records, the family's initialisation flag, handles
+// and the queries on names, levels and sizes.
+#include <strings.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "mlkem/engine/params.h"
+#include "mlkem/src/kem_operations.h"
+#include "vesk/kem.h"
+
+namespace {
+
+template <class P>
+constexpr VESK_KEM make_record(std::int32_t (*keypair)(std::uint8_t *, std::uint8_t *),
+                               std::int32_t (*encaps)(std::uint8_t *, std::uint8_t *, const std::uint8_t *),
+                               std::int32_t (*decaps)(std::uint8_t *, const std::uint8_t *,
+                                                      const std::uint8_t *)) {
+  return VESK_KEM{P::name,
+                  P::level,
+                  static_cast<std::uint8_t>(P::level),
+                  1,
+                  mlkem::public_key_bytes<P>(),
+                  mlkem::secret_key_bytes<P>(),
+                  mlkem::ciphertext_bytes<P>(),
+                  mlkem::kSharedSecretBytes,
+                  keypair,
+                  encaps,
+                  decaps};
+}
+
+// 0 at load, 1 once initialisation has succeeded. Written without synchronisation: applications
+// initialise before they share the family across threads.
+std::uint8_t g_mlkem_initialized = 0;
+
+const char *const algorithms[4] = {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", nullptr};
+
+// Tables by level 1 to 5; levels 2 and 4 name no set.
+constexpr const char *kNameByLevel[5] = {"ML-KEM-512", nullptr, "ML-KEM-768", nullptr, "ML-KEM-1024"};
+constexpr std::size_t kPublicKeySize[5] = {800, 0, 1184, 0, 1568};
+constexpr std::size_t kSecretKeySize[5] = {1632, 0, 2400, 0, 3168};
+constexpr std::size_t kCiphertextSize[5] = {768, 0, 1088, 0, 1568};
+
+// The static record for a name (without regard to case), or null.
+const VESK_KEM *record_by_name(const char *name) {
+  if (name == nullptr) return nullptr;
+  if (strcasecmp(name, "ML-KEM-512") == 0) return &mlkem_512_kem;
+  if (strcasecmp(name, "ML-KEM-768") == 0) return &mlkem_768_kem;
+  if (strcasecmp(name, "ML-KEM-1024") == 0) return &mlkem_1024_kem;
+  return nullptr;
+}
+
+std::size_t by_level(const std::size_t (&table)[5], std::int32_t level) {
+  return level >= 1 && level <= 5 ? table[level - 1] : 0;
+}
+
+VESK_KEM *copy_record(const VESK_KEM *record) {
+  if (record == nullptr) return nullptr;
+  auto *handle = static_cast<VESK_KEM *>(std::malloc(sizeof(VESK_KEM)));
+  if (handle != nullptr) std::memcpy(handle, record, sizeof(VESK_KEM));
+  return handle;
+}
+
+}  // namespace
+
+extern "C" {
+
+const VESK_KEM mlkem_512_kem =
+    make_record<mlkem::MlKem512>(vesk_mlkem_keypair_512, vesk_mlkem_encaps_512, vesk_mlkem_decaps_512);
+const VESK_KEM mlkem_768_kem =
+    make_record<mlkem::MlKem768>(vesk_mlkem_keypair_768, vesk_mlkem_encaps_768, vesk_mlkem_decaps_768);
+const VESK_KEM mlkem_1024_kem =
+    make_record<mlkem::MlKem1024>(vesk_mlkem_keypair_1024, vesk_mlkem_encaps_1024, vesk_mlkem_decaps_1024);
+
+int32_t VESK_KEM_init(void) {
+  if (g_mlkem_initialized != 0) return VESK_KEM_SUCCESS;
+  mlk_cpu_init();
+  if (VESK_KEM_randombytes_init() != 0 || VESK_KEM_randombytes_test() != 0) return VESK_KEM_ERROR_RNG;
+  g_mlkem_initialized = 1;
+  return VESK_KEM_SUCCESS;
+}
+
+void VESK_KEM_cleanup(void) {
+  if (g_mlkem_initialized == 1) {
+    VESK_KEM_randombytes_cleanup();
+    g_mlkem_initialized = 0;
+  }
+}
+
+int VESK_KEM_is_initialized(void) { return g_mlkem_initialized; }
+
+VESK_KEM *VESK_KEM_new(const char *name) {
+  if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;
+  return copy_record(record_by_name(name));
+}
+
+VESK_KEM *VESK_KEM_new_by_level(int32_t level) {
+  if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;
+  switch (level) {
+    case 1:
+      return copy_record(&mlkem_512_kem);
+    case 3:
+      return copy_record(&mlkem_768_kem);
+    case 5:
+      return copy_record(&mlkem_1024_kem);
+    default:
+      return nullptr;
+  }
+}
+
+void VESK_KEM_free(VESK_KEM *kem) { std::free(kem); }
+
+size_t VESK_KEM_get_public_key_size(int32_t level) { return by_level(kPublicKeySize, level); }
+size_t VESK_KEM_get_secret_key_size(int32_t level) { return by_level(kSecretKeySize, level); }
+size_t VESK_KEM_get_ciphertext_size(int32_t level) { return by_level(kCiphertextSize, level); }
+size_t VESK_KEM_get_shared_secret_size(void) { return mlkem::kSharedSecretBytes; }
+
+const char *VESK_KEM_get_algorithm_name(int32_t level) {
+  return level >= 1 && level <= 5 ? kNameByLevel[level - 1] : nullptr;
+}
+
+const char *const *VESK_KEM_list_algorithms(size_t *count) {
+  if (count == nullptr) return nullptr;
+  *count = 3;
+  return algorithms;
+}
+
+int VESK_KEM_is_algorithm_supported(const char *name) { return record_by_name(name) != nullptr ? 1 : 0; }
+
+int32_t VESK_KEM_get_algorithm_info(const char *name, const VESK_KEM **info) {
+  if (name == nullptr || info == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  *info = record_by_name(name);
+  return *info != nullptr ? VESK_KEM_SUCCESS : VESK_KEM_ERROR_INVALID_ARGUMENT;
+}
+
+int32_t VESK_KEM_get_level_from_name(const char *name, int32_t *level) {
+  if (name == nullptr || level == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  const VESK_KEM *record = record_by_name(name);
+  if (record == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  *level = record->security_level;
+  return VESK_KEM_SUCCESS;
+}
+
+}  // extern "C"
+
+static_assert(sizeof(VESK_KEM) == 72, "record layout: natural alignment on a 64-bit target");
+static_assert(offsetof(VESK_KEM, public_key_size) == 16 && offsetof(VESK_KEM, keypair) == 48);
