@@ -8,4 +8,6 @@
 
 #include "vesk/export.h"
 
+#include "vesk/engine/mldsa_avx2.h"
+
 #endif /* VESK_ENGINE_H */
