@@ -8,7 +8,222 @@
 
 #include "vesk/export.h"
 
+#if defined(__GNUC__) || defined(__clang__)
+#define VESK_HASH_ALIGN32 __attribute__((aligned(32)))
+#else
+#define VESK_HASH_ALIGN32
+#endif
+
 VESK_BEGIN_DECLS
+
+/* ---------------------------------------------------------------------------------------------
+   FIPS 202 services of the lattice engines, one copy per engine build: mlkem_ref_ (portable
+   ML-KEM), mlkem_avx2_ (AVX2 ML-KEM), mldsa_ref_ (portable ML-DSA), mldsa_avx2_ (AVX2 ML-DSA).
+   Within a family the portable and AVX2 builds have identical interfaces and results; they
+   differ only in the 4-way permutation. Nothing is checked: null pointers, offset + length
+   beyond 200, or a call out of the lifecycle order are outside the contract.
+
+   State layout: lane (x, y) of FIPS 202 is element x + 5y; byte k of the state (as seen by the
+   xor/extract helpers) is byte k mod 8 of lane k / 8, little-endian. The byte helpers and the
+   permutations take the lane array (25 lanes, or 100 lanes for the x4 forms); the SHAKE
+   operations take the context records below.
+
+   Lengths: offsets and lengths of the byte helpers are unsigned 32-bit (offset + length <= 200);
+   message lengths, output lengths and block counts of the SHAKE and SHA-3 functions are size_t.
+
+   Rates: SHAKE128 168, SHAKE256 136, SHA3-256 136, SHA3-512 72 bytes.
+   ------------------------------------------------------------------------------------------- */
+
+/* One Keccak-f[1600] state. In the ML-KEM builds it is also the single-state SHAKE128 context
+   (aligned to 32 bytes; release wipes the whole record). */
+typedef struct keccak_state {
+  uint64_t s[25];
+} VESK_HASH_ALIGN32 keccak_state;
+
+/* Four states back to back (800 bytes): state j occupies lanes 25j .. 25j + 24. Lanes are never
+   interleaved between the states; the AVX2 4-way permutation reads this layout in place. */
+typedef struct keccak_state_x4 {
+  uint64_t s[100];
+} VESK_HASH_ALIGN32 keccak_state_x4;
+
+/* Incremental SHAKE context of the ML-DSA builds: the 25 lanes followed by pos, the byte
+   position within the current block (0 .. rate). */
+typedef struct mld_shake_ctx {
+  uint64_t s[25];
+  uint32_t pos;
+} mld_shake_ctx;
+
+/* Per build, the same six byte helpers and permutations:
+     keccakf1600_xor_bytes       XORs data into state bytes offset .. offset + length - 1
+     keccakf1600_extract_bytes   copies state bytes offset .. offset + length - 1 to out
+     keccakf1600x4_xor_bytes     the same for the four states, data j into state j
+     keccakf1600x4_extract_bytes the same, state j to out j
+     keccakf1600_permute         Keccak-f[1600], 24 rounds, in place
+     keccakf1600x4_permute       Keccak-f[1600] on each of the four states in place
+   ML-KEM builds:
+     shake128_init / shake128x4_init      nothing (absorb_once sets the state up)
+     shake128_absorb_once                 zeroes the state, absorbs the input with SHAKE128
+                                          padding, leaves the final permutation to the squeeze
+     shake128_squeezeblocks               per block: permute, then 168 bytes to output + 168 i
+     shake128x4_absorb_once               zeroes 800 bytes, absorbs input j into state j (one
+                                          shared length)
+     shake128x4_squeezeblocks             per block: one 4-way permutation, 168 bytes per output
+     shake128_release / shake128x4_release  wipe the whole context
+     shake256, shake256x4                 one-shot SHAKE256 of any output length (x4: output j
+                                          from input j)
+     sha3_256, sha3_512                   one-shot SHA3-256 (32-byte output), SHA3-512 (64)
+   ML-DSA builds:
+     shake128_init / shake256_init        zero the lanes and pos
+     shake128_absorb / shake256_absorb    incremental absorb at rate 168 / 136
+     shake128_finalize / shake256_finalize  pads; the context is then ready to squeeze
+     shake128_squeeze / shake256_squeeze  squeezes any number of bytes, continuing the stream
+     shake128_release / shake256_release  wipe the whole context
+     shake256                             one-shot SHAKE256
+     shake128x4_*, shake256x4_*           4-way init (nothing), absorb_once, squeezeblocks
+                                          (168 / 136-byte blocks), release (wipes 800 bytes) */
+
+/* mlkem portable build */
+VESK_API void mlkem_ref_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
+                                              uint32_t length);
+VESK_API void mlkem_ref_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
+                                                  uint32_t length);
+VESK_API void mlkem_ref_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
+                                                const uint8_t *data2, const uint8_t *data3, uint32_t offset,
+                                                uint32_t length);
+VESK_API void mlkem_ref_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
+                                                    uint8_t *out2, uint8_t *out3, uint32_t offset,
+                                                    uint32_t length);
+VESK_API void mlkem_ref_keccakf1600_permute(uint64_t *state);
+VESK_API void mlkem_ref_keccakf1600x4_permute(uint64_t *state);
+VESK_API void mlkem_ref_shake128_init(keccak_state *state);
+VESK_API void mlkem_ref_shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen);
+VESK_API void mlkem_ref_shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state);
+VESK_API void mlkem_ref_shake128_release(keccak_state *state);
+VESK_API void mlkem_ref_shake128x4_init(keccak_state_x4 *state);
+VESK_API void mlkem_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
+                                               const uint8_t *in2, const uint8_t *in3, size_t inlen);
+VESK_API void mlkem_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                                 size_t nblocks, keccak_state_x4 *state);
+VESK_API void mlkem_ref_shake128x4_release(keccak_state_x4 *state);
+VESK_API void mlkem_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
+VESK_API void mlkem_ref_shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, size_t outlen,
+                                   const uint8_t *in0, const uint8_t *in1, const uint8_t *in2,
+                                   const uint8_t *in3, size_t inlen);
+VESK_API void mlkem_ref_sha3_256(uint8_t *output, const uint8_t *input, size_t inlen);
+VESK_API void mlkem_ref_sha3_512(uint8_t *output, const uint8_t *input, size_t inlen);
+
+/* The AVX2 4-way Keccak-f[1600] of the AVX2 builds (one implementation under both names): the
+   four states of a keccak_state_x4 lane array (100 lanes) permuted together with 256-bit
+   vectors, in place; the result equals four single permutations. Requires AVX2. */
+VESK_API void mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states);
+VESK_API void mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states);
+
+/* mlkem AVX2 build */
+VESK_API void mlkem_avx2_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
+                                               uint32_t length);
+VESK_API void mlkem_avx2_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
+                                                   uint32_t length);
+VESK_API void mlkem_avx2_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
+                                                 const uint8_t *data2, const uint8_t *data3, uint32_t offset,
+                                                 uint32_t length);
+VESK_API void mlkem_avx2_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
+                                                     uint8_t *out2, uint8_t *out3, uint32_t offset,
+                                                     uint32_t length);
+VESK_API void mlkem_avx2_keccakf1600_permute(uint64_t *state);
+VESK_API void mlkem_avx2_keccakf1600x4_permute(uint64_t *state);
+VESK_API void mlkem_avx2_shake128_init(keccak_state *state);
+VESK_API void mlkem_avx2_shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen);
+VESK_API void mlkem_avx2_shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state);
+VESK_API void mlkem_avx2_shake128_release(keccak_state *state);
+VESK_API void mlkem_avx2_shake128x4_init(keccak_state_x4 *state);
+VESK_API void mlkem_avx2_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0,
+                                                const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
+                                                size_t inlen);
+VESK_API void mlkem_avx2_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                                  size_t nblocks, keccak_state_x4 *state);
+VESK_API void mlkem_avx2_shake128x4_release(keccak_state_x4 *state);
+VESK_API void mlkem_avx2_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
+VESK_API void mlkem_avx2_shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, size_t outlen,
+                                    const uint8_t *in0, const uint8_t *in1, const uint8_t *in2,
+                                    const uint8_t *in3, size_t inlen);
+VESK_API void mlkem_avx2_sha3_256(uint8_t *output, const uint8_t *input, size_t inlen);
+VESK_API void mlkem_avx2_sha3_512(uint8_t *output, const uint8_t *input, size_t inlen);
+
+/* mldsa portable build */
+VESK_API void mldsa_ref_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
+                                              uint32_t length);
+VESK_API void mldsa_ref_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
+                                                  uint32_t length);
+VESK_API void mldsa_ref_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
+                                                const uint8_t *data2, const uint8_t *data3, uint32_t offset,
+                                                uint32_t length);
+VESK_API void mldsa_ref_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
+                                                    uint8_t *out2, uint8_t *out3, uint32_t offset,
+                                                    uint32_t length);
+VESK_API void mldsa_ref_keccakf1600_permute(uint64_t *state);
+VESK_API void mldsa_ref_keccakf1600x4_permute(uint64_t *state);
+VESK_API void mldsa_ref_shake128_init(mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
+VESK_API void mldsa_ref_shake128_finalize(mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake128_release(mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake256_init(mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
+VESK_API void mldsa_ref_shake256_finalize(mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake256_release(mld_shake_ctx *ctx);
+VESK_API void mldsa_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
+VESK_API void mldsa_ref_shake128x4_init(keccak_state_x4 *state);
+VESK_API void mldsa_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
+                                               const uint8_t *in2, const uint8_t *in3, size_t inlen);
+VESK_API void mldsa_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                                 size_t nblocks, keccak_state_x4 *state);
+VESK_API void mldsa_ref_shake128x4_release(keccak_state_x4 *state);
+VESK_API void mldsa_ref_shake256x4_init(keccak_state_x4 *state);
+VESK_API void mldsa_ref_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
+                                               const uint8_t *in2, const uint8_t *in3, size_t inlen);
+VESK_API void mldsa_ref_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                                 size_t nblocks, keccak_state_x4 *state);
+VESK_API void mldsa_ref_shake256x4_release(keccak_state_x4 *state);
+
+/* mldsa AVX2 build */
+VESK_API void mldsa_avx2_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
+                                               uint32_t length);
+VESK_API void mldsa_avx2_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
+                                                   uint32_t length);
+VESK_API void mldsa_avx2_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
+                                                 const uint8_t *data2, const uint8_t *data3, uint32_t offset,
+                                                 uint32_t length);
+VESK_API void mldsa_avx2_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
+                                                     uint8_t *out2, uint8_t *out3, uint32_t offset,
+                                                     uint32_t length);
+VESK_API void mldsa_avx2_keccakf1600_permute(uint64_t *state);
+VESK_API void mldsa_avx2_keccakf1600x4_permute(uint64_t *state);
+VESK_API void mldsa_avx2_shake128_init(mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
+VESK_API void mldsa_avx2_shake128_finalize(mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake128_release(mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake256_init(mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
+VESK_API void mldsa_avx2_shake256_finalize(mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake256_release(mld_shake_ctx *ctx);
+VESK_API void mldsa_avx2_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
+VESK_API void mldsa_avx2_shake128x4_init(keccak_state_x4 *state);
+VESK_API void mldsa_avx2_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0,
+                                                const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
+                                                size_t inlen);
+VESK_API void mldsa_avx2_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                                  size_t nblocks, keccak_state_x4 *state);
+VESK_API void mldsa_avx2_shake128x4_release(keccak_state_x4 *state);
+VESK_API void mldsa_avx2_shake256x4_init(keccak_state_x4 *state);
+VESK_API void mldsa_avx2_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0,
+                                                const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
+                                                size_t inlen);
+VESK_API void mldsa_avx2_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                                  size_t nblocks, keccak_state_x4 *state);
+VESK_API void mldsa_avx2_shake256x4_release(keccak_state_x4 *state);
 
 VESK_END_DECLS
 

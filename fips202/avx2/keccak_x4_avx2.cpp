@@ -1,0 +1,144 @@
+// AVX2 4-way Keccak-f[1600]: lane i of the four states (25 lanes apart) is gathered into one
+// 256-bit vector with 4x4 transposes of 64-bit words, the 24 rounds run on 25 such vectors with
+// the same round code as the portable permutation, and the lanes are scattered back in place.
+// Vector shifts are the bottleneck (there is no 64-bit vector rotate in AVX2), so rotations by a
+// whole number of bytes are shuffles, and a rotation by 8k + 1 is a shuffle and x + x.
+#include "fips202/avx2/keccak_x4_avx2.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "common/cpu.h"
+#include "fips202/keccak_constants.h"
+#include "vesk/hash.h"
+
+namespace vesk::fips202::avx2 {
+
+namespace {
+
+constexpr auto kRho = keccak_rho_offsets;
+
+// Rotation of each 64-bit word left by n; the byte-multiple rotations 8 and 56 are one shuffle.
+template <int n>
+inline VESK_AVX2_FN __attribute__((always_inline)) __m256i rol_avx2(__m256i x) {
+  if constexpr (n == 0) {
+    return x;
+  } else if constexpr (n == 1) {
+    // x + x is the left shift by one on any vector ALU, sparing the shift unit.
+    return _mm256_or_si256(_mm256_add_epi64(x, x), _mm256_srli_epi64(x, 63));
+  } else if constexpr (n == 8) {
+    const __m256i shuffle = _mm256_setr_epi8(7, 0, 1, 2, 3, 4, 5, 6, 15, 8, 9, 10, 11, 12, 13, 14, 7, 0, 1, 2,
+                                             3, 4, 5, 6, 15, 8, 9, 10, 11, 12, 13, 14);
+    return _mm256_shuffle_epi8(x, shuffle);
+  } else if constexpr (n == 56) {
+    const __m256i shuffle = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 12, 13, 14, 15, 8, 1, 2, 3, 4,
+                                             5, 6, 7, 0, 9, 10, 11, 12, 13, 14, 15, 8);
+    return _mm256_shuffle_epi8(x, shuffle);
+  } else if constexpr (n == 25 || n == 41) {
+    // A whole-byte rotation by n - 1 as one shuffle, then a rotation by one.
+    constexpr int k = (n - 1) / 8;
+    const __m256i shuffle = _mm256_setr_epi8(
+        (8 - k) % 8, (9 - k) % 8, (10 - k) % 8, (11 - k) % 8, (12 - k) % 8, (13 - k) % 8, (14 - k) % 8,
+        (15 - k) % 8, 8 + (8 - k) % 8, 8 + (9 - k) % 8, 8 + (10 - k) % 8, 8 + (11 - k) % 8, 8 + (12 - k) % 8,
+        8 + (13 - k) % 8, 8 + (14 - k) % 8, 8 + (15 - k) % 8, (8 - k) % 8, (9 - k) % 8, (10 - k) % 8,
+        (11 - k) % 8, (12 - k) % 8, (13 - k) % 8, (14 - k) % 8, (15 - k) % 8, 8 + (8 - k) % 8,
+        8 + (9 - k) % 8, 8 + (10 - k) % 8, 8 + (11 - k) % 8, 8 + (12 - k) % 8, 8 + (13 - k) % 8,
+        8 + (14 - k) % 8, 8 + (15 - k) % 8);
+    const __m256i y = _mm256_shuffle_epi8(x, shuffle);
+    return _mm256_or_si256(_mm256_add_epi64(y, y), _mm256_srli_epi64(y, 63));
+  } else {
+    return _mm256_or_si256(_mm256_slli_epi64(x, n), _mm256_srli_epi64(x, 64 - n));
+  }
+}
+
+#define VESK_K_XOR(a, b) _mm256_xor_si256((a), (b))
+#define VESK_K_ANDN(a, b) _mm256_andnot_si256((a), (b))
+#define VESK_K_ROL(a, n) rol_avx2<(n)>(a)
+#define VESK_K_RC(i) _mm256_set1_epi64x(static_cast<long long>(keccak_round_constants[(i)]))
+#include "fips202/keccak_round.inc"
+
+// 4x4 transpose of 64-bit words: row j of the input becomes column j of the output.
+inline VESK_AVX2_FN __attribute__((always_inline)) void transpose4_avx2(__m256i &r0, __m256i &r1, __m256i &r2,
+                                                                        __m256i &r3) {
+  const __m256i t0 = _mm256_unpacklo_epi64(r0, r1);
+  const __m256i t1 = _mm256_unpackhi_epi64(r0, r1);
+  const __m256i t2 = _mm256_unpacklo_epi64(r2, r3);
+  const __m256i t3 = _mm256_unpackhi_epi64(r2, r3);
+  r0 = _mm256_permute2x128_si256(t0, t2, 0x20);
+  r1 = _mm256_permute2x128_si256(t1, t3, 0x20);
+  r2 = _mm256_permute2x128_si256(t0, t2, 0x31);
+  r3 = _mm256_permute2x128_si256(t1, t3, 0x31);
+}
+
+inline VESK_AVX2_FN __attribute__((always_inline)) __m256i load_avx2(const std::uint64_t *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+inline VESK_AVX2_FN __attribute__((always_inline)) void store_avx2(std::uint64_t *p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
+// Lanes i .. i + 3 of the four states into four vectors (one lane each, state j in word j).
+#define VESK_GATHER4(i, L0, L1, L2, L3) \
+  L0 = load_avx2(s + (i));              \
+  L1 = load_avx2(s + 25 + (i));         \
+  L2 = load_avx2(s + 50 + (i));         \
+  L3 = load_avx2(s + 75 + (i));         \
+  transpose4_avx2(L0, L1, L2, L3)
+
+#define VESK_SCATTER4(i, L0, L1, L2, L3) \
+  transpose4_avx2(L0, L1, L2, L3);       \
+  store_avx2(s + (i), L0);               \
+  store_avx2(s + 25 + (i), L1);          \
+  store_avx2(s + 50 + (i), L2);          \
+  store_avx2(s + 75 + (i), L3)
+
+}  // namespace
+
+VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept {
+  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;
+  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;
+  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
+  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
+  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
+  VESK_GATHER4(0, A00, A10, A20, A30);
+  VESK_GATHER4(4, A40, A01, A11, A21);
+  VESK_GATHER4(8, A31, A41, A02, A12);
+  VESK_GATHER4(12, A22, A32, A42, A03);
+  VESK_GATHER4(16, A13, A23, A33, A43);
+  VESK_GATHER4(20, A04, A14, A24, A34);
+  A44 = _mm256_set_epi64x(static_cast<long long>(s[99]), static_cast<long long>(s[74]),
+                          static_cast<long long>(s[49]), static_cast<long long>(s[24]));
+#pragma GCC unroll 3
+  for (int round = 0; round < 24; round += 2) {
+    VESK_KECCAK_ROUND(A, E, round);
+    VESK_KECCAK_ROUND(E, A, round + 1);
+  }
+  VESK_SCATTER4(0, A00, A10, A20, A30);
+  VESK_SCATTER4(4, A40, A01, A11, A21);
+  VESK_SCATTER4(8, A31, A41, A02, A12);
+  VESK_SCATTER4(12, A22, A32, A42, A03);
+  VESK_SCATTER4(16, A13, A23, A33, A43);
+  VESK_SCATTER4(20, A04, A14, A24, A34);
+  const __m128i low = _mm256_castsi256_si128(A44), high = _mm256_extracti128_si256(A44, 1);
+  s[24] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
+  s[49] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
+  s[74] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
+  s[99] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
+}
+
+}  // namespace vesk::fips202::avx2
+
+extern "C" {
+
+// The AVX2 builds' 4-way permutation under each engine family's name; one implementation.
+VESK_AVX2_FN void mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states) {
+  vesk::fips202::avx2::keccakf1600x4_permute_avx2(states);
+}
+
+VESK_AVX2_FN void mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states) {
+  vesk::fips202::avx2::keccakf1600x4_permute_avx2(states);
+}
+
+}  // extern "C"

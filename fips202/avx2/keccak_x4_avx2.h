@@ -1,0 +1,16 @@
+// The AVX2 4-way Keccak-f[1600]: four states at lanes 25j .. 25j + 24 permuted together with
+// 256-bit vectors, each vector holding one lane of all four states.
+#pragma once
+
+#include <cstdint>
+
+namespace vesk::fips202::avx2 {
+
+// Same result as the portable 4-way permutation. Runs only where the processor has AVX2.
+void keccakf1600x4_permute_avx2(std::uint64_t *states) noexcept;
+
+struct Avx2X4 {
+  static void permute(std::uint64_t *states) noexcept { keccakf1600x4_permute_avx2(states); }
+};
+
+}  // namespace vesk::fips202::avx2

@@ -1,0 +1,50 @@
+// Keccak-f[1600] on a state of 25 lanes (lane (x, y) at index x + 5y, byte k of the FIPS 202
+// state string is byte k mod 8 of lane k / 8, little-endian) and the byte-level helpers that
+// move data in and out of one state or four states stored back to back (100 lanes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace vesk::fips202 {
+
+inline constexpr unsigned kShake128Rate = 168;
+inline constexpr unsigned kShake256Rate = 136;
+inline constexpr unsigned kSha3_256Rate = 136;
+inline constexpr unsigned kSha3_512Rate = 72;
+inline constexpr std::uint8_t kShakeDomain = 0x1F;
+inline constexpr std::uint8_t kSha3Domain = 0x06;
+
+// Keccak-f[1600], 24 rounds, in place (FIPS 202, Algorithm 7 with b = 1600).
+void keccakf1600_permute(std::uint64_t *state) noexcept;
+
+// Keccak-f[1600] on each of four consecutive 25-lane states, one after the other.
+void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept;
+
+// XORs length bytes of data into state bytes offset .. offset + length - 1 (offset + length is
+// at most 200). Whole lanes are handled 64 bits at a time.
+void keccakf1600_xor_bytes(std::uint64_t *state, const std::uint8_t *data, unsigned offset,
+                           unsigned length) noexcept;
+
+// Copies state bytes offset .. offset + length - 1 to out.
+void keccakf1600_extract_bytes(const std::uint64_t *state, std::uint8_t *out, unsigned offset,
+                               unsigned length) noexcept;
+
+// The same on four states: data j goes to (comes from) state j, lanes 25j .. 25j + 24.
+void keccakf1600x4_xor_bytes(std::uint64_t *states, const std::uint8_t *data0, const std::uint8_t *data1,
+                             const std::uint8_t *data2, const std::uint8_t *data3, unsigned offset,
+                             unsigned length) noexcept;
+void keccakf1600x4_extract_bytes(const std::uint64_t *states, std::uint8_t *out0, std::uint8_t *out1,
+                                 std::uint8_t *out2, std::uint8_t *out3, unsigned offset,
+                                 unsigned length) noexcept;
+
+// Wipes a hash state: a word-wide clear followed by a compiler barrier that makes the stores
+// observable, so they are never dropped as dead stores. Used by every release function and by
+// the one-shot functions on their local states.
+inline void wipe_state(void *ptr, std::size_t len) noexcept {
+  std::memset(ptr, 0, len);
+  __asm__ __volatile__("" : : "r"(ptr) : "memory");
+}
+
+}  // namespace vesk::fips202

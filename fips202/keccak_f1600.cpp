@@ -1,0 +1,50 @@
+// Portable Keccak-f[1600]: all 25 lanes held in local variables, each round fully unrolled over
+// the lanes, rounds in pairs that alternate between two sets of lane variables (no lane copies).
+// The loop over the twelve pairs is kept rolled: unrolling all 24 rounds measured slower (the
+// larger body spills more and strains the instruction cache).
+#include <bit>
+#include <cstdint>
+
+#include "fips202/keccak.h"
+#include "fips202/keccak_constants.h"
+
+namespace vesk::fips202 {
+
+namespace {
+
+constexpr auto kRho = keccak_rho_offsets;
+
+#define VESK_K_XOR(a, b) ((a) ^ (b))
+#define VESK_K_ANDN(a, b) (~(a) & (b))
+#define VESK_K_ROL(a, n) std::rotl(static_cast<std::uint64_t>(a), (n))
+#define VESK_K_RC(i) mlk_KeccakF_RoundConstants[(i)]
+#include "fips202/keccak_round.inc"
+
+}  // namespace
+
+void keccakf1600_permute(std::uint64_t *s) noexcept {
+  std::uint64_t A00 = s[0], A10 = s[1], A20 = s[2], A30 = s[3], A40 = s[4];
+  std::uint64_t A01 = s[5], A11 = s[6], A21 = s[7], A31 = s[8], A41 = s[9];
+  std::uint64_t A02 = s[10], A12 = s[11], A22 = s[12], A32 = s[13], A42 = s[14];
+  std::uint64_t A03 = s[15], A13 = s[16], A23 = s[17], A33 = s[18], A43 = s[19];
+  std::uint64_t A04 = s[20], A14 = s[21], A24 = s[22], A34 = s[23], A44 = s[24];
+  std::uint64_t E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
+  std::uint64_t E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
+  std::uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
+#pragma GCC unroll 1
+  for (int round = 0; round < 24; round += 2) {
+    VESK_KECCAK_ROUND(A, E, round);
+    VESK_KECCAK_ROUND(E, A, round + 1);
+  }
+  s[0] = A00, s[1] = A10, s[2] = A20, s[3] = A30, s[4] = A40;
+  s[5] = A01, s[6] = A11, s[7] = A21, s[8] = A31, s[9] = A41;
+  s[10] = A02, s[11] = A12, s[12] = A22, s[13] = A32, s[14] = A42;
+  s[15] = A03, s[16] = A13, s[17] = A23, s[18] = A33, s[19] = A43;
+  s[20] = A04, s[21] = A14, s[22] = A24, s[23] = A34, s[24] = A44;
+}
+
+void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept {
+  for (int j = 0; j < 4; ++j) keccakf1600_permute(states + 25 * j);
+}
+
+}  // namespace vesk::fips202
