@@ -8,6 +8,7 @@
 
 #include "vesk/export.h"
 
+#include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 #endif /* VESK_ENGINE_H */

@@ -90,7 +90,8 @@ VESK_AVX2_FN void mldsa_avx2_ntt_avx2(int32_t a[256], const int32_t *qdata) {
       ct_butterfly_avx2(x[4 * g], x[4 * g + 2], z16, q);
       ct_butterfly_avx2(x[4 * g + 1], x[4 * g + 3], z16, q);
     }
-    for (int g = 0; g < 4; ++g) ct_butterfly_avx2(x[2 * g], x[2 * g + 1], broadcast_twiddle_avx2(qdata, 16 + 4 * b + g), q);
+    for (int g = 0; g < 4; ++g)
+      ct_butterfly_avx2(x[2 * g], x[2 * g + 1], broadcast_twiddle_avx2(qdata, 16 + 4 * b + g), q);
     transpose8x8_avx2(x);
     const TwiddleAvx2 z4 = lane_twiddle_avx2(qdata, b, 0);
     for (int c = 0; c < 4; ++c) ct_butterfly_avx2(x[c], x[c + 4], z4, q);
@@ -99,7 +100,8 @@ VESK_AVX2_FN void mldsa_avx2_ntt_avx2(int32_t a[256], const int32_t *qdata) {
       ct_butterfly_avx2(x[4 * m], x[4 * m + 2], z2, q);
       ct_butterfly_avx2(x[4 * m + 1], x[4 * m + 3], z2, q);
     }
-    for (int m = 0; m < 4; ++m) ct_butterfly_avx2(x[2 * m], x[2 * m + 1], lane_twiddle_avx2(qdata, b, 3 + m), q);
+    for (int m = 0; m < 4; ++m)
+      ct_butterfly_avx2(x[2 * m], x[2 * m + 1], lane_twiddle_avx2(qdata, b, 3 + m), q);
     for (int v = 0; v < 8; ++v) store_avx2(a + 64 * b + 8 * v, x[v]);
   }
 }
@@ -123,7 +125,8 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
     for (int c = 0; c < 4; ++c) gs_butterfly_avx2(x[c], x[c + 4], z4, q);
     transpose8x8_avx2(x);
     // len = 8, 16, 32 on whole vectors of the block, natural order from here on.
-    for (int g = 0; g < 4; ++g) gs_butterfly_avx2(x[2 * g], x[2 * g + 1], broadcast_twiddle_avx2(qdata, 31 - 4 * b - g), q);
+    for (int g = 0; g < 4; ++g)
+      gs_butterfly_avx2(x[2 * g], x[2 * g + 1], broadcast_twiddle_avx2(qdata, 31 - 4 * b - g), q);
     for (int g = 0; g < 2; ++g) {
       const TwiddleAvx2 z16 = broadcast_twiddle_avx2(qdata, 15 - 2 * b - g);
       gs_butterfly_avx2(x[4 * g], x[4 * g + 2], z16, q);

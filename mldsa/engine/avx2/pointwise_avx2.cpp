@@ -11,8 +11,8 @@ namespace {
 // summed (matrix entries in [0, q), vector entries below 9q: at most 7 * 9q^2 < 2^31 * q) and
 // reduced once, as the portable accumulation does.
 template <int L>
-static inline VESK_AVX2_FN void pointwise_acc_avx2(std::int32_t *w, const std::int32_t *u, const std::int32_t *v,
-                                                   const std::int32_t *qdata) {
+static inline VESK_AVX2_FN void pointwise_acc_avx2(std::int32_t *w, const std::int32_t *u,
+                                                   const std::int32_t *v, const std::int32_t *qdata) {
   const __m256i q = load_avx2(qdata + kQdataQ);
   const __m256i qinv = load_avx2(qdata + kQdataQinv);
   for (int i = 0; i < 256; i += 8) {

@@ -13,13 +13,14 @@ namespace mldsa::avx2 {
 namespace {
 
 constexpr int kN = 256;
-constexpr int kUniformBytes = 840;  // 5 SHAKE128 blocks
+constexpr int kUniformBytes = 840;     // 5 SHAKE128 blocks
 constexpr int kLastUniformStep = 792;  // a 32-byte load from here still ends inside the buffer
 
 // Stores the lanes of x selected by the 8-bit mask, in lane order, at out; writes all eight
 // lanes (the caller keeps eight places free) and returns the number selected.
 static inline VESK_AVX2_FN int compact_store_avx2(std::int32_t *out, __m256i x, int mask) {
-  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(mldsa_avx2_mld_rej_uniform_table[mask]));
+  const __m128i order =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i *>(mldsa_avx2_mld_rej_uniform_table[mask]));
   store_avx2(out, _mm256_permutevar8x32_epi32(x, _mm256_cvtepu8_epi32(order)));
   return __builtin_popcount(static_cast<unsigned>(mask));
 }
@@ -29,7 +30,8 @@ static inline VESK_AVX2_FN __m256i nibbles_avx2(__m128i bytes, int group) {
   const __m128i spread = _mm_add_epi8(_mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0),
                                       _mm_set1_epi8(static_cast<char>(4 * group)));
   const __m256i wide = _mm256_cvtepu8_epi32(_mm_shuffle_epi8(bytes, spread));
-  return _mm256_and_si256(_mm256_srlv_epi32(wide, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4)), _mm256_set1_epi32(15));
+  return _mm256_and_si256(_mm256_srlv_epi32(wide, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4)),
+                          _mm256_set1_epi32(15));
 }
 
 // The coefficient of an accepted nibble v: 2 - (v mod 5) for eta = 2 (v < 15), 4 - v for eta = 4.
@@ -90,8 +92,8 @@ VESK_AVX2_FN int mldsa_avx2_mld_rej_uniform_avx2(int32_t a[256], const uint8_t b
   // Candidates 0..3 come from bytes 0..11 of the step, 4..7 from bytes 12..23: the 64-bit
   // permutation puts bytes 0..15 in the low lane and 8..23 in the high lane, and the byte
   // shuffle places each 3-byte group into its 32-bit lane.
-  const __m256i shuffle = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6, -1, 7, 8, 9,
-                                           -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  const __m256i shuffle = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6, -1,
+                                           7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
   const __m256i low23 = _mm256_set1_epi32(0x7FFFFF);
   const __m256i q = _mm256_set1_epi32(kQ);
   int ctr = 0;

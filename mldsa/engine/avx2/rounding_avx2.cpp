@@ -40,7 +40,8 @@ static inline VESK_AVX2_FN void poly_decompose_avx2(std::int32_t *a1, std::int32
 
 // UseHint: a1 + h when a0 > 0, else a1 - h, modulo 44 (gamma2 = (q - 1) / 88) or 16.
 template <int Divisor>
-static inline VESK_AVX2_FN void poly_use_hint_avx2(std::int32_t *b, const std::int32_t *a, const std::int32_t *h) {
+static inline VESK_AVX2_FN void poly_use_hint_avx2(std::int32_t *b, const std::int32_t *a,
+                                                   const std::int32_t *h) {
   for (int i = 0; i < 256; i += 8) {
     __m256i a1, a0;
     decompose8_avx2<Divisor>(load_avx2(a + i), a1, a0);
@@ -52,8 +53,10 @@ static inline VESK_AVX2_FN void poly_use_hint_avx2(std::int32_t *b, const std::i
     __m256i r = _mm256_add_epi32(a1, delta);
     if constexpr (Divisor == 88) {
       // r is in [-1, 44]: -1 wraps to 43 and 44 to 0.
-      r = _mm256_add_epi32(r, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), r), _mm256_set1_epi32(44)));
-      r = _mm256_sub_epi32(r, _mm256_and_si256(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(43)), _mm256_set1_epi32(44)));
+      r = _mm256_add_epi32(
+          r, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), r), _mm256_set1_epi32(44)));
+      r = _mm256_sub_epi32(
+          r, _mm256_and_si256(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(43)), _mm256_set1_epi32(44)));
     } else {
       r = _mm256_and_si256(r, _mm256_set1_epi32(15));
     }
@@ -92,10 +95,12 @@ VESK_AVX2_FN void mldsa_avx2_mld_poly_decompose_88_avx2(int32_t a1[256], int32_t
 VESK_AVX2_FN void mldsa_avx2_mld_poly_decompose_32_avx2(int32_t a1[256], int32_t a[256]) {
   poly_decompose_avx2<32>(a1, a);
 }
-VESK_AVX2_FN void mldsa_avx2_mld_poly_use_hint_88_avx2(int32_t b[256], const int32_t a[256], const int32_t h[256]) {
+VESK_AVX2_FN void mldsa_avx2_mld_poly_use_hint_88_avx2(int32_t b[256], const int32_t a[256],
+                                                       const int32_t h[256]) {
   poly_use_hint_avx2<88>(b, a, h);
 }
-VESK_AVX2_FN void mldsa_avx2_mld_poly_use_hint_32_avx2(int32_t b[256], const int32_t a[256], const int32_t h[256]) {
+VESK_AVX2_FN void mldsa_avx2_mld_poly_use_hint_32_avx2(int32_t b[256], const int32_t a[256],
+                                                       const int32_t h[256]) {
   poly_use_hint_avx2<32>(b, a, h);
 }
 

@@ -12,15 +12,18 @@ constexpr auto &kRej = mldsa::avx2::kRejUniformTable;
 
 #define VESK_QD8(i) \
   kQd[(i)], kQd[(i) + 1], kQd[(i) + 2], kQd[(i) + 3], kQd[(i) + 4], kQd[(i) + 5], kQd[(i) + 6], kQd[(i) + 7]
-#define VESK_QD64(i)                                                                                 \
+#define VESK_QD64(i)                                                                          \
   VESK_QD8(i), VESK_QD8((i) + 8), VESK_QD8((i) + 16), VESK_QD8((i) + 24), VESK_QD8((i) + 32), \
       VESK_QD8((i) + 40), VESK_QD8((i) + 48), VESK_QD8((i) + 56)
-#define VESK_REJ_ROW(m) \
-  {kRej[(m)][0], kRej[(m)][1], kRej[(m)][2], kRej[(m)][3], kRej[(m)][4], kRej[(m)][5], kRej[(m)][6], kRej[(m)][7]}
-#define VESK_REJ_ROW8(m)                                                                                  \
-  VESK_REJ_ROW(m), VESK_REJ_ROW((m) + 1), VESK_REJ_ROW((m) + 2), VESK_REJ_ROW((m) + 3), VESK_REJ_ROW((m) + 4), \
-      VESK_REJ_ROW((m) + 5), VESK_REJ_ROW((m) + 6), VESK_REJ_ROW((m) + 7)
-#define VESK_REJ_ROW64(m)                                                                  \
+#define VESK_REJ_ROW(m)                                                                               \
+  {                                                                                                   \
+    kRej[(m)][0], kRej[(m)][1], kRej[(m)][2], kRej[(m)][3], kRej[(m)][4], kRej[(m)][5], kRej[(m)][6], \
+        kRej[(m)][7]                                                                                  \
+  }
+#define VESK_REJ_ROW8(m)                                                                \
+  VESK_REJ_ROW(m), VESK_REJ_ROW((m) + 1), VESK_REJ_ROW((m) + 2), VESK_REJ_ROW((m) + 3), \
+      VESK_REJ_ROW((m) + 4), VESK_REJ_ROW((m) + 5), VESK_REJ_ROW((m) + 6), VESK_REJ_ROW((m) + 7)
+#define VESK_REJ_ROW64(m)                                                                     \
   VESK_REJ_ROW8(m), VESK_REJ_ROW8((m) + 8), VESK_REJ_ROW8((m) + 16), VESK_REJ_ROW8((m) + 24), \
       VESK_REJ_ROW8((m) + 32), VESK_REJ_ROW8((m) + 40), VESK_REJ_ROW8((m) + 48), VESK_REJ_ROW8((m) + 56)
 
@@ -28,12 +31,12 @@ extern "C" {
 
 // 624 = 9 * 64 + 6 * 8 values.
 alignas(32) const int32_t mldsa_avx2_qdata[624] = {
-    VESK_QD64(0),   VESK_QD64(64),  VESK_QD64(128), VESK_QD64(192), VESK_QD64(256), VESK_QD64(320),
-    VESK_QD64(384), VESK_QD64(448), VESK_QD64(512), VESK_QD8(576),  VESK_QD8(584),  VESK_QD8(592),
-    VESK_QD8(600),  VESK_QD8(608),  VESK_QD8(616)};
+    VESK_QD64(0),   VESK_QD64(64),  VESK_QD64(128), VESK_QD64(192), VESK_QD64(256),
+    VESK_QD64(320), VESK_QD64(384), VESK_QD64(448), VESK_QD64(512), VESK_QD8(576),
+    VESK_QD8(584),  VESK_QD8(592),  VESK_QD8(600),  VESK_QD8(608),  VESK_QD8(616)};
 
-alignas(32) const uint8_t mldsa_avx2_mld_rej_uniform_table[256][8] = {VESK_REJ_ROW64(0), VESK_REJ_ROW64(64),
-                                                                       VESK_REJ_ROW64(128), VESK_REJ_ROW64(192)};
+alignas(32) const uint8_t mldsa_avx2_mld_rej_uniform_table[256][8] = {
+    VESK_REJ_ROW64(0), VESK_REJ_ROW64(64), VESK_REJ_ROW64(128), VESK_REJ_ROW64(192)};
 
 }  // extern "C"
 

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "mldsa/engine/params.h"
+#include "mldsa/engine/zetas.h"
+
 namespace mldsa::avx2 {
 
-inline constexpr std::int32_t kQ = 8380417;         // 2^23 - 2^13 + 1
-inline constexpr std::int32_t kQinv = 58728449;     // q^-1 mod 2^32
-inline constexpr std::int32_t kRootOfUnity = 1753;  // primitive 512-th root of unity mod q
-inline constexpr std::int32_t kInvNttFactor = 41978;  // 2^64 / 256 mod q
+inline constexpr std::int32_t kQ = Q;
+inline constexpr std::int32_t kQinv = QINV;              // q^-1 mod 2^32
+inline constexpr std::int32_t kInvNttFactor = INVNTT_F;  // 2^64 / 256 mod q
 
 // Offsets inside mldsa_avx2_qdata (in 32-bit values).
 inline constexpr int kQdataQ = 0;           // q, eight lanes
@@ -35,31 +37,6 @@ inline constexpr int kTwiddleBlockStride = 56;
 
 namespace detail {
 
-constexpr std::int64_t pow_mod(std::int64_t base, std::int64_t exp, std::int64_t mod) {
-  std::int64_t result = 1;
-  base %= mod;
-  while (exp > 0) {
-    if (exp & 1) result = result * base % mod;
-    base = base * base % mod;
-    exp >>= 1;
-  }
-  return result;
-}
-
-constexpr int brv8(int k) {
-  int r = 0;
-  for (int i = 0; i < 8; ++i) r |= ((k >> i) & 1) << (7 - i);
-  return r;
-}
-
-// Centred representative in (-q/2, q/2].
-constexpr std::int32_t centred(std::int64_t x) {
-  x %= kQ;
-  if (x < 0) x += kQ;
-  if (x > kQ / 2) x -= kQ;
-  return static_cast<std::int32_t>(x);
-}
-
 // Low 32 bits of a * b, read as a signed value.
 constexpr std::int32_t mul_lo32(std::int32_t a, std::int32_t b) {
   const std::uint32_t p = static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b);
@@ -68,16 +45,8 @@ constexpr std::int32_t mul_lo32(std::int32_t a, std::int32_t b) {
 
 }  // namespace detail
 
-// mld_zetas[k] = zeta^brv8(k) * 2^32 mod q, centred; entry 0 is 0.
-constexpr std::array<std::int32_t, 256> make_zetas() {
-  std::array<std::int32_t, 256> z{};
-  const std::int64_t mont = detail::pow_mod(2, 32, kQ);
-  for (int k = 1; k < 256; ++k)
-    z[k] = detail::centred(detail::pow_mod(kRootOfUnity, detail::brv8(k), kQ) * mont);
-  return z;
-}
-inline constexpr std::array<std::int32_t, 256> kZetas = make_zetas();
-static_assert(kZetas[1] == 25847 && kZetas[2] == -2608894 && kZetas[3] == -518909);
+// mld_zetas, the twiddles of the portable transform.
+inline constexpr const std::array<std::int32_t, 256> &kZetas = zetas;
 
 // The 296 twiddles in the order the vector transforms read them (see the arrangement above).
 constexpr std::array<std::int32_t, kTwiddleCount> make_twiddles() {
@@ -112,7 +81,6 @@ constexpr std::array<std::int32_t, kQdataSize> make_qdata() {
 inline constexpr std::array<std::int32_t, kQdataSize> kQdata = make_qdata();
 
 static_assert(detail::mul_lo32(kQ, kQinv) == 1, "q * q^-1 = 1 mod 2^32");
-static_assert(detail::pow_mod(2, 64, kQ) * detail::pow_mod(256, kQ - 2, kQ) % kQ == kInvNttFactor);
 static_assert(kQdata[kQdataQ] == 8380417 && kQdata[kQdataQinv] == 58728449);
 static_assert(kQdata[kQdataFQinv] == -8395782 && kQdata[kQdataF] == 41978);
 static_assert(kQdata[kQdataZetas + 1] == 25847 && kQdata[kQdataZetas + 3] == -518909);
@@ -129,7 +97,9 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> make_rej_uniform_table() 
   return table;
 }
 inline constexpr std::array<std::array<std::uint8_t, 8>, 256> kRejUniformTable = make_rej_uniform_table();
-static_assert(kRejUniformTable[0xFF][7] == 7 && kRejUniformTable[0x80][0] == 7 && kRejUniformTable[0x80][1] == 0);
-static_assert(kRejUniformTable[0x05][0] == 0 && kRejUniformTable[0x05][1] == 2 && kRejUniformTable[0x05][2] == 0);
+static_assert(kRejUniformTable[0xFF][7] == 7 && kRejUniformTable[0x80][0] == 7 &&
+              kRejUniformTable[0x80][1] == 0);
+static_assert(kRejUniformTable[0x05][0] == 0 && kRejUniformTable[0x05][1] == 2 &&
+              kRejUniformTable[0x05][2] == 0);
 
 }  // namespace mldsa::avx2

@@ -14,14 +14,15 @@ namespace {
 // of 4..7, and a byte shuffle puts the three bytes of each coefficient into its 32-bit lane.
 template <int Bits>
 static inline VESK_AVX2_FN void polyz_unpack_avx2(std::int32_t *z, const std::uint8_t *bytes) {
-  constexpr int kGroupBytes = Bits;      // 8 coefficients of Bits bits
+  constexpr int kGroupBytes = Bits;       // 8 coefficients of Bits bits
   constexpr int kHalf = kGroupBytes / 2;  // the bytes of four coefficients
   constexpr std::int32_t gamma1 = std::int32_t{1} << (Bits - 1);
-  const __m256i shuffle = Bits == 18 ? _mm256_setr_epi8(0, 1, 2, -1, 2, 3, 4, -1, 4, 5, 6, -1, 6, 7, 8, -1, 0, 1, 2, -1,
-                                                        2, 3, 4, -1, 4, 5, 6, -1, 6, 7, 8, -1)
-                                     : _mm256_setr_epi8(0, 1, 2, -1, 2, 3, 4, -1, 5, 6, 7, -1, 7, 8, 9, -1, 0, 1, 2, -1,
-                                                        2, 3, 4, -1, 5, 6, 7, -1, 7, 8, 9, -1);
-  const __m256i shifts = Bits == 18 ? _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6) : _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
+  const __m256i shuffle = Bits == 18 ? _mm256_setr_epi8(0, 1, 2, -1, 2, 3, 4, -1, 4, 5, 6, -1, 6, 7, 8, -1, 0,
+                                                        1, 2, -1, 2, 3, 4, -1, 4, 5, 6, -1, 6, 7, 8, -1)
+                                     : _mm256_setr_epi8(0, 1, 2, -1, 2, 3, 4, -1, 5, 6, 7, -1, 7, 8, 9, -1, 0,
+                                                        1, 2, -1, 2, 3, 4, -1, 5, 6, 7, -1, 7, 8, 9, -1);
+  const __m256i shifts =
+      Bits == 18 ? _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6) : _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
   const __m256i mask = _mm256_set1_epi32((std::int32_t{1} << Bits) - 1);
   const __m256i g1 = _mm256_set1_epi32(gamma1);
   for (int group = 0; group < 32; ++group) {

@@ -41,7 +41,8 @@ static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __
 
 // Montgomery reduction of two vectors of 64-bit sums (even lanes, odd lanes) into one vector
 // of eight 32-bit results: t := low32(s) * q^-1; r := (s - t * q) / 2^32.
-static inline VESK_AVX2_FN __m256i montreduce64_avx2(__m256i sum_even, __m256i sum_odd, __m256i qinv, __m256i q) {
+static inline VESK_AVX2_FN __m256i montreduce64_avx2(__m256i sum_even, __m256i sum_odd, __m256i qinv,
+                                                     __m256i q) {
   const __m256i tq_even = _mm256_mul_epi32(_mm256_mul_epi32(sum_even, qinv), q);
   const __m256i tq_odd = _mm256_mul_epi32(_mm256_mul_epi32(sum_odd, qinv), q);
   return join_high_avx2(_mm256_sub_epi64(sum_even, tq_even), _mm256_sub_epi64(sum_odd, tq_odd));

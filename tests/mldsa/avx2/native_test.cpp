@@ -18,15 +18,16 @@ namespace {
 constexpr std::int32_t Q = 8380417;
 using Poly = std::array<std::int32_t, 256>;
 
-#define REQUIRE_AVX2()                         \
-  if (!vesk::cpu::avx2_usable()) {             \
+#define REQUIRE_AVX2()                        \
+  if (!vesk::cpu::avx2_usable()) {            \
     GTEST_SKIP() << "processor without AVX2"; \
   }
 
 // ---- scalar definitions (FIPS 204 and the portable engine's arithmetic) ----
 
 std::int32_t montgomery_reduce(std::int64_t a) {
-  const std::int32_t t = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(a) * 58728449u));
+  const std::int32_t t =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(a) * 58728449u));
   return static_cast<std::int32_t>((a - static_cast<std::int64_t>(t) * Q) >> 32);
 }
 
@@ -138,7 +139,8 @@ TEST(MldsaAvx2Tables, QdataAndCompactionTable) {
   std::vector<std::int32_t> seen;
   for (int i = 0; i < 296; ++i) {
     const std::int32_t z = mldsa_avx2_qdata[328 + i];
-    EXPECT_EQ(mldsa_avx2_qdata[32 + i], static_cast<std::int32_t>(static_cast<std::uint32_t>(z) * 58728449u)) << i;
+    EXPECT_EQ(mldsa_avx2_qdata[32 + i], static_cast<std::int32_t>(static_cast<std::uint32_t>(z) * 58728449u))
+        << i;
     seen.push_back(z);
   }
   for (int k = 1; k < 256; ++k)
@@ -205,7 +207,10 @@ TEST(MldsaAvx2Ntt, ProductEqualsSchoolbook) {
   for (int i = 0; i < 256; ++i)
     for (int j = 0; j < 256; ++j) {
       const std::int64_t p = static_cast<std::int64_t>(a[i]) * b[j] % Q;
-      if (i + j < 256) school[i + j] += p; else school[i + j - 256] -= p;
+      if (i + j < 256)
+        school[i + j] += p;
+      else
+        school[i + j - 256] -= p;
     }
   alignas(32) Poly fa = a, fb = b, c;
   mldsa_avx2_ntt_avx2(fa.data(), mldsa_avx2_qdata);
@@ -285,7 +290,8 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
   for (const Variant &v : variants) {
     const std::int32_t gamma2 = (Q - 1) / v.divisor;
     // The edges, then every interval boundary and its neighbours, then random values.
-    std::vector<std::int32_t> inputs = {0, 1, 87 * 95232, 87 * 95232 + 1, 31 * 261888, 31 * 261888 + 1, Q - 2, Q - 1};
+    std::vector<std::int32_t> inputs = {0,     1,    87 * 95232, 87 * 95232 + 1, 31 * 261888, 31 * 261888 + 1,
+                                        Q - 2, Q - 1};
     for (std::int32_t m = 0; m * 2 * gamma2 < Q; ++m)
       for (std::int32_t d : {-gamma2 - 1, -gamma2, -gamma2 + 1, -1, 0, 1, gamma2 - 1, gamma2, gamma2 + 1}) {
         const std::int64_t x = static_cast<std::int64_t>(m) * 2 * gamma2 + d;
@@ -301,7 +307,8 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
       for (int h = 0; h < 2; ++h) {
         hint_bits.fill(h);
         v.use_hint(used.data(), original.data(), hint_bits.data());
-        for (int i = 0; i < 256; ++i) EXPECT_EQ(used[i], scalar_use_hint(original[i], h, v.divisor)) << original[i];
+        for (int i = 0; i < 256; ++i)
+          EXPECT_EQ(used[i], scalar_use_hint(original[i], h, v.divisor)) << original[i];
       }
       for (int i = 0; i < 256; ++i) {
         std::int32_t e1, e0;
@@ -334,11 +341,13 @@ TEST(MldsaAvx2Unpack, PolyzBothGamma1ReadsOnlyItsBytes) {
     for (int i = 0; i < 256; ++i) {
       const std::uint32_t value = static_cast<std::uint32_t>(gamma1 - z[i]);
       for (int bit = 0; bit < bits; ++bit)
-        if ((value >> bit) & 1) packed[(i * bits + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * bits + bit) % 8));
+        if ((value >> bit) & 1)
+          packed[(i * bits + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * bits + bit) % 8));
     }
     std::vector<std::uint8_t> exact(packed);
     alignas(32) Poly got;
-    (bits == 18 ? mldsa_avx2_mld_polyz_unpack_17_avx2 : mldsa_avx2_mld_polyz_unpack_19_avx2)(got.data(), exact.data());
+    (bits == 18 ? mldsa_avx2_mld_polyz_unpack_17_avx2 : mldsa_avx2_mld_polyz_unpack_19_avx2)(got.data(),
+                                                                                             exact.data());
     EXPECT_EQ(got, z) << bits;
   }
 }
@@ -356,7 +365,8 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
   // loop then stops with 249..255 held (or runs out of steps) and the scalar rule finishes.
   for (int rejected = 0; rejected < 80; ++rejected) {
     std::vector<std::uint8_t> buf(840);
-    for (int i = 0; i < 280; ++i) candidate(&buf[3 * i], static_cast<std::uint32_t>(byte(rng) << 15 | byte(rng)) & 0x7FFFFF);
+    for (int i = 0; i < 280; ++i)
+      candidate(&buf[3 * i], static_cast<std::uint32_t>(byte(rng) << 15 | byte(rng)) & 0x7FFFFF);
     for (int i = 0; i < 280; ++i)
       if (buf[3 * i + 2] & 0x80) buf[3 * i + 2] &= 0x7F;
     std::vector<int> positions(272);

@@ -1,0 +1,58 @@
+// What an arithmetic backend of the ML-DSA engine supplies.
+//
+// The protocol (keygen.h, sign.h, verify.h), the samplers' batch orders and top-up rules
+// (sampling.h), packing (packing.h) and the vector forms (polyvec.h) are templates over a
+// parameter set P (params.h) and a backend B. A backend is a struct of static functions; the
+// portable one is `mldsa::Portable` (portable.h). An AVX2 backend must carry "Avx2" in its type
+// name and mark every function holding AVX2 code VESK_AVX2_FN with "avx2" in its name.
+//
+// NTT domain. The backend chooses the coefficient order of NTT-domain values; everything the
+// shared code does there is slot-wise, so any order works as long as all NTT-domain operands
+// use the same one:
+//   static void ntt(Poly &a);             forward NTT (FIPS 204 Algorithm 41), |in| < q gives
+//                                         |out| < 9q, output in the backend's order
+//   static void invntt_tomont(Poly &a);   inverse NTT times 2^32 (Algorithm 42), input in the
+//                                         backend's order with |a_i| < q, output natural, (-q, q)
+//   static void nttunpack(Poly &a);       reorders a freshly sampled matrix entry (natural
+//                                         FIPS 204 NTT order) into the backend's order; no-op
+//                                         for the portable backend
+//   static void pointwise(Poly &c, const Poly &a, const Poly &b);          c = a o b 2^-32
+//   template <int M> static void pointwise_acc(Poly &w, const PolyVec<M> &u,
+//                                              const PolyVec<M> &v);      sum of M products
+//                                         in 64 bits, one Montgomery reduction (M = 4, 5, 7)
+//   c may alias a or b in pointwise.
+//
+// Normal domain:
+//   static void reduce(Poly &a);          each coefficient to [-6283009, 6283008]
+//   static void caddq(Poly &a);           (-q, q) to [0, q), branch-free
+//   static std::uint32_t chknorm(const Poly &a, std::int32_t bound);
+//                                         0 if every |a_i| < bound, else 0xFFFFFFFF; no early
+//                                         exit, no branch on coefficients
+//   template <std::int32_t GAMMA2> static void decompose(Poly &a1, Poly &a);   a in, a0 out
+//   template <std::int32_t GAMMA2> static void use_hint(Poly &b, const Poly &a, const Poly &h);
+//                                         b may alias a
+//   template <std::int32_t GAMMA1> static void polyz_unpack(Poly &z, const std::uint8_t *bytes);
+//
+// Samplers. The shared code squeezes, batches and tops up (5 SHAKE128 blocks per matrix entry,
+// 1 or 2 SHAKE256 blocks per eta polynomial, then one block at a time with the scalar rules of
+// rejection.h); the backend only samples a polynomial's first buffer, when it is still empty:
+//   static unsigned rej_uniform_first(std::int32_t *a, const std::uint8_t *buf840);
+//   template <int ETA> static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf);
+//                                         buf holds 136 (eta = 2) or 272 (eta = 4) bytes
+//   Both return the number of coefficients written (at most 256), in the order the scalar rule
+//   gives.
+//
+// FIPS 202 services of the build: types ShakeCtx (mld_shake_ctx) and ShakeX4 (keccak_state_x4)
+// and shake128_/shake256_ {init, absorb, finalize, squeeze, release}, shake256 (one-shot),
+// shake128x4_/shake256x4_ {absorb_once, squeezeblocks}, shakex4_release; see portable.h for
+// the exact signatures.
+//
+// Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall,
+// the rejection loop and its order of checks, contexts, pre-hash, external mu, signed messages
+// and wiping) is shared and must not be re-implemented by a backend.
+//
+// The set-named helpers mld_H44/65/87 and mld_compute_t0_t1_tr_from_sk_components44/65/87
+// exist once, in the portable instances; a second build must not define them again.
+#pragma once
+
+#include "mldsa/engine/poly.h"

@@ -1,0 +1,146 @@
+// The portable arithmetic backend of the ML-DSA engine: scalar NTT, Montgomery products,
+// reductions, rounding, the norm check, the z decoder, the first-buffer samplers and the
+// portable FIPS 202 services. It satisfies the backend contract of backend.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mldsa/engine/poly.h"
+#include "mldsa/engine/reduce.h"
+#include "mldsa/engine/rejection.h"
+#include "mldsa/engine/rounding.h"
+#include "vesk/hash.h"
+
+namespace mldsa {
+
+struct Portable {
+  // ---- NTT domain -------------------------------------------------------------------------
+  static void ntt(Poly &a) noexcept;            // FIPS 204 Algorithm 41; |in| < q gives |out| < 9q
+  static void invntt_tomont(Poly &a) noexcept;  // Algorithm 42, times 2^32; output in (-q, q)
+  // The portable NTT order is the FIPS 204 order, so sampled matrix entries need no reordering.
+  static void nttunpack(Poly &) noexcept {}
+
+  static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
+    for (int i = 0; i < N; ++i)
+      c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
+  }
+  // w := (sum_j u_j o v_j) * 2^-32, the products summed in 64 bits, one reduction per slot.
+  template <int M>
+  static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
+    for (int i = 0; i < N; ++i) {
+      std::int64_t sum = 0;
+      for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+      w.coeffs[i] = montgomery_reduce(sum);
+    }
+  }
+
+  // ---- Normal domain ----------------------------------------------------------------------
+  static void reduce(Poly &a) noexcept {
+    for (int i = 0; i < N; ++i) a.coeffs[i] = reduce32(a.coeffs[i]);
+  }
+  static void caddq(Poly &a) noexcept {
+    for (int i = 0; i < N; ++i) a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
+  }
+  // 0 when every |a_i| < bound, all ones otherwise; examines all 256 coefficients.
+  static std::uint32_t chknorm(const Poly &a, std::int32_t bound) noexcept {
+    std::uint32_t fail = 0;
+    for (int i = 0; i < N; ++i) fail |= norm_exceeds(a.coeffs[i], bound);
+    return fail;
+  }
+  template <std::int32_t GAMMA2>
+  static void decompose(Poly &a1, Poly &a) noexcept {
+    for (int i = 0; i < N; ++i) {
+      const Split s = mldsa::decompose<GAMMA2>(a.coeffs[i]);
+      a1.coeffs[i] = s.high;
+      a.coeffs[i] = s.low;
+    }
+  }
+  template <std::int32_t GAMMA2>
+  static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
+    for (int i = 0; i < N; ++i) b.coeffs[i] = mldsa::use_hint<GAMMA2>(a.coeffs[i], h.coeffs[i]);
+  }
+
+  // FIPS 204 BitUnpack of z: every bit pattern decodes to (-gamma1, gamma1].
+  template <std::int32_t GAMMA1>
+  static void polyz_unpack(Poly &r, const std::uint8_t *a) noexcept;
+
+  // ---- Samplers over a polynomial's first buffer (the polynomial is still empty) ----------
+  // RejNTTPoly over the first 840 bytes (5 SHAKE128 blocks); returns the number accepted.
+  static unsigned rej_uniform_first(std::int32_t *a, const std::uint8_t *buf840) noexcept {
+    return rej_uniform_scalar(a, 0, buf840, 840);
+  }
+  // RejBoundedPoly over the first 136 (eta = 2) or 272 (eta = 4) bytes.
+  template <int ETA>
+  static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf) noexcept {
+    return rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
+  }
+
+  // ---- FIPS 202 services of this build -----------------------------------------------------
+  using ShakeCtx = mld_shake_ctx;
+  using ShakeX4 = keccak_state_x4;
+  static void shake128_init(ShakeCtx *c) noexcept { mldsa_ref_shake128_init(c); }
+  static void shake128_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
+    mldsa_ref_shake128_absorb(c, in, len);
+  }
+  static void shake128_finalize(ShakeCtx *c) noexcept { mldsa_ref_shake128_finalize(c); }
+  static void shake128_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
+    mldsa_ref_shake128_squeeze(out, len, c);
+  }
+  static void shake128_release(ShakeCtx *c) noexcept { mldsa_ref_shake128_release(c); }
+  static void shake256_init(ShakeCtx *c) noexcept { mldsa_ref_shake256_init(c); }
+  static void shake256_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
+    mldsa_ref_shake256_absorb(c, in, len);
+  }
+  static void shake256_finalize(ShakeCtx *c) noexcept { mldsa_ref_shake256_finalize(c); }
+  static void shake256_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
+    mldsa_ref_shake256_squeeze(out, len, c);
+  }
+  static void shake256_release(ShakeCtx *c) noexcept { mldsa_ref_shake256_release(c); }
+  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in, std::size_t inlen) noexcept {
+    mldsa_ref_shake256(out, outlen, in, inlen);
+  }
+  static void shake128x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
+                                     const std::uint8_t *in2, const std::uint8_t *in3, std::size_t len) noexcept {
+    mldsa_ref_shake128x4_absorb_once(s, in0, in1, in2, in3, len);
+  }
+  static void shake128x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
+                                       std::size_t nblocks, ShakeX4 *s) noexcept {
+    mldsa_ref_shake128x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
+  }
+  static void shake256x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
+                                     const std::uint8_t *in2, const std::uint8_t *in3, std::size_t len) noexcept {
+    mldsa_ref_shake256x4_absorb_once(s, in0, in1, in2, in3, len);
+  }
+  static void shake256x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
+                                       std::size_t nblocks, ShakeX4 *s) noexcept {
+    mldsa_ref_shake256x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
+  }
+  static void shakex4_release(ShakeX4 *s) noexcept { mldsa_ref_shake128x4_release(s); }
+};
+
+template <std::int32_t GAMMA1>
+void Portable::polyz_unpack(Poly &r, const std::uint8_t *a) noexcept {
+  static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
+  if constexpr (GAMMA1 == (1 << 17)) {
+    for (int i = 0; i < N / 4; ++i) {  // four 18-bit fields in 9 bytes
+      const std::uint8_t *b = a + 9 * i;
+      std::uint32_t v[4];
+      v[0] = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16);
+      v[1] = (b[2] >> 2) | (std::uint32_t{b[3]} << 6) | (std::uint32_t{b[4]} << 14);
+      v[2] = (b[4] >> 4) | (std::uint32_t{b[5]} << 4) | (std::uint32_t{b[6]} << 12);
+      v[3] = (b[6] >> 6) | (std::uint32_t{b[7]} << 2) | (std::uint32_t{b[8]} << 10);
+      for (int j = 0; j < 4; ++j) r.coeffs[4 * i + j] = GAMMA1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
+    }
+  } else {
+    for (int i = 0; i < N / 2; ++i) {  // two 20-bit fields in 5 bytes
+      const std::uint8_t *b = a + 5 * i;
+      const std::uint32_t v0 = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16);
+      const std::uint32_t v1 = (b[2] >> 4) | (std::uint32_t{b[3]} << 4) | (std::uint32_t{b[4]} << 12);
+      r.coeffs[2 * i] = GAMMA1 - static_cast<std::int32_t>(v0 & 0xFFFFF);
+      r.coeffs[2 * i + 1] = GAMMA1 - static_cast<std::int32_t>(v1 & 0xFFFFF);
+    }
+  }
+}
+
+}  // namespace mldsa

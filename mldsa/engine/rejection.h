@@ -1,0 +1,45 @@
+// The scalar rejection rules of FIPS 204: RejNTTPoly's 3-byte candidates (Algorithm 30 with
+// CoeffFromThreeBytes) and RejBoundedPoly's nibbles (Algorithm 31 with CoeffFromHalfByte).
+// Each continues a partly filled polynomial from ctr and returns the new count. The branches
+// depend only on whether a candidate is accepted; accepted values are formed without branches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mldsa/engine/params.h"
+
+namespace mldsa {
+
+inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf, std::size_t buflen) {
+  std::size_t pos = 0;
+  while (ctr < N && pos + 3 <= buflen) {
+    const std::uint32_t t = static_cast<std::uint32_t>(buf[pos]) | (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
+                            (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
+    pos += 3;
+    if (t < static_cast<std::uint32_t>(Q)) a[ctr++] = static_cast<std::int32_t>(t);
+  }
+  return ctr;
+}
+
+template <int ETA>
+inline unsigned rej_eta_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf, std::size_t buflen) {
+  static_assert(ETA == 2 || ETA == 4);
+  std::size_t pos = 0;
+  while (ctr < N && pos < buflen) {
+    const std::uint32_t t0 = buf[pos] & 0x0F;
+    const std::uint32_t t1 = buf[pos] >> 4;
+    ++pos;
+    if constexpr (ETA == 2) {
+      // v mod 5 for v < 15 as v - 5 * floor(v * 205 / 1024)
+      if (t0 < 15) a[ctr++] = 2 - static_cast<std::int32_t>(t0 - ((205 * t0) >> 10) * 5);
+      if (t1 < 15 && ctr < N) a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
+    } else {
+      if (t0 < 9) a[ctr++] = 4 - static_cast<std::int32_t>(t0);
+      if (t1 < 9 && ctr < N) a[ctr++] = 4 - static_cast<std::int32_t>(t1);
+    }
+  }
+  return ctr;
+}
+
+}  // namespace mldsa

@@ -1,0 +1,201 @@
+// FIPS 204 signing: ML-DSA.Sign_internal (Algorithm 7) with its rejection loop, ML-DSA.Sign
+// with a context (Algorithm 2), signing over an external mu, HashML-DSA.Sign (Algorithm 4)
+// with caller-supplied randomness, and the signed-message form sig || m.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "common/random.h"
+#include "common/secure.h"
+#include "mldsa/engine/packing.h"
+#include "mldsa/engine/polyvec.h"
+#include "mldsa/engine/prefix.h"
+#include "mldsa/engine/rounding.h"
+#include "mldsa/engine/sampling.h"
+
+namespace mldsa {
+
+// The values of one signing attempt; wiped after every attempt, accepted or rejected.
+template <class P>
+struct SigningAttempt {
+  PolyVec<P::L> y;
+  PolyVec<P::L> yhat;  // NTT(y)
+  PolyVec<P::K> w1;
+  PolyVec<P::K> w0;
+  PolyVec<P::K> tmp;  // c s2, then c t0, then the hints
+  Poly z;
+  Poly c;
+  std::uint8_t ctilde[P::CTILDEBYTES];
+};
+
+// Runs the rejection loop's body once. Returns the hint count when every check passed, or -1
+// when the attempt is rejected; on acceptance the signature holds z, c~ and the hints.
+template <class P, class B>
+int signing_attempt(SigningAttempt<P> &at, std::uint8_t *sig, std::uint16_t attempt, const PolyMat<P> &mat,
+                    const PolyVec<P::L> &s1hat, const PolyVec<P::K> &s2hat, const PolyVec<P::K> &t0hat,
+                    const std::uint8_t mu[CRHBYTES], const std::uint8_t rhopp[CRHBYTES]) noexcept {
+  // y := ExpandMask(rho'', attempt); w := A NTT(y); (w1, w0) := Decompose(w)
+  polyvecl_uniform_gamma1<P, B>(at.y, rhopp, attempt);
+  at.yhat = at.y;
+  polyvec_ntt<B>(at.yhat);
+  polyvec_matrix_pointwise_montgomery<P, B>(at.w1, mat, at.yhat);
+  polyvec_invntt_tomont<B>(at.w1);
+  polyvec_caddq<B>(at.w1);
+  at.w0 = at.w1;
+  for (int i = 0; i < P::K; ++i) B::template decompose<P::GAMMA2>(at.w1.vec[i], at.w0.vec[i]);
+
+  // c~ := H(mu || w1Encode(w1)), with the signature buffer as scratch for the packed w1.
+  polyveck_pack_w1<P>(sig, at.w1);
+  mld_H<B>(at.ctilde, P::CTILDEBYTES, mu, CRHBYTES, sig, P::K * P::POLYW1_PACKEDBYTES, nullptr, 0);
+  poly_challenge<P, B>(at.c, at.ctilde);
+  B::ntt(at.c);
+
+  // z_i := y_i + c s1_i, each stored once it passes ||z_i|| < gamma1 - beta.
+  for (int i = 0; i < P::L; ++i) {
+    B::pointwise(at.z, at.c, s1hat.vec[i]);
+    B::invntt_tomont(at.z);
+    poly_add(at.z, at.y.vec[i]);
+    B::reduce(at.z);
+    if (B::chknorm(at.z, P::GAMMA1 - P::BETA) != 0) return -1;
+    pack_sig_z<P>(sig, at.z, i);
+  }
+
+  // r0 := w0 - c s2 with ||r0|| < gamma2 - beta.
+  polyvec_pointwise_poly_montgomery<B>(at.tmp, at.c, s2hat);
+  polyvec_invntt_tomont<B>(at.tmp);
+  polyvec_sub(at.w0, at.tmp);
+  polyvec_reduce<B>(at.w0);
+  if (polyvec_chknorm<B>(at.w0, P::GAMMA2 - P::BETA) != 0) return -1;
+
+  // ||c t0|| < gamma2.
+  polyvec_pointwise_poly_montgomery<B>(at.tmp, at.c, t0hat);
+  polyvec_invntt_tomont<B>(at.tmp);
+  polyvec_reduce<B>(at.tmp);
+  if (polyvec_chknorm<B>(at.tmp, P::GAMMA2) != 0) return -1;
+
+  // h := MakeHint(r0 + c t0, w1) with at most omega ones.
+  polyvec_add(at.w0, at.tmp);
+  unsigned count = 0;
+  for (int i = 0; i < P::K; ++i)
+    for (int j = 0; j < N; ++j) {
+      const std::int32_t bit = make_hint<P::GAMMA2>(at.w0.vec[i].coeffs[j], at.w1.vec[i].coeffs[j]);
+      at.tmp.vec[i].coeffs[j] = bit;
+      count += static_cast<unsigned>(bit);
+    }
+  if (count > static_cast<unsigned>(P::OMEGA)) return -1;
+  pack_sig_c_h<P>(sig, at.ctilde, at.tmp, count);
+  return static_cast<int>(count);
+}
+
+// ML-DSA.Sign_internal. mu is H(tr || pre || m) or, with externalmu, the first 64 bytes of m.
+// 0 on success; -1 after the attempt limit, with siglen 0 and the signature zeroed.
+template <class P, class B>
+int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
+                       const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[RNDBYTES],
+                       const std::uint8_t *sk, int externalmu) noexcept {
+  // rho || tr || K || mu || rho'' in one 256-byte block, wiped as one.
+  struct Seeds {
+    std::uint8_t rho[SEEDBYTES];
+    std::uint8_t tr[TRBYTES];
+    std::uint8_t key[SEEDBYTES];
+    std::uint8_t mu[CRHBYTES];
+    std::uint8_t rhopp[CRHBYTES];
+  };
+  static_assert(sizeof(Seeds) == 256);
+  Seeds seeds;
+  PolyMat<P> mat;
+  PolyVec<P::L> s1;
+  PolyVec<P::K> s2, t0;
+  SigningAttempt<P> at;
+  vesk::WipeGuard wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at);
+
+  unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
+  if (externalmu)
+    std::memcpy(seeds.mu, m, CRHBYTES);
+  else
+    mld_H<B>(seeds.mu, CRHBYTES, seeds.tr, TRBYTES, pre, prelen, m, mlen);
+  mld_H<B>(seeds.rhopp, CRHBYTES, seeds.key, SEEDBYTES, rnd, RNDBYTES, seeds.mu, CRHBYTES);
+
+  polyvec_matrix_expand<P, B>(mat, seeds.rho);
+  polyvec_ntt<B>(s1);
+  polyvec_ntt<B>(s2);
+  polyvec_ntt<B>(t0);
+
+  for (std::uint16_t attempt = 0; attempt < P::ATTEMPT_LIMIT; ++attempt) {
+    const int accepted = signing_attempt<P, B>(at, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
+    vesk::secure_zero(&at, sizeof at);
+    if (accepted >= 0) {
+      *siglen = P::SIGBYTES;
+      return 0;
+    }
+  }
+  vesk::secure_zero(sig, P::SIGBYTES);
+  *siglen = 0;
+  return -1;
+}
+
+// A failed signing leaves no partial signature behind.
+template <class P>
+int fail_signature(std::uint8_t *sig, std::uint64_t *siglen, int result) noexcept {
+  vesk::secure_zero(sig, P::SIGBYTES);
+  *siglen = 0;
+  return result;
+}
+
+// ML-DSA.Sign: hedged, over pre = 0 || ctxlen || ctx. -1 if ctxlen > 255, -3 if the random
+// source fails; on any failure siglen is 0 and the signature zeroed.
+template <class P, class B>
+int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
+              const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
+  std::uint8_t prefix[PREFIX_MAX_BYTES];
+  std::uint8_t rnd[RNDBYTES];
+  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
+  const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
+  if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
+  if (vesk::random_bytes(rnd, RNDBYTES) != 0) return fail_signature<P>(sig, siglen, -3);
+  const int result = signature_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, rnd, sk, 0);
+  if (result != 0) return fail_signature<P>(sig, siglen, result);
+  return 0;
+}
+
+// Signing over a caller's mu (64 bytes). A random-source failure gives -3 with siglen 0 and
+// leaves the signature buffer as it was.
+template <class P, class B>
+int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t mu[CRHBYTES],
+                    const std::uint8_t *sk) noexcept {
+  vesk::Wiped<std::uint8_t[RNDBYTES]> rnd;
+  if (vesk::random_bytes(*rnd, RNDBYTES) != 0) {
+    *siglen = 0;
+    return -3;
+  }
+  return signature_internal<P, B>(sig, siglen, mu, CRHBYTES, nullptr, 0, *rnd, sk, 1);
+}
+
+// Signed message sm = sig || m. m is first moved to sm + signature size (it may already lie
+// there or overlap it); smlen becomes signature size + mlen, or mlen after a failure.
+template <class P, class B>
+int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen, const std::uint8_t *ctx,
+         std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
+  if (mlen != 0) std::memmove(sm + P::SIGBYTES, m, mlen);
+  const int result = signature<P, B>(sm, smlen, sm + P::SIGBYTES, mlen, ctx, ctxlen, sk);
+  *smlen += mlen;
+  return result;
+}
+
+// HashML-DSA.Sign with the caller's rnd: mu = H(tr || 1 || ctxlen || ctx || OID || ph).
+template <class P, class B>
+int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph, std::uint64_t phlen,
+                                const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t rnd[RNDBYTES],
+                                const std::uint8_t *sk, std::int32_t hash_id) noexcept {
+  std::uint8_t prefix[PREFIX_MAX_BYTES];
+  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
+  if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
+  const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);
+  if (result != 0) return fail_signature<P>(sig, siglen, result);
+  return 0;
+}
+
+}  // namespace mldsa

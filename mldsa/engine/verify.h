@@ -1,0 +1,123 @@
+// FIPS 204 verification: ML-DSA.Verify_internal (Algorithm 8), ML-DSA.Verify with a context
+// (Algorithm 3), verification over an external mu, HashML-DSA.Verify (Algorithm 5) and the
+// opening of a signed message. Every intermediate value is wiped, public ones included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "common/ct.h"
+#include "common/secure.h"
+#include "mldsa/engine/packing.h"
+#include "mldsa/engine/polyvec.h"
+#include "mldsa/engine/prefix.h"
+#include "mldsa/engine/sampling.h"
+
+namespace mldsa {
+
+// 0 when sig is a valid signature of (pre, m) or of the external mu, -1 otherwise.
+template <class P, class B>
+int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
+                    const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk, int externalmu) noexcept {
+  if (siglen != P::SIGBYTES) return -1;
+  struct Values {
+    std::uint8_t rho[SEEDBYTES];
+    std::uint8_t tr[TRBYTES];
+    std::uint8_t mu[CRHBYTES];
+    std::uint8_t ctilde[P::CTILDEBYTES];
+    std::uint8_t ctilde2[P::CTILDEBYTES];
+    std::uint8_t w1_packed[P::K * P::POLYW1_PACKEDBYTES];
+    Poly c;
+    PolyVec<P::L> z;
+    PolyVec<P::K> t1, w1, h;
+    PolyMat<P> mat;
+  };
+  Values v;
+  vesk::WipeGuard wipe(v);
+
+  unpack_pk<P>(v.rho, v.t1, pk);
+  if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
+  if (polyvec_chknorm<B>(v.z, P::GAMMA1 - P::BETA) != 0) return -1;
+
+  if (externalmu) {
+    std::memcpy(v.mu, m, CRHBYTES);
+  } else {
+    mld_H<B>(v.tr, TRBYTES, pk, P::PUBLICKEYBYTES, nullptr, 0, nullptr, 0);
+    mld_H<B>(v.mu, CRHBYTES, v.tr, TRBYTES, pre, prelen, m, mlen);
+  }
+
+  poly_challenge<P, B>(v.c, v.ctilde);
+  B::ntt(v.c);
+  // u := c NTT(t1 2^d)
+  for (int i = 0; i < P::K; ++i) {
+    poly_shiftl(v.t1.vec[i]);
+    B::ntt(v.t1.vec[i]);
+    B::pointwise(v.t1.vec[i], v.c, v.t1.vec[i]);
+  }
+  // w' := A NTT(z) - u, back to the normal domain, canonical.
+  polyvec_matrix_expand<P, B>(v.mat, v.rho);
+  polyvec_ntt<B>(v.z);
+  polyvec_matrix_pointwise_montgomery<P, B>(v.w1, v.mat, v.z);
+  polyvec_sub(v.w1, v.t1);
+  polyvec_reduce<B>(v.w1);
+  polyvec_invntt_tomont<B>(v.w1);
+  polyvec_caddq<B>(v.w1);
+  // w1' := UseHint(h, w'); c~' := H(mu || w1Encode(w1'))
+  for (int i = 0; i < P::K; ++i) B::template use_hint<P::GAMMA2>(v.w1.vec[i], v.w1.vec[i], v.h.vec[i]);
+  polyveck_pack_w1<P>(v.w1_packed, v.w1);
+  mld_H<B>(v.ctilde2, P::CTILDEBYTES, v.mu, CRHBYTES, v.w1_packed, sizeof v.w1_packed, nullptr, 0);
+  return vesk::ct::diff_bytes(v.ctilde, v.ctilde2, P::CTILDEBYTES) == 0 ? 0 : -1;
+}
+
+// ML-DSA.Verify over pre = 0 || ctxlen || ctx.
+template <class P, class B>
+int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
+           const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
+  std::uint8_t prefix[PREFIX_MAX_BYTES];
+  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
+  if (prefix_len == 0) return -1;
+  return verify_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, pk, 0);
+}
+
+template <class P, class B>
+int verify_extmu(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t mu[CRHBYTES],
+                 const std::uint8_t *pk) noexcept {
+  return verify_internal<P, B>(sig, siglen, mu, CRHBYTES, nullptr, 0, pk, 1);
+}
+
+// HashML-DSA.Verify: the prefix 1 || ctxlen || ctx || OID || ph is verified as the message.
+template <class P, class B>
+int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *ph,
+                             std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                             const std::uint8_t *pk, std::int32_t hash_id) noexcept {
+  std::uint8_t prefix[PREFIX_MAX_BYTES];
+  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
+  if (prefix_len == 0) return -1;
+  return verify_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, pk, 0);
+}
+
+// Opens sm = sig || m into m (which must hold smlen bytes and may equal sm). On failure mlen
+// is 0 and the first smlen bytes of m are zeroed.
+template <class P, class B>
+int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen, const std::uint8_t *ctx,
+         std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
+  std::uint8_t prefix[PREFIX_MAX_BYTES];
+  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  const std::size_t prefix_len = smlen < P::SIGBYTES ? 0 : prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
+  if (prefix_len != 0) {
+    const std::uint64_t msg_len = smlen - P::SIGBYTES;
+    if (verify_internal<P, B>(sm, P::SIGBYTES, sm + P::SIGBYTES, msg_len, prefix, prefix_len, pk, 0) == 0) {
+      if (msg_len != 0) std::memmove(m, sm + P::SIGBYTES, msg_len);
+      *mlen = msg_len;
+      return 0;
+    }
+  }
+  *mlen = 0;
+  if (smlen != 0) std::memset(m, 0, smlen);
+  return -1;
+}
+
+}  // namespace mldsa

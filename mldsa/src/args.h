@@ -1,0 +1,27 @@
+// Argument checks shared by the ML-DSA front-door functions.
+#pragma once
+
+#include <cstdint>
+
+#include "mldsa/src/dispatch.h"
+
+namespace vesk::mldsa_front {
+
+// True when any of the pointers is null.
+template <class... Ptrs>
+inline bool any_null(const Ptrs *...ptrs) noexcept {
+  return ((ptrs == nullptr) || ...);
+}
+
+// A buffer that is null although its length says it holds bytes.
+inline bool null_with_length(const void *ptr, std::uint64_t len) noexcept { return ptr == nullptr && len != 0; }
+
+// A slot's operation; initialises the family first when the slots are still empty, so that no
+// empty slot is ever called.
+template <class Fn>
+inline Fn slot(const Fn &s) noexcept {
+  if (s == nullptr) ensure_slots();
+  return s;
+}
+
+}  // namespace vesk::mldsa_front

@@ -1,0 +1,147 @@
+// Initialisation of the ML-DSA family and its 36 dispatch slots.
+#include "mldsa/src/dispatch.h"
+
+#include "vesk/engine/mldsa.h"
+#include "vesk/engine/mldsa_avx2.h"
+#include "vesk/mldsa.h"
+
+namespace vesk::mldsa_front {
+namespace {
+
+// The portable engine operations of the three sets.
+constexpr EngineOps kPortableOps[3] = {
+    {mldsa_ref44_keypair, mldsa_ref44_signature, mldsa_ref44_verify, mldsa_ref44_signature_pre_hash_internal,
+     mldsa_ref44_verify_pre_hash_internal, mldsa_ref44_keypair_internal, mldsa_ref44_signature_internal,
+     mldsa_ref44_signature_extmu, mldsa_ref44_sign, mldsa_ref44_verify_internal, mldsa_ref44_verify_extmu,
+     mldsa_ref44_open},
+    {mldsa_ref65_keypair, mldsa_ref65_signature, mldsa_ref65_verify, mldsa_ref65_signature_pre_hash_internal,
+     mldsa_ref65_verify_pre_hash_internal, mldsa_ref65_keypair_internal, mldsa_ref65_signature_internal,
+     mldsa_ref65_signature_extmu, mldsa_ref65_sign, mldsa_ref65_verify_internal, mldsa_ref65_verify_extmu,
+     mldsa_ref65_open},
+    {mldsa_ref87_keypair, mldsa_ref87_signature, mldsa_ref87_verify, mldsa_ref87_signature_pre_hash_internal,
+     mldsa_ref87_verify_pre_hash_internal, mldsa_ref87_keypair_internal, mldsa_ref87_signature_internal,
+     mldsa_ref87_signature_extmu, mldsa_ref87_sign, mldsa_ref87_verify_internal, mldsa_ref87_verify_extmu,
+     mldsa_ref87_open},
+};
+
+// The AVX2 engine operations of the three sets.
+constexpr EngineOps kAvx2Ops[3] = {
+    {mldsa_avx244_keypair, mldsa_avx244_signature, mldsa_avx244_verify, mldsa_avx244_signature_pre_hash_internal,
+     mldsa_avx244_verify_pre_hash_internal, mldsa_avx244_keypair_internal, mldsa_avx244_signature_internal,
+     mldsa_avx244_signature_extmu, mldsa_avx244_sign, mldsa_avx244_verify_internal, mldsa_avx244_verify_extmu,
+     mldsa_avx244_open},
+    {mldsa_avx265_keypair, mldsa_avx265_signature, mldsa_avx265_verify, mldsa_avx265_signature_pre_hash_internal,
+     mldsa_avx265_verify_pre_hash_internal, mldsa_avx265_keypair_internal, mldsa_avx265_signature_internal,
+     mldsa_avx265_signature_extmu, mldsa_avx265_sign, mldsa_avx265_verify_internal, mldsa_avx265_verify_extmu,
+     mldsa_avx265_open},
+    {mldsa_avx287_keypair, mldsa_avx287_signature, mldsa_avx287_verify, mldsa_avx287_signature_pre_hash_internal,
+     mldsa_avx287_verify_pre_hash_internal, mldsa_avx287_keypair_internal, mldsa_avx287_signature_internal,
+     mldsa_avx287_signature_extmu, mldsa_avx287_sign, mldsa_avx287_verify_internal, mldsa_avx287_verify_extmu,
+     mldsa_avx287_open},
+};
+
+// The operations of the build chosen by the feature answer: non-zero selects the AVX2 build,
+// zero the portable one.
+const EngineOps *build_ops(int has_extension) noexcept { return has_extension != 0 ? kAvx2Ops : kPortableOps; }
+
+unsigned char g_mldsa_initialized = 0;
+
+}  // namespace
+
+KeypairFn mldsa44_keypair_impl, mldsa65_keypair_impl, mldsa87_keypair_impl;
+SignFn mldsa44_sign_impl, mldsa65_sign_impl, mldsa87_sign_impl;
+VerifyFn mldsa44_verify_impl, mldsa65_verify_impl, mldsa87_verify_impl;
+SignPreHashFn mldsa44_sign_pre_hash_impl, mldsa65_sign_pre_hash_impl, mldsa87_sign_pre_hash_impl;
+VerifyPreHashFn mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl, mldsa87_verify_pre_hash_impl;
+KeypairInternalFn mldsa44_keypair_internal_impl, mldsa65_keypair_internal_impl, mldsa87_keypair_internal_impl;
+SignInternalFn mldsa44_sign_internal_impl, mldsa65_sign_internal_impl, mldsa87_sign_internal_impl;
+SignExtmuFn mldsa44_sign_extmu_impl, mldsa65_sign_extmu_impl, mldsa87_sign_extmu_impl;
+SignFn mldsa44_sign_concat_impl, mldsa65_sign_concat_impl, mldsa87_sign_concat_impl;
+VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mldsa87_verify_internal_impl;
+VerifyExtmuFn mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl;
+OpenFn mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl;
+
+const EngineOps &current_build_ops(int set) noexcept { return build_ops(mld_cpu_has_extension(1))[set]; }
+
+namespace {
+
+void fill_slots(const EngineOps ops[3]) noexcept {
+  mldsa44_keypair_impl = ops[kSet44].keypair;
+  mldsa44_sign_impl = ops[kSet44].sign;
+  mldsa44_verify_impl = ops[kSet44].verify;
+  mldsa44_sign_pre_hash_impl = ops[kSet44].sign_pre_hash;
+  mldsa44_verify_pre_hash_impl = ops[kSet44].verify_pre_hash;
+  mldsa44_keypair_internal_impl = ops[kSet44].keypair_internal;
+  mldsa44_sign_internal_impl = ops[kSet44].sign_internal;
+  mldsa44_sign_extmu_impl = ops[kSet44].sign_extmu;
+  mldsa44_sign_concat_impl = ops[kSet44].sign_concat;
+  mldsa44_verify_internal_impl = ops[kSet44].verify_internal;
+  mldsa44_verify_extmu_impl = ops[kSet44].verify_extmu;
+  mldsa44_open_impl = ops[kSet44].open;
+
+  mldsa65_keypair_impl = ops[kSet65].keypair;
+  mldsa65_sign_impl = ops[kSet65].sign;
+  mldsa65_verify_impl = ops[kSet65].verify;
+  mldsa65_sign_pre_hash_impl = ops[kSet65].sign_pre_hash;
+  mldsa65_verify_pre_hash_impl = ops[kSet65].verify_pre_hash;
+  mldsa65_keypair_internal_impl = ops[kSet65].keypair_internal;
+  mldsa65_sign_internal_impl = ops[kSet65].sign_internal;
+  mldsa65_sign_extmu_impl = ops[kSet65].sign_extmu;
+  mldsa65_sign_concat_impl = ops[kSet65].sign_concat;
+  mldsa65_verify_internal_impl = ops[kSet65].verify_internal;
+  mldsa65_verify_extmu_impl = ops[kSet65].verify_extmu;
+  mldsa65_open_impl = ops[kSet65].open;
+
+  mldsa87_keypair_impl = ops[kSet87].keypair;
+  mldsa87_sign_impl = ops[kSet87].sign;
+  mldsa87_verify_impl = ops[kSet87].verify;
+  mldsa87_sign_pre_hash_impl = ops[kSet87].sign_pre_hash;
+  mldsa87_verify_pre_hash_impl = ops[kSet87].verify_pre_hash;
+  mldsa87_keypair_internal_impl = ops[kSet87].keypair_internal;
+  mldsa87_sign_internal_impl = ops[kSet87].sign_internal;
+  mldsa87_sign_extmu_impl = ops[kSet87].sign_extmu;
+  mldsa87_sign_concat_impl = ops[kSet87].sign_concat;
+  mldsa87_verify_internal_impl = ops[kSet87].verify_internal;
+  mldsa87_verify_extmu_impl = ops[kSet87].verify_extmu;
+  mldsa87_open_impl = ops[kSet87].open;
+}
+
+}  // namespace
+
+void ensure_slots() noexcept {
+  // A function-local static is initialised exactly once even when threads race here; after an
+  // explicit VESK_MLDSA_init the slots are already filled and nothing more happens.
+  static const bool filled = [] {
+    if (mldsa44_keypair_internal_impl == nullptr) (void)VESK_MLDSA_init();
+    return true;
+  }();
+  (void)filled;
+}
+
+}  // namespace vesk::mldsa_front
+
+using namespace vesk::mldsa_front;
+
+extern "C" {
+
+int32_t VESK_MLDSA_init(void) {
+  if (g_mldsa_initialized) return 0;
+  mld_cpu_init();
+  fill_slots(build_ops(mld_cpu_has_extension(1)));
+  int32_t rc = VESK_MLDSA_randombytes_init();
+  if (rc == 0) rc = VESK_MLDSA_randombytes_test();
+  if (rc != 0) return VESK_MLDSA_ERROR_RNG;
+  g_mldsa_initialized = 1;
+  return 0;
+}
+
+void VESK_MLDSA_cleanup(void) {
+  if (g_mldsa_initialized == 1) {
+    VESK_MLDSA_randombytes_cleanup();
+    g_mldsa_initialized = 0;
+  }
+}
+
+int VESK_MLDSA_is_initialized(void) { return g_mldsa_initialized; }
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+// The ML-DSA family's state: the initialisation flag and the 36 dispatch slots (twelve engine
+// operations for each of the three sets), filled by VESK_MLDSA_init, plus the build choice for
+// the operations that pick their engine on every call, and the mapping of engine results.
+#pragma once
+
+#include <cstdint>
+
+namespace vesk::mldsa_front {
+
+// Engine operation types (the engine instances of both builds share them).
+using KeypairFn = int (*)(std::uint8_t *pk, std::uint8_t *sk);
+using KeypairInternalFn = int (*)(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed[32]);
+using SignFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
+                       const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk);
+using VerifyFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
+                         const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk);
+using SignInternalFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
+                               const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[32],
+                               const std::uint8_t *sk, int externalmu);
+using VerifyInternalFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m,
+                                 std::uint64_t mlen, const std::uint8_t *pre, std::uint64_t prelen,
+                                 const std::uint8_t *pk, int externalmu);
+using SignExtmuFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t mu[64],
+                            const std::uint8_t *sk);
+using VerifyExtmuFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t mu[64],
+                              const std::uint8_t *pk);
+using OpenFn = int (*)(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
+                       const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk);
+using SignPreHashFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph, std::uint64_t phlen,
+                              const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t rnd[32],
+                              const std::uint8_t *sk, int hashalg);
+using VerifyPreHashFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *ph,
+                                std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                                const std::uint8_t *pk, int hashalg);
+
+// The twelve engine operations of one set and build, in slot order.
+struct EngineOps {
+  KeypairFn keypair;
+  SignFn sign;  // engine `signature`
+  VerifyFn verify;
+  SignPreHashFn sign_pre_hash;
+  VerifyPreHashFn verify_pre_hash;
+  KeypairInternalFn keypair_internal;
+  SignInternalFn sign_internal;
+  SignExtmuFn sign_extmu;
+  SignFn sign_concat;  // engine `sign`: the signed-message form
+  VerifyInternalFn verify_internal;
+  VerifyExtmuFn verify_extmu;
+  OpenFn open;
+};
+
+// Set index 0, 1, 2 for ML-DSA-44, -65, -87.
+enum SetIndex : int { kSet44 = 0, kSet65 = 1, kSet87 = 2 };
+
+// The engine operations of a set for the build that mld_cpu_has_extension(1) selects now (the
+// per-call choice of VESK_MLDSA_keypair and the per-set keypair, sign and verify).
+const EngineOps &current_build_ops(int set) noexcept;
+
+// The 36 slots, null until the first VESK_MLDSA_init.
+extern KeypairFn mldsa44_keypair_impl, mldsa65_keypair_impl, mldsa87_keypair_impl;
+extern SignFn mldsa44_sign_impl, mldsa65_sign_impl, mldsa87_sign_impl;
+extern VerifyFn mldsa44_verify_impl, mldsa65_verify_impl, mldsa87_verify_impl;
+extern SignPreHashFn mldsa44_sign_pre_hash_impl, mldsa65_sign_pre_hash_impl, mldsa87_sign_pre_hash_impl;
+extern VerifyPreHashFn mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl, mldsa87_verify_pre_hash_impl;
+extern KeypairInternalFn mldsa44_keypair_internal_impl, mldsa65_keypair_internal_impl,
+    mldsa87_keypair_internal_impl;
+extern SignInternalFn mldsa44_sign_internal_impl, mldsa65_sign_internal_impl, mldsa87_sign_internal_impl;
+extern SignExtmuFn mldsa44_sign_extmu_impl, mldsa65_sign_extmu_impl, mldsa87_sign_extmu_impl;
+extern SignFn mldsa44_sign_concat_impl, mldsa65_sign_concat_impl, mldsa87_sign_concat_impl;
+extern VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mldsa87_verify_internal_impl;
+extern VerifyExtmuFn mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl;
+extern OpenFn mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl;
+
+// For the slot-based functions that may run before VESK_MLDSA_init: initialises the family
+// once (thread-safe) if the slots are still empty.
+void ensure_slots() noexcept;
+
+// Engine result of signing or key generation to status: {-5, -4, -1, 0} indexed by result + 3,
+// -1 for anything outside -3..0. Verification: 0 stays 0, anything else is -6.
+inline std::int32_t map_sign_result(int result) noexcept {
+  static constexpr std::int32_t table[4] = {-5, -4, -1, 0};
+  const int index = result + 3;
+  return index >= 0 && index <= 3 ? table[index] : -1;
+}
+inline std::int32_t map_verify_result(int result) noexcept { return result == 0 ? 0 : -6; }
+
+}  // namespace vesk::mldsa_front
