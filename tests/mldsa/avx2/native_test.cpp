@@ -11,6 +11,7 @@
 
 #include "common/cpu.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
+#include "mldsa/engine/portable.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace {
@@ -220,6 +221,31 @@ TEST(MldsaAvx2Ntt, ProductEqualsSchoolbook) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mod_q(c[i]), mod_q(school[i])) << i;
 }
 
+// The library's portable transforms (whose schedule may differ from the definition above)
+// agree with the AVX2 ones modulo q, in the AVX2 order.
+TEST(MldsaAvx2Ntt, AgreesWithThePortableBuildModuloQ) {
+  REQUIRE_AVX2();
+  std::mt19937_64 rng(9);
+  for (int trial = 0; trial < 10; ++trial) {
+    const Poly a = random_poly(rng, -Q + 1, Q - 1);
+    mldsa::Poly portable;
+    std::copy(a.begin(), a.end(), portable.coeffs);
+    mldsa::Portable::ntt(portable);
+    alignas(32) Poly avx2 = a;
+    mldsa_avx2_ntt_avx2(avx2.data(), mldsa_avx2_qdata);
+    Poly portable_order;
+    std::copy(portable.coeffs, portable.coeffs + 256, portable_order.begin());
+    const Poly expected = transposed_blocks(portable_order);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(avx2[i]), mod_q(expected[i])) << i;
+
+    std::copy(a.begin(), a.end(), portable.coeffs);
+    mldsa::Portable::invntt_tomont(portable);
+    alignas(32) Poly inv = transposed_blocks(a);
+    mldsa_avx2_invntt_avx2(inv.data(), mldsa_avx2_qdata);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(inv[i]), mod_q(portable.coeffs[i])) << i;
+  }
+}
+
 // ---- products ----
 
 TEST(MldsaAvx2Pointwise, AccumulatingFormsSumIn64BitsAndReduceOnce) {
@@ -361,6 +387,19 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
   auto candidate = [](std::uint8_t *p, std::uint32_t v) {
     p[0] = v & 0xFF, p[1] = (v >> 8) & 0xFF, p[2] = (v >> 16) & 0xFF;
   };
+  // Where the vector loop of the routine stops (more than 248 held, or after the step at byte
+  // 792), to show that the cases below reach every hand-over count from 249 to 255.
+  auto vector_stop_count = [](const std::vector<std::uint8_t> &buf) {
+    int ctr = 0;
+    for (int pos = 0; ctr <= 248 && pos <= 792; pos += 24)
+      for (int i = 0; i < 8; ++i) {
+        const std::uint32_t t =
+            buf[pos + 3 * i] | (buf[pos + 3 * i + 1] << 8) | ((buf[pos + 3 * i + 2] & 0x7Fu) << 16);
+        ctr += t < static_cast<std::uint32_t>(Q);
+      }
+    return ctr;
+  };
+  std::vector<bool> hand_over_seen(256, false);
   // rejected: the number of rejected candidates spread over the first 34 steps; the vector
   // loop then stops with 249..255 held (or runs out of steps) and the scalar rule finishes.
   for (int rejected = 0; rejected < 80; ++rejected) {
@@ -375,12 +414,15 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
     for (int r = 0; r < rejected; ++r) candidate(&buf[3 * positions[r]], Q + static_cast<std::uint32_t>(r));
     // Set the top bit somewhere: it must be ignored.
     buf[3 * positions[271] + 2] |= 0x80;
+    if (const int held = vector_stop_count(buf); held < 256) hand_over_seen[held] = true;
     Poly expected{}, got{};
     const int n_expected = scalar_rej_uniform(expected.data(), 0, buf.data(), buf.size());
     const int n_got = mldsa_avx2_mld_rej_uniform_avx2(got.data(), buf.data());
     ASSERT_EQ(n_got, n_expected) << rejected;
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + n_got, expected.begin())) << rejected;
   }
+  for (int held = 249; held <= 255; ++held)
+    EXPECT_TRUE(hand_over_seen[held]) << "no case stops the vector loop at " << held;
   // Every candidate accepted: 256 coefficients from the first 768 bytes. q - 1 is accepted,
   // q is rejected.
   std::vector<std::uint8_t> all(840, 0);
@@ -407,11 +449,23 @@ TEST(MldsaAvx2Sampling, BoundedMatchesTheScalarRule) {
   for (int eta : {2, 4}) {
     const std::size_t len = eta == 2 ? 136 : 272;
     auto sampler = eta == 2 ? mldsa_avx2_mld_rej_uniform_eta2_avx2 : mldsa_avx2_mld_rej_uniform_eta4_avx2;
+    // Where the vector loop stops (after a group that leaves more than 248, or at the end of
+    // the 16-byte steps), to show that the cases reach every count from 249 to 256.
+    auto vector_stop_count = [&](const std::vector<std::uint8_t> &buf) {
+      int ctr = 0;
+      for (std::size_t pos = 0; pos + 16 <= len && ctr <= 248; pos += 16)
+        for (std::size_t g = 0; g < 4 && ctr <= 248; ++g)
+          for (std::size_t b = pos + 4 * g; b < pos + 4 * g + 4; ++b)
+            for (unsigned v : {buf[b] & 15u, static_cast<unsigned>(buf[b] >> 4)})
+              ctr += v < (eta == 2 ? 15u : 9u);
+      return ctr;
+    };
+    std::vector<bool> stop_seen(257, false);
     for (int trial = 0; trial < 400; ++trial) {
-      // Vary the share of rejected nibbles so that the vector loop stops in every group and
-      // at every count from 249 to 256, or runs out of input first.
+      // Vary the share of rejected nibbles (mostly low) so that the vector loop stops at every
+      // count from 249 to 256, or runs out of input first.
       std::vector<std::uint8_t> buf(len);
-      const int reject_percent = trial % 40;
+      const int reject_percent = trial % 2 ? trial % 5 : trial % 40;
       std::uniform_int_distribution<int> pct(0, 99), ok(0, eta == 2 ? 14 : 8), bad(eta == 2 ? 15 : 9, 15);
       for (auto &b : buf) {
         const int lo = pct(rng) < reject_percent ? bad(rng) : ok(rng);
@@ -423,7 +477,10 @@ TEST(MldsaAvx2Sampling, BoundedMatchesTheScalarRule) {
       const int n_got = sampler(got.data(), buf.data());
       ASSERT_EQ(n_got, n_expected) << eta << " " << trial;
       ASSERT_TRUE(std::equal(got.begin(), got.begin() + n_got, expected.begin())) << eta << " " << trial;
+      stop_seen[std::min(vector_stop_count(buf), 256)] = true;
     }
+    for (int held = 249; held <= 256; ++held)
+      EXPECT_TRUE(stop_seen[held]) << "eta " << eta << ": no stop at " << held;
   }
   // Single bytes: for eta = 2, 0xFF gives nothing and 0xEF gives -2 from its high nibble; for
   // eta = 4, 0x98 gives -4 from its low nibble only.
