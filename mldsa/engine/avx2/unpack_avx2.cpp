@@ -3,6 +3,7 @@
 // gamma1 (the stored value is gamma1 - z).
 #include <cstring>
 
+#include "common/secure.h"
 #include "mldsa/engine/avx2/vector_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
@@ -25,21 +26,21 @@ static inline VESK_AVX2_FN void polyz_unpack_avx2(std::int32_t *z, const std::ui
       Bits == 18 ? _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6) : _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
   const __m256i mask = _mm256_set1_epi32((std::int32_t{1} << Bits) - 1);
   const __m256i g1 = _mm256_set1_epi32(gamma1);
-  for (int group = 0; group < 32; ++group) {
-    const std::uint8_t *in = bytes + kGroupBytes * group;
-    // The last group cannot be read with 16-byte loads without passing the end of the input.
-    alignas(32) std::uint8_t tail[32] = {};
-    if (group == 31) {
-      std::memcpy(tail, in, kGroupBytes);
-      in = tail;
-    }
+  auto decode_group = [&](int group, const std::uint8_t *in) VESK_AVX2_FN {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + kHalf));
     __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
     x = _mm256_shuffle_epi8(x, shuffle);
     x = _mm256_and_si256(_mm256_srlv_epi32(x, shifts), mask);
     store_avx2(z + 8 * group, _mm256_sub_epi32(g1, x));
-  }
+  };
+  for (int group = 0; group < 31; ++group) decode_group(group, bytes + kGroupBytes * group);
+  // The last group cannot be read with 16-byte loads without passing the end of the input: it
+  // is copied into a local block, which is wiped afterwards (z of a mask is secret).
+  alignas(32) std::uint8_t tail[32] = {};
+  std::memcpy(tail, bytes + kGroupBytes * 31, kGroupBytes);
+  decode_group(31, tail);
+  vesk::secure_zero(tail, sizeof tail);
 }
 
 }  // namespace
