@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "mldsa/engine/portable.h"
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
 
@@ -99,7 +100,49 @@ void sign_deterministic(benchmark::State &state, const Instance &in) {
   }
 }
 
+// The transforms of both builds, each on a fresh copy of an input in (-q, q).
+mldsa::Poly transform_input() {
+  mldsa::Poly a{};
+  for (int i = 0; i < 256; ++i) a.coeffs[i] = (i * 977 * 8191) % 8380417 - 4190208;
+  return a;
+}
+template <bool Inverse>
+void transform_portable(benchmark::State &state) {
+  const mldsa::Poly input = transform_input();
+  mldsa::Poly a;
+  for (auto _ : state) {
+    a = input;
+    if (Inverse)
+      mldsa::Portable::invntt_tomont(a);
+    else
+      mldsa::Portable::ntt(a);
+    benchmark::DoNotOptimize(a);
+  }
+}
+template <bool Inverse>
+void transform_avx2(benchmark::State &state) {
+  if (!vesk::cpu::avx2_usable()) {
+    state.SkipWithError("processor without AVX2");
+    return;
+  }
+  const mldsa::Poly input = transform_input();
+  mldsa::Poly a;
+  for (auto _ : state) {
+    a = input;
+    if (Inverse)
+      mldsa_avx2_invntt_avx2(a.coeffs, mldsa_avx2_qdata);
+    else
+      mldsa_avx2_ntt_avx2(a.coeffs, mldsa_avx2_qdata);
+    benchmark::DoNotOptimize(a);
+  }
+}
+
 }  // namespace
+
+BENCHMARK(transform_portable<false>)->Name("ntt/portable");
+BENCHMARK(transform_avx2<false>)->Name("ntt/avx2");
+BENCHMARK(transform_portable<true>)->Name("invntt/portable");
+BENCHMARK(transform_avx2<true>)->Name("invntt/avx2");
 
 BENCHMARK_CAPTURE(keygen, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(sign, portable_44, kRef44)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

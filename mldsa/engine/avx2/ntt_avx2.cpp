@@ -14,19 +14,26 @@
 namespace mldsa::avx2 {
 namespace {
 
+// A twiddle pair (zeta * q^-1, zeta) with its odd lanes also in even position.
 struct TwiddleAvx2 {
-  __m256i zeta_qinv, zeta;
+  __m256i zeta_qinv, zeta_qinv_odd, zeta, zeta_odd;
 };
 
-// Twiddle k of the broadcast layers, in all eight lanes.
+static inline VESK_AVX2_FN TwiddleAvx2 make_twiddle_avx2(__m256i zeta_qinv, __m256i zeta) {
+  return {zeta_qinv, odd_lanes_avx2(zeta_qinv), zeta, odd_lanes_avx2(zeta)};
+}
+
+// Twiddle k of the broadcast layers, in all eight lanes (odd lanes hold the same value).
 static inline VESK_AVX2_FN TwiddleAvx2 broadcast_twiddle_avx2(const std::int32_t *qdata, int k) {
-  return {_mm256_set1_epi32(qdata[kQdataZetasQinv + k]), _mm256_set1_epi32(qdata[kQdataZetas + k])};
+  const __m256i zeta_qinv = _mm256_set1_epi32(qdata[kQdataZetasQinv + k]);
+  const __m256i zeta = _mm256_set1_epi32(qdata[kQdataZetas + k]);
+  return {zeta_qinv, zeta_qinv, zeta, zeta};
 }
 
 // Per-lane twiddle vector v (0..6) of block b.
 static inline VESK_AVX2_FN TwiddleAvx2 lane_twiddle_avx2(const std::int32_t *qdata, int b, int v) {
   const int offset = kTwiddleBlockBase + kTwiddleBlockStride * b + 8 * v;
-  return {load_avx2(qdata + kQdataZetasQinv + offset), load_avx2(qdata + kQdataZetas + offset)};
+  return make_twiddle_avx2(load_avx2(qdata + kQdataZetasQinv + offset), load_avx2(qdata + kQdataZetas + offset));
 }
 
 // The same vector with its lanes in reverse order: the inverse transform reads the table
@@ -34,13 +41,14 @@ static inline VESK_AVX2_FN TwiddleAvx2 lane_twiddle_avx2(const std::int32_t *qda
 // block 3 - b.
 static inline VESK_AVX2_FN TwiddleAvx2 reversed_lane_twiddle_avx2(const std::int32_t *qdata, int b, int v) {
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const TwiddleAvx2 t = lane_twiddle_avx2(qdata, b, v);
-  return {_mm256_permutevar8x32_epi32(t.zeta_qinv, reverse), _mm256_permutevar8x32_epi32(t.zeta, reverse)};
+  const int offset = kTwiddleBlockBase + kTwiddleBlockStride * b + 8 * v;
+  return make_twiddle_avx2(_mm256_permutevar8x32_epi32(load_avx2(qdata + kQdataZetasQinv + offset), reverse),
+                           _mm256_permutevar8x32_epi32(load_avx2(qdata + kQdataZetas + offset), reverse));
 }
 
 // Cooley-Tukey: t := zeta * b; (a, b) := (a + t, a - t).
 static inline VESK_AVX2_FN void ct_butterfly_avx2(__m256i &a, __m256i &b, const TwiddleAvx2 &z, __m256i q) {
-  const __m256i t = montmul_avx2(b, z.zeta_qinv, z.zeta, q);
+  const __m256i t = montmul_avx2(b, z.zeta_qinv, z.zeta_qinv_odd, z.zeta, z.zeta_odd, q);
   b = _mm256_sub_epi32(a, t);
   a = _mm256_add_epi32(a, t);
 }
@@ -50,7 +58,7 @@ static inline VESK_AVX2_FN void ct_butterfly_avx2(__m256i &a, __m256i &b, const 
 static inline VESK_AVX2_FN void gs_butterfly_avx2(__m256i &a, __m256i &b, const TwiddleAvx2 &z, __m256i q) {
   const __m256i d = _mm256_sub_epi32(b, a);
   a = _mm256_add_epi32(a, b);
-  b = montmul_avx2(d, z.zeta_qinv, z.zeta, q);
+  b = montmul_avx2(d, z.zeta_qinv, z.zeta_qinv_odd, z.zeta, z.zeta_odd, q);
 }
 
 }  // namespace
@@ -139,7 +147,7 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
   // Layers len = 64 and 128, then the final factor f = 2^64 / 256 (pair f * q^-1, f).
   const TwiddleAvx2 z1 = broadcast_twiddle_avx2(qdata, 1);
   const TwiddleAvx2 z2 = broadcast_twiddle_avx2(qdata, 2), z3 = broadcast_twiddle_avx2(qdata, 3);
-  const TwiddleAvx2 f = {load_avx2(qdata + kQdataFQinv), load_avx2(qdata + kQdataF)};
+  const TwiddleAvx2 f = make_twiddle_avx2(load_avx2(qdata + kQdataFQinv), load_avx2(qdata + kQdataF));
   for (int v = 0; v < 8; ++v) {
     __m256i x0 = load_avx2(a + 8 * v), x1 = load_avx2(a + 8 * (v + 8));
     __m256i x2 = load_avx2(a + 8 * (v + 16)), x3 = load_avx2(a + 8 * (v + 24));
@@ -147,10 +155,10 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
     gs_butterfly_avx2(x2, x3, z2, q);
     gs_butterfly_avx2(x0, x2, z1, q);
     gs_butterfly_avx2(x1, x3, z1, q);
-    store_avx2(a + 8 * v, montmul_avx2(x0, f.zeta_qinv, f.zeta, q));
-    store_avx2(a + 8 * (v + 8), montmul_avx2(x1, f.zeta_qinv, f.zeta, q));
-    store_avx2(a + 8 * (v + 16), montmul_avx2(x2, f.zeta_qinv, f.zeta, q));
-    store_avx2(a + 8 * (v + 24), montmul_avx2(x3, f.zeta_qinv, f.zeta, q));
+    store_avx2(a + 8 * v, montmul_avx2(x0, f.zeta_qinv, f.zeta_qinv_odd, f.zeta, f.zeta_odd, q));
+    store_avx2(a + 8 * (v + 8), montmul_avx2(x1, f.zeta_qinv, f.zeta_qinv_odd, f.zeta, f.zeta_odd, q));
+    store_avx2(a + 8 * (v + 16), montmul_avx2(x2, f.zeta_qinv, f.zeta_qinv_odd, f.zeta, f.zeta_odd, q));
+    store_avx2(a + 8 * (v + 24), montmul_avx2(x3, f.zeta_qinv, f.zeta_qinv_odd, f.zeta, f.zeta_odd, q));
   }
 }
 

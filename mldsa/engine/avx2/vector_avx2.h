@@ -28,15 +28,18 @@ static inline VESK_AVX2_FN __m256i join_high_avx2(__m256i even, __m256i odd) {
 }
 
 // Montgomery product of a with the constant pair (zeta * q^-1 mod 2^32, zeta), lane by lane:
-// t := low32(a * zeta_qinv); r := high32(a * zeta) - high32(t * q). Equal, value for value, to
-// the Montgomery reduction of the 64-bit product a * zeta, in (-q, q).
-static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __m256i zeta, __m256i q) {
+// t := low32(a * zeta_qinv); r := high32(a * zeta) - high32(t * q). The low halves of the two
+// 64-bit products agree, so r is the high half of their exact difference: equal, value for
+// value, to the Montgomery reduction of a * zeta, in (-q, q). The odd lanes of the constants
+// are passed in even position (zeta_qinv_odd, zeta_odd) so that loops hoist their extraction.
+static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __m256i zeta_qinv_odd, __m256i zeta,
+                                                __m256i zeta_odd, __m256i q) {
   const __m256i a_odd = odd_lanes_avx2(a);
   const __m256i tq_even = _mm256_mul_epi32(_mm256_mul_epi32(a, zeta_qinv), q);
-  const __m256i tq_odd = _mm256_mul_epi32(_mm256_mul_epi32(a_odd, odd_lanes_avx2(zeta_qinv)), q);
+  const __m256i tq_odd = _mm256_mul_epi32(_mm256_mul_epi32(a_odd, zeta_qinv_odd), q);
   const __m256i p_even = _mm256_mul_epi32(a, zeta);
-  const __m256i p_odd = _mm256_mul_epi32(a_odd, odd_lanes_avx2(zeta));
-  return _mm256_sub_epi32(join_high_avx2(p_even, p_odd), join_high_avx2(tq_even, tq_odd));
+  const __m256i p_odd = _mm256_mul_epi32(a_odd, zeta_odd);
+  return join_high_avx2(_mm256_sub_epi64(p_even, tq_even), _mm256_sub_epi64(p_odd, tq_odd));
 }
 
 // Montgomery reduction of two vectors of 64-bit sums (even lanes, odd lanes) into one vector
