@@ -11,5 +11,6 @@
 #include "vesk/engine/mlkem_avx2.h"
 
 #include "vesk/engine/mldsa.h"
+#include "vesk/engine/mldsa_avx2.h"
 
 #endif /* VESK_ENGINE_H */

@@ -2,7 +2,6 @@
 // ML-DSA-44, -65 and -87 with the Portable backend.
 #include <cstring>
 
-#include "common/secure.h"
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
@@ -29,7 +28,7 @@ void compute_t0_t1_tr(std::int32_t *t0, std::int32_t *t1, std::uint8_t *tr, std:
                       const std::uint8_t *rho, const std::int32_t *s1, const std::int32_t *s2) {
   mldsa::PolyVec<P::L> s1v;
   mldsa::PolyVec<P::K> s2v, t0v, t1v;
-  vesk::WipeGuard w1(s1v), w2(s2v), w3(t0v), w4(t1v);
+  mldsa::Wipe w1(s1v), w2(s2v), w3(t0v), w4(t1v);
   load_vec(s1v, s1);
   load_vec(s2v, s2);
   mldsa::compute_t0_t1_tr_from_sk_components<P, Portable>(t0v, t1v, tr, pk, rho, s1v, s2v);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/secure.h"
+#include "mldsa/engine/wipe.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
@@ -25,7 +25,7 @@ template <class B>
 void poly_uniform(Poly &a, const std::uint8_t seed[SEEDBYTES + 2]) noexcept {
   typename B::ShakeCtx state;
   alignas(32) std::uint8_t buf[UNIFORM_BUFBYTES];
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_buf(buf, sizeof buf);
   B::shake128_init(&state);
   B::shake128_absorb(&state, seed, SEEDBYTES + 2);
   B::shake128_finalize(&state);
@@ -44,7 +44,7 @@ template <class B>
 void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][SEEDBYTES + 2]) noexcept {
   typename B::ShakeX4 state;
   alignas(32) std::uint8_t buf[4][UNIFORM_BUFBYTES];
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_buf(buf, sizeof buf);
   B::shake128x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], SEEDBYTES + 2);
   B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], UNIFORM_NBLOCKS, &state);
   unsigned ctr[4];
@@ -64,7 +64,7 @@ template <class P, class B>
 void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES]) noexcept {
   constexpr int total = P::K * P::L;
   std::uint8_t seeds[4][SEEDBYTES + 2];
-  vesk::WipeGuard wipe_seeds(seeds, sizeof seeds);
+  Wipe wipe_seeds(seeds, sizeof seeds);
   auto entry = [&mat](int t) -> Poly * { return &mat.rows[t / P::L].vec[t % P::L]; };
   constexpr int batched = total - total % 4;
   for (int t = 0; t < batched; t += 4) {
@@ -97,8 +97,8 @@ void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[CRHBYTE
   typename B::ShakeX4 state;
   std::uint8_t seeds[4][CRHBYTES + 2];
   alignas(32) std::uint8_t buf[4][2 * SHAKE256_RATE];
-  vesk::WipeGuard wipe_seeds(seeds, sizeof seeds);
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_seeds(seeds, sizeof seeds);
+  Wipe wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
     std::memcpy(seeds[j], rhoprime, CRHBYTES);
     seeds[j][CRHBYTES] = nonces[j];
@@ -147,8 +147,8 @@ void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[CRHBYTES], std::uint1
   typename B::ShakeCtx state;
   std::uint8_t seed[CRHBYTES + 2];
   alignas(32) std::uint8_t buf[MASK_BUFBYTES];
-  vesk::WipeGuard wipe_seed(seed, sizeof seed);
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_seed(seed, sizeof seed);
+  Wipe wipe_buf(buf, sizeof buf);
   std::memcpy(seed, rhopp, CRHBYTES);
   seed[CRHBYTES] = static_cast<std::uint8_t>(nonce);
   seed[CRHBYTES + 1] = static_cast<std::uint8_t>(nonce >> 8);
@@ -166,8 +166,8 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[CRHBYTE
   typename B::ShakeX4 state;
   std::uint8_t seeds[4][CRHBYTES + 2];
   alignas(32) std::uint8_t buf[4][MASK_BUFBYTES];
-  vesk::WipeGuard wipe_seeds(seeds, sizeof seeds);
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_seeds(seeds, sizeof seeds);
+  Wipe wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
     std::memcpy(seeds[j], rhopp, CRHBYTES);
     seeds[j][CRHBYTES] = static_cast<std::uint8_t>(nonces[j]);
@@ -208,7 +208,7 @@ template <class P, class B>
 void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
   typename B::ShakeCtx state;
   std::uint8_t buf[SHAKE256_RATE];
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_buf(buf, sizeof buf);
   B::shake256_init(&state);
   B::shake256_absorb(&state, ctilde, P::CTILDEBYTES);
   B::shake256_finalize(&state);

@@ -9,6 +9,7 @@
 
 #include "common/random.h"
 #include "common/secure.h"
+#include "mldsa/engine/wipe.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
@@ -109,7 +110,7 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
   PolyVec<P::L> s1;
   PolyVec<P::K> s2, t0;
   SigningAttempt<P> at;
-  vesk::WipeGuard wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at);
+  Wipe wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at);
 
   unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
   if (externalmu)
@@ -125,13 +126,13 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
 
   for (std::uint16_t attempt = 0; attempt < P::ATTEMPT_LIMIT; ++attempt) {
     const int accepted = signing_attempt<P, B>(at, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
-    vesk::secure_zero(&at, sizeof at);
+    wipe(&at, sizeof at);
     if (accepted >= 0) {
       *siglen = P::SIGBYTES;
       return 0;
     }
   }
-  vesk::secure_zero(sig, P::SIGBYTES);
+  wipe(sig, P::SIGBYTES);
   *siglen = 0;
   return -1;
 }
@@ -139,7 +140,7 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
 // A failed signing leaves no partial signature behind.
 template <class P>
 int fail_signature(std::uint8_t *sig, std::uint64_t *siglen, int result) noexcept {
-  vesk::secure_zero(sig, P::SIGBYTES);
+  wipe(sig, P::SIGBYTES);
   *siglen = 0;
   return result;
 }
@@ -151,7 +152,7 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
               const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
   std::uint8_t rnd[RNDBYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
+  Wipe wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   if (vesk::random_bytes(rnd, RNDBYTES) != 0) return fail_signature<P>(sig, siglen, -3);
@@ -190,7 +191,7 @@ int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const 
                                 const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t rnd[RNDBYTES],
                                 const std::uint8_t *sk, std::int32_t hash_id) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  Wipe wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);

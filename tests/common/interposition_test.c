@@ -48,6 +48,17 @@ int main(void) {
     failures += check("VESK_KEM_decapsulate", VESK_KEM_decapsulate(3, ss2, ct, sk1) == 0);
     failures += check("shared secrets agree", memcmp(ss1, ss2, sizeof ss1) == 0);
   }
+  {
+    /* ML-DSA-44: a hedged signature through the public API draws its randomness and hashes
+       with the library's own definitions. */
+    static uint8_t pk[1312], sk[2560], sig[2420];
+    const uint8_t msg[3] = {'a', 'b', 'c'};
+    uint64_t siglen = 0;
+    failures += check("VESK_MLDSA_ML_DSA_44_keypair", VESK_MLDSA_ML_DSA_44_keypair(pk, sk) == 0);
+    failures += check("VESK_MLDSA_ML_DSA_44_sign", VESK_MLDSA_ML_DSA_44_sign(sig, &siglen, msg, sizeof msg, sk) == 0);
+    failures += check("VESK_MLDSA_ML_DSA_44_verify",
+                      VESK_MLDSA_ML_DSA_44_verify(sig, siglen, msg, sizeof msg, pk) == 0);
+  }
   failures += check("no call reached the program's randombytes or sha3", g_foreign_calls == 0);
   if (failures == 0) printf("interposition: library used its own definitions\n");
   return failures == 0 ? 0 : 1;

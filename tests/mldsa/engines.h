@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/cpu.h"
 #include "vesk/engine/mldsa.h"
+#include "vesk/engine/mldsa_avx2.h"
 
 namespace vesk::test {
 
@@ -49,6 +51,11 @@ inline std::vector<MlDsaEngine> mldsa_engines() {
       VESK_TEST_MLDSA_ENGINE("portable", mldsa_ref65, 65, 1952, 4032, 3309),
       VESK_TEST_MLDSA_ENGINE("portable", mldsa_ref87, 87, 2592, 4896, 4627),
   };
+  if (vesk::cpu::avx2_usable()) {
+    list.push_back(VESK_TEST_MLDSA_ENGINE("avx2", mldsa_avx244, 44, 1312, 2560, 2420));
+    list.push_back(VESK_TEST_MLDSA_ENGINE("avx2", mldsa_avx265, 65, 1952, 4032, 3309));
+    list.push_back(VESK_TEST_MLDSA_ENGINE("avx2", mldsa_avx287, 87, 2592, 4896, 4627));
+  }
   return list;
 }
 
