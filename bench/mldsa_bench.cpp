@@ -13,8 +13,10 @@ namespace {
 struct Instance {
   std::size_t pk, sk, sig;
   int (*keypair)(uint8_t *, uint8_t *);
-  int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
-  int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
+  int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
+                   const uint8_t *);
+  int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
+                const uint8_t *);
 };
 
 const Instance kRef44{1312, 2560, 2420, mldsa_ref44_keypair, mldsa_ref44_signature, mldsa_ref44_verify};
@@ -36,7 +38,8 @@ void sign(benchmark::State &state, const Instance &in) {
     ++counter;
     msg[0] = static_cast<uint8_t>(counter);
     msg[1] = static_cast<uint8_t>(counter >> 8);
-    benchmark::DoNotOptimize(in.signature(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, sk.data()));
+    benchmark::DoNotOptimize(
+        in.signature(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, sk.data()));
   }
 }
 
@@ -52,13 +55,22 @@ void verify(benchmark::State &state, const Instance &in) {
 }  // namespace
 
 BENCHMARK_CAPTURE(keygen, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, portable_44, kRef44)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, portable_44, kRef44)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keygen, portable_65, kRef65)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, portable_65, kRef65)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, portable_65, kRef65)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, portable_65, kRef65)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keygen, portable_87, kRef87)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, portable_87, kRef87)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, portable_87, kRef87)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, portable_87, kRef87)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

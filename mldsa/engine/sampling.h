@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mldsa/engine/wipe.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
@@ -183,7 +183,8 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[CRHBYTE
 // batch; ML-DSA-65: a batch and a single; ML-DSA-87: r = 0..2 with a sacrificial lane 255 into
 // y[3], then r = 3..6.
 template <class P, class B>
-void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES], std::uint16_t attempt) noexcept {
+void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+                             std::uint16_t attempt) noexcept {
   const std::uint16_t base = static_cast<std::uint16_t>(attempt * P::L);
   auto nonce = [base](int r) { return static_cast<std::uint16_t>(base + r); };
   if constexpr (P::L == 4 || P::L == 5) {

@@ -14,7 +14,9 @@ inline bool any_null(const Ptrs *...ptrs) noexcept {
 }
 
 // A buffer that is null although its length says it holds bytes.
-inline bool null_with_length(const void *ptr, std::uint64_t len) noexcept { return ptr == nullptr && len != 0; }
+inline bool null_with_length(const void *ptr, std::uint64_t len) noexcept {
+  return ptr == nullptr && len != 0;
+}
 
 // A slot's operation; initialises the family first when the slots are still empty, so that no
 // empty slot is ever called.
