@@ -248,7 +248,7 @@ int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_
   if (any_null(handle, sig, m, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (set < 0 || short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_sign_result(
       pick(set, mldsa44_sign_internal_impl, mldsa65_sign_internal_impl, mldsa87_sign_internal_impl)(
           sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
@@ -279,7 +279,7 @@ int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig,
   if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (set < 0 || short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_verify_result(
       pick(set, mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mldsa87_verify_internal_impl)(
           sig, siglen, m, mlen, pre, prelen, pk, externalmu));

@@ -33,6 +33,7 @@ int32_t VESK_MLDSA_ML_DSA_44_sign_internal(uint8_t *sig, uint64_t *siglen, const
                                            const uint8_t *sk, int externalmu) {
   if (any_null(sig, m, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_sign_result(
       slot(mldsa44_sign_internal_impl)(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
 }
@@ -52,6 +53,7 @@ int32_t VESK_MLDSA_ML_DSA_44_verify_internal(const uint8_t *sig, uint64_t siglen
                                              const uint8_t *pk, int externalmu) {
   if (any_null(sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_verify_result(
       slot(mldsa44_verify_internal_impl)(sig, siglen, m, mlen, pre, prelen, pk, externalmu));
 }
@@ -107,6 +109,7 @@ int32_t VESK_MLDSA_ML_DSA_65_sign_internal(uint8_t *sig, uint64_t *siglen, const
                                            const uint8_t *sk, int externalmu) {
   if (any_null(sig, m, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_sign_result(
       slot(mldsa65_sign_internal_impl)(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
 }
@@ -126,6 +129,7 @@ int32_t VESK_MLDSA_ML_DSA_65_verify_internal(const uint8_t *sig, uint64_t siglen
                                              const uint8_t *pk, int externalmu) {
   if (any_null(sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_verify_result(
       slot(mldsa65_verify_internal_impl)(sig, siglen, m, mlen, pre, prelen, pk, externalmu));
 }
@@ -181,6 +185,7 @@ int32_t VESK_MLDSA_ML_DSA_87_sign_internal(uint8_t *sig, uint64_t *siglen, const
                                            const uint8_t *sk, int externalmu) {
   if (any_null(sig, m, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_sign_result(
       slot(mldsa87_sign_internal_impl)(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
 }
@@ -200,6 +205,7 @@ int32_t VESK_MLDSA_ML_DSA_87_verify_internal(const uint8_t *sig, uint64_t siglen
                                              const uint8_t *pk, int externalmu) {
   if (any_null(sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return map_verify_result(
       slot(mldsa87_verify_internal_impl)(sig, siglen, m, mlen, pre, prelen, pk, externalmu));
 }

@@ -388,6 +388,13 @@ TEST(MlDsaFrontDoor, RefusedArguments) {
     EXPECT_EQ(len, 77u) << what << " wrote its length";
     EXPECT_EQ(sig[0], 0xAB) << what << " wrote its output";
   }
+  // With the external-mu flag, m must hold the 64 bytes of mu: a shorter length is refused
+  // before anything is read.
+  EXPECT_EQ(VESK_MLDSA_sign_internal(hd, out, &len, b, 63, nullptr, 0, b, b, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_verify_internal(hd, b, 3309, b, 0, nullptr, 0, b, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_ML_DSA_65_sign_internal(out, &len, b, 1, nullptr, 0, b, b, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_ML_DSA_65_verify_internal(b, 3309, b, 32, nullptr, 0, b, 1), -2);
+  EXPECT_EQ(len, 77u);
   // A null context with length 0 is accepted everywhere.
   uint64_t siglen = 0;
   const Bytes msg = {1};

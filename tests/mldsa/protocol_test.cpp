@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "tests/mldsa/engines.h"
@@ -230,6 +231,36 @@ TEST_P(MlDsaProtocol, SignedMessagesOpenAndRejectCorruption) {
   EXPECT_EQ(e.sign(failed.data(), &smlen, msg.data(), msg.size(), ctx256.data(), 256, k.sk.data()), -1);
   EXPECT_EQ(smlen, msg.size());
   EXPECT_TRUE(all_zero(Bytes(failed.begin(), failed.begin() + e.sig_bytes)));
+}
+
+// Random signatures, public keys and signed messages of every length around the signature size
+// are refused without crashing or reading outside their buffers (the sanitizer builds check
+// the latter); opening clears exactly the bytes it was given.
+TEST_P(MlDsaProtocol, RandomInputsAreRefused) {
+  const auto &e = GetParam();
+  std::mt19937 rng(static_cast<unsigned>(e.set));
+  auto random_bytes = [&rng](std::size_t n) {
+    Bytes b(n);
+    for (auto &v : b) v = static_cast<std::uint8_t>(rng());
+    return b;
+  };
+  const Keys k = keys_from_seed(e, 9);
+  const Bytes msg = random_bytes(17);
+  for (int round = 0; round < 20; ++round) {
+    const Bytes sig = random_bytes(e.sig_bytes), pk = random_bytes(e.pk_bytes);
+    EXPECT_EQ(e.verify(sig.data(), sig.size(), msg.data(), msg.size(), nullptr, 0, k.pk.data()), -1);
+    EXPECT_EQ(e.verify(sig.data(), sig.size(), msg.data(), msg.size(), nullptr, 0, pk.data()), -1);
+  }
+  for (std::size_t len :
+       {std::size_t{0}, std::size_t{1}, e.sig_bytes - 1, e.sig_bytes, e.sig_bytes + 1, e.sig_bytes + 40}) {
+    const Bytes sm = random_bytes(len);
+    Bytes m(len + 1, 0xFF);
+    uint64_t mlen = 3;
+    EXPECT_EQ(e.open(m.data(), &mlen, sm.data(), sm.size(), nullptr, 0, k.pk.data()), -1) << len;
+    EXPECT_EQ(mlen, 0u);
+    EXPECT_TRUE(all_zero(Bytes(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(len))));
+    EXPECT_EQ(m[len], 0xFF) << "open wrote beyond smlen bytes";
+  }
 }
 
 // Signing and verification fit in a thread stack of the documented size (51, 78 and 120 KiB
