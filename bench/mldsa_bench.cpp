@@ -13,15 +13,34 @@ namespace {
 struct Instance {
   std::size_t pk, sk, sig;
   int (*keypair)(uint8_t *, uint8_t *);
+  int (*keypair_internal)(uint8_t *, uint8_t *, const uint8_t *);
   int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                    const uint8_t *);
   int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                 const uint8_t *);
 };
 
-const Instance kRef44{1312, 2560, 2420, mldsa_ref44_keypair, mldsa_ref44_signature, mldsa_ref44_verify};
-const Instance kRef65{1952, 4032, 3309, mldsa_ref65_keypair, mldsa_ref65_signature, mldsa_ref65_verify};
-const Instance kRef87{2592, 4896, 4627, mldsa_ref87_keypair, mldsa_ref87_signature, mldsa_ref87_verify};
+const Instance kRef44{1312,
+                      2560,
+                      2420,
+                      mldsa_ref44_keypair,
+                      mldsa_ref44_keypair_internal,
+                      mldsa_ref44_signature,
+                      mldsa_ref44_verify};
+const Instance kRef65{1952,
+                      4032,
+                      3309,
+                      mldsa_ref65_keypair,
+                      mldsa_ref65_keypair_internal,
+                      mldsa_ref65_signature,
+                      mldsa_ref65_verify};
+const Instance kRef87{2592,
+                      4896,
+                      4627,
+                      mldsa_ref87_keypair,
+                      mldsa_ref87_keypair_internal,
+                      mldsa_ref87_signature,
+                      mldsa_ref87_verify};
 
 void keygen(benchmark::State &state, const Instance &in) {
   std::vector<uint8_t> pk(in.pk), sk(in.sk);
@@ -31,7 +50,8 @@ void keygen(benchmark::State &state, const Instance &in) {
 // Signs a different message each iteration so that the attempt counts vary as in real use.
 void sign(benchmark::State &state, const Instance &in) {
   std::vector<uint8_t> pk(in.pk), sk(in.sk), sig(in.sig), msg(59, 0);
-  in.keypair(pk.data(), sk.data());
+  const std::vector<uint8_t> seed(32, 0x5E);  // a fixed key, so that runs compare
+  in.keypair_internal(pk.data(), sk.data(), seed.data());
   uint64_t siglen = 0;
   uint32_t counter = 0;
   for (auto _ : state) {
@@ -46,7 +66,8 @@ void sign(benchmark::State &state, const Instance &in) {
 void verify(benchmark::State &state, const Instance &in) {
   std::vector<uint8_t> pk(in.pk), sk(in.sk), sig(in.sig), msg(59, 7);
   uint64_t siglen = 0;
-  in.keypair(pk.data(), sk.data());
+  const std::vector<uint8_t> seed(32, 0x5E);
+  in.keypair_internal(pk.data(), sk.data(), seed.data());
   in.signature(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, sk.data());
   for (auto _ : state)
     benchmark::DoNotOptimize(in.verify(sig.data(), siglen, msg.data(), msg.size(), nullptr, 0, pk.data()));

@@ -22,10 +22,13 @@ namespace mldsa {
 template <class P>
 struct SigningAttempt {
   PolyVec<P::L> y;
-  PolyVec<P::L> yhat;  // NTT(y)
   PolyVec<P::K> w1;
   PolyVec<P::K> w0;
-  PolyVec<P::K> tmp;  // c s2, then c t0, then the hints
+  // NTT(y) is needed only for A NTT(y); its storage then holds c s2, then c t0, then the hints.
+  union {
+    PolyVec<P::L> yhat;
+    PolyVec<P::K> tmp;
+  };
   Poly z;
   Poly c;
   std::uint8_t ctilde[P::CTILDEBYTES];
