@@ -27,6 +27,9 @@ void secure_free(void *ptr, std::uint64_t len) noexcept {
 
 void *aligned_alloc(std::uint64_t alignment, std::uint64_t size) noexcept {
   if (alignment == 0 || size == 0) return nullptr;
+  // posix_memalign refuses (EINVAL) an alignment that is not a power-of-two multiple of the
+  // pointer size; answer that case here the same way, without handing it to the allocator.
+  if ((alignment & (alignment - 1)) != 0 || alignment % sizeof(void *) != 0) return nullptr;
   void *block = nullptr;
   if (posix_memalign(&block, alignment, size) != 0) return nullptr;
   return block;

@@ -62,6 +62,50 @@ VESK_API const char *mlk_cpu_get_os(void);
 VESK_API const char *mlk_cpu_get_arch(void);
 VESK_API void mlk_cpu_print_info(void);
 
+/* ==== Configuration ======================================================================
+   An advisory record read from and written to a small INI-like file. Applying it stores a private
+   copy that no other operation of the library consults. Records come from VESK_KEM_config_default
+   or VESK_KEM_config_load and are released with VESK_KEM_config_free. Fields without a file key
+   keep their defaults (shown in brackets) and carry no meaning in this library. */
+#ifndef VESK_KEM_ERROR_RESOURCE
+#define VESK_KEM_ERROR_RESOURCE (-11) /* out of memory in the family's services */
+#endif
+
+typedef struct VESK_KEM_CONFIG {
+  int32_t reserved_head;     /* [3] */
+  int32_t enable_512;        /* "enable_512" [1] */
+  int32_t enable_768;        /* "enable_768" [1] */
+  int32_t enable_1024;       /* "enable_1024" [1] */
+  int32_t use_avx2;          /* "use_avx2" [1] */
+  int32_t use_neon;          /* "use_neon" [1] */
+  int32_t reserved_mid[10];  /* [0, 1, 1, 0, 0, 1, 1, 0, 0, 0] */
+  char log_file[256];        /* zero-terminated, ["mlkem.log"]; not in the file */
+  int32_t reserved_tail[2];  /* [4, 1] */
+} VESK_KEM_CONFIG;
+
+VESK_API VESK_KEM_CONFIG *VESK_KEM_config_default(void);
+VESK_API VESK_KEM_CONFIG *VESK_KEM_config_load(const char *path);
+VESK_API int32_t VESK_KEM_config_save(const VESK_KEM_CONFIG *config, const char *path);
+VESK_API int32_t VESK_KEM_config_validate(const VESK_KEM_CONFIG *config);
+VESK_API int32_t VESK_KEM_config_apply(const VESK_KEM_CONFIG *config);
+VESK_API void VESK_KEM_config_free(VESK_KEM_CONFIG *config);
+/* ==== End of configuration ============================================================== */
+
+/* ---- Key encoding ------------------------------------------------------------------------ */
+/* Encapsulation keys as SubjectPublicKeyInfo (RFC 5280) in DER, and in PEM text with the label
+   PUBLIC KEY. The parameter set follows from the key length (800, 1184, 1568 bytes); an import
+   requires the OID of that set. Lengths passed by pointer hold the capacity on entry and the
+   size needed or written on return; VESK_KEM_ERROR_BUFFER_TOO_SMALL reports the size needed
+   (for PEM text, including the terminating zero byte). */
+VESK_API int32_t VESK_KEM_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                uint64_t *der_len);
+VESK_API int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                uint64_t *key_len);
+VESK_API int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                uint64_t *pem_len);
+VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+/* ---- End of key encoding ----------------------------------------------------------------- */
+
 VESK_END_DECLS
 
 #endif /* VESK_KEM_H */

@@ -235,6 +235,89 @@ VESK_API const char *mld_cpu_get_os(void);
 VESK_API const char *mld_cpu_get_arch(void);
 VESK_API void mld_cpu_print_info(void);
 
+/* ==== Configuration ======================================================================
+   An advisory record read from and written to a small INI-like file. Applying it stores a private
+   copy that no other operation of the library consults. Records come from VESK_MLDSA_config_default
+   or VESK_MLDSA_config_load (both copy the defaults record that mldsa_get_default_config hands out
+   at the time of the call) and are released with VESK_MLDSA_config_free. Fields without a file key
+   keep their defaults (shown in brackets) and carry no meaning in this library. */
+typedef struct VESK_MLDSA_CONFIG {
+  int32_t reserved_head;     /* [3] */
+  int32_t enable_44;         /* "enable_44" [1] */
+  int32_t enable_65;         /* "enable_65" [1] */
+  int32_t enable_87;         /* "enable_87" [1] */
+  int32_t use_avx2;          /* "use_avx2" [1] */
+  int32_t use_neon;          /* "use_neon" [1] */
+  int32_t reserved_mid[5];   /* [1, 1, 1, 1, 0] */
+  int32_t deterministic;     /* "deterministic" [0] */
+  int32_t enable_context;    /* "enable_context" [1] */
+  int32_t reserved_algo[2];  /* [0, 0] */
+  char log_file[256];        /* zero-terminated, ["/var/log/mldsa/mldsa.log"]; not in the file */
+  int32_t reserved_tail[2];  /* [4, 1] */
+} VESK_MLDSA_CONFIG;
+
+VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_default(void);
+VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path);
+VESK_API int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path);
+VESK_API int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config);
+VESK_API int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config);
+VESK_API void VESK_MLDSA_config_free(VESK_MLDSA_CONFIG *config);
+/* The library's writable defaults record itself (not a copy); changes to it affect later calls of
+   VESK_MLDSA_config_default and VESK_MLDSA_config_load. */
+VESK_API VESK_MLDSA_CONFIG *mldsa_get_default_config(void);
+/* ==== End of configuration ============================================================== */
+
+/* ---- Key encoding ------------------------------------------------------------------------ */
+/* Public keys as SubjectPublicKeyInfo (RFC 5280) in DER and in PEM text (label PUBLIC KEY);
+   private keys as PKCS#8 / OneAsymmetricKey (RFC 5958) in DER and PEM (label PRIVATE KEY).
+   The parameter set follows from the key length and an import requires the OID of that set.
+   Lengths passed by pointer hold the capacity on entry and the size needed or written on
+   return; VESK_MLDSA_ERROR_BUFFER_TOO_SMALL reports the size needed (for PEM text, including
+   the terminating zero byte).
+
+   Private-key bytes may be the expanded key (2560 / 4032 / 4896 bytes for ML-DSA-44 / 65 / 87),
+   the 32-byte seed followed by the expanded key (2592 / 4064 / 4928) or the expanded key
+   followed by the public key (3872 / 5984 / 7488). The plain import returns the expanded key
+   alone whenever the DER also holds the seed. */
+VESK_API int32_t VESK_MLDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                  uint64_t *der_len);
+VESK_API int32_t VESK_MLDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                  uint64_t *key_len);
+VESK_API int32_t VESK_MLDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                  uint64_t *pem_len);
+VESK_API int32_t VESK_MLDSA_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+
+VESK_API int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                   uint64_t *der_len);
+VESK_API int32_t VESK_MLDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                   uint64_t *key_len);
+VESK_API int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                   uint64_t *pem_len);
+VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
+
+/* Export formats of the _format functions. BOTH takes the seed-and-expanded bytes and writes
+   a nested structure holding the seed and the expanded key; EXPANDED writes the expanded key
+   (an expanded-and-public input is cut to its expanded part); RAW writes the bytes as given. */
+#define VESK_MLDSA_KEY_FORMAT_BOTH 1
+#define VESK_MLDSA_KEY_FORMAT_EXPANDED 2
+#define VESK_MLDSA_KEY_FORMAT_RAW 3
+
+/* The _format imports also hand back the public key when pk and pk_len are given: cut from
+   an expanded-and-public key, or regenerated from a stored seed by the set's seeded key
+   generation (VESK_MLDSA_ML_DSA_44_keypair_internal and its twins), in which case the
+   regenerated private key must equal the stored expanded key, else the result is
+   VESK_MLDSA_ERROR_DECODING with both outputs wiped and both lengths 0. A key stored without
+   seed or public key reports a public-key length of 0. */
+VESK_API int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                          uint64_t *der_len, int32_t format);
+VESK_API int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,
+                                                          uint64_t *sk_len, uint8_t *pk, uint64_t *pk_len);
+VESK_API int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t key_len, char *pem,
+                                                          uint64_t *pem_len, int32_t format);
+VESK_API int32_t VESK_MLDSA_import_private_key_pem_format(const char *pem, uint8_t *sk, uint64_t *sk_len,
+                                                          uint8_t *pk, uint64_t *pk_len);
+/* ---- End of key encoding ----------------------------------------------------------------- */
+
 VESK_END_DECLS
 
 #endif /* VESK_MLDSA_H */

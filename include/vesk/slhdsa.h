@@ -1,4 +1,4 @@
-/* libvesk-pqc: ML-KEM (FIPS 203) key encapsulation, the VESK_SLHDSA_ family. */
+/* libvesk-pqc: SLH-DSA (FIPS 205) stateless hash-based signatures, the VESK_SLHDSA_ family. */
 #ifndef VESK_SLHDSA_H
 #define VESK_SLHDSA_H
 
@@ -51,6 +51,86 @@ VESK_API uint64_t VESK_SLHDSA_get_cache_line_size(void);
 VESK_API int VESK_SLHDSA_is_platform_supported(void);
 VESK_API const char *VESK_SLHDSA_get_features(void);
 VESK_API void VESK_SLHDSA_print_system_info(void);
+
+/* ==== Configuration ======================================================================
+   An advisory record read from and written to a small INI-like file; applying it stores nothing.
+   Records come from VESK_SLHDSA_config_default or VESK_SLHDSA_config_load and are released with
+   VESK_SLHDSA_config_free. Defaults in brackets. */
+typedef struct VESK_SLHDSA_CONFIG {
+  int32_t enable_sha2_128s;  /* "enable_sha2_128s" [1], and so on in parameter-set order */
+  int32_t enable_sha2_128f;
+  int32_t enable_sha2_192s;
+  int32_t enable_sha2_192f;
+  int32_t enable_sha2_256s;
+  int32_t enable_sha2_256f;
+  int32_t enable_shake_128s;
+  int32_t enable_shake_128f;
+  int32_t enable_shake_192s;
+  int32_t enable_shake_192f;
+  int32_t enable_shake_256s;
+  int32_t enable_shake_256f;
+  int32_t use_avx2;          /* "use_avx2" [1] */
+  int32_t use_neon;          /* "use_neon" [1] */
+  int32_t secure_memory;     /* "secure_memory" [1] */
+  int32_t verbose;           /* "verbose" [0]; read back as a flag (0 or 1) */
+  char log_file[256];        /* "log_file", zero-terminated, 1 to 255 characters when read [""] */
+} VESK_SLHDSA_CONFIG;
+
+VESK_API VESK_SLHDSA_CONFIG *VESK_SLHDSA_config_default(void);
+VESK_API VESK_SLHDSA_CONFIG *VESK_SLHDSA_config_load(const char *path);
+VESK_API int32_t VESK_SLHDSA_config_save(const VESK_SLHDSA_CONFIG *config, const char *path);
+VESK_API int32_t VESK_SLHDSA_config_validate(const VESK_SLHDSA_CONFIG *config);
+VESK_API int32_t VESK_SLHDSA_config_apply(const VESK_SLHDSA_CONFIG *config);
+VESK_API void VESK_SLHDSA_config_free(VESK_SLHDSA_CONFIG *config);
+/* ==== End of configuration ============================================================== */
+
+/* ---- Key encoding ------------------------------------------------------------------------ */
+/* Public keys as SubjectPublicKeyInfo (RFC 5280) and private keys as PKCS#8 (RFC 5958), in DER
+   and in PEM text (labels PUBLIC KEY and PRIVATE KEY). A null output makes a call a size query:
+   it reports the size a real call needs (for PEM, including the terminating zero byte) and
+   returns 0. A capacity below the size gives VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL and leaves the
+   length unchanged. Imports read the parameter set from the OID.
+
+   The plain exports label a key by its length alone, with the SHA2 "s" set of its security
+   level (sets 1, 3, 5). The _ex exports take the set id (1 ... 12) and write that set's OID;
+   an id outside 1 ... 12, or a key length that is not the set's, gives
+   VESK_SLHDSA_ERROR_INVALID_ARGUMENT before anything else. The _ex imports store the set found
+   in the OID through set_id (which may be null) when they return 0. The pem_len argument of
+   the PEM imports is not used: the text is read up to its terminating zero byte. */
+VESK_API int32_t VESK_SLHDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                   uint64_t *der_len);
+VESK_API int32_t VESK_SLHDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                   uint64_t *key_len);
+VESK_API int32_t VESK_SLHDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                   uint64_t *pem_len);
+VESK_API int32_t VESK_SLHDSA_import_public_key_pem(const char *pem, uint64_t pem_len, uint8_t *key,
+                                                   uint64_t *key_len);
+VESK_API int32_t VESK_SLHDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                                    uint64_t *der_len);
+VESK_API int32_t VESK_SLHDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                    uint64_t *key_len);
+VESK_API int32_t VESK_SLHDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                                    uint64_t *pem_len);
+VESK_API int32_t VESK_SLHDSA_import_private_key_pem(const char *pem, uint64_t pem_len, uint8_t *key,
+                                                    uint64_t *key_len);
+
+VESK_API int32_t VESK_SLHDSA_export_public_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
+                                                      uint8_t *der, uint64_t *der_len);
+VESK_API int32_t VESK_SLHDSA_import_public_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                      uint64_t *key_len, int32_t *set_id);
+VESK_API int32_t VESK_SLHDSA_export_public_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
+                                                      char *pem, uint64_t *pem_len);
+VESK_API int32_t VESK_SLHDSA_import_public_key_pem_ex(const char *pem, uint64_t pem_len, uint8_t *key,
+                                                      uint64_t *key_len, int32_t *set_id);
+VESK_API int32_t VESK_SLHDSA_export_private_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
+                                                       uint8_t *der, uint64_t *der_len);
+VESK_API int32_t VESK_SLHDSA_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                                       uint64_t *key_len, int32_t *set_id);
+VESK_API int32_t VESK_SLHDSA_export_private_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
+                                                       char *pem, uint64_t *pem_len);
+VESK_API int32_t VESK_SLHDSA_import_private_key_pem_ex(const char *pem, uint64_t pem_len, uint8_t *key,
+                                                       uint64_t *key_len, int32_t *set_id);
+/* ---- End of key encoding ----------------------------------------------------------------- */
 
 VESK_END_DECLS
 

@@ -1,0 +1,128 @@
+// The families' small INI-like configuration files: reading settings line by line, and saving a
+// file text so that a failure can never leave a half-written file in place of a good one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace vesk::config {
+
+// The longest line, its line feed not counted, that the reader passes on. A longer line is
+// skipped whole, so that a hostile file cannot make the loader hold more than this much.
+inline constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+// Splits one line (without its line feed) into key and value, trimmed:
+// - a line whose first character is '#', ';' or '[', an empty line and a line without '=' hold
+//   no setting (false); comments and section headers are recognised only in the first column;
+// - the line is split at its first '='; blanks (spaces, tabs) are dropped around the key;
+// - blanks are dropped before the value, and line feeds, carriage returns and blanks after it.
+bool split_setting(std::string_view line, std::string_view &key, std::string_view &value) noexcept;
+
+// "true" and "1" are the only values that read as true; every other text reads as false.
+inline bool is_true(std::string_view value) noexcept { return value == "true" || value == "1"; }
+
+inline const char *flag_text(std::int32_t flag) noexcept { return flag != 0 ? "true" : "false"; }
+
+// Receives each setting of a file, in file order.
+using SettingSink = void (*)(void *context, std::string_view key, std::string_view value) noexcept;
+
+enum class ReadResult { kRead, kNotOpened, kOutOfMemory };
+
+// Opens path (null counts as a file that cannot be opened) and hands every setting line to sink.
+// Each line is read whole; text after a zero byte in a line is ignored, as a C string ends there.
+// A read error ends the file early; it is not reported.
+ReadResult read_settings(const char *path, SettingSink sink, void *context) noexcept;
+
+// A file text gathered in a fixed buffer, large enough for every family's file.
+class FileText {
+ public:
+  void add(const char *format, ...) noexcept __attribute__((format(printf, 2, 3)));
+  bool complete() const noexcept { return !overflow_; }
+  const char *data() const noexcept { return buffer_; }
+  std::size_t size() const noexcept { return size_; }
+
+ private:
+  char buffer_[4096];
+  std::size_t size_ = 0;
+  bool overflow_ = false;
+};
+
+// Writes data as the whole content of path; true when every byte was written and the file closed
+// without error.
+// - A symbolic link is followed to the file it names.
+// - An existing file that this process may not write is not replaced: the attempt to open it in
+//   place gives the refusal, as before.
+// - An existing regular file with one link is replaced atomically: the text goes to a new file in
+//   the same directory (with the old file's permissions and, where the process may, its owner and
+//   group), is flushed to disk, and only then renamed over the old one. On any failure the
+//   temporary file is removed and the old file is left as it was. A new file gets mode 0644 (less
+//   what the process umask removes).
+// - The target is written in place (truncated, then written) when it exists but is not a regular
+//   file (a device, a pipe), when it has more than one hard link, when no temporary file can be
+//   made in its directory, or when it is a mount point that cannot be renamed over.
+bool save_file(const char *path, const char *data, std::size_t size) noexcept;
+
+// ---- Typed glue for the family records --------------------------------------------------------
+
+// A key that a family's loader knows: either a flag field or a 256-byte text field.
+template <class Record>
+struct Setting {
+  const char *key;
+  std::int32_t Record::*flag;
+  char (Record::*text)[256];
+};
+
+// Longest text value taken for a 256-byte text field; a longer one leaves the field as it was.
+inline constexpr std::size_t kMaxTextValue = 255;
+
+template <class Record>
+void apply_setting(Record &record, std::span<const Setting<Record>> settings, std::string_view key,
+                   std::string_view value) noexcept {
+  for (const Setting<Record> &setting : settings) {
+    if (key != setting.key) continue;
+    if (setting.flag != nullptr) {
+      record.*setting.flag = is_true(value) ? 1 : 0;
+    } else if (!value.empty() && value.size() <= kMaxTextValue) {
+      char *field = record.*setting.text;
+      std::memcpy(field, value.data(), value.size());
+      field[value.size()] = '\0';
+    }
+    return;
+  }
+}
+
+// A heap copy of the record, released with std::free; null when memory runs out.
+template <class Record>
+Record *new_record(const Record &source) noexcept {
+  auto *record = static_cast<Record *>(std::malloc(sizeof(Record)));
+  if (record != nullptr) std::memcpy(record, &source, sizeof(Record));
+  return record;
+}
+
+// A new record holding the defaults with the file's settings applied over them. A missing or
+// unreadable file (or a null path) gives the defaults; null only when memory runs out.
+template <class Record>
+Record *load_record(const char *path, const Record &defaults,
+                    std::span<const Setting<Record>> settings) noexcept {
+  Record *record = new_record(defaults);
+  if (record == nullptr) return nullptr;
+  struct Target {
+    Record *record;
+    std::span<const Setting<Record>> settings;
+  } target{record, settings};
+  const SettingSink sink = [](void *context, std::string_view key, std::string_view value) noexcept {
+    auto *t = static_cast<Target *>(context);
+    apply_setting(*t->record, t->settings, key, value);
+  };
+  if (read_settings(path, sink, &target) == ReadResult::kOutOfMemory) {
+    std::free(record);
+    return nullptr;
+  }
+  return record;
+}
+
+}  // namespace vesk::config

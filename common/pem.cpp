@@ -1,0 +1,119 @@
+// PEM base64 through OpenSSL BIOs.
+#include "common/pem.h"
+
+#include <openssl/bio.h>
+#include <openssl/buffer.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <climits>
+#include <cstring>
+
+namespace vesk::pem {
+
+EncodedText::~EncodedText() {
+  if (memory_ != nullptr) {
+    BUF_MEM *buffer = nullptr;
+    BIO_get_mem_ptr(memory_, &buffer);
+    if (buffer != nullptr && buffer->data != nullptr) OPENSSL_cleanse(buffer->data, buffer->max);
+  }
+  BIO_free_all(chain_);
+}
+
+bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const char *begin_line,
+            const char *end_line) noexcept {
+  if (len > static_cast<std::size_t>(INT_MAX)) return false;
+  BIO *memory = BIO_new(BIO_s_mem());
+  BIO *base64 = BIO_new(BIO_f_base64());
+  if (memory == nullptr || base64 == nullptr) {
+    BIO_free(memory);
+    BIO_free(base64);
+    return false;
+  }
+  out.chain_ = BIO_push(base64, memory);
+  out.memory_ = memory;
+  const bool armoured = begin_line != nullptr && end_line != nullptr;
+  if (armoured && BIO_puts(memory, begin_line) <= 0) return false;
+  if (len > 0 && BIO_write(base64, data, static_cast<int>(len)) != static_cast<int>(len)) return false;
+  if (BIO_ctrl(base64, BIO_CTRL_FLUSH, 0, nullptr) <= 0) return false;
+  if (armoured && BIO_puts(memory, end_line) <= 0) return false;
+  BUF_MEM *buffer = nullptr;
+  BIO_ctrl(memory, BIO_C_GET_BUF_MEM_PTR, 0, &buffer);
+  if (buffer == nullptr) return false;
+  out.data_ = buffer->data;
+  out.size_ = buffer->length;
+  return true;
+}
+
+long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept {
+  // A body beyond what a memory BIO can describe is no key of ours: nothing is read.
+  if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX)) return 0;
+  BIO *memory = BIO_new_mem_buf(body, static_cast<int>(body_len));
+  if (memory == nullptr) return kBioFailure;
+  BIO *base64 = BIO_new(BIO_f_base64());
+  if (base64 == nullptr) {
+    BIO_free(memory);
+    return kBioFailure;
+  }
+  BIO *chain = BIO_push(base64, memory);
+  std::size_t total = 0;
+  while (total < capacity) {
+    const std::size_t want = capacity - total;
+    const int got = BIO_read(chain, out + total, static_cast<int>(want > INT_MAX ? INT_MAX : want));
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  BIO_free_all(chain);
+  return static_cast<long>(total);
+}
+
+bool find_body_first_markers(const char *text, const char *begin_line, const char *end_line,
+                             Body &body) noexcept {
+  const char *begin = std::strstr(text, begin_line);
+  const char *end = std::strstr(text, end_line);
+  if (begin == nullptr || end == nullptr) return false;
+  const char *start = begin + std::strlen(begin_line);
+  // The end line may start inside the begin line's closing dashes ("-----BEGIN X-----END X-----");
+  // such a text has no body at all.
+  if (end < start) return false;
+  body.data = start;
+  body.size = static_cast<std::size_t>(end - start);
+  return true;
+}
+
+bool find_body_after_begin(const char *text, const char *begin_line, const char *end_line,
+                           Body &body) noexcept {
+  const char *begin = std::strstr(text, begin_line);
+  if (begin == nullptr) return false;
+  const char *line_feed = std::strchr(begin + std::strlen(begin_line), '\n');
+  if (line_feed == nullptr) return false;
+  const char *start = line_feed + 1;
+  const char *end = std::strstr(start, end_line);
+  if (end == nullptr) return false;
+  body.data = start;
+  body.size = static_cast<std::size_t>(end - start);
+  return true;
+}
+
+WriteResult write_armoured(const std::uint8_t *der, std::size_t der_len, const char *begin_line,
+                           const char *end_line, char *out, std::uint64_t *out_len) noexcept {
+  EncodedText text;
+  if (!encode(text, der, der_len, begin_line, end_line)) return WriteResult::bio_failure;
+  if (*out_len < text.size() + 1) {
+    *out_len = text.size() + 1;
+    return WriteResult::too_small;
+  }
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  *out_len = text.size();
+  return WriteResult::ok;
+}
+
+long read_armoured(const char *text, const char *begin_marker, const char *end_marker, std::uint8_t *out,
+                   std::size_t capacity) noexcept {
+  Body body;
+  if (!find_body_first_markers(text, begin_marker, end_marker, body)) return 0;
+  return decode(body.data, body.size, out, capacity);
+}
+
+}  // namespace vesk::pem

@@ -1,0 +1,91 @@
+// PEM text (RFC 7468) through OpenSSL's base64 filter BIO over a memory BIO, with OpenSSL's
+// default flags: the encoder breaks lines after 64 characters and ends the last line with a
+// line feed; the decoder reads line-broken base64.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+typedef struct bio_st BIO;
+
+namespace vesk::pem {
+
+// Armour lines, each with its line feed; the imports search for them without it.
+inline constexpr char PEM_HEADER_PUBLIC[] = "-----BEGIN PUBLIC KEY-----\n";
+inline constexpr char PEM_FOOTER_PUBLIC[] = "-----END PUBLIC KEY-----\n";
+inline constexpr char PEM_HEADER_PRIVATE[] = "-----BEGIN PRIVATE KEY-----\n";
+inline constexpr char PEM_FOOTER_PRIVATE[] = "-----END PRIVATE KEY-----\n";
+static_assert(sizeof(PEM_HEADER_PUBLIC) - 1 == 27 && sizeof(PEM_FOOTER_PUBLIC) - 1 == 25);
+static_assert(sizeof(PEM_HEADER_PRIVATE) - 1 == 28 && sizeof(PEM_FOOTER_PRIVATE) - 1 == 26);
+// The same lines without their line feeds, as the imports search for them.
+inline constexpr char kBeginPublic[] = "-----BEGIN PUBLIC KEY-----";
+inline constexpr char kEndPublic[] = "-----END PUBLIC KEY-----";
+inline constexpr char kBeginPrivate[] = "-----BEGIN PRIVATE KEY-----";
+inline constexpr char kEndPrivate[] = "-----END PRIVATE KEY-----";
+
+// Text held in a memory BIO chain. The destructor wipes the memory buffer (it may carry an
+// encoded private key) and frees the chain.
+class EncodedText {
+ public:
+  EncodedText() = default;
+  ~EncodedText();
+  EncodedText(const EncodedText &) = delete;
+  EncodedText &operator=(const EncodedText &) = delete;
+
+  const char *data() const noexcept { return data_; }
+  std::size_t size() const noexcept { return size_; }
+
+ private:
+  friend bool encode(EncodedText &, const std::uint8_t *, std::size_t, const char *, const char *) noexcept;
+  BIO *chain_ = nullptr;
+  BIO *memory_ = nullptr;
+  const char *data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Base64 of data[0..len) into out. With armour lines (both non-null), they are written straight
+// into the memory BIO before and after the base64 text, as the KEM and ML-DSA encoders do; with
+// null armour only the base64 lines are produced (the SLH-DSA encoders add the armour by hand).
+// Returns false when a BIO cannot be created or written.
+bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const char *begin_line,
+            const char *end_line) noexcept;
+
+// Result of decode: the number of bytes decoded (0 when nothing could be read), or kBioFailure
+// when a BIO cannot be created.
+inline constexpr long kBioFailure = -1;
+
+// Decodes the base64 body[0..body_len) into out, at most capacity bytes.
+long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept;
+
+// A body located between armour lines.
+struct Body {
+  const char *data = nullptr;
+  std::size_t size = 0;
+};
+
+// The KEM and ML-DSA search: the first begin line and the first end line of the whole text
+// (each without its line feed); the body runs from just after the begin line to the end line.
+// False unless both are there, the begin line comes first and the two do not overlap.
+bool find_body_first_markers(const char *text, const char *begin_line, const char *end_line,
+                             Body &body) noexcept;
+
+// The SLH-DSA search: the begin line, the first line feed after it, then the end line after that
+// line feed; the body runs from just after the line feed to the end line.
+bool find_body_after_begin(const char *text, const char *begin_line, const char *end_line,
+                           Body &body) noexcept;
+
+// The armoured PEM of the KEM and ML-DSA encoders: begin line, base64 of der, end line, all
+// built in one memory BIO, copied to out with a terminating zero byte.
+enum class WriteResult { ok, bio_failure, too_small };
+// On ok *out_len is the text length (without the zero byte); on too_small it is the text length
+// plus one, the capacity needed. out must not be null.
+WriteResult write_armoured(const std::uint8_t *der, std::size_t der_len, const char *begin_line,
+                           const char *end_line, char *out, std::uint64_t *out_len) noexcept;
+
+// The KEM and ML-DSA import path: locates the body with find_body_first_markers and decodes at
+// most capacity bytes of it. Returns the count decoded (> 0), 0 when the armour is missing or
+// nothing decodes, or kBioFailure.
+long read_armoured(const char *text, const char *begin_marker, const char *end_marker, std::uint8_t *out,
+                   std::size_t capacity) noexcept;
+
+}  // namespace vesk::pem

@@ -1,0 +1,43 @@
+// SubjectPublicKeyInfo (RFC 5280) of the KEM and ML-DSA families: every length in the two-byte
+// long form, the parameter set chosen by the key length, PEM through the armoured BIO path.
+// One implementation for both families; each passes its three key sizes and OIDs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vesk::spki {
+
+// The status numbers these functions return; the KEM and the signature tables agree on them
+// (each family checks its own macros against these).
+enum : std::int32_t {
+  kSuccess = 0,
+  kInvalidArgument = -2,
+  kNullPointer = -3,
+  kDecoding = -7,
+  kResource = -11,
+  kBufferTooSmall = -13,
+};
+
+// One parameter set: raw public-key length and the OID that must label it.
+struct KeyKind {
+  std::size_t key_len;
+  const std::uint8_t *oid;  // kOidLength content bytes
+};
+struct Family {
+  KeyKind kinds[3];
+};
+
+// Total DER size for a key of n bytes: 30 82 L 30 0B 06 09 OID 03 82 L 00 key.
+constexpr std::size_t der_size(std::size_t n) noexcept { return n + 22; }
+
+std::int32_t export_der(const Family &family, const std::uint8_t *key, std::uint64_t key_len,
+                        std::uint8_t *out, std::uint64_t *out_len) noexcept;
+std::int32_t import_der(const Family &family, const std::uint8_t *der, std::uint64_t der_len,
+                        std::uint8_t *key, std::uint64_t *key_len) noexcept;
+std::int32_t export_pem(const Family &family, const std::uint8_t *key, std::uint64_t key_len, char *out,
+                        std::uint64_t *out_len) noexcept;
+std::int32_t import_pem(const Family &family, const char *text, std::uint8_t *key,
+                        std::uint64_t *key_len) noexcept;
+
+}  // namespace vesk::spki

@@ -1,0 +1,95 @@
+// The ML-DSA family's configuration record: defaults, file load and save, validation and apply.
+// The configuration is advisory: the stored copy is read by nothing else in the library.
+#include "mldsa/src/config.h"
+
+#include <cstdlib>
+
+#include "common/config_file.h"
+
+namespace vesk::mldsa {
+namespace {
+
+static_assert(sizeof(VESK_MLDSA_CONFIG) == 324, "fifteen flags and words, the log name, two words");
+
+// Writable on purpose: mldsa_get_default_config hands out this record itself, and later defaults
+// and loads copy whatever it holds then.
+VESK_MLDSA_CONFIG default_config = {
+    3, 1, 1, 1, 1, 1, {1, 1, 1, 1, 0}, 0, 1, {0, 0}, "/var/log/mldsa/mldsa.log", {4, 1},
+};
+
+using Setting = config::Setting<VESK_MLDSA_CONFIG>;
+constexpr Setting kSettings[] = {
+    {"enable_44", &VESK_MLDSA_CONFIG::enable_44, nullptr},
+    {"enable_65", &VESK_MLDSA_CONFIG::enable_65, nullptr},
+    {"enable_87", &VESK_MLDSA_CONFIG::enable_87, nullptr},
+    {"use_avx2", &VESK_MLDSA_CONFIG::use_avx2, nullptr},
+    {"use_neon", &VESK_MLDSA_CONFIG::use_neon, nullptr},
+    {"deterministic", &VESK_MLDSA_CONFIG::deterministic, nullptr},
+    {"enable_context", &VESK_MLDSA_CONFIG::enable_context, nullptr},
+};
+
+// Never freed: it lives until the process ends, as family clean-up leaves it.
+VESK_MLDSA_CONFIG *g_active_config = nullptr;
+
+bool any_level_enabled(const VESK_MLDSA_CONFIG &config) noexcept {
+  return config.enable_44 != 0 || config.enable_65 != 0 || config.enable_87 != 0;
+}
+
+}  // namespace
+
+const VESK_MLDSA_CONFIG *active_config() noexcept { return g_active_config; }
+
+}  // namespace vesk::mldsa
+
+using vesk::mldsa::default_config;
+using vesk::mldsa::g_active_config;
+
+extern "C" {
+
+VESK_MLDSA_CONFIG *mldsa_get_default_config(void) { return &default_config; }
+
+VESK_MLDSA_CONFIG *VESK_MLDSA_config_default(void) { return vesk::config::new_record(default_config); }
+
+VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path) {
+  return vesk::config::load_record<VESK_MLDSA_CONFIG>(path, default_config, vesk::mldsa::kSettings);
+}
+
+int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path) {
+  if (config == nullptr || path == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  using vesk::config::flag_text;
+  vesk::config::FileText text;
+  text.add("# ML-DSA Configuration File\n");
+  text.add("# Auto-generated\n\n");
+  text.add("[security_levels]\n");
+  text.add("enable_44 = %s\n", flag_text(config->enable_44));
+  text.add("enable_65 = %s\n", flag_text(config->enable_65));
+  text.add("enable_87 = %s\n\n", flag_text(config->enable_87));
+  text.add("[optimizations]\n");
+  text.add("use_avx2 = %s\n", flag_text(config->use_avx2));
+  text.add("use_neon = %s\n\n", flag_text(config->use_neon));
+  text.add("[algorithm]\n");
+  text.add("deterministic = %s\n", flag_text(config->deterministic));
+  text.add("enable_context = %s\n", flag_text(config->enable_context));
+  if (!text.complete() || !vesk::config::save_file(path, text.data(), text.size())) {
+    return VESK_MLDSA_ERROR_FILE_IO;
+  }
+  return VESK_MLDSA_SUCCESS;
+}
+
+int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config) {
+  if (config == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return vesk::mldsa::any_level_enabled(*config) ? VESK_MLDSA_SUCCESS : VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+}
+
+int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config) {
+  if (config == nullptr || !vesk::mldsa::any_level_enabled(*config)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  VESK_MLDSA_CONFIG *copy = vesk::config::new_record(*config);
+  if (copy == nullptr) return VESK_MLDSA_ERROR_MEMORY;  // the previous copy stays active
+  std::free(g_active_config);
+  g_active_config = copy;
+  return VESK_MLDSA_SUCCESS;
+}
+
+void VESK_MLDSA_config_free(VESK_MLDSA_CONFIG *config) { std::free(config); }
+
+}  // extern "C"

@@ -1,0 +1,109 @@
+// ML-DSA keys in DER and PEM: public keys as SubjectPublicKeyInfo, private keys in the plain
+// PKCS#8 layout (one OCTET STRING holding the caller's key bytes).
+#include <cstring>
+
+#include "common/der.h"
+#include "common/pem.h"
+#include "common/secure.h"
+#include "common/spki.h"
+#include "mldsa/src/mldsa_interop/pkcs8_layout.h"
+#include "mldsa/src/mldsa_interop/private_key_pem.h"
+#include "vesk/mldsa.h"
+
+namespace {
+
+using mldsa::interop::KeyBytes;
+using mldsa::interop::KeyForm;
+using mldsa::interop::ParsedKey;
+
+constexpr vesk::spki::Family kMldsaKeys = {{
+    {1312, vesk::der::OID_ML_DSA_44},
+    {1952, vesk::der::OID_ML_DSA_65},
+    {2592, vesk::der::OID_ML_DSA_87},
+}};
+static_assert(vesk::spki::der_size(1312) == 1334 && vesk::spki::der_size(1952) == 1974 &&
+              vesk::spki::der_size(2592) == 2614);
+static_assert(vesk::spki::kInvalidArgument == VESK_MLDSA_ERROR_INVALID_ARGUMENT &&
+              vesk::spki::kNullPointer == VESK_MLDSA_ERROR_NULL_POINTER &&
+              vesk::spki::kDecoding == VESK_MLDSA_ERROR_DECODING &&
+              vesk::spki::kResource == VESK_MLDSA_ERROR_MEMORY &&
+              vesk::spki::kBufferTooSmall == VESK_MLDSA_ERROR_BUFFER_TOO_SMALL);
+
+}  // namespace
+
+extern "C" {
+
+// ---- Public keys ----------------------------------------------------------------------------
+
+int32_t VESK_MLDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                         uint64_t *der_len) {
+  return vesk::spki::export_der(kMldsaKeys, key, key_len, der, der_len);
+}
+
+int32_t VESK_MLDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                         uint64_t *key_len) {
+  return vesk::spki::import_der(kMldsaKeys, der, der_len, key, key_len);
+}
+
+int32_t VESK_MLDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem, uint64_t *pem_len) {
+  return vesk::spki::export_pem(kMldsaKeys, key, key_len, pem, pem_len);
+}
+
+int32_t VESK_MLDSA_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
+  return vesk::spki::import_pem(kMldsaKeys, pem, key, key_len);
+}
+
+// ---- Private keys, plain layout ---------------------------------------------------------------
+
+int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                          uint64_t *der_len) {
+  if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  KeyBytes form;
+  if (!mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  const std::size_t size = mldsa::interop::plain_der_size(key_len);
+  if (*der_len < size) {
+    *der_len = size;
+    return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
+  }
+  mldsa::interop::write_plain(key, key_len, *form.set, der);
+  *der_len = size;
+  return VESK_MLDSA_SUCCESS;
+}
+
+// The key bytes: the whole OCTET STRING for the expanded and expanded-and-public forms; the
+// expanded key alone when the DER also carries the seed (seed-and-expanded or nested form).
+int32_t VESK_MLDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                          uint64_t *key_len) {
+  if (der == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  ParsedKey parsed;
+  if (!mldsa::interop::parse_private_key(der, der_len, parsed)) return VESK_MLDSA_ERROR_DECODING;
+  const bool has_seed = parsed.form == KeyForm::seed_and_expanded;
+  const uint8_t *source = has_seed ? parsed.expanded : parsed.octets;
+  const std::size_t size = has_seed ? parsed.set->expanded : parsed.octets_len;
+  if (*key_len < size) {
+    *key_len = size;
+    return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
+  }
+  std::memcpy(key, source, size);
+  *key_len = size;
+  return VESK_MLDSA_SUCCESS;
+}
+
+int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                          uint64_t *pem_len) {
+  if (key == nullptr || pem == nullptr || pem_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return mldsa::interop::export_private_pem(
+      [&](uint8_t *der, uint64_t *der_len) {
+        return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
+      },
+      pem, pem_len);
+}
+
+int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
+  if (pem == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
+    return VESK_MLDSA_import_private_key_der(der, der_len, key, key_len);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,84 @@
+// PKCS#8 / OneAsymmetricKey (RFC 5958) layouts of ML-DSA private keys: the plain layout, one
+// OCTET STRING around the caller's key bytes, and the nested layout holding the key-generation
+// seed and the expanded key. Shared by the plain and the format-aware encoders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/der.h"
+
+namespace mldsa::interop {
+
+// The 32-byte seed ξ of FIPS 204 key generation (ML-DSA.KeyGen_internal, Algorithm 6).
+inline constexpr std::size_t kSeedBytes = 32;
+
+struct ParamSet {
+  std::size_t public_key;  // P
+  std::size_t expanded;    // E, the expanded private key of FIPS 204
+  const std::uint8_t *oid;
+};
+inline constexpr ParamSet kParamSets[3] = {
+    {1312, 2560, vesk::der::OID_ML_DSA_44},
+    {1952, 4032, vesk::der::OID_ML_DSA_65},
+    {2592, 4896, vesk::der::OID_ML_DSA_87},
+};
+
+// The three key-byte forms the encoders know.
+enum class KeyForm { expanded, seed_and_expanded, expanded_and_public };
+
+constexpr std::size_t form_length(const ParamSet &set, KeyForm form) noexcept {
+  switch (form) {
+    case KeyForm::expanded:
+      return set.expanded;
+    case KeyForm::seed_and_expanded:
+      return kSeedBytes + set.expanded;
+    case KeyForm::expanded_and_public:
+      return set.expanded + set.public_key;
+  }
+  return 0;
+}
+static_assert(form_length(kParamSets[0], KeyForm::seed_and_expanded) == 2592 &&
+              form_length(kParamSets[1], KeyForm::seed_and_expanded) == 4064 &&
+              form_length(kParamSets[2], KeyForm::seed_and_expanded) == 4928);
+static_assert(form_length(kParamSets[0], KeyForm::expanded_and_public) == 3872 &&
+              form_length(kParamSets[1], KeyForm::expanded_and_public) == 5984 &&
+              form_length(kParamSets[2], KeyForm::expanded_and_public) == 7488);
+
+// Plain layout: 30 82 L, 02 01 00, 30 0B 06 09 OID, 04 82 n, then the n key bytes.
+constexpr std::size_t plain_der_size(std::size_t n) noexcept { return n + 24; }
+// Nested layout: the outer OCTET STRING holds 30 82 L 04 20 seed 04 82 E expanded.
+constexpr std::size_t nested_octet_length(const ParamSet &set) noexcept { return set.expanded + 42; }
+constexpr std::size_t nested_der_size(const ParamSet &set) noexcept { return set.expanded + 66; }
+static_assert(nested_der_size(kParamSets[0]) == 2626 && nested_der_size(kParamSets[1]) == 4098 &&
+              nested_der_size(kParamSets[2]) == 4962);
+static_assert(nested_octet_length(kParamSets[1]) == 4074);
+
+// The set and form of a key-byte length (one of nine), false for any other length.
+struct KeyBytes {
+  const ParamSet *set = nullptr;
+  KeyForm form = KeyForm::expanded;
+};
+bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept;
+
+// A parsed private-key DER. Pointers point into the DER.
+struct ParsedKey {
+  const ParamSet *set = nullptr;
+  KeyForm form = KeyForm::expanded;  // seed_and_expanded for the nested layout too
+  bool nested = false;
+  const std::uint8_t *octets = nullptr;  // the OCTET STRING content
+  std::size_t octets_len = 0;
+  const std::uint8_t *seed = nullptr;      // kSeedBytes, when the form carries the seed
+  const std::uint8_t *expanded = nullptr;  // set->expanded bytes
+};
+
+// Reads a plain or nested private key; the OID must be the one of the set that the OCTET
+// STRING length selects. Never reads outside der[0..der_len).
+bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept;
+
+// Writes the plain layout of key[0..len) (plain_der_size(len) bytes) labelled with set's OID.
+void write_plain(const std::uint8_t *key, std::size_t len, const ParamSet &set, std::uint8_t *out) noexcept;
+// Writes the nested layout (nested_der_size bytes) of a seed-and-expanded key.
+void write_nested(const std::uint8_t *seed_and_expanded, const ParamSet &set, std::uint8_t *out) noexcept;
+
+}  // namespace mldsa::interop

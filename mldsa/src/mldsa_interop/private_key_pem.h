@@ -1,0 +1,50 @@
+// PEM armour of ML-DSA private keys (label PRIVATE KEY), shared by the plain and the
+// format-aware encoders. The DER lives in a local buffer that is wiped on every path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/pem.h"
+#include "common/secure.h"
+#include "vesk/mldsa.h"
+
+namespace mldsa::interop {
+
+// Largest private-key DER: the 7488-byte expanded-and-public ML-DSA-87 key plus 24.
+inline constexpr std::size_t kPrivateDerCapacity = 8192;
+
+// Runs export_der(der, &der_len) into the local buffer and armours the result into pem.
+template <class ExportDer>
+std::int32_t export_private_pem(ExportDer export_der, char *pem, std::uint64_t *pem_len) noexcept {
+  std::uint8_t der[kPrivateDerCapacity];
+  vesk::WipeGuard wipe_der(der, sizeof der);
+  std::uint64_t der_len = sizeof der;
+  const std::int32_t status = export_der(der, &der_len);
+  if (status != VESK_MLDSA_SUCCESS) return status;
+  switch (vesk::pem::write_armoured(der, der_len, vesk::pem::PEM_HEADER_PRIVATE,
+                                    vesk::pem::PEM_FOOTER_PRIVATE, pem, pem_len)) {
+    case vesk::pem::WriteResult::ok:
+      return VESK_MLDSA_SUCCESS;
+    case vesk::pem::WriteResult::too_small:
+      return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
+    case vesk::pem::WriteResult::bio_failure:
+      break;
+  }
+  return VESK_MLDSA_ERROR_MEMORY;
+}
+
+// Decodes at most kPrivateDerCapacity bytes of the armoured body of text and hands them to
+// import_der(der, der_len).
+template <class ImportDer>
+std::int32_t import_private_pem(const char *text, ImportDer import_der) noexcept {
+  std::uint8_t der[kPrivateDerCapacity];
+  vesk::WipeGuard wipe_der(der, sizeof der);
+  const long got =
+      vesk::pem::read_armoured(text, vesk::pem::kBeginPrivate, vesk::pem::kEndPrivate, der, sizeof der);
+  if (got == vesk::pem::kBioFailure) return VESK_MLDSA_ERROR_MEMORY;
+  if (got <= 0) return VESK_MLDSA_ERROR_DECODING;
+  return import_der(der, static_cast<std::uint64_t>(got));
+}
+
+}  // namespace mldsa::interop

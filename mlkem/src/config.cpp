@@ -1,0 +1,85 @@
+// The KEM family's configuration record: defaults, file load and save, validation and apply.
+// The configuration is advisory: the stored copy is read by nothing else in the library.
+#include "mlkem/src/config.h"
+
+#include <cstdlib>
+
+#include "common/config_file.h"
+
+namespace vesk::kem {
+namespace {
+
+static_assert(sizeof(VESK_KEM_CONFIG) == 328, "sixteen flags and words, the log name, two words");
+
+const VESK_KEM_CONFIG default_config = {
+    3, 1, 1, 1, 1, 1, {0, 1, 1, 0, 0, 1, 1, 0, 0, 0}, "mlkem.log", {4, 1},
+};
+
+using Setting = config::Setting<VESK_KEM_CONFIG>;
+constexpr Setting kSettings[] = {
+    {"enable_512", &VESK_KEM_CONFIG::enable_512, nullptr},
+    {"enable_768", &VESK_KEM_CONFIG::enable_768, nullptr},
+    {"enable_1024", &VESK_KEM_CONFIG::enable_1024, nullptr},
+    {"use_avx2", &VESK_KEM_CONFIG::use_avx2, nullptr},
+    {"use_neon", &VESK_KEM_CONFIG::use_neon, nullptr},
+};
+
+// Never freed: it lives until the process ends, as family clean-up leaves it.
+VESK_KEM_CONFIG *g_active_config = nullptr;
+
+bool any_level_enabled(const VESK_KEM_CONFIG &config) noexcept {
+  return config.enable_512 != 0 || config.enable_768 != 0 || config.enable_1024 != 0;
+}
+
+}  // namespace
+
+const VESK_KEM_CONFIG *active_config() noexcept { return g_active_config; }
+
+}  // namespace vesk::kem
+
+using vesk::kem::default_config;
+using vesk::kem::g_active_config;
+
+extern "C" {
+
+VESK_KEM_CONFIG *VESK_KEM_config_default(void) { return vesk::config::new_record(default_config); }
+
+VESK_KEM_CONFIG *VESK_KEM_config_load(const char *path) {
+  return vesk::config::load_record<VESK_KEM_CONFIG>(path, default_config, vesk::kem::kSettings);
+}
+
+int32_t VESK_KEM_config_save(const VESK_KEM_CONFIG *config, const char *path) {
+  if (config == nullptr || path == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  using vesk::config::flag_text;
+  vesk::config::FileText text;
+  text.add("# ML-KEM Configuration File\n");
+  text.add("# Auto-generated\n\n");
+  text.add("[security_levels]\n");
+  text.add("enable_512 = %s\n", flag_text(config->enable_512));
+  text.add("enable_768 = %s\n", flag_text(config->enable_768));
+  text.add("enable_1024 = %s\n\n", flag_text(config->enable_1024));
+  text.add("[optimizations]\n");
+  text.add("use_avx2 = %s\n", flag_text(config->use_avx2));
+  text.add("use_neon = %s\n", flag_text(config->use_neon));
+  if (!text.complete() || !vesk::config::save_file(path, text.data(), text.size()))
+    return VESK_KEM_ERROR_FILE_IO;
+  return VESK_KEM_SUCCESS;
+}
+
+int32_t VESK_KEM_config_validate(const VESK_KEM_CONFIG *config) {
+  if (config == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  return vesk::kem::any_level_enabled(*config) ? VESK_KEM_SUCCESS : VESK_KEM_ERROR_INVALID_ARGUMENT;
+}
+
+int32_t VESK_KEM_config_apply(const VESK_KEM_CONFIG *config) {
+  if (config == nullptr || !vesk::kem::any_level_enabled(*config)) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  VESK_KEM_CONFIG *copy = vesk::config::new_record(*config);
+  if (copy == nullptr) return VESK_KEM_ERROR_RESOURCE;  // the previous copy stays active
+  std::free(g_active_config);
+  g_active_config = copy;
+  return VESK_KEM_SUCCESS;
+}
+
+void VESK_KEM_config_free(VESK_KEM_CONFIG *config) { std::free(config); }
+
+}  // extern "C"

@@ -1,0 +1,374 @@
+// SLH-DSA keys in DER and PEM: public keys as SubjectPublicKeyInfo, private keys as PKCS#8,
+// with general DER lengths, the parameter set read from the OID on import, size queries with a
+// null output, and PEM armour written by hand around OpenSSL's base64 lines.
+//
+// The plain exports label a key by its length alone (the SHA2 "s" set of its security level);
+// the _ex forms take the set id and write that set's OID, and their imports report the set.
+#include <openssl/crypto.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/der.h"
+#include "common/pem.h"
+#include "common/secure.h"
+#include "vesk/slhdsa.h"
+
+namespace {
+
+namespace der = vesk::der;
+namespace pem = vesk::pem;
+
+// Key sizes of the twelve sets (FIPS 205, Table 2): public key 2n, private key 4n, for
+// n = 16, 24, 32; set ids 1..6 are the SHA2 sets and 7..12 the SHAKE sets, each in the order
+// 128s, 128f, 192s, 192f, 256s, 256f.
+constexpr std::size_t kSetCount = 12;
+constexpr std::size_t security_n(int32_t set_id) noexcept { return 16 + 8 * (((set_id - 1) % 6) / 2); }
+constexpr bool valid_set(int32_t set_id) noexcept {
+  return set_id >= 1 && set_id <= static_cast<int32_t>(kSetCount);
+}
+constexpr std::size_t public_key_bytes(int32_t set_id) noexcept {
+  return valid_set(set_id) ? 2 * security_n(set_id) : 0;
+}
+constexpr std::size_t secret_key_bytes(int32_t set_id) noexcept {
+  return valid_set(set_id) ? 4 * security_n(set_id) : 0;
+}
+static_assert(public_key_bytes(1) == 32 && public_key_bytes(4) == 48 && public_key_bytes(6) == 64 &&
+              public_key_bytes(8) == 32 && public_key_bytes(9) == 48 && public_key_bytes(12) == 64);
+static_assert(secret_key_bytes(2) == 64 && secret_key_bytes(3) == 96 && secret_key_bytes(11) == 128 &&
+              secret_key_bytes(0) == 0 && secret_key_bytes(13) == 0);
+
+// The last OID byte is the set id plus 19 (2.16.840.1.101.3.4.3.20 to .31).
+constexpr uint8_t kOidSuffixOffset = 19;
+constexpr uint8_t oid_suffix(int32_t set_id) noexcept {
+  return static_cast<uint8_t>(set_id + kOidSuffixOffset);
+}
+
+// The set id of a last OID byte, 0 when it names no SLH-DSA set.
+constexpr int32_t get_param_set_from_oid_suffix(uint8_t suffix) noexcept {
+  return suffix >= 20 && suffix <= 31 ? suffix - kOidSuffixOffset : 0;
+}
+static_assert(get_param_set_from_oid_suffix(20) == 1 && get_param_set_from_oid_suffix(31) == 12 &&
+              get_param_set_from_oid_suffix(19) == 0 && get_param_set_from_oid_suffix(32) == 0);
+
+// The length-only labels: the SHA2 "s" set of the key's security level (sets 1, 3, 5).
+int32_t sha2_small_set_for_public_key(uint64_t n) noexcept {
+  return n == 32 ? 1 : n == 48 ? 3 : n == 64 ? 5 : 0;
+}
+int32_t sha2_small_set_for_secret_key(uint64_t n) noexcept {
+  return n == 64 ? 1 : n == 96 ? 3 : n == 128 ? 5 : 0;
+}
+
+// Total DER sizes by the DER length rules; 0 when a length would not fit the encoder's three
+// length bytes (no SLH-DSA key comes near that).
+constexpr uint64_t kMaxKeyLength = 0xFFFF00;
+constexpr std::size_t tlv_size(uint64_t content) noexcept {
+  return 1 + der::encoded_length_size(content) + content;
+}
+constexpr std::size_t algorithm_size = 2 + 2 + der::kOidLength;  // 30 0B 06 09 OID
+constexpr std::size_t public_der_size(uint64_t n) noexcept {
+  return n > kMaxKeyLength ? 0 : tlv_size(algorithm_size + tlv_size(n + 1));
+}
+constexpr std::size_t secret_der_size(uint64_t n) noexcept {
+  return n > kMaxKeyLength ? 0 : tlv_size(3 + algorithm_size + tlv_size(n));
+}
+static_assert(public_der_size(32) == 50 && public_der_size(48) == 66 && public_der_size(64) == 82);
+static_assert(secret_der_size(64) == 84 && secret_der_size(96) == 116 && secret_der_size(128) == 150);
+
+uint8_t *write_algorithm(uint8_t *p, uint8_t suffix) noexcept {
+  *p++ = der::kTagSequence;
+  *p++ = 2 + der::kOidLength;
+  *p++ = der::kTagOid;
+  *p++ = der::kOidLength;
+  std::memcpy(p, der::OID_BASE, sizeof der::OID_BASE);
+  p += sizeof der::OID_BASE;
+  *p++ = suffix;
+  return p;
+}
+
+// Reads 06 09 OID_BASE suffix and returns the set it names, 0 when none.
+int32_t read_algorithm_oid(der::Reader &in) noexcept {
+  const uint8_t header[2] = {der::kTagOid, der::kOidLength};
+  uint8_t suffix = 0;
+  if (!in.expect(header, sizeof header) || !in.expect(der::OID_BASE, sizeof der::OID_BASE) ||
+      !in.byte(suffix))
+    return 0;
+  return get_param_set_from_oid_suffix(suffix);
+}
+
+// Copies the key found in a DER to the caller (or answers a size query) and reports the set.
+int32_t deliver_key(const uint8_t *source, std::size_t size, int32_t set_id, uint8_t *key, uint64_t *key_len,
+                    int32_t *set_out) noexcept {
+  if (key != nullptr) {
+    if (*key_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+    std::memcpy(key, source, size);
+  }
+  *key_len = size;
+  if (set_out != nullptr) *set_out = set_id;
+  return VESK_SLHDSA_SUCCESS;
+}
+
+// ---- Public keys ------------------------------------------------------------------------------
+
+int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
+                          int32_t set_id) noexcept {
+  if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  const std::size_t size = public_der_size(key_len);
+  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (der_out == nullptr) {
+    *der_len = size;
+    return VESK_SLHDSA_SUCCESS;
+  }
+  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
+  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  uint8_t *p = der_out;
+  *p++ = der::kTagSequence;
+  p += der::asn1_encode_length(p, algorithm_size + tlv_size(key_len + 1));
+  p = write_algorithm(p, oid_suffix(set_id));
+  *p++ = der::kTagBitString;
+  p += der::asn1_encode_length(p, key_len + 1);
+  *p++ = 0x00;  // no unused bits
+  std::memcpy(p, key, key_len);
+  *der_len = size;
+  return VESK_SLHDSA_SUCCESS;
+}
+
+int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
+                          int32_t *set_out) noexcept {
+  if (der_in == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (der_len < 10) return VESK_SLHDSA_ERROR_DECODING;
+  der::Reader in(der_in, der_len);
+  uint64_t length = 0;
+  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
+  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
+  const int32_t set_id = read_algorithm_oid(in);
+  if (set_id == 0) return VESK_SLHDSA_ERROR_DECODING;
+  const std::size_t size = public_key_bytes(set_id);
+  uint8_t unused_bits = 0;
+  const uint8_t *content = nullptr;
+  if (!in.expect(der::kTagBitString) || !in.length(length) || length != size + 1 || !in.byte(unused_bits) ||
+      unused_bits != 0x00 || !in.take(size, content))
+    return VESK_SLHDSA_ERROR_DECODING;
+  return deliver_key(content, size, set_id, key, key_len, set_out);
+}
+
+// The PEM text of a DER: begin line, base64 lines, end line, zero byte, written by hand. A null
+// output is a size query (the size including the zero byte); a capacity below it leaves the
+// length unchanged.
+int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const char *begin_line,
+                       const char *end_line, char *text, uint64_t *text_len) noexcept {
+  pem::EncodedText base64;
+  if (!pem::encode(base64, der_bytes, der_size, nullptr, nullptr)) return VESK_SLHDSA_ERROR_ALLOCATION;
+  const std::size_t begin_size = std::strlen(begin_line);
+  const std::size_t end_size = std::strlen(end_line);
+  const std::size_t needed = begin_size + base64.size() + end_size + 1;
+  if (text == nullptr) {
+    *text_len = needed;
+    return VESK_SLHDSA_SUCCESS;
+  }
+  if (*text_len < needed) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  char *p = text;
+  std::memcpy(p, begin_line, begin_size);
+  p += begin_size;
+  std::memcpy(p, base64.data(), base64.size());
+  p += base64.size();
+  std::memcpy(p, end_line, end_size);
+  p[end_size] = '\0';
+  *text_len = needed - 1;
+  return VESK_SLHDSA_SUCCESS;
+}
+
+int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
+                          int32_t set_id) noexcept {
+  if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  const std::size_t size = public_der_size(key_len);
+  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
+  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
+  uint64_t der_len = size;
+  int32_t status = export_public_der(key, key_len, der_bytes, &der_len, set_id);
+  if (status == VESK_SLHDSA_SUCCESS)
+    status =
+        armour_by_hand(der_bytes, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, text, text_len);
+  std::free(der_bytes);
+  return status;
+}
+
+// Decodes the body between the armour lines into buf; the count read, 0 for nothing, or
+// pem::kBioFailure.
+long read_body(const char *text, const char *begin_marker, const char *end_marker, uint8_t *buf,
+               std::size_t capacity) noexcept {
+  pem::Body body;
+  if (!pem::find_body_after_begin(text, begin_marker, end_marker, body)) return 0;
+  return pem::decode(body.data, body.size, buf, capacity);
+}
+
+int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
+  if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  uint8_t der_bytes[128] = {};
+  const long got = read_body(text, pem::kBeginPublic, pem::kEndPublic, der_bytes, sizeof der_bytes);
+  if (got == pem::kBioFailure) return VESK_SLHDSA_ERROR_ALLOCATION;
+  if (got <= 0) return VESK_SLHDSA_ERROR_DECODING;
+  return import_public_der(der_bytes, static_cast<uint64_t>(got), key, key_len, set_out);
+}
+
+// ---- Private keys -----------------------------------------------------------------------------
+
+int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
+                          int32_t set_id) noexcept {
+  if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (set_id == 0) set_id = sha2_small_set_for_secret_key(key_len);
+  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  const std::size_t size = secret_der_size(key_len);
+  if (der_out == nullptr) {
+    *der_len = size;
+    return VESK_SLHDSA_SUCCESS;
+  }
+  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  uint8_t *p = der_out;
+  *p++ = der::kTagSequence;
+  p += der::asn1_encode_length(p, 3 + algorithm_size + tlv_size(key_len));
+  *p++ = der::kTagInteger;  // version 0
+  *p++ = 0x01;
+  *p++ = 0x00;
+  p = write_algorithm(p, oid_suffix(set_id));
+  *p++ = der::kTagOctetString;
+  p += der::asn1_encode_length(p, key_len);
+  std::memcpy(p, key, key_len);
+  *der_len = size;
+  return VESK_SLHDSA_SUCCESS;
+}
+
+int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
+                          int32_t *set_out) noexcept {
+  if (der_in == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (der_len < 10) return VESK_SLHDSA_ERROR_DECODING;
+  der::Reader in(der_in, der_len);
+  uint64_t length = 0;
+  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
+  if (!in.expect(der::kTagInteger) || !in.length(length) || !in.skip(length))
+    return VESK_SLHDSA_ERROR_DECODING;
+  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
+  const int32_t set_id = read_algorithm_oid(in);
+  if (set_id == 0) return VESK_SLHDSA_ERROR_DECODING;
+  const std::size_t size = secret_key_bytes(set_id);
+  const uint8_t *content = nullptr;
+  if (!in.expect(der::kTagOctetString) || !in.length(length) || length != size || !in.take(size, content))
+    return VESK_SLHDSA_ERROR_DECODING;
+  return deliver_key(content, size, set_id, key, key_len, set_out);
+}
+
+int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
+                          int32_t set_id) noexcept {
+  if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (sha2_small_set_for_secret_key(key_len) == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  const std::size_t size = secret_der_size(key_len);
+  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
+  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
+  uint64_t der_len = size;
+  int32_t status = export_secret_der(key, key_len, der_bytes, &der_len, set_id);
+  if (status == VESK_SLHDSA_SUCCESS)
+    status =
+        armour_by_hand(der_bytes, der_len, pem::PEM_HEADER_PRIVATE, pem::PEM_FOOTER_PRIVATE, text, text_len);
+  OPENSSL_cleanse(der_bytes, size);
+  std::free(der_bytes);
+  return status;
+}
+
+int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
+  if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  uint8_t der_bytes[192] = {};
+  const long got = read_body(text, pem::kBeginPrivate, pem::kEndPrivate, der_bytes, sizeof der_bytes);
+  int32_t status = VESK_SLHDSA_ERROR_DECODING;
+  if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;
+  if (got > 0) status = import_secret_der(der_bytes, static_cast<uint64_t>(got), key, key_len, set_out);
+  OPENSSL_cleanse(der_bytes, sizeof der_bytes);
+  return status;
+}
+
+// The _ex forms check the set and the key length before anything else.
+bool set_fits_public(int32_t set_id, uint64_t key_len) noexcept {
+  return valid_set(set_id) && key_len == public_key_bytes(set_id);
+}
+bool set_fits_secret(int32_t set_id, uint64_t key_len) noexcept {
+  return valid_set(set_id) && key_len == secret_key_bytes(set_id);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t VESK_SLHDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                          uint64_t *der_len) {
+  return export_public_der(key, key_len, der, der_len, 0);
+}
+int32_t VESK_SLHDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                          uint64_t *key_len) {
+  return import_public_der(der, der_len, key, key_len, nullptr);
+}
+int32_t VESK_SLHDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                          uint64_t *pem_len) {
+  return export_public_pem(key, key_len, pem, pem_len, 0);
+}
+int32_t VESK_SLHDSA_import_public_key_pem(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
+                                          uint64_t *key_len) {
+  return import_public_pem(pem, key, key_len, nullptr);
+}
+
+int32_t VESK_SLHDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
+                                           uint64_t *der_len) {
+  return export_secret_der(key, key_len, der, der_len, 0);
+}
+int32_t VESK_SLHDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                           uint64_t *key_len) {
+  return import_secret_der(der, der_len, key, key_len, nullptr);
+}
+int32_t VESK_SLHDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
+                                           uint64_t *pem_len) {
+  return export_secret_pem(key, key_len, pem, pem_len, 0);
+}
+int32_t VESK_SLHDSA_import_private_key_pem(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
+                                           uint64_t *key_len) {
+  return import_secret_pem(pem, key, key_len, nullptr);
+}
+
+int32_t VESK_SLHDSA_export_public_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
+                                             uint8_t *der, uint64_t *der_len) {
+  if (!set_fits_public(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  return export_public_der(key, key_len, der, der_len, set_id);
+}
+int32_t VESK_SLHDSA_import_public_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                             uint64_t *key_len, int32_t *set_id) {
+  return import_public_der(der, der_len, key, key_len, set_id);
+}
+int32_t VESK_SLHDSA_export_public_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len, char *pem,
+                                             uint64_t *pem_len) {
+  if (!set_fits_public(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  return export_public_pem(key, key_len, pem, pem_len, set_id);
+}
+int32_t VESK_SLHDSA_import_public_key_pem_ex(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
+                                             uint64_t *key_len, int32_t *set_id) {
+  return import_public_pem(pem, key, key_len, set_id);
+}
+
+int32_t VESK_SLHDSA_export_private_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
+                                              uint8_t *der, uint64_t *der_len) {
+  if (!set_fits_secret(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  return export_secret_der(key, key_len, der, der_len, set_id);
+}
+int32_t VESK_SLHDSA_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
+                                              uint64_t *key_len, int32_t *set_id) {
+  return import_secret_der(der, der_len, key, key_len, set_id);
+}
+int32_t VESK_SLHDSA_export_private_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len, char *pem,
+                                              uint64_t *pem_len) {
+  if (!set_fits_secret(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  return export_secret_pem(key, key_len, pem, pem_len, set_id);
+}
+int32_t VESK_SLHDSA_import_private_key_pem_ex(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
+                                              uint64_t *key_len, int32_t *set_id) {
+  return import_secret_pem(pem, key, key_len, set_id);
+}
+
+}  // extern "C"

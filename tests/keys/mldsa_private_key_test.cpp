@@ -1,0 +1,408 @@
+// ML-DSA private keys in PKCS#8: the plain layout for the nine key-byte forms, the nested
+// seed-and-expanded layout, and the format-aware import that hands back the public key (cut
+// from the key or regenerated from the seed and checked against the stored expanded key).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/keys/key_test_support.h"
+#include "vesk/mldsa.h"
+
+namespace {
+
+using vesk::test::Bytes;
+using vesk::test::hex;
+using namespace vesk::test::keys;
+
+struct SetInfo {
+  int set;
+  std::size_t expanded, public_key;
+  const char *oid;
+};
+const SetInfo kSets[] = {
+    {44, 2560, 1312, "608648016503040311"},
+    {65, 4032, 1952, "608648016503040312"},
+    {87, 4896, 2592, "608648016503040313"},
+};
+
+// One key pair of the set from the NIST key-generation vectors: seed ξ, public and expanded key.
+struct KeyPair {
+  Bytes seed, pub, priv;
+};
+KeyPair nist_key(int set, std::size_t index) {
+  const auto blocks = vesk::test::read_blocks(
+      vesk::test::vector_path("nist/mldsa_nist_keygen_" + std::to_string(set) + "_tests.txt"));
+  EXPECT_GT(blocks.size(), index);
+  const auto &b = blocks.at(index);
+  return {b.bytes("seed"), b.bytes("pub"), b.bytes("priv")};
+}
+
+Bytes concat(const Bytes &a, const Bytes &b) {
+  Bytes r = a;
+  r.insert(r.end(), b.begin(), b.end());
+  return r;
+}
+
+Bytes u16(std::size_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+
+// The plain layout as its table gives it, built independently of the encoder.
+Bytes plain_der(const Bytes &key, const std::string &oid) {
+  Bytes d = {0x30, 0x82};
+  d = concat(d, u16(key.size() + 20));
+  d = concat(d, hex("020100300b0609" + oid + "0482"));
+  d = concat(d, u16(key.size()));
+  return concat(d, key);
+}
+Bytes nested_der(const Bytes &seed, const Bytes &expanded, const std::string &oid) {
+  const std::size_t e = expanded.size();
+  Bytes d = concat({0x30, 0x82}, u16(e + 62));
+  d = concat(d, hex("020100300b0609" + oid + "0482"));
+  d = concat(d, u16(e + 42));
+  d = concat(d, concat({0x30, 0x82}, u16(e + 38)));
+  d = concat(d, concat({0x04, 0x20}, seed));
+  d = concat(d, concat({0x04, 0x82}, u16(e)));
+  return concat(d, expanded);
+}
+
+Bytes export_der(const Bytes &key, int32_t format = 0) {
+  Bytes der(8192);
+  uint64_t len = der.size();
+  const int32_t status =
+      format == 0
+          ? VESK_MLDSA_export_private_key_der(key.data(), key.size(), der.data(), &len)
+          : VESK_MLDSA_export_private_key_der_format(key.data(), key.size(), der.data(), &len, format);
+  EXPECT_EQ(status, 0);
+  der.resize(status == 0 ? len : 0);
+  return der;
+}
+
+std::string export_pem(const Bytes &key, int32_t format = 0) {
+  std::string text(16384, '\0');
+  uint64_t len = text.size();
+  const int32_t status =
+      format == 0
+          ? VESK_MLDSA_export_private_key_pem(key.data(), key.size(), text.data(), &len)
+          : VESK_MLDSA_export_private_key_pem_format(key.data(), key.size(), text.data(), &len, format);
+  EXPECT_EQ(status, 0);
+  text.resize(status == 0 ? len : 0);
+  return text;
+}
+
+// Plain import into a buffer of the given capacity: status, bytes written.
+std::pair<int32_t, Bytes> import_plain(const Bytes &der, std::size_t capacity = 8192) {
+  Bytes out(capacity);
+  uint64_t len = capacity;
+  const int32_t status = VESK_MLDSA_import_private_key_der(der.data(), der.size(), out.data(), &len);
+  out.resize(status == 0 ? len : 0);
+  return {status, out};
+}
+
+struct FormatResult {
+  int32_t status;
+  Bytes sk, pk;
+  uint64_t sk_len, pk_len;
+};
+FormatResult import_format(const Bytes &der, std::size_t pk_capacity = 4096) {
+  FormatResult r{0, Bytes(8192, 0xA5), Bytes(pk_capacity, 0xA5), 8192, pk_capacity};
+  r.status = VESK_MLDSA_import_private_key_der_format(der.data(), der.size(), r.sk.data(), &r.sk_len,
+                                                      r.pk.data(), &r.pk_len);
+  return r;
+}
+
+// Nothing in this suite calls VESK_MLDSA_init: the first regeneration of a public key from a
+// seed also shows that the seeded key generation does not depend on the caller having done so.
+class MldsaPrivateKey : public ::testing::Test {};
+
+TEST_F(MldsaPrivateKey, PlainLayoutRoundTripsEveryFormOfEverySet) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair kp = nist_key(s.set, 0);
+    ASSERT_EQ(kp.priv.size(), s.expanded);
+    struct Form {
+      Bytes key, imported;
+    };
+    // The plain import returns the expanded key alone when the DER also holds the seed.
+    const Form forms[] = {{kp.priv, kp.priv},
+                          {concat(kp.seed, kp.priv), kp.priv},
+                          {concat(kp.priv, kp.pub), concat(kp.priv, kp.pub)}};
+    for (const Form &form : forms) {
+      const Bytes der = export_der(form.key);
+      EXPECT_EQ(der.size(), form.key.size() + 24);
+      EXPECT_EQ(der, plain_der(form.key, s.oid)) << s.set << " " << form.key.size();
+      EXPECT_TRUE(openssl_parses_der(der));
+      EXPECT_EQ(export_der(form.key, VESK_MLDSA_KEY_FORMAT_RAW), der);
+      EXPECT_EQ(import_plain(der), std::make_pair(0, form.imported)) << s.set << " " << form.key.size();
+      EXPECT_EQ(import_plain(der, form.imported.size() - 1).first, -13);
+
+      const std::string text = export_pem(form.key);
+      EXPECT_EQ(check_pem_layout(text, "PRIVATE KEY"), der);
+      Bytes out(8192);
+      uint64_t len = out.size();
+      ASSERT_EQ(VESK_MLDSA_import_private_key_pem(text.c_str(), out.data(), &len), 0);
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(len)), form.imported);
+    }
+  }
+}
+
+TEST_F(MldsaPrivateKey, ImportReportsTheKeyLengthOnBothOutcomes) {
+  const KeyPair kp = nist_key(65, 0);
+  for (const Bytes &der : {export_der(kp.priv), export_der(concat(kp.seed, kp.priv)),
+                           export_der(concat(kp.seed, kp.priv), VESK_MLDSA_KEY_FORMAT_BOTH)}) {
+    Bytes out(4032);
+    uint64_t len = 4031;
+    EXPECT_EQ(VESK_MLDSA_import_private_key_der(der.data(), der.size(), out.data(), &len), -13);
+    EXPECT_EQ(len, 4032u);
+    EXPECT_EQ(VESK_MLDSA_import_private_key_der(der.data(), der.size(), out.data(), &len), 0);
+    EXPECT_EQ(len, 4032u);
+    EXPECT_EQ(out, kp.priv);
+  }
+}
+
+TEST_F(MldsaPrivateKey, FormatExportChoosesTheLayout) {
+  const KeyPair kp = nist_key(65, 0);
+  const Bytes expanded_and_public = concat(kp.priv, kp.pub);
+  // EXPANDED cuts an expanded-and-public key to its expanded part; RAW keeps all of it.
+  const Bytes cut = export_der(expanded_and_public, VESK_MLDSA_KEY_FORMAT_EXPANDED);
+  EXPECT_EQ(cut.size(), 4056u);
+  EXPECT_EQ(cut, plain_der(kp.priv, kSets[1].oid));
+  EXPECT_EQ(export_der(kp.priv, VESK_MLDSA_KEY_FORMAT_EXPANDED), cut);
+  EXPECT_EQ(export_der(expanded_and_public, VESK_MLDSA_KEY_FORMAT_RAW).size(), 6008u);
+
+  for (const SetInfo &s : kSets) {
+    const KeyPair k = nist_key(s.set, 0);
+    const Bytes both = concat(k.seed, k.priv);
+    const Bytes nested = export_der(both, VESK_MLDSA_KEY_FORMAT_BOTH);
+    EXPECT_EQ(nested.size(), s.expanded + 66);
+    EXPECT_EQ(nested, nested_der(k.seed, k.priv, s.oid)) << s.set;
+    EXPECT_TRUE(openssl_parses_der(nested));
+    EXPECT_EQ(import_plain(nested), std::make_pair(0, k.priv));
+    Bytes der(8192);
+    uint64_t len = s.expanded + 65;
+    EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), der.data(), &len, 1), -13);
+    EXPECT_EQ(len, s.expanded + 66);
+    EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), der.data(), &len, 1), 0);
+  }
+}
+
+TEST_F(MldsaPrivateKey, FormatExportRefusals) {
+  const KeyPair kp = nist_key(44, 0);
+  Bytes der(8192);
+  uint64_t len = der.size();
+  // The format is checked first, before the pointers.
+  for (int32_t format : {0, 4, -1}) {
+    EXPECT_EQ(
+        VESK_MLDSA_export_private_key_der_format(kp.priv.data(), kp.priv.size(), der.data(), &len, format),
+        -2);
+    EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(nullptr, 0, nullptr, nullptr, format), -2);
+  }
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2560, der.data(), &len, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 3872, der.data(), &len, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(nullptr, 2592, der.data(), &len, 1), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2592, nullptr, &len, 1), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2592, der.data(), nullptr, 1), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(nullptr, 2560, der.data(), &len, 2), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2561, der.data(), &len, 3), -2);
+  char text[64];
+  len = sizeof text;
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem_format(kp.priv.data(), 2560, text, &len, 0), -2);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem_format(nullptr, 2560, text, &len, 2), -3);
+}
+
+TEST_F(MldsaPrivateKey, PlainExportAndImportRefusals) {
+  const KeyPair kp = nist_key(44, 0);
+  Bytes der(8192);
+  uint64_t len = der.size();
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der(nullptr, 2560, der.data(), &len), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der(kp.priv.data(), 2560, nullptr, &len), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der(kp.priv.data(), 2560, der.data(), nullptr), -3);
+  for (uint64_t bad : {0u, 1312u, 2559u, 2561u, 2602u, 7489u}) {
+    const Bytes k(bad + 1);
+    len = der.size();
+    EXPECT_EQ(VESK_MLDSA_export_private_key_der(k.data(), bad, der.data(), &len), -2) << bad;
+    EXPECT_EQ(len, der.size());
+  }
+  len = 2583;
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der(kp.priv.data(), 2560, der.data(), &len), -13);
+  EXPECT_EQ(len, 2584u);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der(kp.priv.data(), 2560, der.data(), &len), 0);
+
+  Bytes out(8192);
+  len = out.size();
+  EXPECT_EQ(VESK_MLDSA_import_private_key_der(nullptr, 2584, out.data(), &len), -3);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_der(der.data(), 2584, nullptr, &len), -3);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_der(der.data(), 2584, out.data(), nullptr), -3);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_der_format(nullptr, 2584, out.data(), &len, out.data(), &len), -3);
+
+  char text[8192];
+  len = sizeof text;
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem(nullptr, 2560, text, &len), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem(kp.priv.data(), 2560, nullptr, &len), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem(kp.priv.data(), 2560, text, nullptr), -3);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem(kp.priv.data(), 2561, text, &len), -2);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_pem(nullptr, out.data(), &len), -3);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_pem(text, nullptr, &len), -3);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_pem(text, out.data(), nullptr), -3);
+  EXPECT_EQ(VESK_MLDSA_import_private_key_pem_format(nullptr, out.data(), &len, nullptr, nullptr), -3);
+
+  // PEM capacity: the text and its zero byte.
+  const std::string pem = export_pem(kp.priv);
+  std::string buffer(pem.size() + 1, 'x');
+  len = pem.size();
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem(kp.priv.data(), 2560, buffer.data(), &len), -13);
+  EXPECT_EQ(len, pem.size() + 1);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_pem(kp.priv.data(), 2560, buffer.data(), &len), 0);
+  EXPECT_EQ(len, pem.size());
+  EXPECT_EQ(buffer.c_str(), pem);
+}
+
+TEST_F(MldsaPrivateKey, ImportRequiresTheOidOfTheSetTheLengthSelects) {
+  const KeyPair kp = nist_key(44, 0);
+  const Bytes both = concat(kp.seed, kp.priv);
+  const char *wrong[] = {"608648016503040312", "608648016503040313", "608648016503040401",
+                         "608648016503040314", "6086480165030403",   "60864801650304031100"};
+  for (const char *oid : wrong) {
+    for (const Bytes &der :
+         {plain_der(kp.priv, oid), plain_der(both, oid), nested_der(kp.seed, kp.priv, oid)}) {
+      EXPECT_EQ(import_plain(der).first, -7) << oid << " " << der.size();
+      EXPECT_EQ(import_format(der).status, -7) << oid;
+    }
+  }
+  // An ML-DSA-65 key labelled as ML-DSA-44.
+  const KeyPair k65 = nist_key(65, 0);
+  EXPECT_EQ(import_plain(plain_der(k65.priv, kSets[0].oid)).first, -7);
+  EXPECT_EQ(import_plain(plain_der(k65.priv, kSets[1].oid)).first, 0);
+}
+
+TEST_F(MldsaPrivateKey, FormatImportRegeneratesThePublicKeyFromTheSeed) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair kp = nist_key(s.set, 1);
+    const Bytes both = concat(kp.seed, kp.priv);
+    // The nested layout and the plain layout of the seed-and-expanded bytes both carry the seed.
+    for (const Bytes &der : {export_der(both, VESK_MLDSA_KEY_FORMAT_BOTH), export_der(both)}) {
+      FormatResult r = import_format(der, s.public_key);
+      ASSERT_EQ(r.status, 0) << s.set << " " << der.size();
+      EXPECT_EQ(r.sk_len, s.expanded);
+      EXPECT_EQ(r.pk_len, s.public_key);
+      EXPECT_EQ(Bytes(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded)), kp.priv);
+      EXPECT_EQ(r.pk, kp.pub);
+
+      r = import_format(der, s.public_key - 1);
+      EXPECT_EQ(r.status, -13);
+      EXPECT_EQ(r.pk_len, s.public_key);
+
+      // Without a public-key output the import is the plain one.
+      Bytes sk(8192);
+      uint64_t sk_len = sk.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_der_format(der.data(), der.size(), sk.data(), &sk_len, nullptr,
+                                                         nullptr),
+                0);
+      EXPECT_EQ(sk_len, s.expanded);
+    }
+    // The same through PEM.
+    const std::string text = export_pem(both, VESK_MLDSA_KEY_FORMAT_BOTH);
+    EXPECT_EQ(check_pem_layout(text, "PRIVATE KEY"), export_der(both, VESK_MLDSA_KEY_FORMAT_BOTH));
+    Bytes sk(8192), pk(s.public_key);
+    uint64_t sk_len = sk.size(), pk_len = pk.size();
+    ASSERT_EQ(VESK_MLDSA_import_private_key_pem_format(text.c_str(), sk.data(), &sk_len, pk.data(), &pk_len),
+              0);
+    EXPECT_EQ(pk, kp.pub);
+    EXPECT_EQ(sk_len, s.expanded);
+  }
+}
+
+TEST_F(MldsaPrivateKey, SeedThatDoesNotMatchTheExpandedKeyIsRefusedAndWiped) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair a = nist_key(s.set, 0), b = nist_key(s.set, 1);
+    Bytes tampered = b.priv;
+    tampered[s.expanded - 1] ^= 0x01;  // differs from the regenerated key in its last byte only
+    for (const Bytes &der : {nested_der(a.seed, b.priv, s.oid), plain_der(concat(a.seed, b.priv), s.oid),
+                             nested_der(b.seed, tampered, s.oid)}) {
+      const FormatResult r = import_format(der);
+      EXPECT_EQ(r.status, -7) << s.set;
+      EXPECT_EQ(r.sk_len, 0u);
+      EXPECT_EQ(r.pk_len, 0u);
+      EXPECT_TRUE(std::all_of(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded),
+                              [](uint8_t v) { return v == 0; }));
+      EXPECT_TRUE(std::all_of(r.pk.begin(), r.pk.begin() + static_cast<long>(s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+    }
+  }
+}
+
+TEST_F(MldsaPrivateKey, FormatImportOfKeysWithoutSeed) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair kp = nist_key(s.set, 0);
+    // Expanded only: nothing to hand back.
+    FormatResult r = import_format(export_der(kp.priv));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.pk_len, 0u);
+    EXPECT_EQ(r.sk_len, s.expanded);
+    // Expanded and public: the public key is cut from the stored bytes.
+    const Bytes der = export_der(concat(kp.priv, kp.pub));
+    r = import_format(der, s.public_key);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.pk, kp.pub);
+    EXPECT_EQ(r.sk_len, s.expanded);
+    r = import_format(der, s.public_key - 1);
+    EXPECT_EQ(r.status, -13);
+    EXPECT_EQ(r.pk_len, s.public_key);
+    EXPECT_EQ(r.sk_len, s.expanded + s.public_key);
+  }
+}
+
+TEST_F(MldsaPrivateKey, MalformedInputNeverCrashesOrReadsOutOfBounds) {
+  const KeyPair kp = nist_key(44, 0);
+  const Bytes both = concat(kp.seed, kp.priv);
+  for (const Bytes &good :
+       {export_der(kp.priv), export_der(both), export_der(both, VESK_MLDSA_KEY_FORMAT_BOTH)}) {
+    for_each_truncation(good, [&](const Bytes &der) {
+      if (der.empty()) return;
+      EXPECT_EQ(import_plain(der).first, -7) << der.size();
+    });
+    for_each_mutation(good, 72, 300, [&](const Bytes &der) {
+      if (der.empty()) return;
+      const auto [status, key] = import_plain(der);
+      EXPECT_TRUE(status == 0 || status == -7) << status;
+      const FormatResult r = import_format(der);
+      EXPECT_TRUE(r.status == 0 || r.status == -7) << r.status;
+      if (r.status == 0) {
+        EXPECT_TRUE(r.pk_len == 0 || r.pk_len == 1312) << r.pk_len;
+      }
+    });
+  }
+}
+
+TEST_F(MldsaPrivateKey, PemArmourFaults) {
+  const KeyPair kp = nist_key(44, 0);
+  const std::string text = export_pem(kp.priv);
+  const std::string cases[] = {
+      "",
+      "no armour at all",
+      "-----END PRIVATE KEY-----\n" + text,
+      text.substr(0, text.size() - 26),
+      "-----BEGIN PRIVATE KEY-----\n%%%%\n-----END PRIVATE KEY-----\n",
+      "-----BEGIN PRIVATE KEY-----END PRIVATE KEY-----",
+      "-----BEGIN PUBLIC KEY-----\n" + text.substr(28, text.size() - 54) + "-----END PUBLIC KEY-----\n",
+  };
+  for (const std::string &c : cases) {
+    Bytes sk(8192), pk(4096);
+    uint64_t sk_len = sk.size(), pk_len = pk.size();
+    EXPECT_EQ(VESK_MLDSA_import_private_key_pem(c.c_str(), sk.data(), &sk_len), -7) << c.substr(0, 40);
+    EXPECT_EQ(VESK_MLDSA_import_private_key_pem_format(c.c_str(), sk.data(), &sk_len, pk.data(), &pk_len),
+              -7);
+  }
+  for_each_random_pem("PRIVATE KEY", text, 200, [&](const std::string &candidate) {
+    Bytes sk(8192), pk(4096);
+    uint64_t sk_len = sk.size(), pk_len = pk.size();
+    const int32_t status =
+        VESK_MLDSA_import_private_key_pem_format(candidate.c_str(), sk.data(), &sk_len, pk.data(), &pk_len);
+    EXPECT_TRUE(status == 0 || status == -7) << status;
+  });
+  Bytes sk(8192);
+  uint64_t sk_len = sk.size();
+  EXPECT_EQ(VESK_MLDSA_import_private_key_pem(("header\n" + text + "footer\n").c_str(), sk.data(), &sk_len),
+            0);
+  EXPECT_EQ(Bytes(sk.begin(), sk.begin() + static_cast<long>(sk_len)), kp.priv);
+}
+
+}  // namespace
