@@ -75,23 +75,26 @@ void verify(benchmark::State &state, const Instance &in) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(keygen, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keygen, portable_44, kRef44)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
 BENCHMARK_CAPTURE(sign, portable_44, kRef44)
     ->Unit(benchmark::kMicrosecond)
+    ->MinWarmUpTime(0.2)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(verify, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(keygen, portable_65, kRef65)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(verify, portable_44, kRef44)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
+BENCHMARK_CAPTURE(keygen, portable_65, kRef65)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
 BENCHMARK_CAPTURE(sign, portable_65, kRef65)
     ->Unit(benchmark::kMicrosecond)
+    ->MinWarmUpTime(0.2)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(verify, portable_65, kRef65)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(keygen, portable_87, kRef87)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(verify, portable_65, kRef65)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
+BENCHMARK_CAPTURE(keygen, portable_87, kRef87)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
 BENCHMARK_CAPTURE(sign, portable_87, kRef87)
     ->Unit(benchmark::kMicrosecond)
+    ->MinWarmUpTime(0.2)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(verify, portable_87, kRef87)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(verify, portable_87, kRef87)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
 
 BENCHMARK_MAIN();
