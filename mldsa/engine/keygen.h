@@ -6,11 +6,11 @@
 
 #include "common/random.h"
 #include "common/secure.h"
-#include "mldsa/engine/wipe.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/rounding.h"
 #include "mldsa/engine/sampling.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mldsa/engine/wipe.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
@@ -183,7 +183,8 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[CRHBYTE
 // batch; ML-DSA-65: a batch and a single; ML-DSA-87: r = 0..2 with a sacrificial lane 255 into
 // y[3], then r = 3..6.
 template <class P, class B>
-void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES], std::uint16_t attempt) noexcept {
+void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+                             std::uint16_t attempt) noexcept {
   const std::uint16_t base = static_cast<std::uint16_t>(attempt * P::L);
   auto nonce = [base](int r) { return static_cast<std::uint16_t>(base + r); };
   if constexpr (P::L == 4 || P::L == 5) {
@@ -203,7 +204,9 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
 }
 
 // SampleInBall (poly_challenge, FIPS 204 Algorithm 29): tau coefficients of +-1. The challenge
-// seed is public (it is part of the signature), so the sampling loop may branch on its stream.
+// of a rejected attempt is never published, so the accepted positions must not steer memory
+// accesses: the swap c[i] := c[j], c[j] := +-1 touches c[0..i] with masks. Only the rejection of
+// bytes j > i (discarded candidates) branches.
 template <class P, class B>
 void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
   typename B::ShakeCtx state;
@@ -218,18 +221,29 @@ void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
   std::size_t pos = 8;
   std::memset(c.coeffs, 0, sizeof c.coeffs);
   for (int i = N - P::TAU; i < N; ++i) {
-    unsigned b;
+    std::uint32_t j;
     do {
       if (pos >= SHAKE256_RATE) {
         B::shake256_squeeze(buf, sizeof buf, &state);
         pos = 0;
       }
-      b = buf[pos++];
-    } while (b > static_cast<unsigned>(i));
-    c.coeffs[i] = c.coeffs[b];
-    c.coeffs[b] = 1 - 2 * static_cast<std::int32_t>(signs & 1);
+      j = buf[pos++];
+    } while (j > static_cast<std::uint32_t>(i));
+    const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>(signs & 1);
     signs >>= 1;
+    // One masked pass over c[0..i]: collect c[j] and write the sign there. c[i] is still 0,
+    // so when j == i the pass collects 0 and the sign is put back below.
+    const std::int32_t jj = static_cast<std::int32_t>(j);
+    std::int32_t cj = 0;
+    for (int k = 0; k <= i; ++k) {
+      const std::int32_t here = -static_cast<std::int32_t>(k == jj);
+      cj |= c.coeffs[k] & here;
+      c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
+    }
+    const std::int32_t at_i = -static_cast<std::int32_t>(i == jj);
+    c.coeffs[i] = cj | (sign & at_i);
   }
+  signs = 0;
   B::shake256_release(&state);
 }
 

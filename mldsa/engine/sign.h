@@ -9,12 +9,12 @@
 
 #include "common/random.h"
 #include "common/secure.h"
-#include "mldsa/engine/wipe.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
 #include "mldsa/engine/rounding.h"
 #include "mldsa/engine/sampling.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
@@ -22,10 +22,13 @@ namespace mldsa {
 template <class P>
 struct SigningAttempt {
   PolyVec<P::L> y;
-  PolyVec<P::L> yhat;  // NTT(y)
   PolyVec<P::K> w1;
   PolyVec<P::K> w0;
-  PolyVec<P::K> tmp;  // c s2, then c t0, then the hints
+  // NTT(y) is needed only for A NTT(y); its storage then holds c s2, then c t0, then the hints.
+  union {
+    PolyVec<P::L> yhat;
+    PolyVec<P::K> tmp;
+  };
   Poly z;
   Poly c;
   std::uint8_t ctilde[P::CTILDEBYTES];
@@ -177,8 +180,8 @@ int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t
 // Signed message sm = sig || m. m is first moved to sm + signature size (it may already lie
 // there or overlap it); smlen becomes signature size + mlen, or mlen after a failure.
 template <class P, class B>
-int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen, const std::uint8_t *ctx,
-         std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
+int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen,
+         const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   if (mlen != 0) std::memmove(sm + P::SIGBYTES, m, mlen);
   const int result = signature<P, B>(sm, smlen, sm + P::SIGBYTES, mlen, ctx, ctxlen, sk);
   *smlen += mlen;
@@ -187,9 +190,10 @@ int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uin
 
 // HashML-DSA.Sign with the caller's rnd: mu = H(tr || 1 || ctxlen || ctx || OID || ph).
 template <class P, class B>
-int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph, std::uint64_t phlen,
-                                const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t rnd[RNDBYTES],
-                                const std::uint8_t *sk, std::int32_t hash_id) noexcept {
+int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph,
+                                std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                                const std::uint8_t rnd[RNDBYTES], const std::uint8_t *sk,
+                                std::int32_t hash_id) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
   Wipe wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);

@@ -30,8 +30,10 @@ TEST(MlDsaArithmetic, NttProductEqualsSchoolbook) {
     for (int i = 0; i < N; ++i)
       for (int j = 0; j < N; ++j) {
         const std::int64_t prod = mod_q(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[j]);
-        if (i + j < N) expected[i + j] += prod;
-        else expected[i + j - N] -= prod;
+        if (i + j < N)
+          expected[i + j] += prod;
+        else
+          expected[i + j - N] -= prod;
       }
     Portable::ntt(a);
     Portable::ntt(b);
@@ -119,8 +121,17 @@ std::int32_t use_hint_definition(std::int32_t r, std::int32_t h) {
 
 template <std::int32_t GAMMA2>
 void check_rounding() {
-  const std::int32_t edges[] = {0, 1, GAMMA2, GAMMA2 + 1, 2 * GAMMA2, 87 * GAMMA2_88, 87 * GAMMA2_88 + 1,
-                                31 * GAMMA2_32, 31 * GAMMA2_32 + 1, Q - 2, Q - 1};
+  const std::int32_t edges[] = {0,
+                                1,
+                                GAMMA2,
+                                GAMMA2 + 1,
+                                2 * GAMMA2,
+                                87 * GAMMA2_88,
+                                87 * GAMMA2_88 + 1,
+                                31 * GAMMA2_32,
+                                31 * GAMMA2_32 + 1,
+                                Q - 2,
+                                Q - 1};
   auto check = [](std::int32_t a) {
     const Split want = decompose_definition<GAMMA2>(a);
     const Split got = decompose<GAMMA2>(a);

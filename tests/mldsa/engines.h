@@ -22,26 +22,28 @@ struct MlDsaEngine {
   int (*keypair)(uint8_t *, uint8_t *);
   int (*signature_internal)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                             const uint8_t *, const uint8_t *, int);
-  int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
+  int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
+                   const uint8_t *);
   int (*signature_extmu)(uint8_t *, uint64_t *, const uint8_t *, const uint8_t *);
   int (*sign)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
-  int (*signature_pre_hash_internal)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
-                                     const uint8_t *, const uint8_t *, int);
+  int (*signature_pre_hash_internal)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *,
+                                     uint64_t, const uint8_t *, const uint8_t *, int);
   int (*verify_internal)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                          const uint8_t *, int);
-  int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
+  int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
+                const uint8_t *);
   int (*verify_extmu)(const uint8_t *, uint64_t, const uint8_t *, const uint8_t *);
   int (*open)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
-  int (*verify_pre_hash_internal)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
-                                  const uint8_t *, int);
+  int (*verify_pre_hash_internal)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *,
+                                  uint64_t, const uint8_t *, int);
 };
 
-#define VESK_TEST_MLDSA_ENGINE(build_name, prefix, set_number, pk, sk, sig)                                       \
-  MlDsaEngine {                                                                                                 \
-    build_name, set_number, pk, sk, sig, prefix##_keypair_internal, prefix##_keypair, prefix##_signature_internal, \
-        prefix##_signature, prefix##_signature_extmu, prefix##_sign, prefix##_signature_pre_hash_internal,        \
-        prefix##_verify_internal, prefix##_verify, prefix##_verify_extmu, prefix##_open,                          \
-        prefix##_verify_pre_hash_internal                                                                         \
+#define VESK_TEST_MLDSA_ENGINE(build_name, prefix, set_number, pk, sk, sig)                       \
+  MlDsaEngine {                                                                                   \
+    build_name, set_number, pk, sk, sig, prefix##_keypair_internal, prefix##_keypair,             \
+        prefix##_signature_internal, prefix##_signature, prefix##_signature_extmu, prefix##_sign, \
+        prefix##_signature_pre_hash_internal, prefix##_verify_internal, prefix##_verify,          \
+        prefix##_verify_extmu, prefix##_open, prefix##_verify_pre_hash_internal                   \
   }
 
 // Every build this machine can run. The AVX2 instances join the list where the processor has AVX2.

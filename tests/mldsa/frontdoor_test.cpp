@@ -72,7 +72,8 @@ TEST(MlDsaFrontDoor, HandlesByNameAndAlias) {
     EXPECT_EQ(VESK_MLDSA_get_signature_bytes(h.get()), c.sig);
     EXPECT_EQ(VESK_MLDSA_get_security_level(h.get()), c.level);
   }
-  for (const char *bad : {"ml-dsa-44", "ML-DSA-44 ", "ML-DSA-128", ""}) EXPECT_EQ(VESK_MLDSA_new(bad), nullptr) << bad;
+  for (const char *bad : {"ml-dsa-44", "ML-DSA-44 ", "ML-DSA-128", ""})
+    EXPECT_EQ(VESK_MLDSA_new(bad), nullptr) << bad;
   EXPECT_EQ(VESK_MLDSA_new(nullptr), nullptr);
   VESK_MLDSA_free(nullptr);
   EXPECT_EQ(VESK_MLDSA_get_algorithm_name(nullptr), nullptr);
@@ -108,9 +109,12 @@ TEST(MlDsaFrontDoor, Queries) {
     const char *name;
     uint64_t pk, sk, sig;
   };
-  const Level levels[] = {{2, "ML-DSA-44", 1312, 2560, 2420}, {3, "ML-DSA-65", 1952, 4032, 3309},
-                          {5, "ML-DSA-87", 2592, 4896, 4627}, {4, "Unknown", 0, 0, 0},
-                          {0, "Unknown", 0, 0, 0},           {-1, "Unknown", 0, 0, 0}};
+  const Level levels[] = {{2, "ML-DSA-44", 1312, 2560, 2420},
+                          {3, "ML-DSA-65", 1952, 4032, 3309},
+                          {5, "ML-DSA-87", 2592, 4896, 4627},
+                          {4, "Unknown", 0, 0, 0},
+                          {0, "Unknown", 0, 0, 0},
+                          {-1, "Unknown", 0, 0, 0}};
   for (const auto &l : levels) {
     EXPECT_STREQ(mldsa_get_algorithm_name(l.level), l.name);
     EXPECT_EQ(mldsa_get_public_key_bytes(l.level), l.pk);
@@ -149,18 +153,18 @@ TEST_P(MlDsaHandleOps, SignAndVerifyThroughTheHandle) {
   sig[5] ^= 0x10;
   EXPECT_EQ(VESK_MLDSA_verify(h.get(), sig.data(), siglen, msg.data(), msg.size(), pk.data()), -6);
 
-  ASSERT_EQ(VESK_MLDSA_sign_with_context(h.get(), sig.data(), &siglen, msg.data(), msg.size(), ctx255.data(), 255,
-                                         sk.data()),
+  ASSERT_EQ(VESK_MLDSA_sign_with_context(h.get(), sig.data(), &siglen, msg.data(), msg.size(), ctx255.data(),
+                                         255, sk.data()),
             0);
-  EXPECT_EQ(VESK_MLDSA_verify_with_context(h.get(), sig.data(), siglen, msg.data(), msg.size(), ctx255.data(), 255,
-                                           pk.data()),
+  EXPECT_EQ(VESK_MLDSA_verify_with_context(h.get(), sig.data(), siglen, msg.data(), msg.size(), ctx255.data(),
+                                           255, pk.data()),
             0);
   EXPECT_EQ(VESK_MLDSA_verify(h.get(), sig.data(), siglen, msg.data(), msg.size(), pk.data()), -6);
-  EXPECT_EQ(VESK_MLDSA_sign_with_context(h.get(), sig.data(), &siglen, msg.data(), msg.size(), ctx256.data(), 256,
-                                         sk.data()),
+  EXPECT_EQ(VESK_MLDSA_sign_with_context(h.get(), sig.data(), &siglen, msg.data(), msg.size(), ctx256.data(),
+                                         256, sk.data()),
             -2);
-  EXPECT_EQ(VESK_MLDSA_verify_with_context(h.get(), sig.data(), siglen, msg.data(), msg.size(), ctx256.data(), 256,
-                                           pk.data()),
+  EXPECT_EQ(VESK_MLDSA_verify_with_context(h.get(), sig.data(), siglen, msg.data(), msg.size(), ctx256.data(),
+                                           256, pk.data()),
             -2);
   // The record's own adapters, including the plain forms.
   ASSERT_EQ(h->keypair(pk.data(), sk.data()), 0);
@@ -172,37 +176,40 @@ TEST_P(MlDsaHandleOps, SignAndVerifyThroughTheHandle) {
   // Signed messages: a 256-byte context is the engine's refusal, -1; opening a corrupted one -6.
   Bytes sm(h->signature_bytes + msg.size()), opened(sm.size());
   uint64_t smlen = 0, mlen = 0;
-  ASSERT_EQ(VESK_MLDSA_sign_concat(h.get(), sm.data(), &smlen, msg.data(), msg.size(), nullptr, 0, sk.data()), 0);
+  ASSERT_EQ(VESK_MLDSA_sign_concat(h.get(), sm.data(), &smlen, msg.data(), msg.size(), nullptr, 0, sk.data()),
+            0);
   ASSERT_EQ(VESK_MLDSA_open(h.get(), opened.data(), &mlen, sm.data(), smlen, nullptr, 0, pk.data()), 0);
   EXPECT_EQ(mlen, msg.size());
-  EXPECT_EQ(VESK_MLDSA_sign_concat(h.get(), sm.data(), &smlen, msg.data(), msg.size(), ctx256.data(), 256, sk.data()),
+  EXPECT_EQ(VESK_MLDSA_sign_concat(h.get(), sm.data(), &smlen, msg.data(), msg.size(), ctx256.data(), 256,
+                                   sk.data()),
             -1);
-  EXPECT_EQ(VESK_MLDSA_open(h.get(), opened.data(), &mlen, sm.data(), h->signature_bytes + msg.size(), nullptr, 0,
-                            pk.data()),
+  EXPECT_EQ(VESK_MLDSA_open(h.get(), opened.data(), &mlen, sm.data(), h->signature_bytes + msg.size(),
+                            nullptr, 0, pk.data()),
             -6);
 
   // External mu and pre-hash through the name; a bad hash identifier is -1 and -6.
   const Bytes mu(64, 0x33), rnd(32, 0), digest(32, 0x44);
   ASSERT_EQ(VESK_MLDSA_sign_extmu(h.get(), sig.data(), &siglen, mu.data(), sk.data()), 0);
   EXPECT_EQ(VESK_MLDSA_verify_extmu(h.get(), sig.data(), siglen, mu.data(), pk.data()), 0);
-  ASSERT_EQ(VESK_MLDSA_sign_pre_hash_internal(h.get(), sig.data(), &siglen, digest.data(), 32, nullptr, 0, rnd.data(),
-                                              sk.data(), 2),
+  ASSERT_EQ(VESK_MLDSA_sign_pre_hash_internal(h.get(), sig.data(), &siglen, digest.data(), 32, nullptr, 0,
+                                              rnd.data(), sk.data(), 2),
             0);
-  EXPECT_EQ(
-      VESK_MLDSA_verify_pre_hash_internal(h.get(), sig.data(), siglen, digest.data(), 32, nullptr, 0, pk.data(), 2), 0);
-  EXPECT_EQ(VESK_MLDSA_sign_pre_hash_internal(h.get(), sig.data(), &siglen, digest.data(), 32, nullptr, 0, rnd.data(),
-                                              sk.data(), 13),
+  EXPECT_EQ(VESK_MLDSA_verify_pre_hash_internal(h.get(), sig.data(), siglen, digest.data(), 32, nullptr, 0,
+                                                pk.data(), 2),
+            0);
+  EXPECT_EQ(VESK_MLDSA_sign_pre_hash_internal(h.get(), sig.data(), &siglen, digest.data(), 32, nullptr, 0,
+                                              rnd.data(), sk.data(), 13),
             -1);
-  EXPECT_EQ(
-      VESK_MLDSA_verify_pre_hash_internal(h.get(), sig.data(), siglen, digest.data(), 32, nullptr, 0, pk.data(), 0),
-      -6);
+  EXPECT_EQ(VESK_MLDSA_verify_pre_hash_internal(h.get(), sig.data(), siglen, digest.data(), 32, nullptr, 0,
+                                                pk.data(), 0),
+            -6);
   const Bytes pre = {0, 0};
-  ASSERT_EQ(VESK_MLDSA_sign_internal(h.get(), sig.data(), &siglen, msg.data(), msg.size(), pre.data(), pre.size(),
-                                     rnd.data(), sk.data(), 0),
+  ASSERT_EQ(VESK_MLDSA_sign_internal(h.get(), sig.data(), &siglen, msg.data(), msg.size(), pre.data(),
+                                     pre.size(), rnd.data(), sk.data(), 0),
             0);
   EXPECT_EQ(VESK_MLDSA_verify(h.get(), sig.data(), siglen, msg.data(), msg.size(), pk.data()), 0);
-  EXPECT_EQ(VESK_MLDSA_verify_internal(h.get(), sig.data(), siglen, msg.data(), msg.size(), pre.data(), pre.size(),
-                                       pk.data(), 0),
+  EXPECT_EQ(VESK_MLDSA_verify_internal(h.get(), sig.data(), siglen, msg.data(), msg.size(), pre.data(),
+                                       pre.size(), pk.data(), 0),
             0);
 }
 
@@ -233,8 +240,8 @@ TEST(MlDsaFrontDoor, RenamedHandle) {
   h->name = "MLDSA44";
   EXPECT_EQ(VESK_MLDSA_sign(h.get(), sig.data(), &siglen, msg.data(), msg.size(), sk.data()), 0);
   EXPECT_EQ(VESK_MLDSA_verify(h.get(), sig.data(), siglen, msg.data(), msg.size(), pk.data()), 0);
-  EXPECT_EQ(VESK_MLDSA_sign_internal(h.get(), sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, rnd.data(),
-                                     sk.data(), 0),
+  EXPECT_EQ(VESK_MLDSA_sign_internal(h.get(), sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0,
+                                     rnd.data(), sk.data(), 0),
             -2);
   EXPECT_EQ(VESK_MLDSA_keypair(h.get(), pk.data(), sk.data()), -2);
   EXPECT_EQ(VESK_MLDSA_keypair_internal(h.get(), pk.data(), sk.data(), seed.data()), -2);
@@ -263,15 +270,17 @@ TEST(MlDsaFrontDoor, PerSetFunctions) {
     decltype(&VESK_MLDSA_ML_DSA_44_sign_internal) sign_internal;
     decltype(&VESK_MLDSA_ML_DSA_44_verify_internal) verify_internal;
   };
-#define VESK_SET(n, pk, sk, sig)                                                                                     \
-  Set {                                                                                                              \
-    pk, sk, sig, VESK_MLDSA_ML_DSA_##n##_keypair, VESK_MLDSA_ML_DSA_##n##_sign, VESK_MLDSA_ML_DSA_##n##_verify,      \
-        VESK_MLDSA_ML_DSA_##n##_sign_extmu, VESK_MLDSA_ML_DSA_##n##_verify_extmu,                                    \
-        VESK_MLDSA_ML_DSA_##n##_sign_concat, VESK_MLDSA_ML_DSA_##n##_open, VESK_MLDSA_ML_DSA_##n##_sign_pre_hash,     \
-        VESK_MLDSA_ML_DSA_##n##_verify_pre_hash, VESK_MLDSA_ML_DSA_##n##_sign_internal,                              \
-        VESK_MLDSA_ML_DSA_##n##_verify_internal                                                                      \
+#define VESK_SET(n, pk, sk, sig)                                                        \
+  Set {                                                                                 \
+    pk, sk, sig, VESK_MLDSA_ML_DSA_##n##_keypair, VESK_MLDSA_ML_DSA_##n##_sign,         \
+        VESK_MLDSA_ML_DSA_##n##_verify, VESK_MLDSA_ML_DSA_##n##_sign_extmu,             \
+        VESK_MLDSA_ML_DSA_##n##_verify_extmu, VESK_MLDSA_ML_DSA_##n##_sign_concat,      \
+        VESK_MLDSA_ML_DSA_##n##_open, VESK_MLDSA_ML_DSA_##n##_sign_pre_hash,            \
+        VESK_MLDSA_ML_DSA_##n##_verify_pre_hash, VESK_MLDSA_ML_DSA_##n##_sign_internal, \
+        VESK_MLDSA_ML_DSA_##n##_verify_internal                                         \
   }
-  const Set sets[] = {VESK_SET(44, 1312, 2560, 2420), VESK_SET(65, 1952, 4032, 3309), VESK_SET(87, 2592, 4896, 4627)};
+  const Set sets[] = {VESK_SET(44, 1312, 2560, 2420), VESK_SET(65, 1952, 4032, 3309),
+                      VESK_SET(87, 2592, 4896, 4627)};
 #undef VESK_SET
   for (const auto &s : sets) {
     Bytes pk(s.pk), sk(s.sk), sig(s.sig), sm(s.sig + 3), m(s.sig + 3);
@@ -287,11 +296,15 @@ TEST(MlDsaFrontDoor, PerSetFunctions) {
     ASSERT_EQ(s.sign_concat(sm.data(), &smlen, msg.data(), msg.size(), ctx.data(), 1, sk.data()), 0);
     EXPECT_EQ(s.open(m.data(), &mlen, sm.data(), smlen, ctx.data(), 1, pk.data()), 0);
     EXPECT_EQ(s.open(m.data(), &mlen, sm.data(), smlen, nullptr, 0, pk.data()), -6);
-    ASSERT_EQ(s.sign_pre_hash(sig.data(), &siglen, digest.data(), 48, ctx.data(), 1, rnd.data(), sk.data(), 9), 0);
+    ASSERT_EQ(
+        s.sign_pre_hash(sig.data(), &siglen, digest.data(), 48, ctx.data(), 1, rnd.data(), sk.data(), 9), 0);
     EXPECT_EQ(s.verify_pre_hash(sig.data(), siglen, digest.data(), 48, ctx.data(), 1, pk.data(), 9), 0);
     EXPECT_EQ(s.verify_pre_hash(sig.data(), siglen, digest.data(), 48, ctx.data(), 1, pk.data(), 3), -6);
-    EXPECT_EQ(s.sign_pre_hash(sig.data(), &siglen, digest.data(), 47, ctx.data(), 1, rnd.data(), sk.data(), 9), -1);
-    ASSERT_EQ(s.sign_internal(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, rnd.data(), sk.data(), 0), 0);
+    EXPECT_EQ(
+        s.sign_pre_hash(sig.data(), &siglen, digest.data(), 47, ctx.data(), 1, rnd.data(), sk.data(), 9), -1);
+    ASSERT_EQ(
+        s.sign_internal(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, rnd.data(), sk.data(), 0),
+        0);
     EXPECT_EQ(s.verify_internal(sig.data(), siglen, msg.data(), msg.size(), nullptr, 0, pk.data(), 0), 0);
   }
 }
@@ -327,7 +340,8 @@ TEST(MlDsaFrontDoor, RefusedArguments) {
       {"keypair_internal seed", [&] { return VESK_MLDSA_keypair_internal(hd, out, out, n); }},
       {"sign_internal rnd", [&] { return VESK_MLDSA_sign_internal(hd, out, &len, b, 1, b, 1, n, b, 0); }},
       {"sign_internal pre", [&] { return VESK_MLDSA_sign_internal(hd, out, &len, b, 1, n, 5, b, b, 0); }},
-      {"sign_internal siglen", [&] { return VESK_MLDSA_sign_internal(hd, out, nullptr, b, 1, b, 1, b, b, 0); }},
+      {"sign_internal siglen",
+       [&] { return VESK_MLDSA_sign_internal(hd, out, nullptr, b, 1, b, 1, b, b, 0); }},
       {"sign_extmu mu", [&] { return VESK_MLDSA_sign_extmu(hd, out, &len, n, b); }},
       {"sign_extmu siglen", [&] { return VESK_MLDSA_sign_extmu(hd, out, nullptr, b, b); }},
       {"sign_concat smlen", [&] { return VESK_MLDSA_sign_concat(hd, out, nullptr, b, 1, b, 1, b); }},
@@ -338,22 +352,30 @@ TEST(MlDsaFrontDoor, RefusedArguments) {
       {"open m", [&] { return VESK_MLDSA_open(hd, no, &len, b, 1, b, 1, b); }},
       {"open mlen", [&] { return VESK_MLDSA_open(hd, out, nullptr, b, 1, b, 1, b); }},
       {"open ctx", [&] { return VESK_MLDSA_open(hd, out, &len, b, 1, n, 1, b); }},
-      {"sign_pre_hash ph", [&] { return VESK_MLDSA_sign_pre_hash_internal(hd, out, &len, n, 32, b, 1, b, b, 2); }},
-      {"sign_pre_hash ctx", [&] { return VESK_MLDSA_sign_pre_hash_internal(hd, out, &len, b, 32, n, 1, b, b, 2); }},
-      {"verify_pre_hash ph", [&] { return VESK_MLDSA_verify_pre_hash_internal(hd, b, 1, n, 32, b, 1, b, 2); }},
-      {"verify_pre_hash ctx", [&] { return VESK_MLDSA_verify_pre_hash_internal(hd, b, 1, b, 32, n, 1, b, 2); }},
+      {"sign_pre_hash ph",
+       [&] { return VESK_MLDSA_sign_pre_hash_internal(hd, out, &len, n, 32, b, 1, b, b, 2); }},
+      {"sign_pre_hash ctx",
+       [&] { return VESK_MLDSA_sign_pre_hash_internal(hd, out, &len, b, 32, n, 1, b, b, 2); }},
+      {"verify_pre_hash ph",
+       [&] { return VESK_MLDSA_verify_pre_hash_internal(hd, b, 1, n, 32, b, 1, b, 2); }},
+      {"verify_pre_hash ctx",
+       [&] { return VESK_MLDSA_verify_pre_hash_internal(hd, b, 1, b, 32, n, 1, b, 2); }},
       {"per-set keypair", [&] { return VESK_MLDSA_ML_DSA_65_keypair(no, out); }},
       {"per-set sign m", [&] { return VESK_MLDSA_ML_DSA_65_sign(out, &len, n, 0, b); }},
       {"per-set verify sig", [&] { return VESK_MLDSA_ML_DSA_65_verify(n, 1, b, 1, b); }},
       {"per-set keypair_internal", [&] { return VESK_MLDSA_ML_DSA_65_keypair_internal(out, out, n); }},
-      {"per-set sign_internal pre", [&] { return VESK_MLDSA_ML_DSA_65_sign_internal(out, &len, b, 1, n, 1, b, b, 0); }},
+      {"per-set sign_internal pre",
+       [&] { return VESK_MLDSA_ML_DSA_65_sign_internal(out, &len, b, 1, n, 1, b, b, 0); }},
       {"per-set sign_extmu", [&] { return VESK_MLDSA_ML_DSA_65_sign_extmu(out, nullptr, b, b); }},
       {"per-set sign_concat ctx", [&] { return VESK_MLDSA_ML_DSA_65_sign_concat(out, &len, b, 1, n, 2, b); }},
-      {"per-set verify_internal", [&] { return VESK_MLDSA_ML_DSA_65_verify_internal(b, 1, b, 1, n, 1, b, 0); }},
+      {"per-set verify_internal",
+       [&] { return VESK_MLDSA_ML_DSA_65_verify_internal(b, 1, b, 1, n, 1, b, 0); }},
       {"per-set verify_extmu", [&] { return VESK_MLDSA_ML_DSA_65_verify_extmu(b, 1, b, n); }},
       {"per-set open", [&] { return VESK_MLDSA_ML_DSA_65_open(out, nullptr, b, 1, b, 1, b); }},
-      {"per-set sign_pre_hash", [&] { return VESK_MLDSA_ML_DSA_65_sign_pre_hash(out, &len, b, 32, n, 3, b, b, 2); }},
-      {"per-set verify_pre_hash", [&] { return VESK_MLDSA_ML_DSA_65_verify_pre_hash(b, 1, n, 32, b, 1, b, 2); }},
+      {"per-set sign_pre_hash",
+       [&] { return VESK_MLDSA_ML_DSA_65_sign_pre_hash(out, &len, b, 32, n, 3, b, b, 2); }},
+      {"per-set verify_pre_hash",
+       [&] { return VESK_MLDSA_ML_DSA_65_verify_pre_hash(b, 1, n, 32, b, 1, b, 2); }},
       {"adapter siglen", [&] { return h->sign(out, nullptr, b, 1, b); }},
       {"adapter m", [&] { return h->sign_with_ctx(out, &len, n, 4, b, 1, b); }},
       {"adapter ctx", [&] { return h->verify_with_ctx(b, 1, b, 1, n, 3, b); }},
@@ -366,6 +388,13 @@ TEST(MlDsaFrontDoor, RefusedArguments) {
     EXPECT_EQ(len, 77u) << what << " wrote its length";
     EXPECT_EQ(sig[0], 0xAB) << what << " wrote its output";
   }
+  // With the external-mu flag, m must hold the 64 bytes of mu: a shorter length is refused
+  // before anything is read.
+  EXPECT_EQ(VESK_MLDSA_sign_internal(hd, out, &len, b, 63, nullptr, 0, b, b, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_verify_internal(hd, b, 3309, b, 0, nullptr, 0, b, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_ML_DSA_65_sign_internal(out, &len, b, 1, nullptr, 0, b, b, 1), -2);
+  EXPECT_EQ(VESK_MLDSA_ML_DSA_65_verify_internal(b, 3309, b, 32, nullptr, 0, b, 1), -2);
+  EXPECT_EQ(len, 77u);
   // A null context with length 0 is accepted everywhere.
   uint64_t siglen = 0;
   const Bytes msg = {1};

@@ -2,11 +2,11 @@
 // HashML-DSA prefix checks, external mu, signature tampering and lengths, the signed-message
 // form and its opening, and the outputs left behind by every failure.
 #include <gtest/gtest.h>
-
 #include <pthread.h>
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "tests/mldsa/engines.h"
@@ -78,14 +78,17 @@ TEST_P(MlDsaProtocol, ContextsBindTheSignature) {
   uint64_t siglen = 0;
   ASSERT_EQ(e.signature(sig.data(), &siglen, msg.data(), msg.size(), ctx255.data(), 255, k.sk.data()), 0);
   EXPECT_EQ(e.verify(sig.data(), siglen, msg.data(), msg.size(), ctx255.data(), 255, k.pk.data()), 0);
-  EXPECT_EQ(e.verify(sig.data(), siglen, msg.data(), msg.size(), other.data(), other.size(), k.pk.data()), -1);
+  EXPECT_EQ(e.verify(sig.data(), siglen, msg.data(), msg.size(), other.data(), other.size(), k.pk.data()),
+            -1);
   EXPECT_EQ(e.verify(sig.data(), siglen, msg.data(), msg.size(), nullptr, 0, k.pk.data()), -1);
   EXPECT_EQ(e.verify(sig.data(), siglen, msg.data(), msg.size(), ctx256.data(), 256, k.pk.data()), -1);
-  EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, msg.data(), 32, ctx255.data(), 255, k.pk.data(), 2), -1);
+  EXPECT_EQ(
+      e.verify_pre_hash_internal(sig.data(), siglen, msg.data(), 32, ctx255.data(), 255, k.pk.data(), 2), -1);
   // A 256-byte context is refused by signing: siglen 0 and the signature zeroed.
   Bytes refused(e.sig_bytes, 0xEE);
   uint64_t refused_len = 99;
-  EXPECT_EQ(e.signature(refused.data(), &refused_len, msg.data(), msg.size(), ctx256.data(), 256, k.sk.data()), -1);
+  EXPECT_EQ(
+      e.signature(refused.data(), &refused_len, msg.data(), msg.size(), ctx256.data(), 256, k.sk.data()), -1);
   EXPECT_EQ(refused_len, 0u);
   EXPECT_TRUE(all_zero(refused));
 }
@@ -100,25 +103,27 @@ TEST_P(MlDsaProtocol, PreHashChecksIdentifierAndDigestLength) {
                                           k.sk.data(), 2),
             0);
   EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, digest.data(), 32, nullptr, 0, k.pk.data(), 2), 0);
-  EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, digest.data(), 32, nullptr, 0, k.pk.data(), 8), -1);
+  EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, digest.data(), 32, nullptr, 0, k.pk.data(), 8),
+            -1);
   EXPECT_EQ(e.verify(sig.data(), siglen, digest.data(), 32, nullptr, 0, k.pk.data()), -1);
   struct Bad {
     const std::uint8_t *ph;
     uint64_t phlen;
     int id;
   };
-  const Bad bad[] = {{digest.data(), 31, 2}, {digest.data(), 33, 2}, {nullptr, 32, 2},
+  const Bad bad[] = {{digest.data(), 31, 2},  {digest.data(), 33, 2},  {nullptr, 32, 2},
                      {digest.data(), 32, 13}, {digest.data(), 32, -1}, {digest.data(), 64, 1}};
   for (const auto &b : bad) {
     Bytes out(e.sig_bytes, 0xEE);
     uint64_t outlen = 7;
-    EXPECT_EQ(e.signature_pre_hash_internal(out.data(), &outlen, b.ph, b.phlen, nullptr, 0, rnd.data(), k.sk.data(),
-                                            b.id),
+    EXPECT_EQ(e.signature_pre_hash_internal(out.data(), &outlen, b.ph, b.phlen, nullptr, 0, rnd.data(),
+                                            k.sk.data(), b.id),
               -1)
         << b.phlen << " " << b.id;
     EXPECT_EQ(outlen, 0u);
     EXPECT_TRUE(all_zero(out));
-    EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, b.ph, b.phlen, nullptr, 0, k.pk.data(), b.id), -1);
+    EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, b.ph, b.phlen, nullptr, 0, k.pk.data(), b.id),
+              -1);
   }
   // Identifier 0 signs the pure prefix 0 || ctxlen || ctx alone: the signature of an empty message.
   const Bytes ctx = {9, 8, 7};
@@ -164,7 +169,8 @@ TEST_P(MlDsaProtocol, TamperedSignaturesFail) {
   const std::size_t ctilde_bytes = e.set == 44 ? 32 : e.set == 65 ? 48 : 64;
   const std::size_t omega = e.set == 44 ? 80 : e.set == 65 ? 55 : 75;
   const std::size_t hint_offset = e.sig_bytes - omega - (e.set == 44 ? 4 : e.set == 65 ? 6 : 8);
-  for (std::size_t byte : {std::size_t{0}, ctilde_bytes - 1, ctilde_bytes, ctilde_bytes + 100, hint_offset - 1}) {
+  for (std::size_t byte :
+       {std::size_t{0}, ctilde_bytes - 1, ctilde_bytes, ctilde_bytes + 100, hint_offset - 1}) {
     for (int bit : {0, 7}) {
       Bytes bad = sig;
       bad[byte] ^= static_cast<std::uint8_t>(1u << bit);
@@ -208,14 +214,16 @@ TEST_P(MlDsaProtocol, SignedMessagesOpenAndRejectCorruption) {
   for (const auto &f : failures) {
     Bytes out(smlen, 0xFF);
     uint64_t outlen = 5;
-    EXPECT_EQ(e.open(out.data(), &outlen, f.sm->data(), f.len, f.ctx->data(), f.ctx->size(), k.pk.data()), -1);
+    EXPECT_EQ(e.open(out.data(), &outlen, f.sm->data(), f.len, f.ctx->data(), f.ctx->size(), k.pk.data()),
+              -1);
     EXPECT_EQ(outlen, 0u);
     EXPECT_TRUE(all_zero(Bytes(out.begin(), out.begin() + f.len)));
   }
   // The message may already lie at sm + signature size.
   Bytes placed(e.sig_bytes + msg.size());
   std::memcpy(placed.data() + e.sig_bytes, msg.data(), msg.size());
-  ASSERT_EQ(e.sign(placed.data(), &smlen, placed.data() + e.sig_bytes, msg.size(), nullptr, 0, k.sk.data()), 0);
+  ASSERT_EQ(e.sign(placed.data(), &smlen, placed.data() + e.sig_bytes, msg.size(), nullptr, 0, k.sk.data()),
+            0);
   EXPECT_EQ(e.open(m.data(), &mlen, placed.data(), smlen, nullptr, 0, k.pk.data()), 0);
   // A failed signing leaves smlen = mlen and the signature part zeroed.
   const Bytes ctx256(256, 1);
@@ -223,6 +231,36 @@ TEST_P(MlDsaProtocol, SignedMessagesOpenAndRejectCorruption) {
   EXPECT_EQ(e.sign(failed.data(), &smlen, msg.data(), msg.size(), ctx256.data(), 256, k.sk.data()), -1);
   EXPECT_EQ(smlen, msg.size());
   EXPECT_TRUE(all_zero(Bytes(failed.begin(), failed.begin() + e.sig_bytes)));
+}
+
+// Random signatures, public keys and signed messages of every length around the signature size
+// are refused without crashing or reading outside their buffers (the sanitizer builds check
+// the latter); opening clears exactly the bytes it was given.
+TEST_P(MlDsaProtocol, RandomInputsAreRefused) {
+  const auto &e = GetParam();
+  std::mt19937 rng(static_cast<unsigned>(e.set));
+  auto random_bytes = [&rng](std::size_t n) {
+    Bytes b(n);
+    for (auto &v : b) v = static_cast<std::uint8_t>(rng());
+    return b;
+  };
+  const Keys k = keys_from_seed(e, 9);
+  const Bytes msg = random_bytes(17);
+  for (int round = 0; round < 20; ++round) {
+    const Bytes sig = random_bytes(e.sig_bytes), pk = random_bytes(e.pk_bytes);
+    EXPECT_EQ(e.verify(sig.data(), sig.size(), msg.data(), msg.size(), nullptr, 0, k.pk.data()), -1);
+    EXPECT_EQ(e.verify(sig.data(), sig.size(), msg.data(), msg.size(), nullptr, 0, pk.data()), -1);
+  }
+  for (std::size_t len :
+       {std::size_t{0}, std::size_t{1}, e.sig_bytes - 1, e.sig_bytes, e.sig_bytes + 1, e.sig_bytes + 40}) {
+    const Bytes sm = random_bytes(len);
+    Bytes m(len + 1, 0xFF);
+    uint64_t mlen = 3;
+    EXPECT_EQ(e.open(m.data(), &mlen, sm.data(), sm.size(), nullptr, 0, k.pk.data()), -1) << len;
+    EXPECT_EQ(mlen, 0u);
+    EXPECT_TRUE(all_zero(Bytes(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(len))));
+    EXPECT_EQ(m[len], 0xFF) << "open wrote beyond smlen bytes";
+  }
 }
 
 // Signing and verification fit in a thread stack of the documented size (51, 78 and 120 KiB
