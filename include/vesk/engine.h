@@ -8,4 +8,6 @@
 
 #include "vesk/export.h"
 
+#include "vesk/engine/slhdsa.h"
+
 #endif /* VESK_ENGINE_H */
