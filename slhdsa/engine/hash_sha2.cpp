@@ -4,9 +4,9 @@
 // the length, with only the value and the hash address rewritten between steps.
 #include <cstring>
 
-#include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
+#include "slhdsa/engine/wipe.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ void absorb_message(typename Hash::Ctx *c, const std::uint8_t *msg, std::size_t 
 }
 
 // Trunc_n(SHA-x(PK.seed || toByte(0, b - n) || ADRSc || in1 || in2)), from the prefix state.
-template <class Hash>
+// kSecretInput: the input is SK.seed or a secret chain or FORS value, so the state is wiped.
+template <class Hash, bool kSecretInput>
 void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, std::size_t len1,
                 const std::uint8_t *in2, std::size_t len2) {
   typename Hash::Ctx c;
-  vesk::WipeGuard wipe(c);
   Hash::fork(&c, Hash::prefix(var));
   std::uint8_t adrsc[kCompressedAddressBytes];
   compress_address(adrsc, var->adrs);
@@ -78,6 +78,7 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   Hash::update(&c, in1, len1);
   Hash::update(&c, in2, len2);
   Hash::final(&c, out, var->prm->n);
+  if constexpr (kSecretInput) slhdsa::wipe(&c, sizeof c);
 }
 
 // FIPS 205 section 11.2: MGF1-SHA-x(R || PK.seed || SHA-x(R || PK.seed || PK.root || M'), m).
@@ -119,9 +120,9 @@ void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, cons
   std::uint8_t key_block[Hash::kBlock] = {};
   std::uint8_t inner[Hash::kDigest];
   typename Hash::Ctx c;
-  vesk::WipeGuard wipe_key(key_block, sizeof key_block);
-  vesk::WipeGuard wipe_inner(inner, sizeof inner);
-  vesk::WipeGuard wipe_ctx(c);
+  slhdsa::ScopedWipe wipe_key(key_block, sizeof key_block);
+  slhdsa::ScopedWipe wipe_inner(inner, sizeof inner);
+  slhdsa::ScopedWipe wipe_ctx(c);
   std::memcpy(key_block, var->sk_prf, n);
   for (auto &b : key_block) b ^= 0x36;
   Hash::init(&c);
@@ -165,27 +166,27 @@ void sha2_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_p
 }
 
 void sha2_256_f(slh_var *var, uint8_t *out, const uint8_t *in) {
-  tweak_hash<Sha256>(var, out, in, var->prm->n, nullptr, 0);
+  tweak_hash<Sha256, true>(var, out, in, var->prm->n, nullptr, 0);
 }
 
 void sha2_256_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right) {
-  tweak_hash<Sha256>(var, out, left, var->prm->n, right, var->prm->n);
+  tweak_hash<Sha256, false>(var, out, left, var->prm->n, right, var->prm->n);
 }
 
 void sha2_512_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right) {
-  tweak_hash<Sha512>(var, out, left, var->prm->n, right, var->prm->n);
+  tweak_hash<Sha512, false>(var, out, left, var->prm->n, right, var->prm->n);
 }
 
 void sha2_256_tl(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len) {
-  tweak_hash<Sha256>(var, out, in, in_len, nullptr, 0);
+  tweak_hash<Sha256, false>(var, out, in, in_len, nullptr, 0);
 }
 
 void sha2_512_tl(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len) {
-  tweak_hash<Sha512>(var, out, in, in_len, nullptr, 0);
+  tweak_hash<Sha512, false>(var, out, in, in_len, nullptr, 0);
 }
 
 void sha2_256_prf(slh_var *var, uint8_t *out) {
-  tweak_hash<Sha256>(var, out, var->sk_seed, var->prm->n, nullptr, 0);
+  tweak_hash<Sha256, true>(var, out, var->sk_seed, var->prm->n, nullptr, 0);
 }
 
 void sha2_256_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg, size_t msg_len,
@@ -217,7 +218,7 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   }
   slhdsa::set_hash(var->adrs, start);
   sha2_256_ctx tmpl;
-  vesk::WipeGuard wipe_tmpl(tmpl);
+  slhdsa::ScopedWipe wipe_tmpl(tmpl);
   sha2_256_copy(&tmpl, &var->sha256_prefix);
   std::uint8_t adrsc[kCompressedAddressBytes];
   compress_address(adrsc, var->adrs);
@@ -230,7 +231,7 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   // The last block is ADRSc || value || 0x80 || zeros || bit length; the state is the prefix.
   sha2_256_final_pad(&tmpl);
   sha2_256_ctx work;
-  vesk::WipeGuard wipe_work(work);
+  slhdsa::ScopedWipe wipe_work(work);
   std::memcpy(&work, &tmpl, sizeof work);
   sha2_256_compress(&work);
   for (std::uint32_t i = 1; i < steps; ++i) {

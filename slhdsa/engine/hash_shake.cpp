@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
+#include "slhdsa/engine/wipe.h"
 
 namespace {
 
@@ -18,18 +18,20 @@ void absorb(sha3_ctx *c, const std::uint8_t *in, std::size_t len) {
   if (len != 0) sha3_update(c, in, len);
 }
 
-// SHAKE256(PK.seed || ADRS || in1 || in2), n bytes: F, H, T_l and PRF.
+// SHAKE256(PK.seed || ADRS || in1 || in2), n bytes: F, H, T_l and PRF. kSecretInput: the input is
+// SK.seed or a secret chain or FORS value, so the state is wiped.
+template <bool kSecretInput>
 void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, std::size_t len1,
                 const std::uint8_t *in2, std::size_t len2) {
   const std::size_t n = var->prm->n;
   sha3_ctx c;
-  vesk::WipeGuard wipe(c);
   sha3_init(&c, kShake256Strength);
   absorb(&c, var->pk_seed, n);
   absorb(&c, var->adrs, slhdsa::kAddressBytes);
   absorb(&c, in1, len1);
   absorb(&c, in2, len2);
   shake_out(&c, out, n);
+  if constexpr (kSecretInput) slhdsa::wipe(&c, sizeof c);
 }
 
 // M' of pure signing is 0x00 || ctx_len || ctx || msg; ctx_len = 256 means msg is M' already.
@@ -73,24 +75,24 @@ void shake_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_
   var->adrs = var->adrs_buf;
 }
 
-void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) { tweak_hash(var, out, in, var->prm->n, nullptr, 0); }
+void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) { tweak_hash<true>(var, out, in, var->prm->n, nullptr, 0); }
 
 void shake_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right) {
-  tweak_hash(var, out, left, var->prm->n, right, var->prm->n);
+  tweak_hash<false>(var, out, left, var->prm->n, right, var->prm->n);
 }
 
 void shake_t(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len) {
-  tweak_hash(var, out, in, in_len, nullptr, 0);
+  tweak_hash<false>(var, out, in, in_len, nullptr, 0);
 }
 
-void shake_prf(slh_var *var, uint8_t *out) { tweak_hash(var, out, var->sk_seed, var->prm->n, nullptr, 0); }
+void shake_prf(slh_var *var, uint8_t *out) { tweak_hash<true>(var, out, var->sk_seed, var->prm->n, nullptr, 0); }
 
 // SHAKE256(SK.prf || opt_rand || M'), n bytes.
 void shake_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg, size_t msg_len,
                    const uint8_t *ctx, size_t ctx_len) {
   const std::size_t n = var->prm->n;
   sha3_ctx c;
-  vesk::WipeGuard wipe(c);
+  slhdsa::ScopedWipe wipe(c);
   sha3_init(&c, kShake256Strength);
   absorb(&c, var->sk_prf, n);
   absorb(&c, opt_rand, n);
@@ -129,8 +131,8 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
   std::uint64_t tmpl_lanes[25] = {};
   std::uint64_t lanes[25];
   std::uint8_t value[slhdsa::kMaxN];
-  vesk::WipeGuard wipe_lanes(lanes, sizeof lanes);
-  vesk::WipeGuard wipe_value(value, sizeof value);
+  slhdsa::ScopedWipe wipe_lanes(lanes, sizeof lanes);
+  slhdsa::ScopedWipe wipe_value(value, sizeof value);
   auto *tmpl = reinterpret_cast<std::uint8_t *>(tmpl_lanes);
   auto *state = reinterpret_cast<std::uint8_t *>(lanes);
   std::memcpy(tmpl, var->pk_seed, n);

@@ -228,8 +228,10 @@ TEST(Sha2Prefix, NoSha512StateForCategoryOne) {
   EXPECT_EQ(0, std::memcmp(var.pk_root, keys.pk.data() + 16, 16));
   // A public key alone loads PK.seed and PK.root.
   slh_var pub;
-  sha2_mk_var(&pub, keys.pk.data(), nullptr, &slh_dsa_sha2_192f);
-  EXPECT_EQ(0, std::memcmp(pub.pk_seed, keys.pk.data(), 24));
+  sha2_mk_var(&pub, keys.pk.data(), nullptr, &slh_dsa_sha2_128f);
+  EXPECT_EQ(0, std::memcmp(pub.pk_seed, keys.pk.data(), 16));
+  EXPECT_EQ(0, std::memcmp(pub.pk_root, keys.pk.data() + 16, 16));
+  EXPECT_EQ(0, std::memcmp(&pub.sha256_prefix, &var.sha256_prefix, sizeof pub.sha256_prefix));
 }
 
 TEST(Wots, ChecksumOfZeroMessage) {
