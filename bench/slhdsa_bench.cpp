@@ -15,7 +15,8 @@ struct Fixture {
       : sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm)), sig(slh_sig_sz(prm)), msg(59, 0x5A) {
     std::vector<std::uint8_t> seeds(3 * prm->n);
     for (std::size_t i = 0; i < seeds.size(); ++i) seeds[i] = static_cast<std::uint8_t>(i * 7 + 1);
-    slh_keygen_internal(sk.data(), pk.data(), seeds.data(), seeds.data() + prm->n, seeds.data() + 2 * prm->n, prm);
+    slh_keygen_internal(sk.data(), pk.data(), seeds.data(), seeds.data() + prm->n, seeds.data() + 2 * prm->n,
+                        prm);
     slh_sign(sig.data(), msg.data(), msg.size(), nullptr, 0, sk.data(), nullptr, prm);
   }
 };
@@ -24,7 +25,8 @@ void BM_keygen(benchmark::State &state, const slh_param *prm) {
   Fixture f(prm);
   std::vector<std::uint8_t> seeds(3 * prm->n, 0x11);
   for (auto _ : state) {
-    slh_keygen_internal(f.sk.data(), f.pk.data(), seeds.data(), seeds.data() + prm->n, seeds.data() + 2 * prm->n, prm);
+    slh_keygen_internal(f.sk.data(), f.pk.data(), seeds.data(), seeds.data() + prm->n,
+                        seeds.data() + 2 * prm->n, prm);
     benchmark::DoNotOptimize(f.pk.data());
   }
 }
@@ -46,9 +48,9 @@ void BM_verify(benchmark::State &state, const slh_param *prm) {
   }
 }
 
-#define VESK_SLHDSA_BENCH(set)                                                                 \
-  BENCHMARK_CAPTURE(BM_keygen, set, &slh_dsa_##set)->Unit(benchmark::kMillisecond);           \
-  BENCHMARK_CAPTURE(BM_sign, set, &slh_dsa_##set)->Unit(benchmark::kMillisecond);             \
+#define VESK_SLHDSA_BENCH(set)                                                      \
+  BENCHMARK_CAPTURE(BM_keygen, set, &slh_dsa_##set)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_sign, set, &slh_dsa_##set)->Unit(benchmark::kMillisecond);   \
   BENCHMARK_CAPTURE(BM_verify, set, &slh_dsa_##set)->Unit(benchmark::kMicrosecond);
 
 VESK_SLHDSA_BENCH(sha2_128s)

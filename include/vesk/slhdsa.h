@@ -38,8 +38,8 @@ VESK_API int VESK_SLHDSA_is_initialized(void);
    VESK_SLHDSA_free. The caller reads its fields; its layout up to verify_with_ctx is that of
    VESK_MLDSA. Signing writes exactly signature_bytes to sig and stores that size in *sig_len. */
 typedef struct VESK_SLHDSA {
-  const char *name;     /* "SLH-DSA-SHA2-128s" ... "SLH-DSA-SHAKE-256f" */
-  const char *standard; /* "FIPS 205" */
+  const char *name;       /* "SLH-DSA-SHA2-128s" ... "SLH-DSA-SHAKE-256f" */
+  const char *standard;   /* "FIPS 205" */
   uint8_t security_level; /* 1, 3 or 5 */
   uint16_t security_bits; /* 128, 192 or 256 */
   /* 1, 0, 1 in every SLH-DSA handle: randomised signing offered, no key material held, context
@@ -52,7 +52,8 @@ typedef struct VESK_SLHDSA {
   int32_t (*sign)(uint8_t *sig, size_t *sig_len, const uint8_t *msg, size_t msg_len, const uint8_t *sk);
   int32_t (*sign_with_ctx)(uint8_t *sig, size_t *sig_len, const uint8_t *msg, size_t msg_len,
                            const uint8_t *ctx, size_t ctx_len, const uint8_t *sk);
-  int32_t (*verify)(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len, const uint8_t *pk);
+  int32_t (*verify)(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len,
+                    const uint8_t *pk);
   int32_t (*verify_with_ctx)(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len,
                              const uint8_t *ctx, size_t ctx_len, const uint8_t *pk);
   int32_t parameter_set; /* set id 1 ... 12 */
@@ -70,29 +71,29 @@ VESK_API int32_t VESK_SLHDSA_keypair(const VESK_SLHDSA *handle, uint8_t *pk, uin
 VESK_API int32_t VESK_SLHDSA_keypair_internal(const VESK_SLHDSA *handle, uint8_t *pk, uint8_t *sk,
                                               const uint8_t *sk_seed, const uint8_t *sk_prf,
                                               const uint8_t *pk_seed);
-VESK_API int32_t VESK_SLHDSA_sign(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len, const uint8_t *msg,
-                                  size_t msg_len, const uint8_t *sk);
+VESK_API int32_t VESK_SLHDSA_sign(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
+                                  const uint8_t *msg, size_t msg_len, const uint8_t *sk);
 VESK_API int32_t VESK_SLHDSA_sign_with_ctx_str(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
                                                const uint8_t *msg, size_t msg_len, const uint8_t *ctx,
                                                size_t ctx_len, const uint8_t *sk);
 /* The caller's additional randomness addrnd (n bytes), or NULL for the deterministic variant; a
    NULL ctx is the empty context whatever ctx_len says. */
-VESK_API int32_t VESK_SLHDSA_sign_ex(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len, const uint8_t *msg,
-                                     size_t msg_len, const uint8_t *ctx, size_t ctx_len, const uint8_t *addrnd,
-                                     const uint8_t *sk);
+VESK_API int32_t VESK_SLHDSA_sign_ex(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
+                                     const uint8_t *msg, size_t msg_len, const uint8_t *ctx, size_t ctx_len,
+                                     const uint8_t *addrnd, const uint8_t *sk);
 /* 0 for a valid signature, VESK_SLHDSA_ERROR_VERIFICATION otherwise. */
 VESK_API int32_t VESK_SLHDSA_verify(const VESK_SLHDSA *handle, const uint8_t *msg, size_t msg_len,
                                     const uint8_t *sig, size_t sig_len, const uint8_t *pk);
-VESK_API int32_t VESK_SLHDSA_verify_with_ctx_str(const VESK_SLHDSA *handle, const uint8_t *msg, size_t msg_len,
-                                                 const uint8_t *sig, size_t sig_len, const uint8_t *ctx,
-                                                 size_t ctx_len, const uint8_t *pk);
+VESK_API int32_t VESK_SLHDSA_verify_with_ctx_str(const VESK_SLHDSA *handle, const uint8_t *msg,
+                                                 size_t msg_len, const uint8_t *sig, size_t sig_len,
+                                                 const uint8_t *ctx, size_t ctx_len, const uint8_t *pk);
 
 /* ---- Per-set functions (empty context, fresh additional randomness) ------------------------ */
-#define VESK_SLHDSA_DECLARE_SET(SET)                                                                      \
-  VESK_API int32_t VESK_SLHDSA_##SET##_keypair(uint8_t *pk, uint8_t *sk);                                 \
-  VESK_API int32_t VESK_SLHDSA_##SET##_sign(uint8_t *sig, size_t *sig_len, const uint8_t *msg, size_t msg_len, \
-                                            const uint8_t *sk);                                           \
-  VESK_API int32_t VESK_SLHDSA_##SET##_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig,       \
+#define VESK_SLHDSA_DECLARE_SET(SET)                                                                  \
+  VESK_API int32_t VESK_SLHDSA_##SET##_keypair(uint8_t *pk, uint8_t *sk);                             \
+  VESK_API int32_t VESK_SLHDSA_##SET##_sign(uint8_t *sig, size_t *sig_len, const uint8_t *msg,        \
+                                            size_t msg_len, const uint8_t *sk);                       \
+  VESK_API int32_t VESK_SLHDSA_##SET##_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, \
                                               size_t sig_len, const uint8_t *pk);
 VESK_SLHDSA_DECLARE_SET(SHA2_128s)
 VESK_SLHDSA_DECLARE_SET(SHA2_128f)

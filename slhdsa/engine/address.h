@@ -49,9 +49,13 @@ inline void set_type_and_clear(std::uint8_t *adrs, AddressType type) noexcept {
   std::memset(adrs + 20, 0, 12);
 }
 
-inline void set_key_pair(std::uint8_t *adrs, std::uint32_t key_pair) noexcept { store_be32(adrs + 20, key_pair); }
+inline void set_key_pair(std::uint8_t *adrs, std::uint32_t key_pair) noexcept {
+  store_be32(adrs + 20, key_pair);
+}
 inline void set_chain(std::uint8_t *adrs, std::uint32_t chain) noexcept { store_be32(adrs + 24, chain); }
-inline void set_tree_height(std::uint8_t *adrs, std::uint32_t height) noexcept { store_be32(adrs + 24, height); }
+inline void set_tree_height(std::uint8_t *adrs, std::uint32_t height) noexcept {
+  store_be32(adrs + 24, height);
+}
 inline void set_hash(std::uint8_t *adrs, std::uint32_t hash) noexcept { store_be32(adrs + 28, hash); }
 inline void set_tree_index(std::uint8_t *adrs, std::uint32_t index) noexcept { store_be32(adrs + 28, index); }
 

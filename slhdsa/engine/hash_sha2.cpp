@@ -83,8 +83,8 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
 
 // FIPS 205 section 11.2: MGF1-SHA-x(R || PK.seed || SHA-x(R || PK.seed || PK.root || M'), m).
 template <class Hash>
-void h_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *r, const std::uint8_t *msg, std::size_t msg_len,
-           const std::uint8_t *ctx, std::size_t ctx_len) {
+void h_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *r, const std::uint8_t *msg,
+           std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len) {
   const std::size_t n = var->prm->n;
   const std::size_t m = var->prm->m;
   // seed = R || PK.seed || digest || counter

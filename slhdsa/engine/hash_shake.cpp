@@ -75,7 +75,9 @@ void shake_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_
   var->adrs = var->adrs_buf;
 }
 
-void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) { tweak_hash<true>(var, out, in, var->prm->n, nullptr, 0); }
+void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) {
+  tweak_hash<true>(var, out, in, var->prm->n, nullptr, 0);
+}
 
 void shake_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right) {
   tweak_hash<false>(var, out, left, var->prm->n, right, var->prm->n);
@@ -85,7 +87,9 @@ void shake_t(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len) {
   tweak_hash<false>(var, out, in, in_len, nullptr, 0);
 }
 
-void shake_prf(slh_var *var, uint8_t *out) { tweak_hash<true>(var, out, var->sk_seed, var->prm->n, nullptr, 0); }
+void shake_prf(slh_var *var, uint8_t *out) {
+  tweak_hash<true>(var, out, var->sk_seed, var->prm->n, nullptr, 0);
+}
 
 // SHAKE256(SK.prf || opt_rand || M'), n bytes.
 void shake_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg, size_t msg_len,

@@ -29,8 +29,8 @@ DigestSplit split_digest(const std::uint8_t *digest, const slh_param &prm) {
   const std::uint8_t *leaf_bytes = tree_bytes + tree_index_bytes(prm);
   std::uint64_t idx_tree = load_be(tree_bytes, tree_index_bytes(prm));
   if (tree_bits < 64) idx_tree &= (std::uint64_t{1} << tree_bits) - 1;
-  const auto idx_leaf =
-      static_cast<std::uint32_t>(load_be(leaf_bytes, leaf_index_bytes(prm)) & ((std::uint64_t{1} << prm.hp) - 1));
+  const auto idx_leaf = static_cast<std::uint32_t>(load_be(leaf_bytes, leaf_index_bytes(prm)) &
+                                                   ((std::uint64_t{1} << prm.hp) - 1));
   return {digest, idx_tree, idx_leaf};
 }
 

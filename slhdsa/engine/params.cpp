@@ -7,45 +7,64 @@
 
 namespace {
 
-// Slots of the SHA2 sets of category 1 (n = 16): SHA-256 throughout.
-#define VESK_SLH_SHA2_256_SLOTS                                                                          \
-  sha2_mk_var, sha2_256_chain, sha2_256_wots_chain, sha2_256_fors_hash, sha2_256_h_msg, sha2_256_prf, \
-      sha2_256_prf_msg, sha2_256_f, sha2_256_h, sha2_256_tl
-// Categories 3 and 5: H, T_l, PRF_msg and H_msg on SHA-512.
-#define VESK_SLH_SHA2_512_SLOTS                                                                          \
-  sha2_mk_var, sha2_256_chain, sha2_256_wots_chain, sha2_256_fors_hash, sha2_512_h_msg, sha2_256_prf, \
-      sha2_512_prf_msg, sha2_256_f, sha2_512_h, sha2_512_tl
-#define VESK_SLH_SHAKE_SLOTS                                                                           \
-  shake_mk_var, shake_chain, shake_wots_chain, shake_fors_hash, shake_h_msg, shake_prf, shake_prf_msg, \
-      shake_f, shake_h, shake_t
+// The ten hash operations of a record, in slot order.
+struct HashSlots {
+  decltype(slh_param::mk_var) mk_var;
+  decltype(slh_param::chain) chain;
+  decltype(slh_param::wots_chain) wots_chain;
+  decltype(slh_param::fors_hash) fors_hash;
+  decltype(slh_param::h_msg) h_msg;
+  decltype(slh_param::prf) prf;
+  decltype(slh_param::prf_msg) prf_msg;
+  decltype(slh_param::f) f;
+  decltype(slh_param::h_op) h_op;
+  decltype(slh_param::tl) tl;
+};
+
+// SHA2 sets of category 1 (n = 16): SHA-256 throughout.
+constexpr HashSlots kSha2Category1 = {sha2_mk_var,    sha2_256_chain, sha2_256_wots_chain, sha2_256_fors_hash,
+                                      sha2_256_h_msg, sha2_256_prf,   sha2_256_prf_msg,    sha2_256_f,
+                                      sha2_256_h,     sha2_256_tl};
+// Categories 3 and 5: H, T_l, PRF_msg and H_msg on SHA-512; F and PRF stay on SHA-256.
+constexpr HashSlots kSha2Category35 = {
+    sha2_mk_var,  sha2_256_chain,   sha2_256_wots_chain, sha2_256_fors_hash, sha2_512_h_msg,
+    sha2_256_prf, sha2_512_prf_msg, sha2_256_f,          sha2_512_h,         sha2_512_tl};
+constexpr HashSlots kShake = {shake_mk_var, shake_chain,   shake_wots_chain, shake_fors_hash, shake_h_msg,
+                              shake_prf,    shake_prf_msg, shake_f,          shake_h,         shake_t};
+
+constexpr slh_param make_record(const char *name, const slhdsa::Shape &s, const HashSlots &ops) {
+  return {name,    s.n,         s.h,        s.d,       s.hp,           s.a,           s.k,
+          s.lg_w,  s.m,         ops.mk_var, ops.chain, ops.wots_chain, ops.fors_hash, ops.h_msg,
+          ops.prf, ops.prf_msg, ops.f,      ops.h_op,  ops.tl};
+}
 
 }  // namespace
 
-//                                                     name                  n   h   d  h'  a   k lg_w m
-extern "C" constexpr slh_param slh_dsa_sha2_128s = {"SLH-DSA-SHA2-128s", 16, 63, 7, 9, 12, 14, 4, 30,
-                                                    VESK_SLH_SHA2_256_SLOTS};
-extern "C" constexpr slh_param slh_dsa_sha2_128f = {"SLH-DSA-SHA2-128f", 16, 66, 22, 3, 6, 33, 4, 34,
-                                                    VESK_SLH_SHA2_256_SLOTS};
-extern "C" constexpr slh_param slh_dsa_sha2_192s = {"SLH-DSA-SHA2-192s", 24, 63, 7, 9, 14, 17, 4, 39,
-                                                    VESK_SLH_SHA2_512_SLOTS};
-extern "C" constexpr slh_param slh_dsa_sha2_192f = {"SLH-DSA-SHA2-192f", 24, 66, 22, 3, 8, 33, 4, 42,
-                                                    VESK_SLH_SHA2_512_SLOTS};
-extern "C" constexpr slh_param slh_dsa_sha2_256s = {"SLH-DSA-SHA2-256s", 32, 64, 8, 8, 14, 22, 4, 47,
-                                                    VESK_SLH_SHA2_512_SLOTS};
-extern "C" constexpr slh_param slh_dsa_sha2_256f = {"SLH-DSA-SHA2-256f", 32, 68, 17, 4, 9, 35, 4, 49,
-                                                    VESK_SLH_SHA2_512_SLOTS};
-extern "C" constexpr slh_param slh_dsa_shake_128s = {"SLH-DSA-SHAKE-128s", 16, 63, 7, 9, 12, 14, 4, 30,
-                                                     VESK_SLH_SHAKE_SLOTS};
-extern "C" constexpr slh_param slh_dsa_shake_128f = {"SLH-DSA-SHAKE-128f", 16, 66, 22, 3, 6, 33, 4, 34,
-                                                     VESK_SLH_SHAKE_SLOTS};
-extern "C" constexpr slh_param slh_dsa_shake_192s = {"SLH-DSA-SHAKE-192s", 24, 63, 7, 9, 14, 17, 4, 39,
-                                                     VESK_SLH_SHAKE_SLOTS};
-extern "C" constexpr slh_param slh_dsa_shake_192f = {"SLH-DSA-SHAKE-192f", 24, 66, 22, 3, 8, 33, 4, 42,
-                                                     VESK_SLH_SHAKE_SLOTS};
-extern "C" constexpr slh_param slh_dsa_shake_256s = {"SLH-DSA-SHAKE-256s", 32, 64, 8, 8, 14, 22, 4, 47,
-                                                     VESK_SLH_SHAKE_SLOTS};
-extern "C" constexpr slh_param slh_dsa_shake_256f = {"SLH-DSA-SHAKE-256f", 32, 68, 17, 4, 9, 35, 4, 49,
-                                                     VESK_SLH_SHAKE_SLOTS};
+using slhdsa::kShape128f;
+using slhdsa::kShape128s;
+using slhdsa::kShape192f;
+using slhdsa::kShape192s;
+using slhdsa::kShape256f;
+using slhdsa::kShape256s;
+
+extern "C" constexpr slh_param slh_dsa_sha2_128s =
+    make_record("SLH-DSA-SHA2-128s", kShape128s, kSha2Category1);
+extern "C" constexpr slh_param slh_dsa_sha2_128f =
+    make_record("SLH-DSA-SHA2-128f", kShape128f, kSha2Category1);
+extern "C" constexpr slh_param slh_dsa_sha2_192s =
+    make_record("SLH-DSA-SHA2-192s", kShape192s, kSha2Category35);
+extern "C" constexpr slh_param slh_dsa_sha2_192f =
+    make_record("SLH-DSA-SHA2-192f", kShape192f, kSha2Category35);
+extern "C" constexpr slh_param slh_dsa_sha2_256s =
+    make_record("SLH-DSA-SHA2-256s", kShape256s, kSha2Category35);
+extern "C" constexpr slh_param slh_dsa_sha2_256f =
+    make_record("SLH-DSA-SHA2-256f", kShape256f, kSha2Category35);
+extern "C" constexpr slh_param slh_dsa_shake_128s = make_record("SLH-DSA-SHAKE-128s", kShape128s, kShake);
+extern "C" constexpr slh_param slh_dsa_shake_128f = make_record("SLH-DSA-SHAKE-128f", kShape128f, kShake);
+extern "C" constexpr slh_param slh_dsa_shake_192s = make_record("SLH-DSA-SHAKE-192s", kShape192s, kShake);
+extern "C" constexpr slh_param slh_dsa_shake_192f = make_record("SLH-DSA-SHAKE-192f", kShape192f, kShake);
+extern "C" constexpr slh_param slh_dsa_shake_256s = make_record("SLH-DSA-SHAKE-256s", kShape256s, kShake);
+extern "C" constexpr slh_param slh_dsa_shake_256f = make_record("SLH-DSA-SHAKE-256f", kShape256f, kShake);
 
 namespace {
 
@@ -57,18 +76,6 @@ constexpr std::array<const slh_param *, 12> kAllSets = {
     &slh_dsa_sha2_128s,  &slh_dsa_sha2_128f,  &slh_dsa_sha2_192s,  &slh_dsa_sha2_192f,
     &slh_dsa_sha2_256s,  &slh_dsa_sha2_256f,  &slh_dsa_shake_128s, &slh_dsa_shake_128f,
     &slh_dsa_shake_192s, &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f};
-
-// Each record carries the numbers of its row of FIPS 205 Table 2.
-constexpr bool has_shape(const slh_param &p, const slhdsa::Shape &s) {
-  return p.n == s.n && p.h == s.h && p.d == s.d && p.hp == s.hp && p.a == s.a && p.k == s.k && p.lg_w == s.lg_w &&
-         p.m == s.m;
-}
-static_assert(has_shape(slh_dsa_sha2_128s, slhdsa::kShape128s) && has_shape(slh_dsa_shake_128s, slhdsa::kShape128s));
-static_assert(has_shape(slh_dsa_sha2_128f, slhdsa::kShape128f) && has_shape(slh_dsa_shake_128f, slhdsa::kShape128f));
-static_assert(has_shape(slh_dsa_sha2_192s, slhdsa::kShape192s) && has_shape(slh_dsa_shake_192s, slhdsa::kShape192s));
-static_assert(has_shape(slh_dsa_sha2_192f, slhdsa::kShape192f) && has_shape(slh_dsa_shake_192f, slhdsa::kShape192f));
-static_assert(has_shape(slh_dsa_sha2_256s, slhdsa::kShape256s) && has_shape(slh_dsa_shake_256s, slhdsa::kShape256s));
-static_assert(has_shape(slh_dsa_sha2_256f, slhdsa::kShape256f) && has_shape(slh_dsa_shake_256f, slhdsa::kShape256f));
 
 // The sizes of FIPS 205 Table 2: public key, secret key, signature.
 constexpr bool sizes_are(const slhdsa::Shape &p, std::uint32_t pk, std::uint32_t sk, std::uint32_t sig) {
@@ -93,7 +100,8 @@ constexpr bool record_is_consistent(const slh_param &p) {
          slhdsa::md_bytes(p) + slhdsa::tree_index_bytes(p) + slhdsa::leaf_index_bytes(p) == p.m &&
          p.h - p.hp <= 64;
 }
-static_assert(std::all_of(kAllSets.begin(), kAllSets.end(), [](const slh_param *p) { return record_is_consistent(*p); }));
+static_assert(std::all_of(kAllSets.begin(), kAllSets.end(),
+                          [](const slh_param *p) { return record_is_consistent(*p); }));
 static_assert(slhdsa::wots_len(slh_dsa_sha2_128s) == 35 && slhdsa::wots_len(slh_dsa_sha2_192s) == 51 &&
               slhdsa::wots_len(slh_dsa_sha2_256s) == 67);
 

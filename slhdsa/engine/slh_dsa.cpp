@@ -34,9 +34,9 @@ void compute_root(std::uint8_t *sk, std::uint8_t *pk, const slh_param *prm) {
 
 // FIPS 205 Algorithm 19 with the message framing of the slots: ctx_len <= 255 hashes
 // 0x00 || ctx_len || ctx || msg, kFramedMessage hashes msg as it is.
-std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *ctx,
-                         std::size_t ctx_len, const std::uint8_t *sk, const std::uint8_t *addrnd,
-                         const slh_param *prm) {
+std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t msg_len,
+                         const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *sk,
+                         const std::uint8_t *addrnd, const slh_param *prm) {
   const std::size_t n = prm->n;
   Context var;
   prm->mk_var(&*var, nullptr, sk, prm);
@@ -50,7 +50,8 @@ std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t
 
 // FIPS 205 Algorithm 20 with the same framing.
 int verify_message(const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig, std::size_t sig_len,
-                   const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *pk, const slh_param *prm) {
+                   const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *pk,
+                   const slh_param *prm) {
   if (sig_len != slhdsa::signature_bytes(*prm)) return 0;  // the signature is not read
   slh_var var;
   prm->mk_var(&var, pk, nullptr, prm);
@@ -81,8 +82,10 @@ const PreHash kPreHashes[] = {
     {"SHA3-256", 32, 0x08, [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { sha3(o, 32, i, l); }},
     {"SHA3-384", 48, 0x09, [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { sha3(o, 48, i, l); }},
     {"SHA3-512", 64, 0x0A, [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { sha3(o, 64, i, l); }},
-    {"SHAKE-128", 32, 0x0B, [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { shake(o, 32, i, l, 16); }},
-    {"SHAKE-256", 64, 0x0C, [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { shake(o, 64, i, l, 32); }},
+    {"SHAKE-128", 32, 0x0B,
+     [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { shake(o, 32, i, l, 16); }},
+    {"SHAKE-256", 64, 0x0C,
+     [](std::uint8_t *o, const std::uint8_t *i, std::size_t l) { shake(o, 64, i, l, 32); }},
 };
 
 // DER of the OID 2.16.840.1.101.3.4.2.x without its last byte.
@@ -177,8 +180,9 @@ size_t hash_slh_sign(uint8_t *sig, const uint8_t *msg, size_t msg_len, const uin
   return slh_sign_internal(sig, framed, framed_len, sk, addrnd, prm);
 }
 
-int hash_slh_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len, const uint8_t *ctx,
-                    size_t ctx_len, const char *ph, const uint8_t *pk, const slh_param *prm) {
+int hash_slh_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len,
+                    const uint8_t *ctx, size_t ctx_len, const char *ph, const uint8_t *pk,
+                    const slh_param *prm) {
   std::uint8_t framed[kMaxPreHashMessage];
   vesk::WipeGuard wipe(framed, sizeof framed);
   const std::size_t framed_len = hash_slh_dsa_pad(framed, msg, msg_len, ctx, ctx_len, ph);

@@ -37,12 +37,13 @@ std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
   return VESK_SLHDSA_SUCCESS;
 }
 
-std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig,
-                    std::size_t sig_len, const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *pk) {
+std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len,
+                    const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *ctx,
+                    std::size_t ctx_len, const std::uint8_t *pk) {
   if (ctx_len > kMaxContext) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   if (sig_len != ::slhdsa::signature_bytes(*prm)) return VESK_SLHDSA_ERROR_VERIFICATION;
   return slh_verify(msg, msg_len, sig, sig_len, ctx, ctx_len, pk, prm) == 1 ? VESK_SLHDSA_SUCCESS
-                                                                           : VESK_SLHDSA_ERROR_VERIFICATION;
+                                                                            : VESK_SLHDSA_ERROR_VERIFICATION;
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t m
 
 // The five adapters of one set (variant_keypair_<set>, variant_sign_<set>, variant_sign_ctx_<set>,
 // variant_verify_<set>, variant_verify_ctx_<set>) and its three per-set exports.
-#define VESK_SLHDSA_SET_FUNCTIONS(lower, UPPER)                                                                \
+#define VESK_SLHDSA_SET_FUNCTIONS(lower, UPPER)                                                              \
   namespace {                                                                                                \
   std::int32_t variant_keypair_##lower(std::uint8_t *pk, std::uint8_t *sk) {                                 \
     return vesk::slhdsa_sets::keypair(&slh_dsa_##lower, pk, sk);                                             \

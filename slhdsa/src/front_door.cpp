@@ -20,7 +20,8 @@ extern "C" {
 
 int32_t VESK_SLHDSA_init(void) {
   if (g_slhdsa_initialized != 0) return VESK_SLHDSA_SUCCESS;
-  if (VESK_SLHDSA_randombytes_init() != 0 || VESK_SLHDSA_randombytes_test() != 0) return VESK_SLHDSA_ERROR_RNG;
+  if (VESK_SLHDSA_randombytes_init() != 0 || VESK_SLHDSA_randombytes_test() != 0)
+    return VESK_SLHDSA_ERROR_RNG;
   g_slhdsa_initialized = 1;
   return VESK_SLHDSA_SUCCESS;
 }
@@ -44,7 +45,9 @@ VESK_SLHDSA *VESK_SLHDSA_new(const char *name) {
   handle->name = row->name;
   handle->standard = "FIPS 205";
   handle->security_level = static_cast<uint8_t>(row->security_level);
-  handle->security_bits = static_cast<uint16_t>(row->security_level == 1 ? 128 : row->security_level == 3 ? 192 : 256);
+  handle->security_bits = static_cast<uint16_t>(row->security_level == 1   ? 128
+                                                : row->security_level == 3 ? 192
+                                                                           : 256);
   handle->flags[0] = 1;
   handle->flags[1] = 0;
   handle->flags[2] = 1;
@@ -70,8 +73,8 @@ int32_t VESK_SLHDSA_keypair(const VESK_SLHDSA *handle, uint8_t *pk, uint8_t *sk)
   return handle->keypair(pk, sk);
 }
 
-int32_t VESK_SLHDSA_keypair_internal(const VESK_SLHDSA *handle, uint8_t *pk, uint8_t *sk, const uint8_t *sk_seed,
-                                     const uint8_t *sk_prf, const uint8_t *pk_seed) {
+int32_t VESK_SLHDSA_keypair_internal(const VESK_SLHDSA *handle, uint8_t *pk, uint8_t *sk,
+                                     const uint8_t *sk_seed, const uint8_t *sk_prf, const uint8_t *pk_seed) {
   if (handle == nullptr || pk == nullptr || sk == nullptr || sk_seed == nullptr || sk_prf == nullptr ||
       pk_seed == nullptr)
     return VESK_SLHDSA_ERROR_NULL_POINTER;
@@ -92,8 +95,8 @@ int32_t VESK_SLHDSA_sign(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_le
 int32_t VESK_SLHDSA_sign_with_ctx_str(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
                                       const uint8_t *msg, size_t msg_len, const uint8_t *ctx, size_t ctx_len,
                                       const uint8_t *sk) {
-  if (handle == nullptr || sig == nullptr || sig_len == nullptr || sk == nullptr || bad_buffer(msg, msg_len) ||
-      bad_buffer(ctx, ctx_len))
+  if (handle == nullptr || sig == nullptr || sig_len == nullptr || sk == nullptr ||
+      bad_buffer(msg, msg_len) || bad_buffer(ctx, ctx_len))
     return VESK_SLHDSA_ERROR_NULL_POINTER;
   if (handle->sign_with_ctx == nullptr) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   return handle->sign_with_ctx(sig, sig_len, msg, msg_len, ctx, ctx_len, sk);
@@ -123,9 +126,10 @@ int32_t VESK_SLHDSA_verify(const VESK_SLHDSA *handle, const uint8_t *msg, size_t
 }
 
 int32_t VESK_SLHDSA_verify_with_ctx_str(const VESK_SLHDSA *handle, const uint8_t *msg, size_t msg_len,
-                                        const uint8_t *sig, size_t sig_len, const uint8_t *ctx, size_t ctx_len,
-                                        const uint8_t *pk) {
-  if (handle == nullptr || sig == nullptr || pk == nullptr || bad_buffer(msg, msg_len) || bad_buffer(ctx, ctx_len))
+                                        const uint8_t *sig, size_t sig_len, const uint8_t *ctx,
+                                        size_t ctx_len, const uint8_t *pk) {
+  if (handle == nullptr || sig == nullptr || pk == nullptr || bad_buffer(msg, msg_len) ||
+      bad_buffer(ctx, ctx_len))
     return VESK_SLHDSA_ERROR_NULL_POINTER;
   if (handle->verify_with_ctx == nullptr) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   return handle->verify_with_ctx(msg, msg_len, sig, sig_len, ctx, ctx_len, pk);

@@ -35,11 +35,14 @@ constexpr bool rows_match_shapes() {
     const SetRow &row = param_table[i];
     const ::slhdsa::Shape &shape = kShapes[i % 6];
     if (row.set_id != i + 1 || std::string_view(row.name) != slhdsa_alg_names[i] ||
-        std::string_view(row.name).substr(0, i < 6 ? 13 : 14) != (i < 6 ? "SLH-DSA-SHA2-" : "SLH-DSA-SHAKE-") ||
+        std::string_view(row.name).substr(0, i < 6 ? 13 : 14) !=
+            (i < 6 ? "SLH-DSA-SHA2-" : "SLH-DSA-SHAKE-") ||
         row.public_key_bytes != ::slhdsa::public_key_bytes(shape) ||
         row.secret_key_bytes != ::slhdsa::secret_key_bytes(shape) ||
         row.signature_bytes != ::slhdsa::signature_bytes(shape) ||
-        row.security_level != (shape.n == 16 ? 1 : shape.n == 24 ? 3 : 5))
+        row.security_level != (shape.n == 16   ? 1
+                               : shape.n == 24 ? 3
+                                               : 5))
       return false;
   }
   return true;
@@ -51,7 +54,6 @@ const slh_param *const kRecords[kSetCount] = {
     &slh_dsa_sha2_256s,  &slh_dsa_sha2_256f,  &slh_dsa_shake_128s, &slh_dsa_shake_128f,
     &slh_dsa_shake_192s, &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f,
 };
-
 
 }  // namespace
 

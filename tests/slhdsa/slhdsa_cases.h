@@ -19,12 +19,12 @@ struct SetCase {
 
 inline const std::vector<SetCase> &all_sets() {
   static const std::vector<SetCase> sets = {
-      {"sha2_128s", &slh_dsa_sha2_128s, true},    {"sha2_128f", &slh_dsa_sha2_128f, false},
-      {"sha2_192s", &slh_dsa_sha2_192s, true},    {"sha2_192f", &slh_dsa_sha2_192f, false},
-      {"sha2_256s", &slh_dsa_sha2_256s, true},    {"sha2_256f", &slh_dsa_sha2_256f, false},
-      {"shake_128s", &slh_dsa_shake_128s, true},  {"shake_128f", &slh_dsa_shake_128f, false},
-      {"shake_192s", &slh_dsa_shake_192s, true},  {"shake_192f", &slh_dsa_shake_192f, false},
-      {"shake_256s", &slh_dsa_shake_256s, true},  {"shake_256f", &slh_dsa_shake_256f, false},
+      {"sha2_128s", &slh_dsa_sha2_128s, true},   {"sha2_128f", &slh_dsa_sha2_128f, false},
+      {"sha2_192s", &slh_dsa_sha2_192s, true},   {"sha2_192f", &slh_dsa_sha2_192f, false},
+      {"sha2_256s", &slh_dsa_sha2_256s, true},   {"sha2_256f", &slh_dsa_sha2_256f, false},
+      {"shake_128s", &slh_dsa_shake_128s, true}, {"shake_128f", &slh_dsa_shake_128f, false},
+      {"shake_192s", &slh_dsa_shake_192s, true}, {"shake_192f", &slh_dsa_shake_192f, false},
+      {"shake_256s", &slh_dsa_shake_256s, true}, {"shake_256f", &slh_dsa_shake_256f, false},
   };
   return sets;
 }
@@ -39,7 +39,9 @@ inline const std::vector<Block> &blocks(const std::string &relative) {
   return it->second;
 }
 
-inline std::string cross_sign_file(const SetCase &c) { return std::string("cross/slhdsa_") + c.stem + "_sign.txt"; }
+inline std::string cross_sign_file(const SetCase &c) {
+  return std::string("cross/slhdsa_") + c.stem + "_sign.txt";
+}
 inline std::string cross_keygen_file(const SetCase &c) {
   return std::string("cross/slhdsa_") + c.stem + "_keygen.txt";
 }
@@ -51,13 +53,15 @@ inline const std::uint8_t *ptr_or_null(const Bytes &b) { return b.empty() ? null
 
 // Signs one block of a cross signing file with the interface its kind names.
 inline Bytes sign_block(const Block &b, const slh_param *prm) {
-  const Bytes sk = b.bytes("priv"), msg = b.bytes("msg"), ctx = b.bytes("context"), addrnd = b.bytes("addrnd");
+  const Bytes sk = b.bytes("priv"), msg = b.bytes("msg"), ctx = b.bytes("context"),
+              addrnd = b.bytes("addrnd");
   Bytes sig(slh_sig_sz(prm));
   const std::uint8_t *rnd = ptr_or_null(addrnd);
   const std::string &kind = b.text("kind");
   std::size_t len = 0;
   if (kind == "pure")
-    len = slh_sign(sig.data(), ptr_or_null(msg), msg.size(), ptr_or_null(ctx), ctx.size(), sk.data(), rnd, prm);
+    len =
+        slh_sign(sig.data(), ptr_or_null(msg), msg.size(), ptr_or_null(ctx), ctx.size(), sk.data(), rnd, prm);
   else if (kind == "internal")
     len = slh_sign_internal(sig.data(), ptr_or_null(msg), msg.size(), sk.data(), rnd, prm);
   else if (kind == "prehash")
@@ -75,9 +79,10 @@ inline int verify_block(const Block &b, const slh_param *prm) {
               sig = b.bytes("sig");
   const std::string &kind = b.text("kind");
   if (kind == "pure")
-    return slh_verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ptr_or_null(ctx), ctx.size(), pk.data(),
-                      prm);
-  if (kind == "internal") return slh_verify_internal(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data(), prm);
+    return slh_verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ptr_or_null(ctx), ctx.size(),
+                      pk.data(), prm);
+  if (kind == "internal")
+    return slh_verify_internal(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data(), prm);
   if (kind == "prehash")
     return hash_slh_verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ptr_or_null(ctx), ctx.size(),
                            b.text("hash").c_str(), pk.data(), prm);

@@ -18,8 +18,8 @@ struct Keys {
   explicit Keys(const slh_param *prm) : sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm)) {
     Bytes seeds(3 * prm->n);
     for (std::size_t i = 0; i < seeds.size(); ++i) seeds[i] = static_cast<std::uint8_t>(i + 1);
-    EXPECT_EQ(slh_keygen_internal(sk.data(), pk.data(), seeds.data(), seeds.data() + prm->n, seeds.data() + 2 * prm->n,
-                                  prm),
+    EXPECT_EQ(slh_keygen_internal(sk.data(), pk.data(), seeds.data(), seeds.data() + prm->n,
+                                  seeds.data() + 2 * prm->n, prm),
               0);
   }
 };
@@ -27,13 +27,14 @@ struct Keys {
 Bytes sign_pure(const slh_param *prm, const Keys &keys, const Bytes &msg, const Bytes &ctx,
                 const std::uint8_t *addrnd = nullptr) {
   Bytes sig(slh_sig_sz(prm));
-  EXPECT_EQ(slh_sign(sig.data(), ptr_or_null(msg), msg.size(), ptr_or_null(ctx), ctx.size(), keys.sk.data(), addrnd,
-                     prm),
+  EXPECT_EQ(slh_sign(sig.data(), ptr_or_null(msg), msg.size(), ptr_or_null(ctx), ctx.size(), keys.sk.data(),
+                     addrnd, prm),
             sig.size());
   return sig;
 }
 
-int verify_pure(const slh_param *prm, const Keys &keys, const Bytes &msg, const Bytes &sig, const Bytes &ctx) {
+int verify_pure(const slh_param *prm, const Keys &keys, const Bytes &msg, const Bytes &sig,
+                const Bytes &ctx) {
   return slh_verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ptr_or_null(ctx), ctx.size(),
                     keys.pk.data(), prm);
 }
@@ -182,22 +183,23 @@ TEST_P(Slots, TamperedSignaturesAreRejected) {
   Bytes sig = b.bytes("sig");
   ASSERT_EQ(sig.size(), slh_sig_sz(prm));
   auto verify = [&](const Bytes &s) {
-    return slh_verify(ptr_or_null(msg), msg.size(), s.data(), s.size(), ptr_or_null(ctx), ctx.size(), pk.data(), prm);
+    return slh_verify(ptr_or_null(msg), msg.size(), s.data(), s.size(), ptr_or_null(ctx), ctx.size(),
+                      pk.data(), prm);
   };
   ASSERT_EQ(verify(sig), 1);
   const std::size_t n = prm->n;
   const std::size_t fors = n + slhdsa::fors_signature_bytes(*prm);
   const std::size_t xmss = slhdsa::xmss_signature_bytes(*prm);
   const std::size_t len = slhdsa::wots_len(*prm);
-  const std::size_t offsets[] = {0,                                   // R
-                                 n,                                   // first FORS secret value
-                                 n + n + 3,                           // FORS authentication node
-                                 fors - 1,                            // last FORS node
-                                 fors,                                // first WOTS+ chain, layer 0
-                                 fors + (len - 1) * n,                // checksum chain, layer 0
-                                 fors + len * n,                      // authentication path, layer 0
-                                 fors + (prm->d - 1) * xmss + 5,      // WOTS+ of the top layer
-                                 sig.size() - 1};                     // last authentication node
+  const std::size_t offsets[] = {0,                               // R
+                                 n,                               // first FORS secret value
+                                 n + n + 3,                       // FORS authentication node
+                                 fors - 1,                        // last FORS node
+                                 fors,                            // first WOTS+ chain, layer 0
+                                 fors + (len - 1) * n,            // checksum chain, layer 0
+                                 fors + len * n,                  // authentication path, layer 0
+                                 fors + (prm->d - 1) * xmss + 5,  // WOTS+ of the top layer
+                                 sig.size() - 1};                 // last authentication node
   for (std::size_t off : offsets) {
     for (int bit : {0, 7}) {
       sig[off] ^= static_cast<std::uint8_t>(1 << bit);
@@ -210,8 +212,8 @@ TEST_P(Slots, TamperedSignaturesAreRejected) {
   EXPECT_EQ(verify(longer), 0);
   EXPECT_EQ(verify(Bytes(sig.begin(), sig.end() - 1)), 0);
   EXPECT_EQ(slh_verify_internal(msg.data(), msg.size(), longer.data(), longer.size(), pk.data(), prm), 0);
-  EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), longer.data(), sig.size() - 1, nullptr, 0, "SHA2-256", pk.data(),
-                            prm),
+  EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), longer.data(), sig.size() - 1, nullptr, 0, "SHA2-256",
+                            pk.data(), prm),
             0);
 }
 
@@ -328,8 +330,8 @@ TEST(KeyGeneration, RandomSourceFeedsTheSeeds) {
     const std::size_t n = prm->n;
     Bytes sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm)), sk2(sk.size()), pk2(pk.size());
     ASSERT_EQ(slh_keygen(sk.data(), pk.data(), fixed, prm), 0);
-    ASSERT_EQ(slh_keygen_internal(sk2.data(), pk2.data(), g_bytes.data(), g_bytes.data() + n, g_bytes.data() + 2 * n,
-                                  prm),
+    ASSERT_EQ(slh_keygen_internal(sk2.data(), pk2.data(), g_bytes.data(), g_bytes.data() + n,
+                                  g_bytes.data() + 2 * n, prm),
               0);
     EXPECT_EQ(to_hex(sk), to_hex(sk2));
     EXPECT_EQ(to_hex(pk), to_hex(pk2));
@@ -368,7 +370,8 @@ TEST_P(Signing, RandomisationAndFraming) {
   ASSERT_EQ(slh_sign_internal(internal.data(), framed.data(), framed.size(), keys.sk.data(), nullptr, prm),
             internal.size());
   EXPECT_EQ(to_hex(internal), to_hex(sig));
-  EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), keys.pk.data(), prm), 1);
+  EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), keys.pk.data(), prm),
+            1);
   EXPECT_EQ(slh_verify_internal(msg.data(), msg.size(), sig.data(), sig.size(), keys.pk.data(), prm), 0);
 }
 
@@ -383,7 +386,8 @@ TEST_P(Signing, ContextLengths) {
   EXPECT_EQ(verify_pure(prm, keys, msg, sig, {}), 0);
   EXPECT_EQ(verify_pure(prm, keys, msg, sig, ctx256), 0);
   Bytes out(slh_sig_sz(prm), 0xCC);
-  EXPECT_EQ(slh_sign(out.data(), msg.data(), msg.size(), ctx256.data(), 256, keys.sk.data(), nullptr, prm), 0u);
+  EXPECT_EQ(slh_sign(out.data(), msg.data(), msg.size(), ctx256.data(), 256, keys.sk.data(), nullptr, prm),
+            0u);
   EXPECT_EQ(out, Bytes(out.size(), 0xCC)) << "nothing written";
   EXPECT_EQ(hash_slh_sign(out.data(), msg.data(), msg.size(), ctx256.data(), 256, "SHA2-256", keys.sk.data(),
                           nullptr, prm),
@@ -400,26 +404,28 @@ TEST_P(Signing, PreHashFraming) {
   Keys keys(prm);
   const Bytes msg = {'a', 'b', 'c'}, ctx = {0xE4, 0x49};
   Bytes sig(slh_sig_sz(prm));
-  ASSERT_EQ(hash_slh_sign(sig.data(), msg.data(), msg.size(), ctx.data(), ctx.size(), "SHA2-256", keys.sk.data(),
-                          nullptr, prm),
+  ASSERT_EQ(hash_slh_sign(sig.data(), msg.data(), msg.size(), ctx.data(), ctx.size(), "SHA2-256",
+                          keys.sk.data(), nullptr, prm),
             sig.size());
   Bytes framed = {0x01, 0x02, 0xE4, 0x49, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x02, 0x01};
   std::uint8_t digest[32];
   sha2_256(digest, msg.data(), msg.size());
   framed.insert(framed.end(), digest, digest + 32);
-  EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), keys.pk.data(), prm), 1);
+  EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), keys.pk.data(), prm),
+            1);
   Bytes internal(sig.size());
   slh_sign_internal(internal.data(), framed.data(), framed.size(), keys.sk.data(), nullptr, prm);
   EXPECT_EQ(to_hex(internal), to_hex(sig));
-  EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(), "SHA2-256",
-                            keys.pk.data(), prm),
+  EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(),
+                            "SHA2-256", keys.pk.data(), prm),
             1);
-  EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(), "SHA2-384",
-                            keys.pk.data(), prm),
+  EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(),
+                            "SHA2-384", keys.pk.data(), prm),
             0);
   for (const char *bad : {"sha2-256", "SHA256", "SHA2-256 ", "", "SHAKE128"}) {
     Bytes out(sig.size(), 0);
-    EXPECT_EQ(hash_slh_sign(out.data(), msg.data(), msg.size(), nullptr, 0, bad, keys.sk.data(), nullptr, prm), 0u)
+    EXPECT_EQ(
+        hash_slh_sign(out.data(), msg.data(), msg.size(), nullptr, 0, bad, keys.sk.data(), nullptr, prm), 0u)
         << bad;
     EXPECT_EQ(hash_slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(), bad,
                               keys.pk.data(), prm),
@@ -429,7 +435,9 @@ TEST_P(Signing, PreHashFraming) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FastSets, Signing, testing::Values(&slh_dsa_sha2_128f, &slh_dsa_shake_128f),
-                         [](const auto &info) { return std::string(info.param == &slh_dsa_sha2_128f ? "sha2" : "shake"); });
+                         [](const auto &info) {
+                           return std::string(info.param == &slh_dsa_sha2_128f ? "sha2" : "shake");
+                         });
 
 }  // namespace
 }  // namespace vesk::test::slh

@@ -201,9 +201,12 @@ TEST_F(FrontDoor, BadLengthsAndHandles) {
   const std::uint8_t msg[2] = {1, 2};
   const Bytes ctx256(256, 1), ctx255(255, 1);
   constexpr int32_t kInvalid = VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  EXPECT_EQ(VESK_SLHDSA_sign_with_ctx_str(handle_, sig.data(), &len, msg, 2, ctx256.data(), 256, sk_.data()), kInvalid);
-  EXPECT_EQ(VESK_SLHDSA_sign_ex(handle_, sig.data(), &len, msg, 2, ctx256.data(), 256, nullptr, sk_.data()), kInvalid);
-  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle_, msg, 2, sig.data(), sig.size(), ctx256.data(), 256, pk_.data()),
+  EXPECT_EQ(VESK_SLHDSA_sign_with_ctx_str(handle_, sig.data(), &len, msg, 2, ctx256.data(), 256, sk_.data()),
+            kInvalid);
+  EXPECT_EQ(VESK_SLHDSA_sign_ex(handle_, sig.data(), &len, msg, 2, ctx256.data(), 256, nullptr, sk_.data()),
+            kInvalid);
+  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle_, msg, 2, sig.data(), sig.size(), ctx256.data(), 256,
+                                            pk_.data()),
             kInvalid);
   EXPECT_EQ(len, 0u);
 
@@ -218,9 +221,11 @@ TEST_F(FrontDoor, BadLengthsAndHandles) {
   // A wrong signature length is a failed verification, not an invalid argument, and the
   // signature is not read beyond the given length.
   for (std::size_t bad_len : {std::size_t{0}, len - 1, len + 1}) {
-    EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle_, msg, 2, sig.data(), bad_len, ctx255.data(), 255, pk_.data()),
+    EXPECT_EQ(
+        VESK_SLHDSA_verify_with_ctx_str(handle_, msg, 2, sig.data(), bad_len, ctx255.data(), 255, pk_.data()),
+        VESK_SLHDSA_ERROR_VERIFICATION);
+    EXPECT_EQ(VESK_SLHDSA_SHA2_128f_verify(msg, 2, sig.data(), bad_len, pk_.data()),
               VESK_SLHDSA_ERROR_VERIFICATION);
-    EXPECT_EQ(VESK_SLHDSA_SHA2_128f_verify(msg, 2, sig.data(), bad_len, pk_.data()), VESK_SLHDSA_ERROR_VERIFICATION);
   }
 
   // A handle whose set id or operations the caller has damaged.
@@ -237,7 +242,8 @@ TEST_F(FrontDoor, BadLengthsAndHandles) {
   copy.verify_with_ctx = nullptr;
   copy.keypair = nullptr;
   EXPECT_EQ(VESK_SLHDSA_sign(&copy, sig.data(), &len, msg, 2, sk_.data()), kInvalid);
-  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(&copy, msg, 2, sig.data(), len, nullptr, 0, pk_.data()), kInvalid);
+  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(&copy, msg, 2, sig.data(), len, nullptr, 0, pk_.data()),
+            kInvalid);
   EXPECT_EQ(VESK_SLHDSA_keypair(&copy, pk.data(), sk.data()), kInvalid);
 }
 
@@ -248,7 +254,8 @@ TEST_F(FrontDoor, EmptyMessagesAndContexts) {
   EXPECT_EQ(VESK_SLHDSA_verify(handle_, nullptr, 0, sig.data(), len, pk_.data()), VESK_SLHDSA_SUCCESS);
   EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle_, nullptr, 0, sig.data(), len, nullptr, 0, pk_.data()),
             VESK_SLHDSA_SUCCESS);
-  EXPECT_EQ(VESK_SLHDSA_sign(handle_, sig.data(), &len, nullptr, 1, sk_.data()), VESK_SLHDSA_ERROR_NULL_POINTER);
+  EXPECT_EQ(VESK_SLHDSA_sign(handle_, sig.data(), &len, nullptr, 1, sk_.data()),
+            VESK_SLHDSA_ERROR_NULL_POINTER);
 
   // ctx NULL with a length: refused by the context form, the empty context for sign_ex.
   const std::uint8_t msg[3] = {7, 7, 7};
@@ -264,7 +271,8 @@ TEST_F(FrontDoor, DeterministicAndRandomisedSigning) {
   const Bytes a = sign_ex(msg, 4, ctx, 3, nullptr);
   EXPECT_EQ(a, sign_ex(msg, 4, ctx, 3, nullptr)) << "addrnd NULL is deterministic";
   Bytes expected(a.size());
-  ASSERT_EQ(slh_sign(expected.data(), msg, 4, ctx, 3, sk_.data(), nullptr, &slh_dsa_sha2_128f), expected.size());
+  ASSERT_EQ(slh_sign(expected.data(), msg, 4, ctx, 3, sk_.data(), nullptr, &slh_dsa_sha2_128f),
+            expected.size());
   EXPECT_EQ(a, expected);
   const std::uint8_t addrnd[16] = {0xAA};
   EXPECT_NE(a, sign_ex(msg, 4, ctx, 3, addrnd));
@@ -301,9 +309,12 @@ TEST(PerSet, FastSetsInterchangeWithHandles) {
     Verify verify;
   };
   const Fns table[] = {
-      {"SLH-DSA-SHA2-128f", VESK_SLHDSA_SHA2_128f_keypair, VESK_SLHDSA_SHA2_128f_sign, VESK_SLHDSA_SHA2_128f_verify},
-      {"SLH-DSA-SHA2-192f", VESK_SLHDSA_SHA2_192f_keypair, VESK_SLHDSA_SHA2_192f_sign, VESK_SLHDSA_SHA2_192f_verify},
-      {"SLH-DSA-SHA2-256f", VESK_SLHDSA_SHA2_256f_keypair, VESK_SLHDSA_SHA2_256f_sign, VESK_SLHDSA_SHA2_256f_verify},
+      {"SLH-DSA-SHA2-128f", VESK_SLHDSA_SHA2_128f_keypair, VESK_SLHDSA_SHA2_128f_sign,
+       VESK_SLHDSA_SHA2_128f_verify},
+      {"SLH-DSA-SHA2-192f", VESK_SLHDSA_SHA2_192f_keypair, VESK_SLHDSA_SHA2_192f_sign,
+       VESK_SLHDSA_SHA2_192f_verify},
+      {"SLH-DSA-SHA2-256f", VESK_SLHDSA_SHA2_256f_keypair, VESK_SLHDSA_SHA2_256f_sign,
+       VESK_SLHDSA_SHA2_256f_verify},
       {"SLH-DSA-SHAKE-128f", VESK_SLHDSA_SHAKE_128f_keypair, VESK_SLHDSA_SHAKE_128f_sign,
        VESK_SLHDSA_SHAKE_128f_verify},
       {"SLH-DSA-SHAKE-192f", VESK_SLHDSA_SHAKE_192f_keypair, VESK_SLHDSA_SHAKE_192f_sign,

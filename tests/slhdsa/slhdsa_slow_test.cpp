@@ -74,7 +74,8 @@ TEST(SmallSetsPerSet, KeypairSignVerify) {
     EXPECT_EQ(sig_len, sig.size());
     EXPECT_EQ(f.verify(nullptr, 0, sig.data(), sig.size(), pk.data()), VESK_SLHDSA_SUCCESS) << f.set_id;
     sig[sig.size() / 2] ^= 0x10;
-    EXPECT_EQ(f.verify(nullptr, 0, sig.data(), sig.size(), pk.data()), VESK_SLHDSA_ERROR_VERIFICATION) << f.set_id;
+    EXPECT_EQ(f.verify(nullptr, 0, sig.data(), sig.size(), pk.data()), VESK_SLHDSA_ERROR_VERIFICATION)
+        << f.set_id;
   }
 }
 

@@ -21,7 +21,8 @@ TEST_P(CrossVectors, KeyGenerationFromSeeds) {
     const Bytes seed = b.bytes("seed");
     ASSERT_EQ(seed.size(), 3 * n);
     Bytes sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm));
-    ASSERT_EQ(slh_keygen_internal(sk.data(), pk.data(), seed.data(), seed.data() + n, seed.data() + 2 * n, prm), 0);
+    ASSERT_EQ(
+        slh_keygen_internal(sk.data(), pk.data(), seed.data(), seed.data() + n, seed.data() + 2 * n, prm), 0);
     EXPECT_EQ(to_hex(pk), to_hex(b.bytes("pub"))) << "line " << b.line;
     EXPECT_EQ(to_hex(sk), to_hex(b.bytes("priv"))) << "line " << b.line;
   }
@@ -66,12 +67,13 @@ TEST_P(CrossVectors, FrontDoorVerifiesPureVector) {
   const Bytes pk = public_key_of(plain->bytes("priv")), msg = plain->bytes("msg"), sig = plain->bytes("sig");
   VESK_SLHDSA *handle = VESK_SLHDSA_new(slh_alg_id(GetParam().prm));
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(handle->verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data()), VESK_SLHDSA_SUCCESS);
+  EXPECT_EQ(handle->verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data()),
+            VESK_SLHDSA_SUCCESS);
   EXPECT_EQ(VESK_SLHDSA_verify(handle, ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data()),
             VESK_SLHDSA_SUCCESS);
   const std::uint8_t ctx[1] = {0};
-  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle, ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ctx, 1,
-                                            pk.data()),
+  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle, ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ctx,
+                                            1, pk.data()),
             VESK_SLHDSA_ERROR_VERIFICATION);
   VESK_SLHDSA_free(handle);
 }
@@ -86,7 +88,9 @@ struct NistCase {
 
 class NistVectors : public testing::TestWithParam<NistCase> {
  protected:
-  std::string file(const char *kind) const { return std::string("nist/slhdsa_") + GetParam().stem + "_" + kind + ".txt"; }
+  std::string file(const char *kind) const {
+    return std::string("nist/slhdsa_") + GetParam().stem + "_" + kind + ".txt";
+  }
 };
 
 TEST_P(NistVectors, KeyGeneration) {
@@ -98,7 +102,8 @@ TEST_P(NistVectors, KeyGeneration) {
     const Bytes seed = b.bytes("seed");
     ASSERT_EQ(seed.size(), 3 * n);
     Bytes sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm));
-    ASSERT_EQ(slh_keygen_internal(sk.data(), pk.data(), seed.data(), seed.data() + n, seed.data() + 2 * n, prm), 0);
+    ASSERT_EQ(
+        slh_keygen_internal(sk.data(), pk.data(), seed.data(), seed.data() + n, seed.data() + 2 * n, prm), 0);
     EXPECT_EQ(to_hex(pk), to_hex(b.bytes("pub"))) << "line " << b.line;
     EXPECT_EQ(to_hex(sk), to_hex(b.bytes("priv"))) << "line " << b.line;
   }
@@ -115,12 +120,15 @@ TEST_P(NistVectors, InternalSigning) {
     if (GetParam().sign_in_default_suite) {
       const Bytes addrnd = b.has("entropy") ? b.bytes("entropy") : Bytes();
       Bytes sig(slh_sig_sz(prm));
-      ASSERT_EQ(slh_sign_internal(sig.data(), ptr_or_null(msg), msg.size(), sk.data(), ptr_or_null(addrnd), prm),
-                sig.size());
+      ASSERT_EQ(
+          slh_sign_internal(sig.data(), ptr_or_null(msg), msg.size(), sk.data(), ptr_or_null(addrnd), prm),
+          sig.size());
       EXPECT_EQ(to_hex(sig), to_hex(expected)) << "line " << b.line;
     }
     const Bytes pk = public_key_of(sk);
-    EXPECT_EQ(slh_verify_internal(ptr_or_null(msg), msg.size(), expected.data(), expected.size(), pk.data(), prm), 1)
+    EXPECT_EQ(
+        slh_verify_internal(ptr_or_null(msg), msg.size(), expected.data(), expected.size(), pk.data(), prm),
+        1)
         << "line " << b.line;
   }
 }
@@ -133,8 +141,9 @@ TEST_P(NistVectors, InternalVerification) {
     const Bytes pk = b.bytes("pub"), msg = b.bytes("msg"), sig = b.bytes("sig");
     const int expected = b.text("valid") == "true" ? 1 : 0;
     accepted += expected;
-    EXPECT_EQ(slh_verify_internal(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data(), GetParam().prm),
-              expected)
+    EXPECT_EQ(
+        slh_verify_internal(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data(), GetParam().prm),
+        expected)
         << "line " << b.line;
   }
   EXPECT_GT(accepted, 0);
@@ -155,15 +164,26 @@ TEST(NistPreHash, VerifiesOverFramedDigest) {
     ASSERT_TRUE(hash == "SHA-256" || hash == "SHA-384") << hash;
     Bytes framed = {0x01, static_cast<std::uint8_t>(ctx.size())};
     framed.insert(framed.end(), ctx.begin(), ctx.end());
-    const Bytes oid = {0x06, 0x09, 0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x02,
+    const Bytes oid = {0x06,
+                       0x09,
+                       0x60,
+                       0x86,
+                       0x48,
+                       0x01,
+                       0x65,
+                       0x03,
+                       0x04,
+                       0x02,
                        static_cast<std::uint8_t>(hash == "SHA-256" ? 0x01 : 0x02)};
     framed.insert(framed.end(), oid.begin(), oid.end());
     framed.insert(framed.end(), digest.begin(), digest.end());
-    EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), pk.data(), &slh_dsa_sha2_128s),
+    EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), pk.data(),
+                                  &slh_dsa_sha2_128s),
               1)
         << "line " << b.line;
     framed.back() ^= 0x80;
-    EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), pk.data(), &slh_dsa_sha2_128s),
+    EXPECT_EQ(slh_verify_internal(framed.data(), framed.size(), sig.data(), sig.size(), pk.data(),
+                                  &slh_dsa_sha2_128s),
               0);
   }
 }
