@@ -220,7 +220,7 @@ TEST_F(FrontDoor, BadLengthsAndHandles) {
   EXPECT_EQ(VESK_SLHDSA_verify(handle_, msg, 2, sig.data(), len, pk_.data()), VESK_SLHDSA_ERROR_VERIFICATION);
   // A wrong signature length is a failed verification, not an invalid argument, and the
   // signature is not read beyond the given length.
-  for (std::size_t bad_len : {std::size_t{0}, len - 1, len + 1}) {
+  for (std::size_t bad_len : {std::size_t{0}, len - 1, len + 1, SIZE_MAX}) {
     EXPECT_EQ(
         VESK_SLHDSA_verify_with_ctx_str(handle_, msg, 2, sig.data(), bad_len, ctx255.data(), 255, pk_.data()),
         VESK_SLHDSA_ERROR_VERIFICATION);
