@@ -1,7 +1,7 @@
-// SLH-DSA against the known-answer files: key generation from seeds for every set, signing of
-// every fast-set vector and of the first pure vector of each small set, verification of every
-// signature, and the NIST files of SHA2-128s and SHAKE-256f. The remaining small-set signatures
-// are re-signed by the slow suite.
+// SLH-DSA against the known-answer files: key generation from seeds for every set, verification
+// of every cross signature, and the NIST files of SHA2-128s and SHAKE-256f. Signing the cross
+// vectors is in slhdsa_signing_test.cpp; the remaining small-set signatures are re-signed by the
+// slow suite.
 #include <gtest/gtest.h>
 
 #include "tests/slhdsa/slhdsa_cases.h"
@@ -25,21 +25,6 @@ TEST_P(CrossVectors, KeyGenerationFromSeeds) {
         slh_keygen_internal(sk.data(), pk.data(), seed.data(), seed.data() + n, seed.data() + 2 * n, prm), 0);
     EXPECT_EQ(to_hex(pk), to_hex(b.bytes("pub"))) << "line " << b.line;
     EXPECT_EQ(to_hex(sk), to_hex(b.bytes("priv"))) << "line " << b.line;
-  }
-}
-
-// Fast sets: every vector is signed. Small sets: only the first pure one (the others are in the
-// slow suite).
-TEST_P(CrossVectors, Signing) {
-  const auto &file = blocks(cross_sign_file(GetParam()));
-  ASSERT_FALSE(file.empty());
-  const std::size_t first = first_pure(file);
-  ASSERT_LT(first, file.size());
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    if (GetParam().small && i != first) continue;
-    const Block &b = file[i];
-    EXPECT_EQ(to_hex(sign_block(b, GetParam().prm)), to_hex(b.bytes("sig")))
-        << b.text("kind") << " vector at line " << b.line;
   }
 }
 
