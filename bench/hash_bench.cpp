@@ -2,6 +2,7 @@
 // compression, SHAKE128/256 throughput. Time per operation; the byte counters give throughput.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,6 +45,38 @@ void BM_KeccakF1600x4_Avx2(benchmark::State &state) {
   state.SetItemsProcessed(4 * state.iterations());
 }
 BENCHMARK(BM_KeccakF1600x4_Avx2);
+
+// The AVX2 4-way permutation against four portable permutations, timed in alternating batches of
+// 256 calls so that both see the same machine load; reports the time of each per 4-way call and
+// their ratio (the AVX2 speed-up).
+void BM_KeccakF1600x4_Avx2Speedup(benchmark::State &state) {
+  if (!vesk::cpu::avx2_usable()) {
+    state.SkipWithError("processor lacks AVX2");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  alignas(32) uint64_t a[100] = {1}, b[100] = {1};
+  Clock::duration portable{}, avx2{};
+  std::int64_t batches = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 256; ++i) mlkem_ref_keccakf1600x4_permute(a);
+    benchmark::DoNotOptimize(a);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < 256; ++i) mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds(b);
+    benchmark::DoNotOptimize(b);
+    const auto t2 = Clock::now();
+    portable += t1 - t0;
+    avx2 += t2 - t1;
+    ++batches;
+  }
+  const double calls = 256.0 * static_cast<double>(batches);
+  state.counters["portable_x4_ns"] = std::chrono::duration<double, std::nano>(portable).count() / calls;
+  state.counters["avx2_x4_ns"] = std::chrono::duration<double, std::nano>(avx2).count() / calls;
+  state.counters["speedup"] =
+      std::chrono::duration<double>(portable).count() / std::chrono::duration<double>(avx2).count();
+}
+BENCHMARK(BM_KeccakF1600x4_Avx2Speedup);
 
 void BM_Sha256_Compress(benchmark::State &state) {
   sha2_256_ctx ctx;

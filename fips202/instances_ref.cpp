@@ -1,10 +1,18 @@
 // The FIPS 202 services of the portable builds, mlkem_ref_ and mldsa_ref_: thin C wrappers
 // over the shared single-state code and the 4-way code instantiated with the portable 4-way
 // permutation.
+#include <cstddef>
+
 #include "fips202/keccak.h"
 #include "fips202/shake.h"
 #include "fips202/shake_x4.h"
 #include "vesk/hash.h"
+
+// The record layouts the engines rely on: a 25-lane state (32-byte aligned, so padded to 224
+// bytes), four states back to back in 800 bytes, and the ML-DSA context's pos after the lanes.
+static_assert(sizeof(keccak_state) == 224 && alignof(keccak_state) == 32 && offsetof(keccak_state, s) == 0);
+static_assert(sizeof(keccak_state_x4) == 800 && alignof(keccak_state_x4) == 32);
+static_assert(offsetof(mld_shake_ctx, pos) == 200 && sizeof(mld_shake_ctx::pos) == 4);
 
 namespace {
 using X4 = vesk::fips202::PortableX4;
@@ -44,7 +52,7 @@ void mlkem_ref_shake128_release(keccak_state *state) { vesk::fips202::wipe_state
 void mlkem_ref_shake128x4_init(keccak_state_x4 *state) { (void)state; }
 void mlkem_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  vesk::fips202::shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
+  vesk::fips202::mlk_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
 }
 void mlkem_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                         size_t nblocks, keccak_state_x4 *state) {
@@ -113,7 +121,7 @@ void mldsa_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, si
 void mldsa_ref_shake128x4_init(keccak_state_x4 *state) { (void)state; }
 void mldsa_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  vesk::fips202::shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
+  vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
 }
 void mldsa_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                         size_t nblocks, keccak_state_x4 *state) {
@@ -123,7 +131,7 @@ void mldsa_ref_shake128x4_release(keccak_state_x4 *state) { vesk::fips202::wipe_
 void mldsa_ref_shake256x4_init(keccak_state_x4 *state) { (void)state; }
 void mldsa_ref_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  vesk::fips202::shake_x4_absorb_once<X4>(state->s, kRate256, in0, in1, in2, in3, inlen);
+  vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate256, in0, in1, in2, in3, inlen);
 }
 void mldsa_ref_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                         size_t nblocks, keccak_state_x4 *state) {

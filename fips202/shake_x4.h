@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fips202/keccak.h"
 
@@ -16,13 +17,13 @@ struct PortableX4 {
   static void permute(std::uint64_t *states) noexcept { keccakf1600x4_permute_portable(states); }
 };
 
-// 4-way absorb-once (mlk_keccak_absorb_once_x4 / mld_keccak_absorb_once_x4): the caller has
-// zeroed all 100 lanes. Full blocks go into all four states, then one 4-way permutation; the
-// padding lands at the same offsets in all four states. No final permutation.
+// 4-way absorb-once of the ML-KEM builds: the caller has zeroed all 100 lanes. Full blocks go into all four
+// states, then one 4-way permutation; the padding lands at the same offsets in all four states. No final
+// permutation.
 template <class X4>
-void keccak_absorb_once_x4(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
-                           const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
-                           std::size_t inlen, std::uint8_t domain) noexcept {
+void mlk_keccak_absorb_once_x4(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
+                               const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
+                               std::size_t inlen, std::uint8_t domain) noexcept {
   while (inlen >= rate) {
     keccakf1600x4_xor_bytes(states, in0, in1, in2, in3, 0, rate);
     X4::permute(states);
@@ -41,13 +42,30 @@ void keccak_absorb_once_x4(std::uint64_t *states, unsigned rate, const std::uint
   }
 }
 
-// Zero all 800 bytes, then absorb-once.
+// The ML-DSA builds' 4-way absorb-once: the same procedure.
 template <class X4>
-void shake_x4_absorb_once(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
-                          const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
-                          std::size_t inlen) noexcept {
+inline void mld_keccak_absorb_once_x4(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
+                                      const std::uint8_t *in1, const std::uint8_t *in2,
+                                      const std::uint8_t *in3, std::size_t inlen,
+                                      std::uint8_t domain) noexcept {
+  mlk_keccak_absorb_once_x4<X4>(states, rate, in0, in1, in2, in3, inlen, domain);
+}
+
+// 4-way SHAKE absorb-once of each family: zero all 800 bytes, then absorb-once.
+template <class X4>
+void mlk_shake_x4_absorb_once(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
+                              const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
+                              std::size_t inlen) noexcept {
   for (int i = 0; i < 100; ++i) states[i] = 0;
-  keccak_absorb_once_x4<X4>(states, rate, in0, in1, in2, in3, inlen, kShakeDomain);
+  mlk_keccak_absorb_once_x4<X4>(states, rate, in0, in1, in2, in3, inlen, kShakeDomain);
+}
+
+template <class X4>
+void mld_shake_x4_absorb_once(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
+                              const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
+                              std::size_t inlen) noexcept {
+  for (int i = 0; i < 100; ++i) states[i] = 0;
+  mld_keccak_absorb_once_x4<X4>(states, rate, in0, in1, in2, in3, inlen, kShakeDomain);
 }
 
 // Per block: one 4-way permutation, then one rate-sized block from state j to output j.
@@ -69,7 +87,7 @@ void shake256_x4(std::uint8_t *out0, std::uint8_t *out1, std::uint8_t *out2, std
                  const std::uint8_t *in2, const std::uint8_t *in3, std::size_t inlen) noexcept {
   alignas(32) std::uint64_t states[100];
   std::uint8_t tail[4][kShake256Rate];
-  shake_x4_absorb_once<X4>(states, kShake256Rate, in0, in1, in2, in3, inlen);
+  mlk_shake_x4_absorb_once<X4>(states, kShake256Rate, in0, in1, in2, in3, inlen);
   const std::size_t blocks = outlen / kShake256Rate;
   shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, blocks, states, kShake256Rate);
   const std::size_t rest = outlen % kShake256Rate;

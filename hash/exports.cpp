@@ -7,6 +7,14 @@
 #include "hash/sha3.h"
 #include "vesk/hash.h"
 
+// Field order and widths of the exported contexts.
+static_assert(offsetof(sha2_256_ctx, block) == 32 && offsetof(sha2_256_ctx, block_len) == 96 &&
+              offsetof(sha2_256_ctx, total_len) == 104 && sizeof(sha2_256_ctx) == 112);
+static_assert(offsetof(sha2_512_ctx, block) == 64 && offsetof(sha2_512_ctx, block_len) == 192 &&
+              offsetof(sha2_512_ctx, total_len) == 200 && sizeof(sha2_512_ctx) == 208);
+static_assert(offsetof(sha3_ctx, pos) == 200 && offsetof(sha3_ctx, rate) == 208 &&
+              offsetof(sha3_ctx, digest_len) == 216 && sizeof(sha3_ctx) == 224);
+
 namespace {
 inline const std::uint8_t *bytes(const void *p) { return static_cast<const std::uint8_t *>(p); }
 inline std::uint8_t *bytes(void *p) { return static_cast<std::uint8_t *>(p); }
@@ -60,7 +68,9 @@ void shake(void *out, size_t out_len, const void *in, size_t len, size_t strengt
   hash::shake(bytes(out), out_len, bytes(in), len, strength);
 }
 
-void keccak_f1600(uint64_t state[25]) { KeccakF1600(state); }
+// keccak_f1600 is KeccakF1600 under a second name; both reach the hidden permutation directly so
+// that no call inside the library goes through an exported, interposable name.
+void keccak_f1600(uint64_t state[25]) { hash::keccak_permute(state); }
 void KeccakF1600(uint64_t state[25]) { hash::keccak_permute(state); }
 size_t SHA3_absorb(uint64_t state[25], const uint8_t *in, size_t len, size_t rate) {
   return hash::sha3_absorb_blocks(state, in, len, rate);

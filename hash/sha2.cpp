@@ -41,7 +41,8 @@ struct Sha2 {
     ctx->total_len = 0;
   }
 
-  static void compress(Ctx *ctx, const Word *k) noexcept {
+  // Kept out of line: one copy of the unrolled rounds per word size, called from everywhere.
+  __attribute__((noinline)) static void compress(Ctx *ctx, const Word *k) noexcept {
     Word h[8], w[16];
     for (int i = 0; i < 8; ++i) h[i] = load_be<Word>(ctx->state + sizeof(Word) * i);
     for (int i = 0; i < 16; ++i) w[i] = load_be<Word>(ctx->block + sizeof(Word) * i);

@@ -43,7 +43,8 @@ constexpr void compress_words(typename T::Word *h, const typename T::Word *block
       w[t & 15] += T::small_sigma1(w[(t - 2) & 15]) + w[(t - 7) & 15] + T::small_sigma0(w[(t - 15) & 15]);
     }
     const Word choose = g ^ (e & (f ^ g));
-    const Word majority = (a & b) | (c & (a | b));
+    // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); b ^ c is the previous round's a ^ b.
+    const Word majority = b ^ ((a ^ b) & (b ^ c));
     const Word t1 = hh + T::big_sigma1(e) + choose + k[t] + w[t & 15];
     const Word t2 = T::big_sigma0(a) + majority;
     hh = g;

@@ -45,7 +45,7 @@ void mlkem_avx2_shake128_release(keccak_state *state) { vesk::fips202::wipe_stat
 void mlkem_avx2_shake128x4_init(keccak_state_x4 *state) { (void)state; }
 void mlkem_avx2_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                        const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  vesk::fips202::shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
+  vesk::fips202::mlk_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
 }
 void mlkem_avx2_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                          size_t nblocks, keccak_state_x4 *state) {
@@ -117,7 +117,7 @@ void mldsa_avx2_shake256(uint8_t *output, size_t outlen, const uint8_t *input, s
 void mldsa_avx2_shake128x4_init(keccak_state_x4 *state) { (void)state; }
 void mldsa_avx2_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                        const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  vesk::fips202::shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
+  vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
 }
 void mldsa_avx2_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                          size_t nblocks, keccak_state_x4 *state) {
@@ -129,7 +129,7 @@ void mldsa_avx2_shake128x4_release(keccak_state_x4 *state) {
 void mldsa_avx2_shake256x4_init(keccak_state_x4 *state) { (void)state; }
 void mldsa_avx2_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                        const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  vesk::fips202::shake_x4_absorb_once<X4>(state->s, kRate256, in0, in1, in2, in3, inlen);
+  vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate256, in0, in1, in2, in3, inlen);
 }
 void mldsa_avx2_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                          size_t nblocks, keccak_state_x4 *state) {

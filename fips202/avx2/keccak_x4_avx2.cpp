@@ -80,19 +80,25 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void store_avx2(std::uint64_t
 }
 
 // Lanes i .. i + 3 of the four states into four vectors (one lane each, state j in word j).
-#define VESK_GATHER4(i, L0, L1, L2, L3) \
-  L0 = load_avx2(s + (i));              \
-  L1 = load_avx2(s + 25 + (i));         \
-  L2 = load_avx2(s + 50 + (i));         \
-  L3 = load_avx2(s + 75 + (i));         \
-  transpose4_avx2(L0, L1, L2, L3)
+inline VESK_AVX2_FN __attribute__((always_inline)) void gather4_avx2(const std::uint64_t *s, int i,
+                                                                     __m256i &l0, __m256i &l1, __m256i &l2,
+                                                                     __m256i &l3) {
+  l0 = load_avx2(s + i);
+  l1 = load_avx2(s + 25 + i);
+  l2 = load_avx2(s + 50 + i);
+  l3 = load_avx2(s + 75 + i);
+  transpose4_avx2(l0, l1, l2, l3);
+}
 
-#define VESK_SCATTER4(i, L0, L1, L2, L3) \
-  transpose4_avx2(L0, L1, L2, L3);       \
-  store_avx2(s + (i), L0);               \
-  store_avx2(s + 25 + (i), L1);          \
-  store_avx2(s + 50 + (i), L2);          \
-  store_avx2(s + 75 + (i), L3)
+// The inverse: four lane vectors back to lanes i .. i + 3 of the four states.
+inline VESK_AVX2_FN __attribute__((always_inline)) void scatter4_avx2(std::uint64_t *s, int i, __m256i l0,
+                                                                      __m256i l1, __m256i l2, __m256i l3) {
+  transpose4_avx2(l0, l1, l2, l3);
+  store_avx2(s + i, l0);
+  store_avx2(s + 25 + i, l1);
+  store_avx2(s + 50 + i, l2);
+  store_avx2(s + 75 + i, l3);
+}
 
 }  // namespace
 
@@ -102,12 +108,12 @@ VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept {
   __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
   __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
   __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
-  VESK_GATHER4(0, A00, A10, A20, A30);
-  VESK_GATHER4(4, A40, A01, A11, A21);
-  VESK_GATHER4(8, A31, A41, A02, A12);
-  VESK_GATHER4(12, A22, A32, A42, A03);
-  VESK_GATHER4(16, A13, A23, A33, A43);
-  VESK_GATHER4(20, A04, A14, A24, A34);
+  gather4_avx2(s, 0, A00, A10, A20, A30);
+  gather4_avx2(s, 4, A40, A01, A11, A21);
+  gather4_avx2(s, 8, A31, A41, A02, A12);
+  gather4_avx2(s, 12, A22, A32, A42, A03);
+  gather4_avx2(s, 16, A13, A23, A33, A43);
+  gather4_avx2(s, 20, A04, A14, A24, A34);
   A44 = _mm256_set_epi64x(static_cast<long long>(s[99]), static_cast<long long>(s[74]),
                           static_cast<long long>(s[49]), static_cast<long long>(s[24]));
 #pragma GCC unroll 3
@@ -115,12 +121,12 @@ VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept {
     VESK_KECCAK_ROUND(A, E, round);
     VESK_KECCAK_ROUND(E, A, round + 1);
   }
-  VESK_SCATTER4(0, A00, A10, A20, A30);
-  VESK_SCATTER4(4, A40, A01, A11, A21);
-  VESK_SCATTER4(8, A31, A41, A02, A12);
-  VESK_SCATTER4(12, A22, A32, A42, A03);
-  VESK_SCATTER4(16, A13, A23, A33, A43);
-  VESK_SCATTER4(20, A04, A14, A24, A34);
+  scatter4_avx2(s, 0, A00, A10, A20, A30);
+  scatter4_avx2(s, 4, A40, A01, A11, A21);
+  scatter4_avx2(s, 8, A31, A41, A02, A12);
+  scatter4_avx2(s, 12, A22, A32, A42, A03);
+  scatter4_avx2(s, 16, A13, A23, A33, A43);
+  scatter4_avx2(s, 20, A04, A14, A24, A34);
   const __m128i low = _mm256_castsi256_si128(A44), high = _mm256_extracti128_si256(A44, 1);
   s[24] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
   s[49] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));

@@ -2,6 +2,8 @@
 // SHAKE128 and SHAKE256: one-shots, absorb-once with block squeezes, the incremental ML-DSA form,
 // the 4-way forms against the single-state ones, the byte helpers, and the portable against the
 // AVX2 permutation.
+#include "fips202/fips202.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,16 +52,17 @@ struct MlkemBuild {
   void (*sha3_512)(uint8_t *, const uint8_t *, size_t);
 };
 
-#define VESK_MLKEM_BUILD(p, is_avx2)                                                                       \
-  MlkemBuild {                                                                                             \
-#p, is_avx2, p##keccakf1600_permute, p##keccakf1600x4_permute, p##keccakf1600_xor_bytes,               \
-        p##keccakf1600_extract_bytes, p##keccakf1600x4_xor_bytes, p##keccakf1600x4_extract_bytes,          \
-        p##shake128_init, p##shake128_absorb_once, p##shake128_squeezeblocks, p##shake128_release,         \
-        p##shake128x4_init, p##shake128x4_absorb_once, p##shake128x4_squeezeblocks, p##shake128x4_release, \
-        p##shake256, p##shake256x4, p##sha3_256, p##sha3_512                                               \
-  }
+// F(name) spells the function of one build: the exported C name or the internal C++ member.
+// clang-format off
+#define VESK_MLKEM_BUILD(label, is_avx2, F)                                                        \
+  MlkemBuild{label, is_avx2, F(keccakf1600_permute), F(keccakf1600x4_permute),                    \
+             F(keccakf1600_xor_bytes), F(keccakf1600_extract_bytes), F(keccakf1600x4_xor_bytes),  \
+             F(keccakf1600x4_extract_bytes), F(shake128_init), F(shake128_absorb_once),           \
+             F(shake128_squeezeblocks), F(shake128_release), F(shake128x4_init),                  \
+             F(shake128x4_absorb_once), F(shake128x4_squeezeblocks), F(shake128x4_release),       \
+             F(shake256), F(shake256x4), F(sha3_256), F(sha3_512)}
+// clang-format on
 
-// The operations shared by the two ML-DSA builds.
 struct MldsaBuild {
   const char *name;
   bool avx2;
@@ -80,24 +83,41 @@ struct MldsaBuild {
   void (*x4_release[2])(keccak_state_x4 *);
 };
 
-#define VESK_MLDSA_BUILD(p, is_avx2)                                                         \
-  MldsaBuild {                                                                               \
-#p, is_avx2, p##keccakf1600_permute, p##keccakf1600x4_permute, p##keccakf1600_xor_bytes, \
-        p##keccakf1600_extract_bytes,                                                        \
-        {p##shake128_init, p##shake256_init },                                               \
-         {p##shake128_absorb, p##shake256_absorb },                                          \
-          {p##shake128_finalize, p##shake256_finalize },                                     \
-           {p##shake128_squeeze, p##shake256_squeeze },                                      \
-            {p##shake128_release, p##shake256_release }, p##shake256,                        \
-             {p##shake128x4_init, p##shake256x4_init },                                      \
-              {p##shake128x4_absorb_once, p##shake256x4_absorb_once },                       \
-               {p##shake128x4_squeezeblocks, p##shake256x4_squeezeblocks }, {                \
-      p##shake128x4_release, p##shake256x4_release                                           \
-    }                                                                                        \
-  }
+// clang-format off
+#define VESK_MLDSA_BUILD(label, is_avx2, F)                                                        \
+  MldsaBuild{label, is_avx2, F(keccakf1600_permute), F(keccakf1600x4_permute),                    \
+             F(keccakf1600_xor_bytes), F(keccakf1600_extract_bytes),                              \
+             {F(shake128_init), F(shake256_init)}, {F(shake128_absorb), F(shake256_absorb)},      \
+             {F(shake128_finalize), F(shake256_finalize)}, {F(shake128_squeeze), F(shake256_squeeze)}, \
+             {F(shake128_release), F(shake256_release)}, F(shake256),                             \
+             {F(shake128x4_init), F(shake256x4_init)},                                            \
+             {F(shake128x4_absorb_once), F(shake256x4_absorb_once)},                              \
+             {F(shake128x4_squeezeblocks), F(shake256x4_squeezeblocks)},                          \
+             {F(shake128x4_release), F(shake256x4_release)}}
+// clang-format on
 
-const MlkemBuild kMlkemBuilds[] = {VESK_MLKEM_BUILD(mlkem_ref_, false), VESK_MLKEM_BUILD(mlkem_avx2_, true)};
-const MldsaBuild kMldsaBuilds[] = {VESK_MLDSA_BUILD(mldsa_ref_, false), VESK_MLDSA_BUILD(mldsa_avx2_, true)};
+#define VESK_MLKEM_REF(name) mlkem_ref_##name
+#define VESK_MLKEM_AVX2(name) mlkem_avx2_##name
+#define VESK_MLDSA_REF(name) mldsa_ref_##name
+#define VESK_MLDSA_AVX2(name) mldsa_avx2_##name
+#define VESK_MLKEM_REF_CXX(name) vesk::fips202::MlkemRefHash::name
+#define VESK_MLKEM_AVX2_CXX(name) vesk::fips202::MlkemAvx2Hash::name
+#define VESK_MLDSA_REF_CXX(name) vesk::fips202::MldsaRefHash::name
+#define VESK_MLDSA_AVX2_CXX(name) vesk::fips202::MldsaAvx2Hash::name
+
+// The exported C functions of each build, and the C++ structs of fips202/fips202.h.
+const MlkemBuild kMlkemBuilds[] = {
+    VESK_MLKEM_BUILD("mlkem_ref", false, VESK_MLKEM_REF),
+    VESK_MLKEM_BUILD("mlkem_avx2", true, VESK_MLKEM_AVX2),
+    VESK_MLKEM_BUILD("MlkemRefHash", false, VESK_MLKEM_REF_CXX),
+    VESK_MLKEM_BUILD("MlkemAvx2Hash", true, VESK_MLKEM_AVX2_CXX),
+};
+const MldsaBuild kMldsaBuilds[] = {
+    VESK_MLDSA_BUILD("mldsa_ref", false, VESK_MLDSA_REF),
+    VESK_MLDSA_BUILD("mldsa_avx2", true, VESK_MLDSA_AVX2),
+    VESK_MLDSA_BUILD("MldsaRefHash", false, VESK_MLDSA_REF_CXX),
+    VESK_MLDSA_BUILD("MldsaAvx2Hash", true, VESK_MLDSA_AVX2_CXX),
+};
 
 // SHAKE128 and SHAKE256, indexed as the ML-DSA build tables are.
 const size_t kShakeRate[2] = {168, 136};

@@ -71,6 +71,20 @@ TEST_P(Sha3Test, OneShotAndStreamingMatchOpenSSL) {
   }
 }
 
+// The byte-aligned message of the NIST FIPS 202 examples: 1600 bits of 0xA3 (200 bytes, more
+// than one block at every rate).
+TEST_P(Sha3Test, Fips202ExampleMessage) {
+  const Sha3Function &f = GetParam();
+  const Bytes msg(200, 0xA3);
+  Bytes out(out_len());
+  if (f.xof) {
+    shake(out.data(), out.size(), msg.data(), msg.size(), f.digest_len);
+  } else {
+    sha3(out.data(), f.digest_len, msg.data(), msg.size());
+  }
+  EXPECT_EQ(out, evp_hash(f.md(), msg, out_len()));
+}
+
 // SHAKE output in pieces of any sizes continues one stream: 10 + 300 bytes equal 310 bytes, and
 // random splits equal OpenSSL's output.
 class ShakeTest : public Sha3Test {};
