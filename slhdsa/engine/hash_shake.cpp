@@ -128,7 +128,7 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
   }
   const std::size_t adrs_at = n;
   const std::size_t value_at = n + slhdsa::kAddressBytes;
-  const std::size_t hash_address_at = adrs_at + 28;
+  const std::size_t hash_address_at = adrs_at + 28;  // word 7 of ADRS
   static_assert(2 * slhdsa::kMaxN + slhdsa::kAddressBytes < kShake256Rate - 1,
                 "PK.seed, ADRS, the value and the suffix fit one SHAKE256 block");
 
