@@ -13,4 +13,6 @@
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
 
+#include "vesk/engine/slhdsa.h"
+
 #endif /* VESK_ENGINE_H */
