@@ -11,22 +11,31 @@ namespace vesk {
 // so that the stores are never removed as dead stores. Null or zero length does nothing.
 void secure_zero(void *ptr, std::size_t len) noexcept;
 
-// Wipes a byte range when the scope ends, on every path out of it.
-class WipeGuard {
+// Word-wide wipe for the engines' large working areas (matrices, noise, hash states):
+// OPENSSL_cleanse, whose stores the compiler cannot remove either, at a fraction of the cost of
+// the byte loop on kilobytes.
+void bulk_wipe(void *ptr, std::size_t len) noexcept;
+
+// Wipes a byte range, or a plain object, when the scope ends, on every path out of it.
+template <void (*WipeFn)(void *, std::size_t) noexcept>
+class BasicWipeGuard {
  public:
-  WipeGuard(void *ptr, std::size_t len) noexcept : ptr_(ptr), len_(len) {}
+  BasicWipeGuard(void *ptr, std::size_t len) noexcept : ptr_(ptr), len_(len) {}
   template <class T>
-  explicit WipeGuard(T &object) noexcept : ptr_(&object), len_(sizeof(T)) {
+  explicit BasicWipeGuard(T &object) noexcept : ptr_(&object), len_(sizeof(T)) {
     static_assert(std::is_trivially_copyable_v<T>, "only plain data can be wiped bytewise");
   }
-  ~WipeGuard() { secure_zero(ptr_, len_); }
-  WipeGuard(const WipeGuard &) = delete;
-  WipeGuard &operator=(const WipeGuard &) = delete;
+  ~BasicWipeGuard() { WipeFn(ptr_, len_); }
+  BasicWipeGuard(const BasicWipeGuard &) = delete;
+  BasicWipeGuard &operator=(const BasicWipeGuard &) = delete;
 
  private:
   void *ptr_;
   std::size_t len_;
 };
+
+using WipeGuard = BasicWipeGuard<secure_zero>;      // the byte loop
+using BulkWipeGuard = BasicWipeGuard<bulk_wipe>;    // OPENSSL_cleanse
 
 // A plain value that wipes itself when it goes out of scope.
 template <class T>

@@ -4,13 +4,15 @@
 #            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2)
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
 #   clang    clang, warnings as errors: build only
+#   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the
+#            ML-DSA tests and runs those only
 # Usage: scripts/test.sh [configuration ...]   (default: all of them, in this order)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(release sanitize clang)
+[ ${#configs[@]} -gt 0 ] || configs=(release sanitize clang mldsa-dispatch)
 status=0
 
 configure_and_build() {  # name, cmake arguments...
@@ -20,6 +22,24 @@ configure_and_build() {  # name, cmake arguments...
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs" || return 1
+}
+
+# The ML-DSA suites (ctest names, which are also their executables' target names).
+mldsa_tests='^mldsa'
+
+# Configures, then builds only the library and the executables of the ML-DSA suites (plus the
+# platform suite, whose ML-DSA engine-selection cases run too).
+configure_and_build_targets() {  # name, cmake arguments...
+  local name=$1; shift
+  local dir="$root/build/$name"
+  echo "==== [$name] configure and build the library and the ML-DSA tests"
+  cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  local targets
+  targets=$(cd "$dir" && ctest -N -R "$mldsa_tests" | sed -n 's/^ *Test *#[0-9]*: *//p')
+  [ -n "$targets" ] || { echo "no ML-DSA tests registered"; return 1; }
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$jobs" --target vesk-pqc common_test $targets || return 1
 }
 
 run_ctest() {  # name, ctest arguments...
@@ -47,6 +67,12 @@ for config in "${configs[@]}"; do
     clang)
       configure_and_build clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
         -DVESK_WERROR=ON || status=1 ;;
+    mldsa-dispatch)
+      { configure_and_build_targets mldsa-dispatch -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+          -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON -DVESK_BUILD_BENCH=OFF \
+          -DVESK_BUILD_TOOL=OFF &&
+        run_ctest mldsa-dispatch -R "$mldsa_tests" &&
+        "$root/build/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || status=1 ;;
     *) echo "unknown configuration '$config'"; exit 2 ;;
   esac
 done

@@ -11,5 +11,8 @@
 #include "vesk/engine/mlkem_avx2.h"
 
 #include "vesk/engine/mldsa.h"
+#include "vesk/engine/mldsa_avx2.h"
+
+#include "vesk/engine/slhdsa.h"
 
 #endif /* VESK_ENGINE_H */

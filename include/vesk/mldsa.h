@@ -45,8 +45,8 @@ typedef struct VESK_MLDSA {
   uint64_t signature_bytes;
   int32_t (*keypair)(uint8_t *pk, uint8_t *sk);
   int32_t (*sign)(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
-  int32_t (*sign_with_ctx)(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                           uint64_t ctxlen, const uint8_t *sk);
+  int32_t (*sign_with_ctx)(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                           const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
   int32_t (*verify)(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen, const uint8_t *pk);
   int32_t (*verify_with_ctx)(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen,
                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
@@ -81,10 +81,10 @@ VESK_API uint64_t mldsa_get_signature_bytes(int level);
 VESK_API int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
                                  uint64_t mlen, const uint8_t *sk);
 VESK_API int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
-                                              const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
-                                              const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                                   uint64_t mlen, const uint8_t *pk);
+                                              const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                                              uint64_t ctxlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                   const uint8_t *m, uint64_t mlen, const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                                 const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                                                 uint64_t ctxlen, const uint8_t *pk);
@@ -94,15 +94,17 @@ VESK_API int32_t VESK_MLDSA_keypair(const VESK_MLDSA *handle, uint8_t *pk, uint8
 VESK_API int32_t VESK_MLDSA_keypair_internal(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk,
                                              const uint8_t seed[32]);
 VESK_API int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
-                                          const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
-                                          const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+                                          const uint8_t *m, uint64_t mlen, const uint8_t *pre,
+                                          uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk,
+                                          int externalmu);
 VESK_API int32_t VESK_MLDSA_sign_extmu(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
                                        const uint8_t mu[64], const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *smlen, const uint8_t *m,
-                                        uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *smlen,
+                                        const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
+                                        const uint8_t *sk);
 VESK_API int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
-                                            const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
-                                            const uint8_t *pk, int externalmu);
+                                            const uint8_t *m, uint64_t mlen, const uint8_t *pre,
+                                            uint64_t prelen, const uint8_t *pk, int externalmu);
 VESK_API int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                          const uint8_t mu[64], const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
@@ -111,67 +113,95 @@ VESK_API int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uin
                                                    const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
                                                    uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk,
                                                    int hashalg);
-VESK_API int32_t VESK_MLDSA_verify_pre_hash_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
-                                                     const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
-                                                     uint64_t ctxlen, const uint8_t *pk, int hashalg);
+VESK_API int32_t VESK_MLDSA_verify_pre_hash_internal(const VESK_MLDSA *handle, const uint8_t *sig,
+                                                     uint64_t siglen, const uint8_t *ph, uint64_t phlen,
+                                                     const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk,
+                                                     int hashalg);
 
 /* ---- Per-set functions (no handle) ----------------------------------------------------------- */
 VESK_API int32_t VESK_MLDSA_ML_DSA_44_keypair(uint8_t *pk, uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                           const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                             uint64_t mlen, const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_ML_DSA_44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre,
-                                uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk, int externalmu);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                              uint64_t ctxlen, const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                       uint64_t ctxlen, const uint8_t *pk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
-                                uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk, int hashalg);
-VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
-                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                                                    uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                                    const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
+                                                 const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m,
+                                                  uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                  const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                                      uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                                      const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
+                                                   const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
+                                           const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
+                                                    uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                    const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_44_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
+                                                      uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                      const uint8_t *pk, int hashalg);
 
 VESK_API int32_t VESK_MLDSA_ML_DSA_65_keypair(uint8_t *pk, uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                           const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                             uint64_t mlen, const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_ML_DSA_65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre,
-                                uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk, int externalmu);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                              uint64_t ctxlen, const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                       uint64_t ctxlen, const uint8_t *pk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
-                                uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk, int hashalg);
-VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
-                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                                                    uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                                    const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
+                                                 const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m,
+                                                  uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                  const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                                      uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                                      const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
+                                                   const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
+                                           const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
+                                                    uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                    const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_65_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
+                                                      uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                      const uint8_t *pk, int hashalg);
 
 VESK_API int32_t VESK_MLDSA_ML_DSA_87_keypair(uint8_t *pk, uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                           const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                             uint64_t mlen, const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_ML_DSA_87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre,
-                                uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk, int externalmu);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                              uint64_t ctxlen, const uint8_t *sk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                       uint64_t ctxlen, const uint8_t *pk);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
-                                uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk, int hashalg);
-VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
-                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                                                    uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                                    const uint8_t rnd[32], const uint8_t *sk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
+                                                 const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_concat(uint8_t *sm, uint64_t *smlen, const uint8_t *m,
+                                                  uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                  const uint8_t *sk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                                      uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                                      const uint8_t *pk, int externalmu);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
+                                                   const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
+                                           const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_sign_pre_hash(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
+                                                    uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                    const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+VESK_API int32_t VESK_MLDSA_ML_DSA_87_verify_pre_hash(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
+                                                      uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                      const uint8_t *pk, int hashalg);
 
 /* ---- Random bytes, secure memory, constant-time helpers --------------------------------- */
 VESK_API int32_t VESK_MLDSA_randombytes_init(void);
@@ -183,7 +213,7 @@ VESK_API void *VESK_MLDSA_secure_alloc(uint64_t len);
 VESK_API void VESK_MLDSA_secure_free(void *ptr, uint64_t len);
 VESK_API int32_t VESK_MLDSA_constant_time_compare(const void *a, const void *b, uint64_t len);
 VESK_API void VESK_MLDSA_constant_time_select(void *out, const void *a, const void *b, uint64_t len,
-                                            int32_t condition);
+                                              int32_t condition);
 VESK_API void *VESK_MLDSA_aligned_alloc(uint64_t alignment, uint64_t size);
 VESK_API void VESK_MLDSA_aligned_free(void *ptr);
 

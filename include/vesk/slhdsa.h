@@ -26,6 +26,102 @@ VESK_BEGIN_DECLS
 #define VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL (-13)
 #define VESK_SLHDSA_ERROR_INVALID_SIGNATURE (-14)
 
+/* ---- Family lifecycle ---------------------------------------------------------------------- */
+/* Starts and self-tests the random source: 0, or VESK_SLHDSA_ERROR_RNG. No other function needs
+   it: handles, keys, signatures and tables all work without initialisation. */
+VESK_API int32_t VESK_SLHDSA_init(void);
+VESK_API void VESK_SLHDSA_cleanup(void);
+VESK_API int VESK_SLHDSA_is_initialized(void);
+
+/* ---- Handle -------------------------------------------------------------------------------- */
+/* An algorithm handle for one of the twelve parameter sets, from VESK_SLHDSA_new and released with
+   VESK_SLHDSA_free. The caller reads its fields; its layout up to verify_with_ctx is that of
+   VESK_MLDSA. Signing writes exactly signature_bytes to sig and stores that size in *sig_len. */
+typedef struct VESK_SLHDSA {
+  const char *name;       /* "SLH-DSA-SHA2-128s" ... "SLH-DSA-SHAKE-256f" */
+  const char *standard;   /* "FIPS 205" */
+  uint8_t security_level; /* 1, 3 or 5 */
+  uint16_t security_bits; /* 128, 192 or 256 */
+  /* 1, 0, 1 in every SLH-DSA handle: randomised signing offered, no key material held, context
+     strings supported. Nothing in the library reads them. */
+  uint8_t flags[3];
+  uint64_t public_key_bytes;
+  uint64_t secret_key_bytes;
+  uint64_t signature_bytes;
+  int32_t (*keypair)(uint8_t *pk, uint8_t *sk);
+  int32_t (*sign)(uint8_t *sig, size_t *sig_len, const uint8_t *msg, size_t msg_len, const uint8_t *sk);
+  int32_t (*sign_with_ctx)(uint8_t *sig, size_t *sig_len, const uint8_t *msg, size_t msg_len,
+                           const uint8_t *ctx, size_t ctx_len, const uint8_t *sk);
+  int32_t (*verify)(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len,
+                    const uint8_t *pk);
+  int32_t (*verify_with_ctx)(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len,
+                             const uint8_t *ctx, size_t ctx_len, const uint8_t *pk);
+  int32_t parameter_set; /* set id 1 ... 12 */
+} VESK_SLHDSA;
+
+/* NULL for a NULL or unknown name (exact, case-sensitive) or when allocation fails. */
+VESK_API VESK_SLHDSA *VESK_SLHDSA_new(const char *name);
+VESK_API void VESK_SLHDSA_free(VESK_SLHDSA *handle);
+
+/* ---- Operations through a handle ----------------------------------------------------------- */
+/* msg may be NULL only with msg_len 0, ctx only with ctx_len 0. Contexts are at most 255 bytes.
+   Signatures made here are randomised with fresh additional randomness. */
+VESK_API int32_t VESK_SLHDSA_keypair(const VESK_SLHDSA *handle, uint8_t *pk, uint8_t *sk);
+/* Keys from the three n-byte seeds (FIPS 205 slh_keygen_internal). */
+VESK_API int32_t VESK_SLHDSA_keypair_internal(const VESK_SLHDSA *handle, uint8_t *pk, uint8_t *sk,
+                                              const uint8_t *sk_seed, const uint8_t *sk_prf,
+                                              const uint8_t *pk_seed);
+VESK_API int32_t VESK_SLHDSA_sign(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
+                                  const uint8_t *msg, size_t msg_len, const uint8_t *sk);
+VESK_API int32_t VESK_SLHDSA_sign_with_ctx_str(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
+                                               const uint8_t *msg, size_t msg_len, const uint8_t *ctx,
+                                               size_t ctx_len, const uint8_t *sk);
+/* The caller's additional randomness addrnd (n bytes), or NULL for the deterministic variant; a
+   NULL ctx is the empty context whatever ctx_len says. */
+VESK_API int32_t VESK_SLHDSA_sign_ex(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig_len,
+                                     const uint8_t *msg, size_t msg_len, const uint8_t *ctx, size_t ctx_len,
+                                     const uint8_t *addrnd, const uint8_t *sk);
+/* 0 for a valid signature, VESK_SLHDSA_ERROR_VERIFICATION otherwise. */
+VESK_API int32_t VESK_SLHDSA_verify(const VESK_SLHDSA *handle, const uint8_t *msg, size_t msg_len,
+                                    const uint8_t *sig, size_t sig_len, const uint8_t *pk);
+VESK_API int32_t VESK_SLHDSA_verify_with_ctx_str(const VESK_SLHDSA *handle, const uint8_t *msg,
+                                                 size_t msg_len, const uint8_t *sig, size_t sig_len,
+                                                 const uint8_t *ctx, size_t ctx_len, const uint8_t *pk);
+
+/* ---- Per-set functions (empty context, fresh additional randomness) ------------------------ */
+#define VESK_SLHDSA_DECLARE_SET(SET)                                                                  \
+  VESK_API int32_t VESK_SLHDSA_##SET##_keypair(uint8_t *pk, uint8_t *sk);                             \
+  VESK_API int32_t VESK_SLHDSA_##SET##_sign(uint8_t *sig, size_t *sig_len, const uint8_t *msg,        \
+                                            size_t msg_len, const uint8_t *sk);                       \
+  VESK_API int32_t VESK_SLHDSA_##SET##_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, \
+                                              size_t sig_len, const uint8_t *pk);
+VESK_SLHDSA_DECLARE_SET(SHA2_128s)
+VESK_SLHDSA_DECLARE_SET(SHA2_128f)
+VESK_SLHDSA_DECLARE_SET(SHA2_192s)
+VESK_SLHDSA_DECLARE_SET(SHA2_192f)
+VESK_SLHDSA_DECLARE_SET(SHA2_256s)
+VESK_SLHDSA_DECLARE_SET(SHA2_256f)
+VESK_SLHDSA_DECLARE_SET(SHAKE_128s)
+VESK_SLHDSA_DECLARE_SET(SHAKE_128f)
+VESK_SLHDSA_DECLARE_SET(SHAKE_192s)
+VESK_SLHDSA_DECLARE_SET(SHAKE_192f)
+VESK_SLHDSA_DECLARE_SET(SHAKE_256s)
+VESK_SLHDSA_DECLARE_SET(SHAKE_256f)
+#undef VESK_SLHDSA_DECLARE_SET
+
+/* ---- Algorithm tables ---------------------------------------------------------------------- */
+VESK_API int VESK_SLHDSA_alg_count(void);
+VESK_API const char *VESK_SLHDSA_alg_identifier(uint64_t index); /* set id index + 1, or NULL */
+VESK_API int VESK_SLHDSA_alg_is_enabled(const char *name);
+VESK_API int VESK_SLHDSA_get_security_level(int32_t set_id); /* 1, 3, 5, or 0 */
+/* Set ids 1 ... 12 in the order SHA2-128s, 128f, 192s, 192f, 256s, 256f, then SHAKE likewise. */
+VESK_API int32_t slhdsa_get_parameter_set(const char *name); /* 0 for NULL or an unknown name */
+VESK_API const char *slhdsa_get_algorithm_name(int32_t set_id);
+VESK_API uint64_t slhdsa_get_public_key_bytes(int32_t set_id);
+VESK_API uint64_t slhdsa_get_secret_key_bytes(int32_t set_id);
+VESK_API uint64_t slhdsa_get_signature_bytes(int32_t set_id);
+VESK_API int slhdsa_get_nist_level(int32_t set_id);
+
 VESK_API const char *VESK_SLHDSA_get_version(void);
 VESK_API const char *VESK_SLHDSA_get_error_string(int32_t code);
 

@@ -2,7 +2,6 @@
 // ML-DSA-44, -65 and -87 with the Portable backend.
 #include <cstring>
 
-#include "common/secure.h"
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
@@ -29,7 +28,7 @@ void compute_t0_t1_tr(std::int32_t *t0, std::int32_t *t1, std::uint8_t *tr, std:
                       const std::uint8_t *rho, const std::int32_t *s1, const std::int32_t *s2) {
   mldsa::PolyVec<P::L> s1v;
   mldsa::PolyVec<P::K> s2v, t0v, t1v;
-  vesk::WipeGuard w1(s1v), w2(s2v), w3(t0v), w4(t1v);
+  mldsa::Wipe w1(s1v), w2(s2v), w3(t0v), w4(t1v);
   load_vec(s1v, s1);
   load_vec(s2v, s2);
   mldsa::compute_t0_t1_tr_from_sk_components<P, Portable>(t0v, t1v, tr, pk, rho, s1v, s2v);
@@ -37,7 +36,8 @@ void compute_t0_t1_tr(std::int32_t *t0, std::int32_t *t1, std::uint8_t *tr, std:
   store_vec(t1, t1v);
 }
 
-static_assert(sizeof(mldsa::PolyVec<4>) == 4 * 256 * sizeof(std::int32_t), "vectors are flat coefficient arrays");
+static_assert(sizeof(mldsa::PolyVec<4>) == 4 * 256 * sizeof(std::int32_t),
+              "vectors are flat coefficient arrays");
 
 }  // namespace
 
@@ -49,9 +49,10 @@ int mldsa_ref44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32
 }
 int mldsa_ref44_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa44, Portable>(pk, sk); }
 int mldsa_ref44_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk,
-                                   int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu);
+                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                   const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
+                                                             externalmu);
 }
 int mldsa_ref44_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                           uint64_t ctxlen, const uint8_t *sk) {
@@ -67,14 +68,15 @@ int mldsa_ref44_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t ml
 int mldsa_ref44_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t rnd[32],
                                             const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                      rnd, sk, hashalg);
 }
 int mldsa_ref44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
   return mldsa::verify_internal<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
-int mldsa_ref44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                       uint64_t ctxlen, const uint8_t *pk) {
+int mldsa_ref44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
   return mldsa::verify<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_ref44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
@@ -84,20 +86,22 @@ int mldsa_ref44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t sml
                      uint64_t ctxlen, const uint8_t *pk) {
   return mldsa::open<mldsa::MlDsa44, Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
-int mldsa_ref44_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
-                                         const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
+int mldsa_ref44_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
+                                         uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                         const uint8_t *pk, int hashalg) {
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
+                                                                   hashalg);
 }
 size_t mldsa_ref44_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                     const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
-void mld_H44(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2, uint64_t len2,
-             const uint8_t *in3, uint64_t len3) {
+void mld_H44(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2,
+             uint64_t len2, const uint8_t *in3, uint64_t len3) {
   mldsa::mld_H<Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
 }
 void mld_compute_t0_t1_tr_from_sk_components44(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
-                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
+                                               const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
   compute_t0_t1_tr<mldsa::MlDsa44>(t0, t1, tr, pk, rho, s1, s2);
 }
 
@@ -107,9 +111,10 @@ int mldsa_ref65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32
 }
 int mldsa_ref65_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa65, Portable>(pk, sk); }
 int mldsa_ref65_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk,
-                                   int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu);
+                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                   const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
+                                                             externalmu);
 }
 int mldsa_ref65_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                           uint64_t ctxlen, const uint8_t *sk) {
@@ -125,14 +130,15 @@ int mldsa_ref65_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t ml
 int mldsa_ref65_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t rnd[32],
                                             const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                      rnd, sk, hashalg);
 }
 int mldsa_ref65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
   return mldsa::verify_internal<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
-int mldsa_ref65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                       uint64_t ctxlen, const uint8_t *pk) {
+int mldsa_ref65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
   return mldsa::verify<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_ref65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
@@ -142,20 +148,22 @@ int mldsa_ref65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t sml
                      uint64_t ctxlen, const uint8_t *pk) {
   return mldsa::open<mldsa::MlDsa65, Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
-int mldsa_ref65_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
-                                         const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
+int mldsa_ref65_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
+                                         uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                         const uint8_t *pk, int hashalg) {
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
+                                                                   hashalg);
 }
 size_t mldsa_ref65_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                     const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
-void mld_H65(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2, uint64_t len2,
-             const uint8_t *in3, uint64_t len3) {
+void mld_H65(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2,
+             uint64_t len2, const uint8_t *in3, uint64_t len3) {
   mldsa::mld_H<Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
 }
 void mld_compute_t0_t1_tr_from_sk_components65(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
-                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
+                                               const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
   compute_t0_t1_tr<mldsa::MlDsa65>(t0, t1, tr, pk, rho, s1, s2);
 }
 
@@ -165,9 +173,10 @@ int mldsa_ref87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32
 }
 int mldsa_ref87_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa87, Portable>(pk, sk); }
 int mldsa_ref87_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32], const uint8_t *sk,
-                                   int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu);
+                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                   const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
+                                                             externalmu);
 }
 int mldsa_ref87_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                           uint64_t ctxlen, const uint8_t *sk) {
@@ -183,14 +192,15 @@ int mldsa_ref87_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t ml
 int mldsa_ref87_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t rnd[32],
                                             const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                      rnd, sk, hashalg);
 }
 int mldsa_ref87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
   return mldsa::verify_internal<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
-int mldsa_ref87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                       uint64_t ctxlen, const uint8_t *pk) {
+int mldsa_ref87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
   return mldsa::verify<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_ref87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
@@ -200,20 +210,22 @@ int mldsa_ref87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t sml
                      uint64_t ctxlen, const uint8_t *pk) {
   return mldsa::open<mldsa::MlDsa87, Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
-int mldsa_ref87_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph, uint64_t phlen,
-                                         const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
+int mldsa_ref87_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
+                                         uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                         const uint8_t *pk, int hashalg) {
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
+                                                                   hashalg);
 }
 size_t mldsa_ref87_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                     const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
-void mld_H87(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2, uint64_t len2,
-             const uint8_t *in3, uint64_t len3) {
+void mld_H87(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2,
+             uint64_t len2, const uint8_t *in3, uint64_t len3) {
   mldsa::mld_H<Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
 }
 void mld_compute_t0_t1_tr_from_sk_components87(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
-                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
+                                               const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
   compute_t0_t1_tr<mldsa::MlDsa87>(t0, t1, tr, pk, rho, s1, s2);
 }
 

@@ -10,6 +10,7 @@
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/rounding.h"
 #include "mldsa/engine/sampling.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
@@ -22,7 +23,7 @@ void compute_t0_t1_tr_from_sk_components(PolyVec<P::K> &t0, PolyVec<P::K> &t1, s
   PolyMat<P> mat;
   PolyVec<P::L> s1hat;
   PolyVec<P::K> t;
-  vesk::WipeGuard wipe_mat(mat), wipe_s1hat(s1hat), wipe_t(t);
+  Wipe wipe_mat(mat), wipe_s1hat(s1hat), wipe_t(t);
   polyvec_matrix_expand<P, B>(mat, rho);
   s1hat = s1;
   polyvec_ntt<B>(s1hat);
@@ -50,8 +51,8 @@ int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed
   std::uint8_t tr[TRBYTES];
   PolyVec<P::L> s1;
   PolyVec<P::K> s2, t0, t1;
-  vesk::WipeGuard wipe_input(input, sizeof input), wipe_expanded(expanded, sizeof expanded), wipe_tr(tr, sizeof tr);
-  vesk::WipeGuard wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_t1(t1);
+  Wipe wipe_input(input, sizeof input), wipe_expanded(expanded, sizeof expanded), wipe_tr(tr, sizeof tr);
+  Wipe wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_t1(t1);
   std::memcpy(input, seed, SEEDBYTES);
   input[SEEDBYTES] = P::K;
   input[SEEDBYTES + 1] = P::L;

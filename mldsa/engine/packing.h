@@ -65,7 +65,8 @@ inline void polyt0_unpack(Poly &r, const std::uint8_t *a) noexcept {
     t[5] = (b[8] >> 1) | (std::uint32_t{b[9]} << 7);
     t[6] = (b[9] >> 6) | (std::uint32_t{b[10]} << 2) | (std::uint32_t{b[11]} << 10);
     t[7] = (b[11] >> 3) | (std::uint32_t{b[12]} << 5);
-    for (int j = 0; j < 8; ++j) r.coeffs[8 * i + j] = (1 << (D - 1)) - static_cast<std::int32_t>(t[j] & 0x1FFF);
+    for (int j = 0; j < 8; ++j)
+      r.coeffs[8 * i + j] = (1 << (D - 1)) - static_cast<std::int32_t>(t[j] & 0x1FFF);
   }
 }
 
@@ -91,7 +92,8 @@ template <int ETA>
 void polyeta_unpack(Poly &r, const std::uint8_t *a) noexcept {
   if constexpr (ETA == 2) {
     for (int i = 0; i < N / 8; ++i) {
-      const std::uint32_t v = a[3 * i] | (std::uint32_t{a[3 * i + 1]} << 8) | (std::uint32_t{a[3 * i + 2]} << 16);
+      const std::uint32_t v =
+          a[3 * i] | (std::uint32_t{a[3 * i + 1]} << 8) | (std::uint32_t{a[3 * i + 2]} << 16);
       for (int j = 0; j < 8; ++j) r.coeffs[8 * i + j] = ETA - static_cast<std::int32_t>((v >> (3 * j)) & 7);
     }
   } else {
@@ -146,7 +148,8 @@ void polyw1_pack(std::uint8_t *r, const Poly &a) noexcept {
       r[3 * i + 2] = static_cast<std::uint8_t>((c[2] >> 4) | (c[3] << 2));
     }
   } else {
-    for (int i = 0; i < N / 2; ++i) r[i] = static_cast<std::uint8_t>(a.coeffs[2 * i] | (a.coeffs[2 * i + 1] << 4));
+    for (int i = 0; i < N / 2; ++i)
+      r[i] = static_cast<std::uint8_t>(a.coeffs[2 * i] | (a.coeffs[2 * i + 1] << 4));
   }
 }
 
@@ -176,8 +179,10 @@ void pack_sk(std::uint8_t *sk, const std::uint8_t rho[SEEDBYTES], const std::uin
   std::memcpy(sk, rho, SEEDBYTES);
   std::memcpy(sk + SEEDBYTES, key, SEEDBYTES);
   std::memcpy(sk + 2 * SEEDBYTES, tr, TRBYTES);
-  for (int i = 0; i < P::L; ++i) polyeta_pack<P::ETA>(sk + P::SK_S1_OFFSET + i * P::POLYETA_PACKEDBYTES, s1.vec[i]);
-  for (int i = 0; i < P::K; ++i) polyeta_pack<P::ETA>(sk + P::SK_S2_OFFSET + i * P::POLYETA_PACKEDBYTES, s2.vec[i]);
+  for (int i = 0; i < P::L; ++i)
+    polyeta_pack<P::ETA>(sk + P::SK_S1_OFFSET + i * P::POLYETA_PACKEDBYTES, s1.vec[i]);
+  for (int i = 0; i < P::K; ++i)
+    polyeta_pack<P::ETA>(sk + P::SK_S2_OFFSET + i * P::POLYETA_PACKEDBYTES, s2.vec[i]);
   for (int i = 0; i < P::K; ++i) polyt0_pack(sk + P::SK_T0_OFFSET + i * POLYT0_PACKEDBYTES, t0.vec[i]);
 }
 template <class P>
@@ -186,8 +191,10 @@ void unpack_sk(std::uint8_t rho[SEEDBYTES], std::uint8_t tr[TRBYTES], std::uint8
   std::memcpy(rho, sk, SEEDBYTES);
   std::memcpy(key, sk + SEEDBYTES, SEEDBYTES);
   std::memcpy(tr, sk + 2 * SEEDBYTES, TRBYTES);
-  for (int i = 0; i < P::L; ++i) polyeta_unpack<P::ETA>(s1.vec[i], sk + P::SK_S1_OFFSET + i * P::POLYETA_PACKEDBYTES);
-  for (int i = 0; i < P::K; ++i) polyeta_unpack<P::ETA>(s2.vec[i], sk + P::SK_S2_OFFSET + i * P::POLYETA_PACKEDBYTES);
+  for (int i = 0; i < P::L; ++i)
+    polyeta_unpack<P::ETA>(s1.vec[i], sk + P::SK_S1_OFFSET + i * P::POLYETA_PACKEDBYTES);
+  for (int i = 0; i < P::K; ++i)
+    polyeta_unpack<P::ETA>(s2.vec[i], sk + P::SK_S2_OFFSET + i * P::POLYETA_PACKEDBYTES);
   for (int i = 0; i < P::K; ++i) polyt0_unpack(t0.vec[i], sk + P::SK_T0_OFFSET + i * POLYT0_PACKEDBYTES);
 }
 
@@ -201,7 +208,8 @@ void pack_sig_z(std::uint8_t *sig, const Poly &zi, int i) noexcept {
 // writer stays inside the omega position bytes whatever h holds. Hints are public: they are
 // part of the signature that is about to be released.
 template <class P>
-void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P::K> &h, unsigned count) noexcept {
+void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P::K> &h,
+                  unsigned count) noexcept {
   std::memcpy(sig, ctilde, P::CTILDEBYTES);
   std::uint8_t *hint = sig + P::SIG_H_OFFSET;
   std::memset(hint, 0, P::POLYVECH_PACKEDBYTES);

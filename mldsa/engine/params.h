@@ -6,14 +6,14 @@
 
 namespace mldsa {
 
-inline constexpr int N = 256;                 // coefficients per polynomial
-inline constexpr std::int32_t Q = 8380417;    // 2^23 - 2^13 + 1
-inline constexpr int D = 13;                  // bits dropped from t by Power2Round
+inline constexpr int N = 256;                   // coefficients per polynomial
+inline constexpr std::int32_t Q = 8380417;      // 2^23 - 2^13 + 1
+inline constexpr int D = 13;                    // bits dropped from t by Power2Round
 inline constexpr std::int32_t QINV = 58728449;  // q^-1 mod 2^32
 
-inline constexpr std::size_t SEEDBYTES = 32;   // xi, rho, K, rnd
-inline constexpr std::size_t CRHBYTES = 64;    // rho', rho'', mu
-inline constexpr std::size_t TRBYTES = 64;     // tr
+inline constexpr std::size_t SEEDBYTES = 32;  // xi, rho, K, rnd
+inline constexpr std::size_t CRHBYTES = 64;   // rho', rho'', mu
+inline constexpr std::size_t TRBYTES = 64;    // tr
 inline constexpr std::size_t RNDBYTES = 32;
 inline constexpr std::size_t POLYT1_PACKEDBYTES = 320;
 inline constexpr std::size_t POLYT0_PACKEDBYTES = 416;
@@ -64,14 +64,19 @@ using MlDsa44 = ParamSet<4, 4, 2, 39, (1 << 17), (Q - 1) / 88, 80, 32>;
 using MlDsa65 = ParamSet<6, 5, 4, 49, (1 << 19), (Q - 1) / 32, 55, 48>;
 using MlDsa87 = ParamSet<8, 7, 2, 60, (1 << 19), (Q - 1) / 32, 75, 64>;
 
-static_assert(MlDsa44::PUBLICKEYBYTES == 1312 && MlDsa44::SECRETKEYBYTES == 2560 && MlDsa44::SIGBYTES == 2420);
-static_assert(MlDsa65::PUBLICKEYBYTES == 1952 && MlDsa65::SECRETKEYBYTES == 4032 && MlDsa65::SIGBYTES == 3309);
-static_assert(MlDsa87::PUBLICKEYBYTES == 2592 && MlDsa87::SECRETKEYBYTES == 4896 && MlDsa87::SIGBYTES == 4627);
+static_assert(MlDsa44::PUBLICKEYBYTES == 1312 && MlDsa44::SECRETKEYBYTES == 2560 &&
+              MlDsa44::SIGBYTES == 2420);
+static_assert(MlDsa65::PUBLICKEYBYTES == 1952 && MlDsa65::SECRETKEYBYTES == 4032 &&
+              MlDsa65::SIGBYTES == 3309);
+static_assert(MlDsa87::PUBLICKEYBYTES == 2592 && MlDsa87::SECRETKEYBYTES == 4896 &&
+              MlDsa87::SIGBYTES == 4627);
 static_assert(MlDsa44::BETA == 78 && MlDsa65::BETA == 196 && MlDsa87::BETA == 120);
-static_assert(MlDsa44::ATTEMPT_LIMIT == 16382 && MlDsa65::ATTEMPT_LIMIT == 13106 && MlDsa87::ATTEMPT_LIMIT == 9361);
+static_assert(MlDsa44::ATTEMPT_LIMIT == 16382 && MlDsa65::ATTEMPT_LIMIT == 13106 &&
+              MlDsa87::ATTEMPT_LIMIT == 9361);
 static_assert(MlDsa44::SK_S2_OFFSET == 512 && MlDsa65::SK_S2_OFFSET == 768 && MlDsa87::SK_S2_OFFSET == 800);
 static_assert(MlDsa44::SK_T0_OFFSET == 896 && MlDsa65::SK_T0_OFFSET == 1536 && MlDsa87::SK_T0_OFFSET == 1568);
-static_assert(MlDsa44::SIG_H_OFFSET == 2336 && MlDsa65::SIG_H_OFFSET == 3248 && MlDsa87::SIG_H_OFFSET == 4544);
+static_assert(MlDsa44::SIG_H_OFFSET == 2336 && MlDsa65::SIG_H_OFFSET == 3248 &&
+              MlDsa87::SIG_H_OFFSET == 4544);
 static_assert(PREFIX_MAX_BYTES == 332);
 
 }  // namespace mldsa

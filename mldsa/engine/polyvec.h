@@ -39,7 +39,8 @@ inline void poly_sub(Poly &a, const Poly &b) noexcept {
   for (int i = 0; i < N; ++i) a.coeffs[i] -= b.coeffs[i];
 }
 inline void poly_shiftl(Poly &a) noexcept {
-  for (int i = 0; i < N; ++i) a.coeffs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.coeffs[i]) << D);
+  for (int i = 0; i < N; ++i)
+    a.coeffs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.coeffs[i]) << D);
 }
 template <int M>
 void polyvec_add(PolyVec<M> &a, const PolyVec<M> &b) noexcept {
@@ -56,15 +57,16 @@ void polyvec_pointwise_poly_montgomery(PolyVec<M> &r, const Poly &c, const PolyV
 }
 // t_i := <A_i, v> for each row, one Montgomery reduction per coefficient.
 template <class P, class B>
-void polyvec_matrix_pointwise_montgomery(PolyVec<P::K> &t, const PolyMat<P> &mat, const PolyVec<P::L> &v) noexcept {
+void polyvec_matrix_pointwise_montgomery(PolyVec<P::K> &t, const PolyMat<P> &mat,
+                                         const PolyVec<P::L> &v) noexcept {
   for (int i = 0; i < P::K; ++i) B::template pointwise_acc<P::L>(t.vec[i], mat.rows[i], v);
 }
 
 // mld_H: out := SHAKE256(in1 || in2 || in3, outlen); in2 and in3 are absorbed only when their
 // lengths are non-zero.
 template <class B>
-void mld_H(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in1, std::size_t len1, const std::uint8_t *in2,
-           std::size_t len2, const std::uint8_t *in3, std::size_t len3) noexcept {
+void mld_H(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in1, std::size_t len1,
+           const std::uint8_t *in2, std::size_t len2, const std::uint8_t *in3, std::size_t len3) noexcept {
   typename B::ShakeCtx state;
   B::shake256_init(&state);
   B::shake256_absorb(&state, in1, len1);

@@ -97,11 +97,13 @@ struct Portable {
     mldsa_ref_shake256_squeeze(out, len, c);
   }
   static void shake256_release(ShakeCtx *c) noexcept { mldsa_ref_shake256_release(c); }
-  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in, std::size_t inlen) noexcept {
+  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
+                       std::size_t inlen) noexcept {
     mldsa_ref_shake256(out, outlen, in, inlen);
   }
   static void shake128x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3, std::size_t len) noexcept {
+                                     const std::uint8_t *in2, const std::uint8_t *in3,
+                                     std::size_t len) noexcept {
     mldsa_ref_shake128x4_absorb_once(s, in0, in1, in2, in3, len);
   }
   static void shake128x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
@@ -109,7 +111,8 @@ struct Portable {
     mldsa_ref_shake128x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
   }
   static void shake256x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3, std::size_t len) noexcept {
+                                     const std::uint8_t *in2, const std::uint8_t *in3,
+                                     std::size_t len) noexcept {
     mldsa_ref_shake256x4_absorb_once(s, in0, in1, in2, in3, len);
   }
   static void shake256x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,

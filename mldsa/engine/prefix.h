@@ -40,7 +40,8 @@ inline constexpr std::array<HashOid, 12> hash_oid_map = {
     detail::hash_oid(11, 0x0B, 32),  // SHAKE128 with 256-bit output
     detail::hash_oid(12, 0x0C, 64),  // SHAKE256 with 512-bit output
 };
-static_assert(hash_oid_map[1].oid[10] == 0x01 && hash_oid_map[3].digest_bytes == 64 && hash_oid_map[11].id == 12);
+static_assert(hash_oid_map[1].oid[10] == 0x01 && hash_oid_map[3].digest_bytes == 64 &&
+              hash_oid_map[11].id == 12);
 
 // The record of a pre-hash identifier, or null when it is not 1..12.
 constexpr const HashOid *mld_get_hash_oid(std::int32_t id) {
@@ -50,9 +51,10 @@ constexpr const HashOid *mld_get_hash_oid(std::int32_t id) {
 // prepare_domain_separation_prefix: writes the prefix into a PREFIX_MAX_BYTES buffer and
 // returns its length, or 0 when ctxlen > 255 or, for a non-zero identifier, ph is null, the
 // identifier is not 1..12 or phlen is not its digest length. Identifier 0 ignores ph.
-inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[PREFIX_MAX_BYTES], const std::uint8_t *ph,
-                                                    std::uint64_t phlen, const std::uint8_t *ctx,
-                                                    std::uint64_t ctxlen, std::int32_t hash_id) noexcept {
+inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[PREFIX_MAX_BYTES],
+                                                    const std::uint8_t *ph, std::uint64_t phlen,
+                                                    const std::uint8_t *ctx, std::uint64_t ctxlen,
+                                                    std::int32_t hash_id) noexcept {
   if (ctxlen > 255) return 0;
   const HashOid *oid = nullptr;
   if (hash_id != 0) {

@@ -9,7 +9,8 @@ namespace mldsa {
 
 // Montgomery reduction: for |a| < 2^31 q returns r = a * 2^-32 mod q with -q < r < q.
 constexpr std::int32_t montgomery_reduce(std::int64_t a) {
-  const std::int32_t t = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(QINV));
+  const std::int32_t t =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(QINV));
   return static_cast<std::int32_t>((a - static_cast<std::int64_t>(t) * Q) >> 32);
 }
 

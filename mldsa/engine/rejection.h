@@ -11,10 +11,12 @@
 
 namespace mldsa {
 
-inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf, std::size_t buflen) {
+inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf,
+                                   std::size_t buflen) {
   std::size_t pos = 0;
   while (ctr < N && pos + 3 <= buflen) {
-    const std::uint32_t t = static_cast<std::uint32_t>(buf[pos]) | (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
+    const std::uint32_t t = static_cast<std::uint32_t>(buf[pos]) |
+                            (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
                             (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
     pos += 3;
     if (t < static_cast<std::uint32_t>(Q)) a[ctr++] = static_cast<std::int32_t>(t);

@@ -56,7 +56,7 @@ constexpr std::int32_t use_hint(std::int32_t a, std::int32_t h) {
   const std::int32_t positive = static_cast<std::int32_t>(static_cast<std::uint32_t>(-s.low) >> 31);
   std::int32_t r = s.high + h * (2 * positive - 1);
   if constexpr (GAMMA2 == (Q - 1) / 88) {
-    r += (r >> 31) & 44;        // -1 becomes 43
+    r += (r >> 31) & 44;         // -1 becomes 43
     r -= ((43 - r) >> 31) & 44;  // 44 becomes 0
   } else {
     r &= 15;
@@ -85,6 +85,7 @@ static_assert(decompose<GAMMA2_32>(261888).high == 0 && decompose<GAMMA2_32>(261
 static_assert(decompose<GAMMA2_32>(261889).high == 1 && decompose<GAMMA2_32>(261889).low == -261887);
 static_assert(make_hint<GAMMA2_88>(-GAMMA2_88, 1) == 1 && make_hint<GAMMA2_88>(-GAMMA2_88, 0) == 0);
 static_assert(make_hint<GAMMA2_88>(GAMMA2_88, 5) == 0 && make_hint<GAMMA2_88>(GAMMA2_88 + 1, 0) == 1);
-static_assert(norm_exceeds(-5, 5) == 0xFFFFFFFFu && norm_exceeds(5, 5) == 0xFFFFFFFFu && norm_exceeds(4, 5) == 0);
+static_assert(norm_exceeds(-5, 5) == 0xFFFFFFFFu && norm_exceeds(5, 5) == 0xFFFFFFFFu &&
+              norm_exceeds(4, 5) == 0);
 
 }  // namespace mldsa

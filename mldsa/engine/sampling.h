@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/secure.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
@@ -25,7 +25,7 @@ template <class B>
 void poly_uniform(Poly &a, const std::uint8_t seed[SEEDBYTES + 2]) noexcept {
   typename B::ShakeCtx state;
   alignas(32) std::uint8_t buf[UNIFORM_BUFBYTES];
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_buf(buf, sizeof buf);
   B::shake128_init(&state);
   B::shake128_absorb(&state, seed, SEEDBYTES + 2);
   B::shake128_finalize(&state);
@@ -44,7 +44,7 @@ template <class B>
 void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][SEEDBYTES + 2]) noexcept {
   typename B::ShakeX4 state;
   alignas(32) std::uint8_t buf[4][UNIFORM_BUFBYTES];
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_buf(buf, sizeof buf);
   B::shake128x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], SEEDBYTES + 2);
   B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], UNIFORM_NBLOCKS, &state);
   unsigned ctr[4];
@@ -64,7 +64,7 @@ template <class P, class B>
 void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES]) noexcept {
   constexpr int total = P::K * P::L;
   std::uint8_t seeds[4][SEEDBYTES + 2];
-  vesk::WipeGuard wipe_seeds(seeds, sizeof seeds);
+  Wipe wipe_seeds(seeds, sizeof seeds);
   auto entry = [&mat](int t) -> Poly * { return &mat.rows[t / P::L].vec[t % P::L]; };
   constexpr int batched = total - total % 4;
   for (int t = 0; t < batched; t += 4) {
@@ -97,8 +97,8 @@ void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[CRHBYTE
   typename B::ShakeX4 state;
   std::uint8_t seeds[4][CRHBYTES + 2];
   alignas(32) std::uint8_t buf[4][2 * SHAKE256_RATE];
-  vesk::WipeGuard wipe_seeds(seeds, sizeof seeds);
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_seeds(seeds, sizeof seeds);
+  Wipe wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
     std::memcpy(seeds[j], rhoprime, CRHBYTES);
     seeds[j][CRHBYTES] = nonces[j];
@@ -147,8 +147,8 @@ void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[CRHBYTES], std::uint1
   typename B::ShakeCtx state;
   std::uint8_t seed[CRHBYTES + 2];
   alignas(32) std::uint8_t buf[MASK_BUFBYTES];
-  vesk::WipeGuard wipe_seed(seed, sizeof seed);
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_seed(seed, sizeof seed);
+  Wipe wipe_buf(buf, sizeof buf);
   std::memcpy(seed, rhopp, CRHBYTES);
   seed[CRHBYTES] = static_cast<std::uint8_t>(nonce);
   seed[CRHBYTES + 1] = static_cast<std::uint8_t>(nonce >> 8);
@@ -166,8 +166,8 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[CRHBYTE
   typename B::ShakeX4 state;
   std::uint8_t seeds[4][CRHBYTES + 2];
   alignas(32) std::uint8_t buf[4][MASK_BUFBYTES];
-  vesk::WipeGuard wipe_seeds(seeds, sizeof seeds);
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_seeds(seeds, sizeof seeds);
+  Wipe wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
     std::memcpy(seeds[j], rhopp, CRHBYTES);
     seeds[j][CRHBYTES] = static_cast<std::uint8_t>(nonces[j]);
@@ -183,7 +183,8 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[CRHBYTE
 // batch; ML-DSA-65: a batch and a single; ML-DSA-87: r = 0..2 with a sacrificial lane 255 into
 // y[3], then r = 3..6.
 template <class P, class B>
-void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES], std::uint16_t attempt) noexcept {
+void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+                             std::uint16_t attempt) noexcept {
   const std::uint16_t base = static_cast<std::uint16_t>(attempt * P::L);
   auto nonce = [base](int r) { return static_cast<std::uint16_t>(base + r); };
   if constexpr (P::L == 4 || P::L == 5) {
@@ -203,12 +204,14 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
 }
 
 // SampleInBall (poly_challenge, FIPS 204 Algorithm 29): tau coefficients of +-1. The challenge
-// seed is public (it is part of the signature), so the sampling loop may branch on its stream.
+// of a rejected attempt is never published, so the accepted positions must not steer memory
+// accesses: the swap c[i] := c[j], c[j] := +-1 touches c[0..i] with masks. Only the rejection of
+// bytes j > i (discarded candidates) branches.
 template <class P, class B>
 void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
   typename B::ShakeCtx state;
   std::uint8_t buf[SHAKE256_RATE];
-  vesk::WipeGuard wipe_buf(buf, sizeof buf);
+  Wipe wipe_buf(buf, sizeof buf);
   B::shake256_init(&state);
   B::shake256_absorb(&state, ctilde, P::CTILDEBYTES);
   B::shake256_finalize(&state);
@@ -218,18 +221,29 @@ void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
   std::size_t pos = 8;
   std::memset(c.coeffs, 0, sizeof c.coeffs);
   for (int i = N - P::TAU; i < N; ++i) {
-    unsigned b;
+    std::uint32_t j;
     do {
       if (pos >= SHAKE256_RATE) {
         B::shake256_squeeze(buf, sizeof buf, &state);
         pos = 0;
       }
-      b = buf[pos++];
-    } while (b > static_cast<unsigned>(i));
-    c.coeffs[i] = c.coeffs[b];
-    c.coeffs[b] = 1 - 2 * static_cast<std::int32_t>(signs & 1);
+      j = buf[pos++];
+    } while (j > static_cast<std::uint32_t>(i));
+    const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>(signs & 1);
     signs >>= 1;
+    // One masked pass over c[0..i]: collect c[j] and write the sign there. c[i] is still 0,
+    // so when j == i the pass collects 0 and the sign is put back below.
+    const std::int32_t jj = static_cast<std::int32_t>(j);
+    std::int32_t cj = 0;
+    for (int k = 0; k <= i; ++k) {
+      const std::int32_t here = -static_cast<std::int32_t>(k == jj);
+      cj |= c.coeffs[k] & here;
+      c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
+    }
+    const std::int32_t at_i = -static_cast<std::int32_t>(i == jj);
+    c.coeffs[i] = cj | (sign & at_i);
   }
+  signs = 0;
   B::shake256_release(&state);
 }
 

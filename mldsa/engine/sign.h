@@ -14,6 +14,7 @@
 #include "mldsa/engine/prefix.h"
 #include "mldsa/engine/rounding.h"
 #include "mldsa/engine/sampling.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
@@ -21,10 +22,13 @@ namespace mldsa {
 template <class P>
 struct SigningAttempt {
   PolyVec<P::L> y;
-  PolyVec<P::L> yhat;  // NTT(y)
   PolyVec<P::K> w1;
   PolyVec<P::K> w0;
-  PolyVec<P::K> tmp;  // c s2, then c t0, then the hints
+  // NTT(y) is needed only for A NTT(y); its storage then holds c s2, then c t0, then the hints.
+  union {
+    PolyVec<P::L> yhat;
+    PolyVec<P::K> tmp;
+  };
   Poly z;
   Poly c;
   std::uint8_t ctilde[P::CTILDEBYTES];
@@ -109,7 +113,7 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
   PolyVec<P::L> s1;
   PolyVec<P::K> s2, t0;
   SigningAttempt<P> at;
-  vesk::WipeGuard wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at);
+  Wipe wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at);
 
   unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
   if (externalmu)
@@ -125,13 +129,13 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
 
   for (std::uint16_t attempt = 0; attempt < P::ATTEMPT_LIMIT; ++attempt) {
     const int accepted = signing_attempt<P, B>(at, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
-    vesk::secure_zero(&at, sizeof at);
+    wipe(&at, sizeof at);
     if (accepted >= 0) {
       *siglen = P::SIGBYTES;
       return 0;
     }
   }
-  vesk::secure_zero(sig, P::SIGBYTES);
+  wipe(sig, P::SIGBYTES);
   *siglen = 0;
   return -1;
 }
@@ -139,7 +143,7 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
 // A failed signing leaves no partial signature behind.
 template <class P>
 int fail_signature(std::uint8_t *sig, std::uint64_t *siglen, int result) noexcept {
-  vesk::secure_zero(sig, P::SIGBYTES);
+  wipe(sig, P::SIGBYTES);
   *siglen = 0;
   return result;
 }
@@ -151,7 +155,7 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
               const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
   std::uint8_t rnd[RNDBYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
+  Wipe wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   if (vesk::random_bytes(rnd, RNDBYTES) != 0) return fail_signature<P>(sig, siglen, -3);
@@ -176,8 +180,8 @@ int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t
 // Signed message sm = sig || m. m is first moved to sm + signature size (it may already lie
 // there or overlap it); smlen becomes signature size + mlen, or mlen after a failure.
 template <class P, class B>
-int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen, const std::uint8_t *ctx,
-         std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
+int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen,
+         const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   if (mlen != 0) std::memmove(sm + P::SIGBYTES, m, mlen);
   const int result = signature<P, B>(sm, smlen, sm + P::SIGBYTES, mlen, ctx, ctxlen, sk);
   *smlen += mlen;
@@ -186,11 +190,12 @@ int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uin
 
 // HashML-DSA.Sign with the caller's rnd: mu = H(tr || 1 || ctxlen || ctx || OID || ph).
 template <class P, class B>
-int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph, std::uint64_t phlen,
-                                const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t rnd[RNDBYTES],
-                                const std::uint8_t *sk, std::int32_t hash_id) noexcept {
+int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph,
+                                std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                                const std::uint8_t rnd[RNDBYTES], const std::uint8_t *sk,
+                                std::int32_t hash_id) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  Wipe wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);

@@ -8,18 +8,19 @@
 #include <cstring>
 
 #include "common/ct.h"
-#include "common/secure.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
 #include "mldsa/engine/sampling.h"
+#include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
 // 0 when sig is a valid signature of (pre, m) or of the external mu, -1 otherwise.
 template <class P, class B>
 int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
-                    const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk, int externalmu) noexcept {
+                    const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk,
+                    int externalmu) noexcept {
   if (siglen != P::SIGBYTES) return -1;
   struct Values {
     std::uint8_t rho[SEEDBYTES];
@@ -34,7 +35,7 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
     PolyMat<P> mat;
   };
   Values v;
-  vesk::WipeGuard wipe(v);
+  Wipe wipe(v);
 
   unpack_pk<P>(v.rho, v.t1, pk);
   if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
@@ -75,7 +76,7 @@ template <class P, class B>
 int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
            const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  Wipe wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, pk, 0);
@@ -93,7 +94,7 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
                              std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                              const std::uint8_t *pk, std::int32_t hash_id) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
+  Wipe wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, pk, 0);
@@ -102,11 +103,12 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
 // Opens sm = sig || m into m (which must hold smlen bytes and may equal sm). On failure mlen
 // is 0 and the first smlen bytes of m are zeroed.
 template <class P, class B>
-int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen, const std::uint8_t *ctx,
-         std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
+int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
+         const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
-  vesk::WipeGuard wipe_prefix(prefix, sizeof prefix);
-  const std::size_t prefix_len = smlen < P::SIGBYTES ? 0 : prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
+  Wipe wipe_prefix(prefix, sizeof prefix);
+  const std::size_t prefix_len =
+      smlen < P::SIGBYTES ? 0 : prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len != 0) {
     const std::uint64_t msg_len = smlen - P::SIGBYTES;
     if (verify_internal<P, B>(sm, P::SIGBYTES, sm + P::SIGBYTES, msg_len, prefix, prefix_len, pk, 0) == 0) {

@@ -14,7 +14,15 @@ inline bool any_null(const Ptrs *...ptrs) noexcept {
 }
 
 // A buffer that is null although its length says it holds bytes.
-inline bool null_with_length(const void *ptr, std::uint64_t len) noexcept { return ptr == nullptr && len != 0; }
+inline bool null_with_length(const void *ptr, std::uint64_t len) noexcept {
+  return ptr == nullptr && len != 0;
+}
+
+// With the external-mu flag the engine reads mu from the first 64 bytes of m whatever mlen
+// says; a shorter m would be read beyond its end, so the front door refuses it.
+inline bool short_external_mu(std::uint64_t mlen, int externalmu) noexcept {
+  return externalmu != 0 && mlen < 64;
+}
 
 // A slot's operation; initialises the family first when the slots are still empty, so that no
 // empty slot is ever called.

@@ -12,11 +12,12 @@ using KeypairFn = int (*)(std::uint8_t *pk, std::uint8_t *sk);
 using KeypairInternalFn = int (*)(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed[32]);
 using SignFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
                        const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk);
-using VerifyFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
-                         const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk);
-using SignInternalFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
-                               const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[32],
-                               const std::uint8_t *sk, int externalmu);
+using VerifyFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m,
+                         std::uint64_t mlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                         const std::uint8_t *pk);
+using SignInternalFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m,
+                               std::uint64_t mlen, const std::uint8_t *pre, std::uint64_t prelen,
+                               const std::uint8_t rnd[32], const std::uint8_t *sk, int externalmu);
 using VerifyInternalFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m,
                                  std::uint64_t mlen, const std::uint8_t *pre, std::uint64_t prelen,
                                  const std::uint8_t *pk, int externalmu);
@@ -26,9 +27,9 @@ using VerifyExtmuFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, con
                               const std::uint8_t *pk);
 using OpenFn = int (*)(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
                        const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk);
-using SignPreHashFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph, std::uint64_t phlen,
-                              const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t rnd[32],
-                              const std::uint8_t *sk, int hashalg);
+using SignPreHashFn = int (*)(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph,
+                              std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                              const std::uint8_t rnd[32], const std::uint8_t *sk, int hashalg);
 using VerifyPreHashFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *ph,
                                 std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                                 const std::uint8_t *pk, int hashalg);
@@ -61,13 +62,15 @@ extern KeypairFn mldsa44_keypair_impl, mldsa65_keypair_impl, mldsa87_keypair_imp
 extern SignFn mldsa44_sign_impl, mldsa65_sign_impl, mldsa87_sign_impl;
 extern VerifyFn mldsa44_verify_impl, mldsa65_verify_impl, mldsa87_verify_impl;
 extern SignPreHashFn mldsa44_sign_pre_hash_impl, mldsa65_sign_pre_hash_impl, mldsa87_sign_pre_hash_impl;
-extern VerifyPreHashFn mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl, mldsa87_verify_pre_hash_impl;
+extern VerifyPreHashFn mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl,
+    mldsa87_verify_pre_hash_impl;
 extern KeypairInternalFn mldsa44_keypair_internal_impl, mldsa65_keypair_internal_impl,
     mldsa87_keypair_internal_impl;
 extern SignInternalFn mldsa44_sign_internal_impl, mldsa65_sign_internal_impl, mldsa87_sign_internal_impl;
 extern SignExtmuFn mldsa44_sign_extmu_impl, mldsa65_sign_extmu_impl, mldsa87_sign_extmu_impl;
 extern SignFn mldsa44_sign_concat_impl, mldsa65_sign_concat_impl, mldsa87_sign_concat_impl;
-extern VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mldsa87_verify_internal_impl;
+extern VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_impl,
+    mldsa87_verify_internal_impl;
 extern VerifyExtmuFn mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl;
 extern OpenFn mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl;
 

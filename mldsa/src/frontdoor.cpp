@@ -37,10 +37,14 @@ int handle_set(const VESK_MLDSA *handle) noexcept { return canonical_set(handle-
 
 int set_of_level(int level) noexcept {
   switch (level) {
-    case 2: return kSet44;
-    case 3: return kSet65;
-    case 5: return kSet87;
-    default: return -1;
+    case 2:
+      return kSet44;
+    case 3:
+      return kSet65;
+    case 5:
+      return kSet87;
+    default:
+      return -1;
   }
 }
 
@@ -57,16 +61,22 @@ int32_t adapter_sign(SignFn const &impl, uint8_t *sig, uint64_t *siglen, const u
     return VESK_MLDSA_ERROR_NULL_POINTER;
   return map_sign_result(slot(impl)(sig, siglen, m, mlen, ctx, ctxlen, sk));
 }
-int32_t adapter_verify(VerifyFn const &impl, const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen,
-                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+int32_t adapter_verify(VerifyFn const &impl, const uint8_t *m, uint64_t mlen, const uint8_t *sig,
+                       uint64_t siglen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
   if (any_null(sig, pk) || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
     return VESK_MLDSA_ERROR_NULL_POINTER;
   return map_verify_result(slot(impl)(sig, siglen, m, mlen, ctx, ctxlen, pk));
 }
 
-int32_t internal_keypair_44(uint8_t *pk, uint8_t *sk) { return adapter_keypair(mldsa44_keypair_impl, pk, sk); }
-int32_t internal_keypair_65(uint8_t *pk, uint8_t *sk) { return adapter_keypair(mldsa65_keypair_impl, pk, sk); }
-int32_t internal_keypair_87(uint8_t *pk, uint8_t *sk) { return adapter_keypair(mldsa87_keypair_impl, pk, sk); }
+int32_t internal_keypair_44(uint8_t *pk, uint8_t *sk) {
+  return adapter_keypair(mldsa44_keypair_impl, pk, sk);
+}
+int32_t internal_keypair_65(uint8_t *pk, uint8_t *sk) {
+  return adapter_keypair(mldsa65_keypair_impl, pk, sk);
+}
+int32_t internal_keypair_87(uint8_t *pk, uint8_t *sk) {
+  return adapter_keypair(mldsa87_keypair_impl, pk, sk);
+}
 
 int32_t internal_sign_44(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *sk) {
   return adapter_sign(mldsa44_sign_impl, sig, siglen, m, mlen, nullptr, 0, sk);
@@ -91,13 +101,16 @@ int32_t internal_sign_with_ctx_87(uint8_t *sig, uint64_t *siglen, const uint8_t 
   return adapter_sign(mldsa87_sign_impl, sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
 
-int32_t internal_verify_44(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen, const uint8_t *pk) {
+int32_t internal_verify_44(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen,
+                           const uint8_t *pk) {
   return adapter_verify(mldsa44_verify_impl, m, mlen, sig, siglen, nullptr, 0, pk);
 }
-int32_t internal_verify_65(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen, const uint8_t *pk) {
+int32_t internal_verify_65(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen,
+                           const uint8_t *pk) {
   return adapter_verify(mldsa65_verify_impl, m, mlen, sig, siglen, nullptr, 0, pk);
 }
-int32_t internal_verify_87(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen, const uint8_t *pk) {
+int32_t internal_verify_87(const uint8_t *m, uint64_t mlen, const uint8_t *sig, uint64_t siglen,
+                           const uint8_t *pk) {
   return adapter_verify(mldsa87_verify_impl, m, mlen, sig, siglen, nullptr, 0, pk);
 }
 
@@ -180,15 +193,16 @@ void VESK_MLDSA_free(VESK_MLDSA *handle) {
 }
 
 // ---- Operations through the handle's pointers ---------------------------------------------
-int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                        const uint8_t *sk) {
+int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                        uint64_t mlen, const uint8_t *sk) {
   if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (handle->sign_with_ctx == nullptr) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return handle->sign_with_ctx(sig, siglen, m, mlen, nullptr, 0, sk);
 }
 
-int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
-                                     uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
+int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
+                                     const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
+                                     const uint8_t *sk) {
   if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (handle->sign_with_ctx == nullptr || ctxlen >= 256) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
@@ -219,13 +233,13 @@ int32_t VESK_MLDSA_keypair(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk) {
   return map_sign_result(current_build_ops(set).keypair(pk, sk));
 }
 
-int32_t VESK_MLDSA_keypair_internal(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+int32_t VESK_MLDSA_keypair_internal(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk,
+                                    const uint8_t seed[32]) {
   if (any_null(handle, pk, sk, seed)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
   if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(
-      pick(set, mldsa44_keypair_internal_impl, mldsa65_keypair_internal_impl, mldsa87_keypair_internal_impl)(pk, sk,
-                                                                                                             seed));
+  return map_sign_result(pick(set, mldsa44_keypair_internal_impl, mldsa65_keypair_internal_impl,
+                              mldsa87_keypair_internal_impl)(pk, sk, seed));
 }
 
 int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
@@ -234,9 +248,10 @@ int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_
   if (any_null(handle, sig, m, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(pick(set, mldsa44_sign_internal_impl, mldsa65_sign_internal_impl,
-                              mldsa87_sign_internal_impl)(sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
+  if (set < 0 || short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  return map_sign_result(
+      pick(set, mldsa44_sign_internal_impl, mldsa65_sign_internal_impl, mldsa87_sign_internal_impl)(
+          sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
 }
 
 int32_t VESK_MLDSA_sign_extmu(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
@@ -244,8 +259,8 @@ int32_t VESK_MLDSA_sign_extmu(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *
   if (any_null(handle, sig, mu, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
   if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(
-      pick(set, mldsa44_sign_extmu_impl, mldsa65_sign_extmu_impl, mldsa87_sign_extmu_impl)(sig, siglen, mu, sk));
+  return map_sign_result(pick(set, mldsa44_sign_extmu_impl, mldsa65_sign_extmu_impl, mldsa87_sign_extmu_impl)(
+      sig, siglen, mu, sk));
 }
 
 int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *smlen, const uint8_t *m,
@@ -258,63 +273,75 @@ int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *
                               mldsa87_sign_concat_impl)(sm, smlen, m, mlen, ctx, ctxlen, sk));
 }
 
-int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                                   uint64_t mlen, const uint8_t *pre, uint64_t prelen, const uint8_t *pk,
-                                   int externalmu) {
+int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                   const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
+                                   const uint8_t *pk, int externalmu) {
   if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(pick(set, mldsa44_verify_internal_impl, mldsa65_verify_internal_impl,
-                                mldsa87_verify_internal_impl)(sig, siglen, m, mlen, pre, prelen, pk, externalmu));
+  if (set < 0 || short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  return map_verify_result(
+      pick(set, mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mldsa87_verify_internal_impl)(
+          sig, siglen, m, mlen, pre, prelen, pk, externalmu));
 }
 
-int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
-                                const uint8_t *pk) {
+int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
+                                const uint8_t mu[64], const uint8_t *pk) {
   if (any_null(handle, sig, mu, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
   if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(
-      pick(set, mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl)(sig, siglen, mu, pk));
+  return map_verify_result(pick(set, mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl,
+                                mldsa87_verify_extmu_impl)(sig, siglen, mu, pk));
 }
 
-int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
-                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
+                        uint64_t smlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
   if (any_null(handle, m, sm, pk) || mlen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
   if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(
-      pick(set, mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl)(m, mlen, sm, smlen, ctx, ctxlen, pk));
+  return map_verify_result(pick(set, mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl)(
+      m, mlen, sm, smlen, ctx, ctxlen, pk));
 }
 
 int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
-                                          const uint8_t *ph, uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                          const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
+                                          const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                          uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk,
+                                          int hashalg) {
   if (any_null(handle, sig, ph, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
   if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(pick(set, mldsa44_sign_pre_hash_impl, mldsa65_sign_pre_hash_impl,
-                              mldsa87_sign_pre_hash_impl)(sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg));
+  return map_sign_result(
+      pick(set, mldsa44_sign_pre_hash_impl, mldsa65_sign_pre_hash_impl, mldsa87_sign_pre_hash_impl)(
+          sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg));
 }
 
 int32_t VESK_MLDSA_verify_pre_hash_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
-                                            const uint8_t *ph, uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                            const uint8_t *pk, int hashalg) {
+                                            const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
+                                            uint64_t ctxlen, const uint8_t *pk, int hashalg) {
   if (any_null(handle, sig, ph, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   const int set = handle_set(handle);
   if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(pick(set, mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl,
-                                mldsa87_verify_pre_hash_impl)(sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg));
+  return map_verify_result(
+      pick(set, mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl, mldsa87_verify_pre_hash_impl)(
+          sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg));
 }
 
 // ---- Queries ---------------------------------------------------------------------------------
-const char *VESK_MLDSA_get_algorithm_name(const VESK_MLDSA *handle) { return handle ? handle->name : nullptr; }
-uint64_t VESK_MLDSA_get_public_key_bytes(const VESK_MLDSA *handle) { return handle ? handle->public_key_bytes : 0; }
-uint64_t VESK_MLDSA_get_secret_key_bytes(const VESK_MLDSA *handle) { return handle ? handle->secret_key_bytes : 0; }
-uint64_t VESK_MLDSA_get_signature_bytes(const VESK_MLDSA *handle) { return handle ? handle->signature_bytes : 0; }
+const char *VESK_MLDSA_get_algorithm_name(const VESK_MLDSA *handle) {
+  return handle ? handle->name : nullptr;
+}
+uint64_t VESK_MLDSA_get_public_key_bytes(const VESK_MLDSA *handle) {
+  return handle ? handle->public_key_bytes : 0;
+}
+uint64_t VESK_MLDSA_get_secret_key_bytes(const VESK_MLDSA *handle) {
+  return handle ? handle->secret_key_bytes : 0;
+}
+uint64_t VESK_MLDSA_get_signature_bytes(const VESK_MLDSA *handle) {
+  return handle ? handle->signature_bytes : 0;
+}
 
 int VESK_MLDSA_get_security_level(const VESK_MLDSA *handle) {
   if (handle == nullptr) return 0;

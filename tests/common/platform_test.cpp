@@ -192,6 +192,18 @@ TEST(EngineSelection, MlDsaDispatchIsOff) {
   EXPECT_STREQ(mld_cpu_get_os(), VESK_MLDSA_get_platform());
   EXPECT_STREQ(mld_cpu_get_arch(), VESK_MLDSA_get_architecture());
 }
+#else
+TEST(EngineSelection, MlDsaDispatchDetectsAvx2) {
+  mld_cpu_init();
+  const int avx2 = vesk::cpu::avx2_usable() ? 1 : 0;
+  EXPECT_EQ(mld_cpu_has_extension(1), avx2);
+  EXPECT_EQ(mld_cpu_has_extension(1), mlk_cpu_has_extension(1)) << "the same test as the ML-KEM service";
+  for (int other : {0, 2, -1, 32}) EXPECT_EQ(mld_cpu_has_extension(other), 0) << other;
+  EXPECT_EQ(captured_stdout(mld_cpu_print_info),
+            avx2 ? "Runtime dispatch enabled (AVX2)\n" : "Runtime dispatch enabled (portable)\n");
+  EXPECT_STREQ(mld_cpu_get_os(), VESK_MLDSA_get_platform());
+  EXPECT_STREQ(mld_cpu_get_arch(), VESK_MLDSA_get_architecture());
+}
 #endif
 
 }  // namespace

@@ -2,6 +2,8 @@
 // signing (from a seed and from an expanded key) and verification files, and the cross-checked
 // HashML-DSA and external-mu file, for every set and every build under test. Each file is read
 // once per test.
+#include "tests/support/vectors.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,7 @@
 #include <vector>
 
 #include "tests/mldsa/engines.h"
-#include "tests/support/vectors.h"
+#include "vesk/mldsa.h"
 
 namespace vesk::test {
 namespace {
@@ -33,7 +35,8 @@ bool has_flag(const nlohmann::json &test, const char *flag) {
 
 TEST_P(MlDsaVectors, NistKeyGeneration) {
   const int set = GetParam();
-  const auto blocks = read_blocks(vector_path("nist/mldsa_nist_keygen_" + std::to_string(set) + "_tests.txt"));
+  const auto blocks =
+      read_blocks(vector_path("nist/mldsa_nist_keygen_" + std::to_string(set) + "_tests.txt"));
   ASSERT_FALSE(blocks.empty());
   for (const auto &e : mldsa_engines_for(set)) {
     for (const auto &b : blocks) {
@@ -50,7 +53,8 @@ TEST_P(MlDsaVectors, NistKeyGeneration) {
 // Sign_internal over the message as M' with rnd = 0.
 TEST_P(MlDsaVectors, NistSignatureGeneration) {
   const int set = GetParam();
-  const auto blocks = read_blocks(vector_path("nist/mldsa_nist_siggen_" + std::to_string(set) + "_tests.txt"));
+  const auto blocks =
+      read_blocks(vector_path("nist/mldsa_nist_siggen_" + std::to_string(set) + "_tests.txt"));
   ASSERT_FALSE(blocks.empty());
   const Bytes rnd = zeros(32);
   for (const auto &e : mldsa_engines_for(set)) {
@@ -59,7 +63,8 @@ TEST_P(MlDsaVectors, NistSignatureGeneration) {
       ASSERT_EQ(sk.size(), e.sk_bytes) << "line " << b.line;
       Bytes sig(e.sig_bytes);
       uint64_t siglen = 0;
-      ASSERT_EQ(e.signature_internal(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, rnd.data(), sk.data(), 0),
+      ASSERT_EQ(e.signature_internal(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, rnd.data(),
+                                     sk.data(), 0),
                 0);
       EXPECT_EQ(siglen, e.sig_bytes);
       EXPECT_EQ(to_hex(sig), to_hex(expected)) << e.build << " line " << b.line;
@@ -76,11 +81,12 @@ bool sign_case(const MlDsaEngine &e, const nlohmann::json &t, const Bytes &sk, B
   if (auto msg = json_bytes(t, "msg")) {
     Bytes prefix;
     if (!context_prefix(json_bytes(t, "ctx").value_or(Bytes{}), prefix)) return false;
-    rc = e.signature_internal(sig.data(), &siglen, msg->data(), msg->size(), prefix.data(), prefix.size(), rnd.data(),
-                              sk.data(), 0);
+    rc = e.signature_internal(sig.data(), &siglen, msg->data(), msg->size(), prefix.data(), prefix.size(),
+                              rnd.data(), sk.data(), 0);
   } else {
     const Bytes mu = json_bytes(t, "mu").value();
-    rc = e.signature_internal(sig.data(), &siglen, mu.data(), mu.size(), nullptr, 0, rnd.data(), sk.data(), 1);
+    rc =
+        e.signature_internal(sig.data(), &siglen, mu.data(), mu.size(), nullptr, 0, rnd.data(), sk.data(), 1);
   }
   return true;
 }
@@ -112,7 +118,9 @@ TEST_P(MlDsaVectors, WycheproofSignFromSeed) {
           EXPECT_EQ(t["result"], "invalid") << "tcId " << id;
           const Bytes msg = json_bytes(t, "msg").value(), ctx = json_bytes(t, "ctx").value();
           uint64_t siglen = 1;
-          EXPECT_EQ(e.signature(sig.data(), &siglen, msg.data(), msg.size(), ctx.data(), ctx.size(), sk.data()), -1);
+          EXPECT_EQ(
+              e.signature(sig.data(), &siglen, msg.data(), msg.size(), ctx.data(), ctx.size(), sk.data()),
+              -1);
           EXPECT_EQ(siglen, 0u);
           continue;
         }
@@ -121,7 +129,9 @@ TEST_P(MlDsaVectors, WycheproofSignFromSeed) {
         EXPECT_EQ(to_hex(sig), to_hex(json_bytes(t, "sig").value())) << e.build << " tcId " << id;
         if (auto msg = json_bytes(t, "msg")) {
           const Bytes ctx = json_bytes(t, "ctx").value_or(Bytes{});
-          EXPECT_EQ(e.verify(sig.data(), sig.size(), msg->data(), msg->size(), ctx.data(), ctx.size(), pk.data()), 0);
+          EXPECT_EQ(
+              e.verify(sig.data(), sig.size(), msg->data(), msg->size(), ctx.data(), ctx.size(), pk.data()),
+              0);
         } else {
           EXPECT_EQ(e.verify_extmu(sig.data(), sig.size(), json_bytes(t, "mu")->data(), pk.data()), 0);
         }
@@ -138,7 +148,8 @@ TEST_P(MlDsaVectors, WycheproofSignFromSeed) {
 // those signing must only return a status without crashing or reading out of bounds.
 TEST_P(MlDsaVectors, WycheproofSignFromExpandedKey) {
   const int set = GetParam();
-  const auto doc = read_json(vector_path("wycheproof/mldsa_" + std::to_string(set) + "_sign_noseed_test.json"));
+  const auto doc =
+      read_json(vector_path("wycheproof/mldsa_" + std::to_string(set) + "_sign_noseed_test.json"));
   for (const auto &e : mldsa_engines_for(set)) {
     int checked = 0, unvalidated = 0;
     for (const auto &group : doc["testGroups"]) {
@@ -190,7 +201,8 @@ TEST_P(MlDsaVectors, WycheproofVerify) {
         const Bytes msg = json_bytes(t, "msg").value_or(Bytes{});
         const Bytes ctx = json_bytes(t, "ctx").value_or(Bytes{});
         const Bytes sig = json_bytes(t, "sig").value_or(Bytes{});
-        const int rc = e.verify(sig.data(), sig.size(), msg.data(), msg.size(), ctx.data(), ctx.size(), pk.data());
+        const int rc =
+            e.verify(sig.data(), sig.size(), msg.data(), msg.size(), ctx.data(), ctx.size(), pk.data());
         if (t["result"] == "valid") {
           EXPECT_EQ(rc, 0) << e.build << " tcId " << id << " " << t.value("comment", "");
           ++valid;
@@ -236,7 +248,8 @@ TEST_P(MlDsaVectors, CrossPreHashAndExternalMu) {
       } else {
         ASSERT_EQ(b.text("kind"), "extmu");
         const Bytes mu = b.bytes("mu");
-        ASSERT_EQ(e.signature_internal(sig.data(), &siglen, mu.data(), mu.size(), nullptr, 0, rnd.data(), sk.data(), 1),
+        ASSERT_EQ(e.signature_internal(sig.data(), &siglen, mu.data(), mu.size(), nullptr, 0, rnd.data(),
+                                       sk.data(), 1),
                   0);
         EXPECT_EQ(to_hex(sig), to_hex(expected)) << e.build << " line " << b.line;
         EXPECT_EQ(e.verify_extmu(sig.data(), siglen, mu.data(), pk.data()), 0);
@@ -246,6 +259,81 @@ TEST_P(MlDsaVectors, CrossPreHashAndExternalMu) {
     EXPECT_GT(prehash, 0);
     EXPECT_GT(extmu, 0);
   }
+}
+
+// The same answers through the per-set front-door functions that take the randomness: key
+// generation from a seed, sign_internal (plain M', context prefix as pre, or external mu) and
+// sign_pre_hash, each with the given rnd; the hedged forms are checked by verifying their output.
+struct FrontDoorSet {
+  int set;
+  std::size_t pk_bytes, sk_bytes, sig_bytes;
+  decltype(&VESK_MLDSA_ML_DSA_44_keypair_internal) keypair_internal;
+  decltype(&VESK_MLDSA_ML_DSA_44_sign_internal) sign_internal;
+  decltype(&VESK_MLDSA_ML_DSA_44_sign_pre_hash) sign_pre_hash;
+  decltype(&VESK_MLDSA_ML_DSA_44_verify_pre_hash) verify_pre_hash;
+  decltype(&VESK_MLDSA_ML_DSA_44_sign_extmu) sign_extmu;
+  decltype(&VESK_MLDSA_ML_DSA_44_verify_extmu) verify_extmu;
+};
+FrontDoorSet front_door(int set) {
+#define VESK_FD(n, pk, sk, sig)                                                                      \
+  FrontDoorSet {                                                                                     \
+    n, pk, sk, sig, VESK_MLDSA_ML_DSA_##n##_keypair_internal, VESK_MLDSA_ML_DSA_##n##_sign_internal, \
+        VESK_MLDSA_ML_DSA_##n##_sign_pre_hash, VESK_MLDSA_ML_DSA_##n##_verify_pre_hash,              \
+        VESK_MLDSA_ML_DSA_##n##_sign_extmu, VESK_MLDSA_ML_DSA_##n##_verify_extmu                     \
+  }
+  if (set == 44) return VESK_FD(44, 1312, 2560, 2420);
+  if (set == 65) return VESK_FD(65, 1952, 4032, 3309);
+  return VESK_FD(87, 2592, 4896, 4627);
+#undef VESK_FD
+}
+
+TEST_P(MlDsaVectors, FrontDoorKnownAnswers) {
+  const int set = GetParam();
+  const FrontDoorSet fd = front_door(set);
+  const Bytes zero_rnd = zeros(32);
+  // NIST signing over M' with rnd = 0.
+  for (const auto &b :
+       read_blocks(vector_path("nist/mldsa_nist_siggen_" + std::to_string(set) + "_tests.txt"))) {
+    const Bytes sk = b.bytes("sk"), msg = b.bytes("message");
+    Bytes sig(fd.sig_bytes);
+    uint64_t siglen = 0;
+    ASSERT_EQ(fd.sign_internal(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, zero_rnd.data(),
+                               sk.data(), 0),
+              0);
+    EXPECT_EQ(to_hex(sig), to_hex(b.bytes("signature"))) << "line " << b.line;
+  }
+  // HashML-DSA and external mu with the given rnd; the hedged external-mu signer verifies.
+  const std::string set_name = "ML-DSA-" + std::to_string(set);
+  int checked = 0;
+  for (const auto &b : read_blocks(vector_path("cross/mldsa_prehash_extmu.txt"))) {
+    if (b.text("set") != set_name) continue;
+    Bytes pk(fd.pk_bytes), sk(fd.sk_bytes), sig(fd.sig_bytes);
+    uint64_t siglen = 0;
+    ASSERT_EQ(fd.keypair_internal(pk.data(), sk.data(), b.bytes("seed").data()), 0);
+    ASSERT_EQ(to_hex(pk), to_hex(b.bytes("pub")));
+    const Bytes rnd = b.bytes("rnd");
+    if (b.text("kind") == "prehash") {
+      const Bytes digest = b.bytes("digest"), ctx = b.bytes("context");
+      const int id = static_cast<int>(b.number("hashid"));
+      ASSERT_EQ(fd.sign_pre_hash(sig.data(), &siglen, digest.data(), digest.size(), ctx.data(), ctx.size(),
+                                 rnd.data(), sk.data(), id),
+                0);
+      EXPECT_EQ(to_hex(sig), to_hex(b.bytes("sig"))) << "line " << b.line;
+      EXPECT_EQ(fd.verify_pre_hash(sig.data(), siglen, digest.data(), digest.size(), ctx.data(), ctx.size(),
+                                   pk.data(), id),
+                0);
+    } else {
+      const Bytes mu = b.bytes("mu");
+      ASSERT_EQ(
+          fd.sign_internal(sig.data(), &siglen, mu.data(), mu.size(), nullptr, 0, rnd.data(), sk.data(), 1),
+          0);
+      EXPECT_EQ(to_hex(sig), to_hex(b.bytes("sig"))) << "line " << b.line;
+      ASSERT_EQ(fd.sign_extmu(sig.data(), &siglen, mu.data(), sk.data()), 0);
+      EXPECT_EQ(fd.verify_extmu(sig.data(), siglen, mu.data(), pk.data()), 0);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, MlDsaVectors, ::testing::Values(44, 65, 87),

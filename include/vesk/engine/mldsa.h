@@ -18,85 +18,97 @@ VESK_BEGIN_DECLS
 VESK_API int mldsa_ref44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
 VESK_API int mldsa_ref44_keypair(uint8_t *pk, uint8_t *sk);
 VESK_API int mldsa_ref44_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                           const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                           const uint8_t *sk, int externalmu);
+                                            const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                            const uint8_t *sk, int externalmu);
 VESK_API int mldsa_ref44_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_ref44_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
-VESK_API int mldsa_ref44_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                             uint64_t ctxlen, const uint8_t *sk);
+                                   const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
+VESK_API int mldsa_ref44_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
+                                         const uint8_t *sk);
+VESK_API int mldsa_ref44_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen,
+                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
 VESK_API int mldsa_ref44_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
-                                                    uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                    const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+                                                     uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                     const uint8_t rnd[32], const uint8_t *sk, int hashalg);
 VESK_API int mldsa_ref44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                        const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
+                                         const uint8_t *pre, uint64_t prelen, const uint8_t *pk,
+                                         int externalmu);
 VESK_API int mldsa_ref44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_ref44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
-VESK_API int mldsa_ref44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                             uint64_t ctxlen, const uint8_t *pk);
+                                const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int mldsa_ref44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
+                                      const uint8_t *pk);
+VESK_API int mldsa_ref44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
+                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
 VESK_API int mldsa_ref44_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
-                                                 uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                 const uint8_t *pk, int hashalg);
+                                                  uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                  const uint8_t *pk, int hashalg);
 /* Writes the prefix into MLDSA_PREFIX_MAX_BYTES bytes; returns its length, 0 if rejected. */
-VESK_API size_t mldsa_ref44_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
-                                                            const uint8_t *ctx, uint64_t ctxlen, int hashalg);
+VESK_API size_t mldsa_ref44_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph,
+                                                             uint64_t phlen, const uint8_t *ctx,
+                                                             uint64_t ctxlen, int hashalg);
 
 /* ---- ML-DSA-65, portable ------------------------------------------------------------------ */
 VESK_API int mldsa_ref65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
 VESK_API int mldsa_ref65_keypair(uint8_t *pk, uint8_t *sk);
 VESK_API int mldsa_ref65_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                           const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                           const uint8_t *sk, int externalmu);
+                                            const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                            const uint8_t *sk, int externalmu);
 VESK_API int mldsa_ref65_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_ref65_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
-VESK_API int mldsa_ref65_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                             uint64_t ctxlen, const uint8_t *sk);
+                                   const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
+VESK_API int mldsa_ref65_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
+                                         const uint8_t *sk);
+VESK_API int mldsa_ref65_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen,
+                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
 VESK_API int mldsa_ref65_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
-                                                    uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                    const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+                                                     uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                     const uint8_t rnd[32], const uint8_t *sk, int hashalg);
 VESK_API int mldsa_ref65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                        const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
+                                         const uint8_t *pre, uint64_t prelen, const uint8_t *pk,
+                                         int externalmu);
 VESK_API int mldsa_ref65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_ref65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
-VESK_API int mldsa_ref65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                             uint64_t ctxlen, const uint8_t *pk);
+                                const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int mldsa_ref65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
+                                      const uint8_t *pk);
+VESK_API int mldsa_ref65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
+                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
 VESK_API int mldsa_ref65_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
-                                                 uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                 const uint8_t *pk, int hashalg);
+                                                  uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                  const uint8_t *pk, int hashalg);
 /* Writes the prefix into MLDSA_PREFIX_MAX_BYTES bytes; returns its length, 0 if rejected. */
-VESK_API size_t mldsa_ref65_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
-                                                            const uint8_t *ctx, uint64_t ctxlen, int hashalg);
+VESK_API size_t mldsa_ref65_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph,
+                                                             uint64_t phlen, const uint8_t *ctx,
+                                                             uint64_t ctxlen, int hashalg);
 
 /* ---- ML-DSA-87, portable ------------------------------------------------------------------ */
 VESK_API int mldsa_ref87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
 VESK_API int mldsa_ref87_keypair(uint8_t *pk, uint8_t *sk);
 VESK_API int mldsa_ref87_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                           const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                           const uint8_t *sk, int externalmu);
+                                            const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                            const uint8_t *sk, int externalmu);
 VESK_API int mldsa_ref87_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                  const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_ref87_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk);
-VESK_API int mldsa_ref87_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                             uint64_t ctxlen, const uint8_t *sk);
+                                   const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
+VESK_API int mldsa_ref87_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
+                                         const uint8_t *sk);
+VESK_API int mldsa_ref87_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen,
+                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
 VESK_API int mldsa_ref87_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
-                                                    uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                    const uint8_t rnd[32], const uint8_t *sk, int hashalg);
+                                                     uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                     const uint8_t rnd[32], const uint8_t *sk, int hashalg);
 VESK_API int mldsa_ref87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                        const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu);
+                                         const uint8_t *pre, uint64_t prelen, const uint8_t *pk,
+                                         int externalmu);
 VESK_API int mldsa_ref87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_ref87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk);
-VESK_API int mldsa_ref87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                             uint64_t ctxlen, const uint8_t *pk);
+                                const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
+VESK_API int mldsa_ref87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
+                                      const uint8_t *pk);
+VESK_API int mldsa_ref87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
+                              const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
 VESK_API int mldsa_ref87_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
-                                                 uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                 const uint8_t *pk, int hashalg);
+                                                  uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
+                                                  const uint8_t *pk, int hashalg);
 /* Writes the prefix into MLDSA_PREFIX_MAX_BYTES bytes; returns its length, 0 if rejected. */
-VESK_API size_t mldsa_ref87_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
-                                                            const uint8_t *ctx, uint64_t ctxlen, int hashalg);
+VESK_API size_t mldsa_ref87_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph,
+                                                             uint64_t phlen, const uint8_t *ctx,
+                                                             uint64_t ctxlen, int hashalg);
 
 /* ---- Set-named helpers ------------------------------------------------------------------- */
 /* out := SHAKE256(in1 || in2 || in3, outlen); in2, in3 are absorbed only when non-empty. */

@@ -1,0 +1,133 @@
+// The AVX2 arithmetic backend of the ML-DSA engine: each polynomial operation forwards to the
+// native vector routine for its gamma1, gamma2 or l, with the transform table mldsa_avx2_qdata.
+// NTT-domain values are in the AVX2 order (each 8x8 block transposed); sampled matrix entries
+// are brought into that order with nttunpack. Satisfies the contract of mldsa/engine/backend.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mldsa/engine/poly.h"
+#include "mldsa/engine/portable.h"
+#include "mldsa/engine/rejection.h"
+#include "vesk/engine/mldsa_avx2.h"
+#include "vesk/hash.h"
+
+namespace mldsa::avx2 {
+
+struct Avx2Backend {
+  // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
+  static void ntt(Poly &a) noexcept { mldsa_avx2_ntt_avx2(a.coeffs, mldsa_avx2_qdata); }
+  static void invntt_tomont(Poly &a) noexcept { mldsa_avx2_invntt_avx2(a.coeffs, mldsa_avx2_qdata); }
+  static void nttunpack(Poly &a) noexcept { mldsa_avx2_nttunpack_avx2(a.coeffs); }
+  static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
+    mldsa_avx2_pointwise_avx2(c.coeffs, a.coeffs, b.coeffs, mldsa_avx2_qdata);
+  }
+  template <int M>
+  static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
+    static_assert(M == 4 || M == 5 || M == 7, "the accumulating routines exist for l = 4, 5 and 7");
+    const std::int32_t *uu = u.vec[0].coeffs, *vv = v.vec[0].coeffs;
+    if constexpr (M == 4) mldsa_avx2_pointwise_acc_l4_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+    if constexpr (M == 5) mldsa_avx2_pointwise_acc_l5_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+    if constexpr (M == 7) mldsa_avx2_pointwise_acc_l7_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+  }
+
+  // ---- Normal domain -------------------------------------------------------------------------
+  static void reduce(Poly &a) noexcept { Portable::reduce(a); }
+  static void caddq(Poly &a) noexcept { mldsa_avx2_poly_caddq_avx2(a.coeffs); }
+  // The native routine answers 1 (some |a_i| >= bound) or 0; -1 would mean it did not run, and
+  // the scalar check takes over.
+  static std::uint32_t chknorm(const Poly &a, std::int32_t bound) noexcept {
+    const int result = mldsa_avx2_mld_poly_chknorm_avx2(a.coeffs, bound);
+    if (result == -1) return Portable::chknorm(a, bound);
+    return 0u - static_cast<std::uint32_t>(result);
+  }
+  template <std::int32_t GAMMA2>
+  static void decompose(Poly &a1, Poly &a) noexcept {
+    static_assert(GAMMA2 == (Q - 1) / 88 || GAMMA2 == (Q - 1) / 32);
+    if constexpr (GAMMA2 == (Q - 1) / 88) {
+      mldsa_avx2_mld_poly_decompose_88_avx2(a1.coeffs, a.coeffs);
+    } else {
+      mldsa_avx2_mld_poly_decompose_32_avx2(a1.coeffs, a.coeffs);
+    }
+  }
+  template <std::int32_t GAMMA2>
+  static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
+    static_assert(GAMMA2 == (Q - 1) / 88 || GAMMA2 == (Q - 1) / 32);
+    if constexpr (GAMMA2 == (Q - 1) / 88) {
+      mldsa_avx2_mld_poly_use_hint_88_avx2(b.coeffs, a.coeffs, h.coeffs);
+    } else {
+      mldsa_avx2_mld_poly_use_hint_32_avx2(b.coeffs, a.coeffs, h.coeffs);
+    }
+  }
+  template <std::int32_t GAMMA1>
+  static void polyz_unpack(Poly &z, const std::uint8_t *bytes) noexcept {
+    static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
+    if constexpr (GAMMA1 == (1 << 17)) {
+      mldsa_avx2_mld_polyz_unpack_17_avx2(z.coeffs, bytes);
+    } else {
+      mldsa_avx2_mld_polyz_unpack_19_avx2(z.coeffs, bytes);
+    }
+  }
+
+  // ---- Samplers over a polynomial's first buffer: the vector routines, with the scalar rule
+  // over the same bytes should one decline (answer -1) ---------------------------------------
+  static unsigned rej_uniform_first(std::int32_t *a, const std::uint8_t *buf840) noexcept {
+    const int n = mldsa_avx2_mld_rej_uniform_avx2(a, buf840);
+    return n >= 0 ? static_cast<unsigned>(n) : rej_uniform_scalar(a, 0, buf840, 840);
+  }
+  template <int ETA>
+  static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf) noexcept {
+    static_assert(ETA == 2 || ETA == 4);
+    const int n = ETA == 2 ? mldsa_avx2_mld_rej_uniform_eta2_avx2(a, buf)
+                           : mldsa_avx2_mld_rej_uniform_eta4_avx2(a, buf);
+    return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
+  }
+
+  // ---- FIPS 202 services of the AVX2 build ---------------------------------------------------
+  using ShakeCtx = mld_shake_ctx;
+  using ShakeX4 = keccak_state_x4;
+  static void shake128_init(ShakeCtx *c) noexcept { mldsa_avx2_shake128_init(c); }
+  static void shake128_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
+    mldsa_avx2_shake128_absorb(c, in, len);
+  }
+  static void shake128_finalize(ShakeCtx *c) noexcept { mldsa_avx2_shake128_finalize(c); }
+  static void shake128_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
+    mldsa_avx2_shake128_squeeze(out, len, c);
+  }
+  static void shake128_release(ShakeCtx *c) noexcept { mldsa_avx2_shake128_release(c); }
+  static void shake256_init(ShakeCtx *c) noexcept { mldsa_avx2_shake256_init(c); }
+  static void shake256_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
+    mldsa_avx2_shake256_absorb(c, in, len);
+  }
+  static void shake256_finalize(ShakeCtx *c) noexcept { mldsa_avx2_shake256_finalize(c); }
+  static void shake256_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
+    mldsa_avx2_shake256_squeeze(out, len, c);
+  }
+  static void shake256_release(ShakeCtx *c) noexcept { mldsa_avx2_shake256_release(c); }
+  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
+                       std::size_t inlen) noexcept {
+    mldsa_avx2_shake256(out, outlen, in, inlen);
+  }
+  static void shake128x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
+                                     const std::uint8_t *in2, const std::uint8_t *in3,
+                                     std::size_t len) noexcept {
+    mldsa_avx2_shake128x4_absorb_once(s, in0, in1, in2, in3, len);
+  }
+  static void shake128x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
+                                       std::size_t nblocks, ShakeX4 *s) noexcept {
+    mldsa_avx2_shake128x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
+  }
+  static void shake256x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
+                                     const std::uint8_t *in2, const std::uint8_t *in3,
+                                     std::size_t len) noexcept {
+    mldsa_avx2_shake256x4_absorb_once(s, in0, in1, in2, in3, len);
+  }
+  static void shake256x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
+                                       std::size_t nblocks, ShakeX4 *s) noexcept {
+    mldsa_avx2_shake256x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
+  }
+  static void shakex4_release(ShakeX4 *s) noexcept { mldsa_avx2_shake128x4_release(s); }
+};
+
+}  // namespace mldsa::avx2

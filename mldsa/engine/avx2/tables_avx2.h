@@ -1,0 +1,105 @@
+// The constant tables of the ML-DSA AVX2 back-end, computed at compile time from their
+// definitions: the transform table `mldsa_avx2_qdata` and the lane-compaction table of the
+// vectorised rejection samplers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "mldsa/engine/params.h"
+#include "mldsa/engine/zetas.h"
+
+namespace mldsa::avx2 {
+
+inline constexpr std::int32_t kQ = Q;
+inline constexpr std::int32_t kQinv = QINV;              // q^-1 mod 2^32
+inline constexpr std::int32_t kInvNttFactor = INVNTT_F;  // 2^64 / 256 mod q
+
+// Offsets inside mldsa_avx2_qdata (in 32-bit values).
+inline constexpr int kQdataQ = 0;           // q, eight lanes
+inline constexpr int kQdataQinv = 8;        // q^-1 mod 2^32, eight lanes
+inline constexpr int kQdataFQinv = 16;      // f * q^-1 mod 2^32, eight lanes
+inline constexpr int kQdataF = 24;          // f, eight lanes
+inline constexpr int kQdataZetasQinv = 32;  // twiddles times q^-1 mod 2^32
+inline constexpr int kQdataZetas = 328;     // the twiddles themselves
+inline constexpr int kTwiddleCount = 296;
+inline constexpr int kQdataSize = kQdataZetas + kTwiddleCount;  // 624
+
+// Twiddle arrangement (offsets inside each 296-value half):
+//   0..31    mld_zetas[0..31]: the broadcast twiddles of the five layers len = 128 .. 8
+//            (entry k at offset k; entry 0 is the unused 0 of the table)
+//   32 + 56b the per-lane twiddles of 64-coefficient block b (b = 0..3), seven vectors of eight:
+//            len 4: mld_zetas[32 + 8b + r]; len 2: mld_zetas[64 + 16b + 2r + m] for m = 0, 1;
+//            len 1: mld_zetas[128 + 32b + 4r + m] for m = 0..3 (r is the lane)
+//   256..295 zero padding, which keeps the table at its documented size of 624 values
+inline constexpr int kTwiddleBlockBase = 32;
+inline constexpr int kTwiddleBlockStride = 56;
+
+namespace detail {
+
+// Low 32 bits of a * b, read as a signed value.
+constexpr std::int32_t mul_lo32(std::int32_t a, std::int32_t b) {
+  const std::uint32_t p = static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b);
+  return static_cast<std::int32_t>(p);
+}
+
+}  // namespace detail
+
+// mld_zetas, the twiddles of the portable transform.
+inline constexpr const std::array<std::int32_t, 256> &kZetas = zetas;
+
+// The 296 twiddles in the order the vector transforms read them (see the arrangement above).
+constexpr std::array<std::int32_t, kTwiddleCount> make_twiddles() {
+  std::array<std::int32_t, kTwiddleCount> t{};
+  for (int k = 0; k < 32; ++k) t[k] = kZetas[k];
+  for (int b = 0; b < 4; ++b) {
+    const int base = kTwiddleBlockBase + kTwiddleBlockStride * b;
+    for (int r = 0; r < 8; ++r) {
+      t[base + r] = kZetas[32 + 8 * b + r];
+      for (int m = 0; m < 2; ++m) t[base + 8 + 8 * m + r] = kZetas[64 + 16 * b + 2 * r + m];
+      for (int m = 0; m < 4; ++m) t[base + 24 + 8 * m + r] = kZetas[128 + 32 * b + 4 * r + m];
+    }
+  }
+  return t;
+}
+
+constexpr std::array<std::int32_t, kQdataSize> make_qdata() {
+  std::array<std::int32_t, kQdataSize> d{};
+  for (int i = 0; i < 8; ++i) {
+    d[kQdataQ + i] = kQ;
+    d[kQdataQinv + i] = kQinv;
+    d[kQdataFQinv + i] = detail::mul_lo32(kInvNttFactor, kQinv);
+    d[kQdataF + i] = kInvNttFactor;
+  }
+  const auto twiddles = make_twiddles();
+  for (int i = 0; i < kTwiddleCount; ++i) {
+    d[kQdataZetasQinv + i] = detail::mul_lo32(twiddles[i], kQinv);
+    d[kQdataZetas + i] = twiddles[i];
+  }
+  return d;
+}
+inline constexpr std::array<std::int32_t, kQdataSize> kQdata = make_qdata();
+
+static_assert(detail::mul_lo32(kQ, kQinv) == 1, "q * q^-1 = 1 mod 2^32");
+static_assert(kQdata[kQdataQ] == 8380417 && kQdata[kQdataQinv] == 58728449);
+static_assert(kQdata[kQdataFQinv] == -8395782 && kQdata[kQdataF] == 41978);
+static_assert(kQdata[kQdataZetas + 1] == 25847 && kQdata[kQdataZetas + 3] == -518909);
+static_assert(kQdata[kQdataZetasQinv + 1] == detail::mul_lo32(25847, kQinv));
+
+// Entry m lists the positions of the bits set in m, ascending, padded with zeros.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> make_rej_uniform_table() {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if ((m >> bit) & 1) table[m][n++] = static_cast<std::uint8_t>(bit);
+  }
+  return table;
+}
+inline constexpr std::array<std::array<std::uint8_t, 8>, 256> kRejUniformTable = make_rej_uniform_table();
+static_assert(kRejUniformTable[0xFF][7] == 7 && kRejUniformTable[0x80][0] == 7 &&
+              kRejUniformTable[0x80][1] == 0);
+static_assert(kRejUniformTable[0x05][0] == 0 && kRejUniformTable[0x05][1] == 2 &&
+              kRejUniformTable[0x05][2] == 0);
+
+}  // namespace mldsa::avx2

@@ -1,0 +1,72 @@
+// The FIPS 205 address (ADRS): 32 bytes, eight big-endian 32-bit words, and the 22-byte
+// compressed form ADRSc that the SHA2 instantiation hashes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace slhdsa {
+
+// Address types of FIPS 205 section 4.2.
+enum AddressType : std::uint32_t {
+  kWotsHash = 0,
+  kWotsPk = 1,
+  kTree = 2,
+  kForsTree = 3,
+  kForsRoots = 4,
+  kWotsPrf = 5,
+  kForsPrf = 6,
+};
+
+inline constexpr std::size_t kAddressBytes = 32;
+inline constexpr std::size_t kCompressedAddressBytes = 22;
+
+inline void store_be32(std::uint8_t *p, std::uint32_t v) noexcept {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Word offsets: 0 layer, 1..3 tree (96 bits), 4 type, 5 key pair, 6 chain / tree height,
+// 7 hash / tree index.
+inline void set_layer(std::uint8_t *adrs, std::uint32_t layer) noexcept { store_be32(adrs, layer); }
+
+// The engine keeps word 1 at zero and writes the 64-bit tree index into words 2 and 3.
+inline void set_tree(std::uint8_t *adrs, std::uint64_t tree) noexcept {
+  store_be32(adrs + 4, 0);
+  store_be32(adrs + 8, static_cast<std::uint32_t>(tree >> 32));
+  store_be32(adrs + 12, static_cast<std::uint32_t>(tree));
+}
+
+// A plain store of the type word; words 5 to 7 are left alone.
+inline void set_type(std::uint8_t *adrs, AddressType type) noexcept { store_be32(adrs + 16, type); }
+
+// The type, with words 5 to 7 cleared (setTypeAndClear of FIPS 205).
+inline void set_type_and_clear(std::uint8_t *adrs, AddressType type) noexcept {
+  store_be32(adrs + 16, type);
+  std::memset(adrs + 20, 0, 12);
+}
+
+inline void set_key_pair(std::uint8_t *adrs, std::uint32_t key_pair) noexcept {
+  store_be32(adrs + 20, key_pair);
+}
+inline void set_chain(std::uint8_t *adrs, std::uint32_t chain) noexcept { store_be32(adrs + 24, chain); }
+inline void set_tree_height(std::uint8_t *adrs, std::uint32_t height) noexcept {
+  store_be32(adrs + 24, height);
+}
+inline void set_hash(std::uint8_t *adrs, std::uint32_t hash) noexcept { store_be32(adrs + 28, hash); }
+inline void set_tree_index(std::uint8_t *adrs, std::uint32_t index) noexcept { store_be32(adrs + 28, index); }
+
+inline void clear_address(std::uint8_t *adrs) noexcept { std::memset(adrs, 0, kAddressBytes); }
+
+// ADRSc: byte 3 (layer), bytes 8..15 (low 64 bits of the tree), byte 19 (type), bytes 20..31.
+inline void compress_address(std::uint8_t *out, const std::uint8_t *adrs) noexcept {
+  out[0] = adrs[3];
+  std::memcpy(out + 1, adrs + 8, 8);
+  out[9] = adrs[19];
+  std::memcpy(out + 10, adrs + 20, 12);
+}
+
+}  // namespace slhdsa

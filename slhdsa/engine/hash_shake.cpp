@@ -1,0 +1,183 @@
+// The SHAKE instantiation of the FIPS 205 tweakable hashes (section 11.1), all on SHAKE256. The
+// chain builds the padded Keccak state of each step by hand, so that a step costs exactly one
+// permutation.
+#include <bit>
+#include <cstring>
+
+#include "slhdsa/engine/address.h"
+#include "slhdsa/engine/params.h"
+#include "slhdsa/engine/wipe.h"
+
+namespace {
+
+constexpr std::size_t kShake256Strength = 32;
+constexpr std::size_t kShake256Rate = 136;
+constexpr std::size_t kKeccakStateBytes = 200;
+
+void absorb(sha3_ctx *c, const std::uint8_t *in, std::size_t len) {
+  if (len != 0) sha3_update(c, in, len);
+}
+
+// SHAKE256(PK.seed || ADRS || in1 || in2), n bytes: F, H, T_l and PRF. kSecretInput: the input is
+// SK.seed or a secret chain or FORS value, so the state is wiped.
+template <bool kSecretInput>
+void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, std::size_t len1,
+                const std::uint8_t *in2, std::size_t len2) {
+  const std::size_t n = var->prm->n;
+  sha3_ctx c;
+  sha3_init(&c, kShake256Strength);
+  absorb(&c, var->pk_seed, n);
+  absorb(&c, var->adrs, slhdsa::kAddressBytes);
+  absorb(&c, in1, len1);
+  absorb(&c, in2, len2);
+  shake_out(&c, out, n);
+  if constexpr (kSecretInput) slhdsa::wipe(&c, sizeof c);
+}
+
+// M' of pure signing is 0x00 || ctx_len || ctx || msg; ctx_len = 256 means msg is M' already.
+void absorb_message(sha3_ctx *c, const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *ctx,
+                    std::size_t ctx_len) {
+  if (ctx_len != 256) {
+    const std::uint8_t header[2] = {0x00, static_cast<std::uint8_t>(ctx_len)};
+    absorb(c, header, sizeof header);
+    absorb(c, ctx, ctx_len);
+  }
+  absorb(c, msg, msg_len);
+}
+
+// Keccak-f[1600] on a state held as bytes in FIPS 202 order (lane i little-endian at 8i).
+void permute_bytes(std::uint64_t lanes[25]) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (int i = 0; i < 25; ++i) lanes[i] = __builtin_bswap64(lanes[i]);
+    keccak_f1600(lanes);
+    for (int i = 0; i < 25; ++i) lanes[i] = __builtin_bswap64(lanes[i]);
+  } else {
+    keccak_f1600(lanes);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void shake_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm) {
+  const std::size_t n = prm->n;
+  var->prm = prm;
+  if (sk != nullptr) {
+    std::memcpy(var->sk_seed, sk, n);
+    std::memcpy(var->sk_prf, sk + n, n);
+    std::memcpy(var->pk_seed, sk + 2 * n, n);
+    std::memcpy(var->pk_root, sk + 3 * n, n);
+  } else if (pk != nullptr) {
+    std::memcpy(var->pk_seed, pk, n);
+    std::memcpy(var->pk_root, pk + n, n);
+  }
+  var->adrs = var->adrs_buf;
+}
+
+void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) {
+  tweak_hash<true>(var, out, in, var->prm->n, nullptr, 0);
+}
+
+void shake_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right) {
+  tweak_hash<false>(var, out, left, var->prm->n, right, var->prm->n);
+}
+
+void shake_t(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len) {
+  tweak_hash<false>(var, out, in, in_len, nullptr, 0);
+}
+
+void shake_prf(slh_var *var, uint8_t *out) {
+  tweak_hash<true>(var, out, var->sk_seed, var->prm->n, nullptr, 0);
+}
+
+// SHAKE256(SK.prf || opt_rand || M'), n bytes.
+void shake_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg, size_t msg_len,
+                   const uint8_t *ctx, size_t ctx_len) {
+  const std::size_t n = var->prm->n;
+  sha3_ctx c;
+  slhdsa::ScopedWipe wipe(c);
+  sha3_init(&c, kShake256Strength);
+  absorb(&c, var->sk_prf, n);
+  absorb(&c, opt_rand, n);
+  absorb_message(&c, msg, msg_len, ctx, ctx_len);
+  shake_out(&c, out, n);
+}
+
+// SHAKE256(R || PK.seed || PK.root || M'), m bytes.
+void shake_h_msg(slh_var *var, uint8_t *out, const uint8_t *r, const uint8_t *msg, size_t msg_len,
+                 const uint8_t *ctx, size_t ctx_len) {
+  const std::size_t n = var->prm->n;
+  sha3_ctx c;
+  sha3_init(&c, kShake256Strength);
+  absorb(&c, r, n);
+  absorb(&c, var->pk_seed, n);
+  absorb(&c, var->pk_root, n);
+  absorb_message(&c, msg, msg_len, ctx, ctx_len);
+  shake_out(&c, out, var->prm->m);
+}
+
+// FIPS 205 Algorithm 5 (chain), one permutation per step. The state of a step is PK.seed (n),
+// ADRS (32), the value (n), the SHAKE suffix 0x1F, zeros, 0x80 at the last byte of the 136-byte
+// rate, and a zero capacity.
+void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, uint32_t steps) {
+  const std::size_t n = var->prm->n;
+  if (steps == 0) {
+    std::memmove(out, in, n);
+    return;
+  }
+  const std::size_t adrs_at = n;
+  const std::size_t value_at = n + slhdsa::kAddressBytes;
+  const std::size_t hash_address_at = adrs_at + 28;  // word 7 of ADRS
+  static_assert(2 * slhdsa::kMaxN + slhdsa::kAddressBytes < kShake256Rate - 1,
+                "PK.seed, ADRS, the value and the suffix fit one SHAKE256 block");
+
+  std::uint64_t tmpl_lanes[25] = {};
+  std::uint64_t lanes[25];
+  std::uint8_t value[slhdsa::kMaxN];
+  slhdsa::ScopedWipe wipe_lanes(lanes, sizeof lanes);
+  slhdsa::ScopedWipe wipe_value(value, sizeof value);
+  auto *tmpl = reinterpret_cast<std::uint8_t *>(tmpl_lanes);
+  auto *state = reinterpret_cast<std::uint8_t *>(lanes);
+  std::memcpy(tmpl, var->pk_seed, n);
+  std::memcpy(tmpl + adrs_at, var->adrs, slhdsa::kAddressBytes);
+  tmpl[2 * n + slhdsa::kAddressBytes] = 0x1F;
+  tmpl[kShake256Rate - 1] = 0x80;
+  static_assert(sizeof lanes == kKeccakStateBytes);
+
+  std::memcpy(state, tmpl, kKeccakStateBytes);
+  std::memcpy(state + value_at, in, n);
+  for (std::uint32_t i = 0; i < steps; ++i) {
+    if (i == 0) {
+      slhdsa::set_hash(var->adrs, start);
+    } else {
+      std::memcpy(value, state, n);
+      std::memcpy(state, tmpl, kKeccakStateBytes);
+      std::memcpy(state + value_at, value, n);
+    }
+    slhdsa::store_be32(state + hash_address_at, start + i);
+    permute_bytes(lanes);
+  }
+  std::memcpy(out, state, n);
+}
+
+void shake_wots_chain(slh_var *var, uint8_t *out, uint32_t steps) {
+  slhdsa::set_type(var->adrs, slhdsa::kWotsPrf);
+  slhdsa::set_hash(var->adrs, 0);
+  shake_prf(var, out);
+  slhdsa::set_type(var->adrs, slhdsa::kWotsHash);
+  slhdsa::set_hash(var->adrs, 0);
+  shake_chain(var, out, out, 0, steps);
+}
+
+void shake_fors_hash(slh_var *var, uint8_t *out, uint32_t mode) {
+  slhdsa::set_type(var->adrs, slhdsa::kForsPrf);
+  slhdsa::set_tree_height(var->adrs, 0);
+  shake_prf(var, out);
+  if (mode == 1) {
+    slhdsa::set_type(var->adrs, slhdsa::kForsTree);
+    shake_f(var, out, out);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,69 @@
+// The tree layers of SLH-DSA (FIPS 205 sections 5 to 8): WOTS+ digits, XMSS nodes, signatures
+// and root recovery, FORS signing and root recovery, and the hypertree walk over a digest. They
+// hash only through the slots of the context's parameter record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "slhdsa/engine/params.h"
+
+namespace slhdsa {
+
+// FIPS 205 Algorithm 4 (base_2b): out_len values of b bits, most significant bit first.
+void base_2b(std::uint32_t *out, const std::uint8_t *in, std::uint32_t b, std::uint32_t out_len);
+
+// The len1 message digits of the n-byte msg followed by the len2 checksum digits (the digit
+// computation of FIPS 205 Algorithms 7 and 8).
+void wots_csum(std::uint32_t *digits, const std::uint8_t *msg, const slh_param &prm);
+
+// FIPS 205 Algorithm 9: the node at height z and index i of the XMSS tree addressed by the layer
+// and tree words of the current address, by the stack method (no tree is stored).
+void xmss_node(slh_var *var, std::uint8_t *out, std::uint32_t i, std::uint32_t z);
+
+// FIPS 205 Algorithm 10: WOTS+ signature of the n-byte msg with leaf idx, then the
+// authentication path. Returns (len + h') * n.
+std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, std::uint32_t idx);
+
+// FIPS 205 Algorithm 11: the XMSS root from a signature; root may be the same buffer as msg.
+void xmss_pk_from_sig(slh_var *var, std::uint8_t *root, std::uint32_t idx, const std::uint8_t *sig,
+                      const std::uint8_t *msg);
+
+// FIPS 205 Algorithm 16 (fors_sign) into sig, for the address set by the caller (layer 0, the
+// tree, type FORS_TREE, the key pair). Returns k * (a + 1) * n.
+std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md);
+
+// FIPS 205 Algorithm 17: the FORS public key from a FORS signature and md, for type FORS_TREE and
+// the key pair set by the caller.
+void fors_pk_from_sig(slh_var *var, std::uint8_t *pk, const std::uint8_t *sig_fors, const std::uint8_t *md);
+
+// The FORS and hypertree parts of FIPS 205 Algorithm 19 after the digest: writes from sig (the
+// byte after R) and returns the number of bytes written.
+std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *digest);
+
+// FIPS 205 Algorithm 20 after the digest: 1 when the whole signature (R first) verifies against
+// PK.root of var, else 0 (also for a signature length other than the set's).
+int verify_digest(slh_var *var, const std::uint8_t *digest, const std::uint8_t *sig, std::size_t sig_len,
+                  const slh_param &prm);
+
+// The root of the subtree of height z over leaves first, first + 1, ..., first + 2^z - 1, with at
+// most z + 1 live nodes. The bottom stack slot is out itself. leaf(out, index) computes a leaf;
+// merge(out, left, right, height, index) hashes two nodes into out (which is left).
+template <std::size_t kSlots, class Leaf, class Merge>
+void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, Leaf &&leaf, Merge &&merge) {
+  std::uint8_t stack[kSlots][kMaxN];
+  auto slot = [&](std::uint32_t p) { return p == 0 ? out : stack[p - 1]; };
+  std::uint32_t top = 0;
+  for (std::uint32_t c = 0; c < (1u << z); ++c) {
+    const std::uint32_t leaf_index = first + c;
+    leaf(slot(top), leaf_index);
+    ++top;
+    // After leaf c, merge once per trailing one bit of c.
+    for (std::uint32_t height = 1, bits = c; (bits & 1) != 0; bits >>= 1, ++height) {
+      merge(slot(top - 2), slot(top - 2), slot(top - 1), height, leaf_index >> height);
+      --top;
+    }
+  }
+}
+
+}  // namespace slhdsa

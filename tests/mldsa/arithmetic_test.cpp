@@ -1,0 +1,214 @@
+// ML-DSA arithmetic: the NTT against schoolbook multiplication, reductions, and the rounding,
+// hint and norm functions against their FIPS 204 definitions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "mldsa/engine/portable.h"
+#include "mldsa/engine/reduce.h"
+#include "mldsa/engine/rounding.h"
+
+namespace mldsa {
+namespace {
+
+std::int64_t mod_q(std::int64_t a) { return ((a % Q) + Q) % Q; }
+
+Poly random_poly(std::mt19937 &rng, std::int32_t bound) {
+  std::uniform_int_distribution<std::int32_t> dist(-bound + 1, bound - 1);
+  Poly p;
+  for (auto &c : p.coeffs) c = dist(rng);
+  return p;
+}
+
+// invntt_tomont(pointwise(ntt(a), ntt(b))) is the product in Z_q[X]/(X^256 + 1).
+TEST(MlDsaArithmetic, NttProductEqualsSchoolbook) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 4; ++round) {
+    Poly a = random_poly(rng, Q), b = random_poly(rng, Q);
+    std::int64_t expected[N] = {};
+    for (int i = 0; i < N; ++i)
+      for (int j = 0; j < N; ++j) {
+        const std::int64_t prod = mod_q(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[j]);
+        if (i + j < N)
+          expected[i + j] += prod;
+        else
+          expected[i + j - N] -= prod;
+      }
+    Portable::ntt(a);
+    Portable::ntt(b);
+    Poly c;
+    Portable::pointwise(c, a, b);
+    Portable::invntt_tomont(c);
+    for (int i = 0; i < N; ++i) {
+      ASSERT_GT(c.coeffs[i], -Q);
+      ASSERT_LT(c.coeffs[i], Q);
+      ASSERT_EQ(mod_q(c.coeffs[i]), mod_q(expected[i])) << "coefficient " << i;
+    }
+  }
+}
+
+// ntt, invntt_tomont and one Montgomery multiplication by 1 return the input modulo q; the
+// forward transform keeps |a_i| < 9q for inputs below q.
+TEST(MlDsaArithmetic, NttRoundTripAndRange) {
+  std::mt19937 rng(11);
+  const Poly input = random_poly(rng, Q);
+  Poly a = input;
+  Portable::ntt(a);
+  for (auto c : a.coeffs) ASSERT_LT(c < 0 ? -static_cast<std::int64_t>(c) : c, 9ll * Q);
+  Portable::reduce(a);
+  Portable::invntt_tomont(a);
+  for (int i = 0; i < N; ++i) ASSERT_EQ(mod_q(montgomery_reduce(a.coeffs[i])), mod_q(input.coeffs[i]));
+}
+
+// The accumulating product equals the sum of single products.
+TEST(MlDsaArithmetic, PointwiseAccumulateMatchesSum) {
+  std::mt19937 rng(3);
+  PolyVec<7> u, v;
+  for (int j = 0; j < 7; ++j) {
+    u.vec[j] = random_poly(rng, Q);
+    v.vec[j] = random_poly(rng, 9 * Q);
+  }
+  Poly acc;
+  Portable::pointwise_acc<7>(acc, u, v);
+  for (int i = 0; i < N; ++i) {
+    std::int64_t sum = 0;
+    for (int j = 0; j < 7; ++j) {
+      Poly p;
+      Portable::pointwise(p, u.vec[j], v.vec[j]);
+      sum += p.coeffs[i];
+    }
+    ASSERT_EQ(mod_q(acc.coeffs[i]), mod_q(sum));
+  }
+}
+
+TEST(MlDsaArithmetic, ReductionEdges) {
+  const std::int32_t cases[][2] = {{2147483647 - (1 << 22), 6283008}, {0, 0}, {Q, 0}, {-Q, 0}, {Q + 5, 5}};
+  for (const auto &c : cases) EXPECT_EQ(reduce32(c[0]), c[1]) << c[0];
+  for (std::int32_t a : {-2147483647 - 1 + (1 << 22), -123456789, 123456789, 2147483647 - (1 << 22)}) {
+    const std::int32_t r = reduce32(a);
+    EXPECT_GE(r, -6283009);
+    EXPECT_LE(r, 6283008);
+    EXPECT_EQ(mod_q(r), mod_q(a));
+  }
+  Poly p{};
+  p.coeffs[0] = -1;
+  p.coeffs[1] = Q - 1;
+  p.coeffs[2] = -(Q - 1);
+  Portable::caddq(p);
+  EXPECT_EQ(p.coeffs[0], Q - 1);
+  EXPECT_EQ(p.coeffs[1], Q - 1);
+  EXPECT_EQ(p.coeffs[2], 1);
+  EXPECT_EQ(p.coeffs[3], 0);
+}
+
+// FIPS 204 Algorithms 36 and 40 written from their definitions.
+template <std::int32_t GAMMA2>
+Split decompose_definition(std::int32_t r) {
+  std::int32_t r0 = r % (2 * GAMMA2);
+  if (r0 > GAMMA2) r0 -= 2 * GAMMA2;
+  if (r - r0 == Q - 1) return {0, r0 - 1};
+  return {(r - r0) / (2 * GAMMA2), r0};
+}
+template <std::int32_t GAMMA2>
+std::int32_t use_hint_definition(std::int32_t r, std::int32_t h) {
+  const std::int32_t m = (Q - 1) / (2 * GAMMA2);
+  const Split s = decompose_definition<GAMMA2>(r);
+  if (h == 1 && s.low > 0) return (s.high + 1) % m;
+  if (h == 1) return (s.high - 1 + m) % m;
+  return s.high;
+}
+
+template <std::int32_t GAMMA2>
+void check_rounding() {
+  const std::int32_t edges[] = {0,
+                                1,
+                                GAMMA2,
+                                GAMMA2 + 1,
+                                2 * GAMMA2,
+                                87 * GAMMA2_88,
+                                87 * GAMMA2_88 + 1,
+                                31 * GAMMA2_32,
+                                31 * GAMMA2_32 + 1,
+                                Q - 2,
+                                Q - 1};
+  auto check = [](std::int32_t a) {
+    const Split want = decompose_definition<GAMMA2>(a);
+    const Split got = decompose<GAMMA2>(a);
+    ASSERT_EQ(got.high, want.high) << a;
+    ASSERT_EQ(got.low, want.low) << a;
+    for (std::int32_t h : {0, 1}) ASSERT_EQ(use_hint<GAMMA2>(a, h), use_hint_definition<GAMMA2>(a, h)) << a;
+  };
+  for (std::int32_t a : edges) check(a);
+  for (std::int32_t a = 0; a < Q; a += 97) check(a);
+  // The polynomial forms agree with the scalar ones.
+  Poly a, a1, b, h;
+  for (int i = 0; i < N; ++i) {
+    a.coeffs[i] = edges[i % 11] + i;
+    h.coeffs[i] = i & 1;
+  }
+  a.coeffs[0] = Q - 1;
+  Poly a0 = a;
+  Portable::decompose<GAMMA2>(a1, a0);
+  Portable::use_hint<GAMMA2>(b, a, h);
+  for (int i = 0; i < N; ++i) {
+    ASSERT_EQ(a1.coeffs[i], decompose_definition<GAMMA2>(a.coeffs[i]).high);
+    ASSERT_EQ(a0.coeffs[i], decompose_definition<GAMMA2>(a.coeffs[i]).low);
+    ASSERT_EQ(b.coeffs[i], use_hint_definition<GAMMA2>(a.coeffs[i], h.coeffs[i]));
+  }
+}
+
+TEST(MlDsaRounding, DecomposeAndUseHintMatchDefinition88) { check_rounding<GAMMA2_88>(); }
+TEST(MlDsaRounding, DecomposeAndUseHintMatchDefinition32) { check_rounding<GAMMA2_32>(); }
+
+TEST(MlDsaRounding, UseHintWrapsAround) {
+  // a1 = 43 with a0 > 0 and h = 1 wraps to 0; a1 = 0 with a0 <= 0 and h = 1 wraps to 43 or 15.
+  EXPECT_EQ(decompose<GAMMA2_88>(8285184).high, 43);
+  EXPECT_EQ(use_hint<GAMMA2_88>(8285184, 1), 0);
+  EXPECT_EQ(use_hint<GAMMA2_88>(0, 1), 43);
+  EXPECT_EQ(use_hint<GAMMA2_32>(0, 1), 15);
+  EXPECT_EQ(use_hint<GAMMA2_32>(Q - 1, 1), 15);
+}
+
+// MakeHint in the signer's form: 1 exactly when a0 lies outside [-gamma2, gamma2], or equals
+// -gamma2 while a1 is non-zero.
+TEST(MlDsaRounding, MakeHintBoundaries) {
+  for (std::int32_t a1 : {0, 1, 43}) {
+    EXPECT_EQ(make_hint<GAMMA2_88>(-GAMMA2_88, a1), a1 != 0 ? 1 : 0);
+    EXPECT_EQ(make_hint<GAMMA2_88>(GAMMA2_88, a1), 0);
+    EXPECT_EQ(make_hint<GAMMA2_88>(GAMMA2_88 + 1, a1), 1);
+    EXPECT_EQ(make_hint<GAMMA2_88>(-GAMMA2_88 - 1, a1), 1);
+    EXPECT_EQ(make_hint<GAMMA2_88>(-GAMMA2_88 + 1, a1), 0);
+    EXPECT_EQ(make_hint<GAMMA2_32>(-GAMMA2_32, a1), a1 != 0 ? 1 : 0);
+    EXPECT_EQ(make_hint<GAMMA2_32>(GAMMA2_32 + 1, a1), 1);
+  }
+}
+
+TEST(MlDsaRounding, Power2RoundSplitsEveryValue) {
+  for (std::int32_t a = 0; a < Q; a += 13) {
+    const Split s = power2round(a);
+    ASSERT_EQ(s.high * (1 << D) + s.low, a);
+    ASSERT_GE(s.low, -4095);
+    ASSERT_LE(s.low, 4096);
+    ASSERT_LE(s.high, 1023);
+  }
+  EXPECT_EQ(power2round(Q - 1).high, 1023);
+  EXPECT_EQ(power2round(4097).low, -4095);
+}
+
+// Equality with the bound fails, on either sign and at any position; B - 1 everywhere passes.
+TEST(MlDsaRounding, NormCheckExaminesEveryCoefficient) {
+  const std::int32_t bound = 130994;
+  Poly p;
+  for (int i = 0; i < N; ++i) p.coeffs[i] = (i & 1) ? bound - 1 : -(bound - 1);
+  EXPECT_EQ(Portable::chknorm(p, bound), 0u);
+  for (int pos : {0, 128, 255})
+    for (std::int32_t v : {bound, -bound, bound + 1000}) {
+      Poly q = p;
+      q.coeffs[pos] = v;
+      EXPECT_EQ(Portable::chknorm(q, bound), 0xFFFFFFFFu) << pos << " " << v;
+    }
+}
+
+}  // namespace
+}  // namespace mldsa

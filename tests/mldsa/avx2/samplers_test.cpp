@@ -1,0 +1,76 @@
+// The shared samplers instantiated with the AVX2 backend against the portable backend: the
+// matrix (in the AVX2 order after nttunpack), the secret vectors with their sacrificial lanes,
+// the masking vectors of both gamma1 and the four-way uniform sampler, for every set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "common/cpu.h"
+#include "mldsa/engine/avx2/backend_avx2.h"
+#include "mldsa/engine/portable.h"
+#include "mldsa/engine/sampling.h"
+#include "vesk/engine/mldsa_avx2.h"
+
+namespace {
+
+using mldsa::Poly;
+using mldsa::Portable;
+using mldsa::avx2::Avx2Backend;
+
+template <class P>
+class MlDsaAvx2Samplers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
+  }
+};
+using Sets = ::testing::Types<mldsa::MlDsa44, mldsa::MlDsa65, mldsa::MlDsa87>;
+TYPED_TEST_SUITE(MlDsaAvx2Samplers, Sets);
+
+bool same(const void *a, const void *b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
+  using P = TypeParam;
+  std::mt19937_64 rng(P::K * 10 + P::L);
+  for (int round = 0; round < 3; ++round) {
+    std::uint8_t seed[64];
+    for (auto &b : seed) b = static_cast<std::uint8_t>(rng());
+
+    auto ref = std::make_unique<mldsa::PolyMat<P>>(), avx = std::make_unique<mldsa::PolyMat<P>>();
+    mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
+    mldsa::polyvec_matrix_expand<P, Avx2Backend>(*avx, seed);
+    for (int i = 0; i < P::K; ++i)
+      for (int j = 0; j < P::L; ++j) {
+        Poly expected = ref->rows[i].vec[j];
+        mldsa_avx2_nttunpack_avx2(expected.coeffs);
+        ASSERT_TRUE(same(&expected, &avx->rows[i].vec[j], sizeof(Poly))) << "A[" << i << "][" << j << "]";
+      }
+
+    mldsa::PolyVec<P::L> s1_ref, s1_avx, y_ref, y_avx;
+    mldsa::PolyVec<P::K> s2_ref, s2_avx;
+    mldsa::expand_s<P, Portable>(s1_ref, s2_ref, seed);
+    mldsa::expand_s<P, Avx2Backend>(s1_avx, s2_avx, seed);
+    EXPECT_TRUE(same(&s1_ref, &s1_avx, sizeof s1_ref));
+    EXPECT_TRUE(same(&s2_ref, &s2_avx, sizeof s2_ref));
+
+    const auto attempt = static_cast<std::uint16_t>(rng() % 1000);
+    mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
+    mldsa::polyvecl_uniform_gamma1<P, Avx2Backend>(y_avx, seed, attempt);
+    EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "attempt " << attempt;
+
+    std::uint8_t in[4][34];
+    for (auto &lane : in)
+      for (auto &b : lane) b = static_cast<std::uint8_t>(rng());
+    Poly out[4], single;
+    Poly *const ptrs[4] = {&out[0], &out[1], &out[2], &out[3]};
+    mldsa::poly_uniform_4x<Avx2Backend>(ptrs, in);
+    for (int j = 0; j < 4; ++j) {
+      mldsa::poly_uniform<Portable>(single, in[j]);
+      EXPECT_TRUE(same(&single, &out[j], sizeof single)) << "lane " << j;
+    }
+  }
+}
+
+}  // namespace
