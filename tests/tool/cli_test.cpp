@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
   int status = -1;
   std::string out, err;
 };
@@ -29,10 +29,10 @@ class ToolTest : public testing::Test {
 
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
-  Run run(const std::string &args) const {
+  ToolRun run(const std::string &args) const {
     const std::string out = path("stdout.txt"), err = path("stderr.txt");
     const std::string cmd = std::string(VESK_TOOL_PATH) + " " + args + " >" + out + " 2>" + err;
-    Run r;
+    ToolRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = slurp(out);
@@ -57,7 +57,7 @@ class ToolTest : public testing::Test {
 };
 
 TEST_F(ToolTest, ListNamesEveryAlgorithm) {
-  const Run r = run("list");
+  const ToolRun r = run("list");
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char *name : {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87",
                            "SLH-DSA-SHA2-128s", "SLH-DSA-SHA2-256f", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-256s"})
@@ -78,17 +78,17 @@ TEST_F(ToolTest, SignatureRoundTrips) {
 
     ASSERT_EQ(run("sign -k " + path("key.pem") + " -i " + path("msg.bin") + " -o " + path("sig") +
                   " --context 0a0B0c").status, 0);
-    Run ok = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig") + " --context 0a0b0c");
+    ToolRun ok = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig") + " --context 0a0b0c");
     EXPECT_EQ(ok.status, 0) << ok.err;
 
-    Run wrong_ctx = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig"));
+    ToolRun wrong_ctx = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig"));
     EXPECT_EQ(wrong_ctx.status, 1);
     EXPECT_NE(wrong_ctx.err.find("invalid signature"), std::string::npos) << wrong_ctx.err;
 
     std::string sig = slurp(path("sig"));
     sig[sig.size() / 2] ^= 0x01;
     write("bad.sig", sig);
-    Run tampered = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("bad.sig") +
+    ToolRun tampered = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("bad.sig") +
                        " --context 0a0b0c");
     EXPECT_EQ(tampered.status, 1);
     EXPECT_EQ(std::count(tampered.err.begin(), tampered.err.end(), '\n'), 1) << "one-line reason: " << tampered.err;
@@ -154,7 +154,7 @@ TEST_F(ToolTest, ErrorsNameTheFileAndTheProblem) {
   const std::string body_line = key.substr(key.find('\n') + 1, 64);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
-    const Run r = run(c.args);
+    const ToolRun r = run(c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     if (c.status == 1) {
@@ -166,16 +166,16 @@ TEST_F(ToolTest, ErrorsNameTheFileAndTheProblem) {
 }
 
 TEST_F(ToolTest, SelftestSpeedAndInfo) {
-  const Run self = run("selftest");
+  const ToolRun self = run("selftest");
   EXPECT_EQ(self.status, 0) << self.out << self.err;
   EXPECT_NE(self.out.find("selftest: passed"), std::string::npos);
 
-  const Run speed = run("speed -a ml-kem-512 --seconds 0.02");
+  const ToolRun speed = run("speed -a ml-kem-512 --seconds 0.02");
   EXPECT_EQ(speed.status, 0) << speed.err;
   for (const char *op : {"keygen", "encaps", "decaps", "ops/s"}) EXPECT_NE(speed.out.find(op), std::string::npos) << op;
   EXPECT_NE(speed.err.find("measuring"), std::string::npos) << "progress goes to standard error";
 
-  const Run info = run("info");
+  const ToolRun info = run("info");
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("VESK KEM Library Information:"), std::string::npos);
   EXPECT_NE(info.out.find("Runtime dispatch"), std::string::npos);
