@@ -59,7 +59,8 @@ for config in "${configs[@]}"; do
   case "$config" in
     release)
       { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-          -DVESK_WERROR=ON && require_label release nehalem && run_ctest release; } || status=1 ;;
+          -DVESK_WERROR=ON && require_label release nehalem && run_ctest release &&
+        echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || status=1 ;;
     sanitize)
       { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF &&
