@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace vesk {
@@ -15,6 +16,14 @@ void secure_zero(void *ptr, std::size_t len) noexcept;
 // OPENSSL_cleanse, whose stores the compiler cannot remove either, at a fraction of the cost of
 // the byte loop on kilobytes.
 void bulk_wipe(void *ptr, std::size_t len) noexcept;
+
+// Word-wide clear for small states wiped on hot paths (hash contexts, chain states): memset
+// followed by a compiler barrier that makes the stores observable, so they are never dropped as
+// dead stores, and inlined where it is used.
+inline void quick_wipe(void *ptr, std::size_t len) noexcept {
+  std::memset(ptr, 0, len);
+  __asm__ __volatile__("" : : "r"(ptr) : "memory");
+}
 
 // Wipes a byte range, or a plain object, when the scope ends, on every path out of it.
 template <void (*WipeFn)(void *, std::size_t) noexcept>
@@ -36,6 +45,7 @@ class BasicWipeGuard {
 
 using WipeGuard = BasicWipeGuard<secure_zero>;      // the byte loop
 using BulkWipeGuard = BasicWipeGuard<bulk_wipe>;    // OPENSSL_cleanse
+using QuickWipeGuard = BasicWipeGuard<quick_wipe>;  // memset and barrier
 
 // A plain value that wipes itself when it goes out of scope.
 template <class T>

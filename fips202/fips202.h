@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/secure.h"
 #include "fips202/avx2/keccak_x4_avx2.h"
 #include "fips202/keccak.h"
 #include "fips202/shake.h"
@@ -50,7 +51,7 @@ struct MlkemRefHash {
     vesk::fips202::squeezeblocks(output, nblocks, state->s, kRate128);
   }
   static void shake128_release(keccak_state *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
@@ -62,7 +63,7 @@ struct MlkemRefHash {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
   }
   static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::shake256(output, outlen, input, inlen);
@@ -110,7 +111,7 @@ struct MlkemAvx2Hash {
     vesk::fips202::squeezeblocks(output, nblocks, state->s, kRate128);
   }
   static void shake128_release(keccak_state *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
@@ -122,7 +123,7 @@ struct MlkemAvx2Hash {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
   }
   static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::shake256(output, outlen, input, inlen);
@@ -174,7 +175,7 @@ struct MldsaRefHash {
   static void shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate128);
   }
-  static void shake128_release(mld_shake_ctx *ctx) noexcept { vesk::fips202::wipe_state(ctx, sizeof *ctx); }
+  static void shake128_release(mld_shake_ctx *ctx) noexcept { vesk::quick_wipe(ctx, sizeof *ctx); }
   static void shake256_init(mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_init(ctx->s, &ctx->pos);
   }
@@ -187,7 +188,7 @@ struct MldsaRefHash {
   static void shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate256);
   }
-  static void shake256_release(mld_shake_ctx *ctx) noexcept { vesk::fips202::wipe_state(ctx, sizeof *ctx); }
+  static void shake256_release(mld_shake_ctx *ctx) noexcept { vesk::quick_wipe(ctx, sizeof *ctx); }
   static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::mld_shake256(output, outlen, input, inlen);
   }
@@ -201,7 +202,7 @@ struct MldsaRefHash {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
   }
   static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake256x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
@@ -213,7 +214,7 @@ struct MldsaRefHash {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate256);
   }
   static void shake256x4_release(keccak_state_x4 *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
 };
 
@@ -251,7 +252,7 @@ struct MldsaAvx2Hash {
   static void shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate128);
   }
-  static void shake128_release(mld_shake_ctx *ctx) noexcept { vesk::fips202::wipe_state(ctx, sizeof *ctx); }
+  static void shake128_release(mld_shake_ctx *ctx) noexcept { vesk::quick_wipe(ctx, sizeof *ctx); }
   static void shake256_init(mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_init(ctx->s, &ctx->pos);
   }
@@ -264,7 +265,7 @@ struct MldsaAvx2Hash {
   static void shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate256);
   }
-  static void shake256_release(mld_shake_ctx *ctx) noexcept { vesk::fips202::wipe_state(ctx, sizeof *ctx); }
+  static void shake256_release(mld_shake_ctx *ctx) noexcept { vesk::quick_wipe(ctx, sizeof *ctx); }
   static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::mld_shake256(output, outlen, input, inlen);
   }
@@ -278,7 +279,7 @@ struct MldsaAvx2Hash {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
   }
   static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake256x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
@@ -290,7 +291,7 @@ struct MldsaAvx2Hash {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate256);
   }
   static void shake256x4_release(keccak_state_x4 *state) noexcept {
-    vesk::fips202::wipe_state(state, sizeof *state);
+    vesk::quick_wipe(state, sizeof *state);
   }
 };
 

@@ -3,6 +3,7 @@
 // permutation.
 #include <cstddef>
 
+#include "common/secure.h"
 #include "fips202/keccak.h"
 #include "fips202/shake.h"
 #include "fips202/shake_x4.h"
@@ -48,7 +49,7 @@ void mlkem_ref_shake128_absorb_once(keccak_state *state, const uint8_t *input, s
 void mlkem_ref_shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state) {
   vesk::fips202::squeezeblocks(output, nblocks, state->s, kRate128);
 }
-void mlkem_ref_shake128_release(keccak_state *state) { vesk::fips202::wipe_state(state, sizeof *state); }
+void mlkem_ref_shake128_release(keccak_state *state) { vesk::quick_wipe(state, sizeof *state); }
 void mlkem_ref_shake128x4_init(keccak_state_x4 *state) { (void)state; }
 void mlkem_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
@@ -58,7 +59,7 @@ void mlkem_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *o
                                         size_t nblocks, keccak_state_x4 *state) {
   vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
 }
-void mlkem_ref_shake128x4_release(keccak_state_x4 *state) { vesk::fips202::wipe_state(state, sizeof *state); }
+void mlkem_ref_shake128x4_release(keccak_state_x4 *state) { vesk::quick_wipe(state, sizeof *state); }
 void mlkem_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) {
   vesk::fips202::shake256(output, outlen, input, inlen);
 }
@@ -103,7 +104,7 @@ void mldsa_ref_shake128_finalize(mld_shake_ctx *ctx) {
 void mldsa_ref_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) {
   vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate128);
 }
-void mldsa_ref_shake128_release(mld_shake_ctx *ctx) { vesk::fips202::wipe_state(ctx, sizeof *ctx); }
+void mldsa_ref_shake128_release(mld_shake_ctx *ctx) { vesk::quick_wipe(ctx, sizeof *ctx); }
 void mldsa_ref_shake256_init(mld_shake_ctx *ctx) { vesk::fips202::incremental_init(ctx->s, &ctx->pos); }
 void mldsa_ref_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) {
   vesk::fips202::incremental_absorb(ctx->s, &ctx->pos, kRate256, input, inlen);
@@ -114,7 +115,7 @@ void mldsa_ref_shake256_finalize(mld_shake_ctx *ctx) {
 void mldsa_ref_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) {
   vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate256);
 }
-void mldsa_ref_shake256_release(mld_shake_ctx *ctx) { vesk::fips202::wipe_state(ctx, sizeof *ctx); }
+void mldsa_ref_shake256_release(mld_shake_ctx *ctx) { vesk::quick_wipe(ctx, sizeof *ctx); }
 void mldsa_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) {
   vesk::fips202::mld_shake256(output, outlen, input, inlen);
 }
@@ -127,7 +128,7 @@ void mldsa_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *o
                                         size_t nblocks, keccak_state_x4 *state) {
   vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
 }
-void mldsa_ref_shake128x4_release(keccak_state_x4 *state) { vesk::fips202::wipe_state(state, sizeof *state); }
+void mldsa_ref_shake128x4_release(keccak_state_x4 *state) { vesk::quick_wipe(state, sizeof *state); }
 void mldsa_ref_shake256x4_init(keccak_state_x4 *state) { (void)state; }
 void mldsa_ref_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
@@ -137,6 +138,6 @@ void mldsa_ref_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *o
                                         size_t nblocks, keccak_state_x4 *state) {
   vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate256);
 }
-void mldsa_ref_shake256x4_release(keccak_state_x4 *state) { vesk::fips202::wipe_state(state, sizeof *state); }
+void mldsa_ref_shake256x4_release(keccak_state_x4 *state) { vesk::quick_wipe(state, sizeof *state); }
 
 }  // extern "C"

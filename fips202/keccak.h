@@ -39,12 +39,4 @@ void keccakf1600x4_extract_bytes(const std::uint64_t *states, std::uint8_t *out0
                                  std::uint8_t *out2, std::uint8_t *out3, unsigned offset,
                                  unsigned length) noexcept;
 
-// Wipes a hash state: a word-wide clear followed by a compiler barrier that makes the stores
-// observable, so they are never dropped as dead stores. Used by every release function and by
-// the one-shot functions on their local states.
-inline void wipe_state(void *ptr, std::size_t len) noexcept {
-  std::memset(ptr, 0, len);
-  __asm__ __volatile__("" : : "r"(ptr) : "memory");
-}
-
 }  // namespace vesk::fips202

@@ -1,5 +1,6 @@
 // Single-state SHA-3 and SHAKE of the lattice engines (FIPS 202, Section 4 sponge with the
 // pad10*1 rule and the SHA-3 / SHAKE domain bits of Section 6).
+#include "common/secure.h"
 #include "fips202/shake.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *input, 
     out += n;
     outlen -= n;
   }
-  wipe_state(state, sizeof state);
+  vesk::quick_wipe(state, sizeof state);
 }
 
 namespace {
@@ -58,7 +59,7 @@ void sha3_oneshot(std::uint8_t *out, unsigned digest_len, unsigned rate, const s
   mlk_keccak_absorb_once(state, rate, input, inlen, kSha3Domain);
   keccakf1600_permute(state);
   keccakf1600_extract_bytes(state, out, 0, digest_len);
-  wipe_state(state, sizeof state);
+  vesk::quick_wipe(state, sizeof state);
 }
 }  // namespace
 
@@ -121,7 +122,7 @@ void mld_shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *inp
   incremental_absorb(state, &pos, kShake256Rate, input, inlen);
   incremental_finalize(state, &pos, kShake256Rate);
   incremental_squeeze(out, outlen, state, &pos, kShake256Rate);
-  wipe_state(state, sizeof state);
+  vesk::quick_wipe(state, sizeof state);
 }
 
 }  // namespace vesk::fips202

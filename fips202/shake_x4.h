@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/secure.h"
 #include "fips202/keccak.h"
 
 namespace vesk::fips202 {
@@ -99,8 +100,8 @@ void shake256_x4(std::uint8_t *out0, std::uint8_t *out1, std::uint8_t *out2, std
     std::memcpy(out2 + done, tail[2], rest);
     std::memcpy(out3 + done, tail[3], rest);
   }
-  wipe_state(states, sizeof states);
-  wipe_state(tail, sizeof tail);
+  vesk::quick_wipe(states, sizeof states);
+  vesk::quick_wipe(tail, sizeof tail);
 }
 
 }  // namespace vesk::fips202

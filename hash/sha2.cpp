@@ -1,5 +1,6 @@
 // SHA-224/256 and SHA-384/512/512-224/512-256 (FIPS 180-4): streaming update, the final padding
 // (Section 5.1), the compression functions (Sections 6.2.2, 6.4.2) and the one-shot digests.
+#include "common/secure.h"
 #include "hash/sha2.h"
 
 #include <array>
@@ -110,8 +111,7 @@ struct Sha2 {
     init(&ctx, iv);
     update(&ctx, in, len, k);
     final_len(&ctx, out, out_len, k);
-    std::memset(&ctx, 0, sizeof ctx);
-    __asm__ __volatile__("" : : "r"(&ctx) : "memory");
+    vesk::quick_wipe(&ctx, sizeof ctx);
   }
 };
 

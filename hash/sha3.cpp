@@ -1,5 +1,6 @@
 // SHA3-224/256/384/512 and SHAKE128/256 (FIPS 202, Sections 6.1, 6.2) as a byte-oriented sponge
 // over the 200-byte state of a sha3_ctx, plus the lane-wise block absorb and squeeze routines.
+#include "common/secure.h"
 #include "hash/sha3.h"
 
 #include <bit>
@@ -51,11 +52,6 @@ inline void pad_and_permute(sha3_ctx *ctx, std::uint8_t suffix) noexcept {
   xor_byte(ctx->state, ctx->pos, suffix);
   xor_byte(ctx->state, ctx->rate - 1, 0x80);
   keccak_permute(ctx->state);
-}
-
-inline void wipe(void *p, std::size_t n) noexcept {
-  std::memset(p, 0, n);
-  __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
 }  // namespace
@@ -116,7 +112,7 @@ void sha3(std::uint8_t *out, std::size_t digest_len, const std::uint8_t *in, std
   vesk::hash::sha3_init(&ctx, digest_len);
   vesk::hash::sha3_update(&ctx, in, len);
   vesk::hash::sha3_final(&ctx, out);
-  wipe(&ctx, sizeof ctx);
+  vesk::quick_wipe(&ctx, sizeof ctx);
 }
 
 void shake(std::uint8_t *out, std::size_t out_len, const std::uint8_t *in, std::size_t len,
@@ -125,7 +121,7 @@ void shake(std::uint8_t *out, std::size_t out_len, const std::uint8_t *in, std::
   vesk::hash::sha3_init(&ctx, strength);
   vesk::hash::sha3_update(&ctx, in, len);
   vesk::hash::shake_out(&ctx, out, out_len);
-  wipe(&ctx, sizeof ctx);
+  vesk::quick_wipe(&ctx, sizeof ctx);
 }
 
 std::size_t sha3_absorb_blocks(std::uint64_t *state, const std::uint8_t *in, std::size_t len,

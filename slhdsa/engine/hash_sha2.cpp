@@ -6,7 +6,7 @@
 
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
-#include "slhdsa/engine/wipe.h"
+#include "common/secure.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   Hash::update(&c, in1, len1);
   Hash::update(&c, in2, len2);
   Hash::final(&c, out, var->prm->n);
-  if constexpr (kSecretInput) slhdsa::wipe(&c, sizeof c);
+  if constexpr (kSecretInput) vesk::quick_wipe(&c, sizeof c);
 }
 
 // FIPS 205 section 11.2: MGF1-SHA-x(R || PK.seed || SHA-x(R || PK.seed || PK.root || M'), m).
@@ -120,9 +120,9 @@ void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, cons
   std::uint8_t key_block[Hash::kBlock] = {};
   std::uint8_t inner[Hash::kDigest];
   typename Hash::Ctx c;
-  slhdsa::ScopedWipe wipe_key(key_block, sizeof key_block);
-  slhdsa::ScopedWipe wipe_inner(inner, sizeof inner);
-  slhdsa::ScopedWipe wipe_ctx(c);
+  vesk::QuickWipeGuard wipe_key(key_block, sizeof key_block);
+  vesk::QuickWipeGuard wipe_inner(inner, sizeof inner);
+  vesk::QuickWipeGuard wipe_ctx(c);
   std::memcpy(key_block, var->sk_prf, n);
   for (auto &b : key_block) b ^= 0x36;
   Hash::init(&c);
@@ -218,7 +218,7 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   }
   slhdsa::set_hash(var->adrs, start);
   sha2_256_ctx tmpl;
-  slhdsa::ScopedWipe wipe_tmpl(tmpl);
+  vesk::QuickWipeGuard wipe_tmpl(tmpl);
   sha2_256_copy(&tmpl, &var->sha256_prefix);
   std::uint8_t adrsc[kCompressedAddressBytes];
   compress_address(adrsc, var->adrs);
@@ -231,7 +231,7 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   // The last block is ADRSc || value || 0x80 || zeros || bit length; the state is the prefix.
   sha2_256_final_pad(&tmpl);
   sha2_256_ctx work;
-  slhdsa::ScopedWipe wipe_work(work);
+  vesk::QuickWipeGuard wipe_work(work);
   std::memcpy(&work, &tmpl, sizeof work);
   sha2_256_compress(&work);
   for (std::uint32_t i = 1; i < steps; ++i) {

@@ -6,7 +6,7 @@
 
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
-#include "slhdsa/engine/wipe.h"
+#include "common/secure.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   absorb(&c, in1, len1);
   absorb(&c, in2, len2);
   shake_out(&c, out, n);
-  if constexpr (kSecretInput) slhdsa::wipe(&c, sizeof c);
+  if constexpr (kSecretInput) vesk::quick_wipe(&c, sizeof c);
 }
 
 // M' of pure signing is 0x00 || ctx_len || ctx || msg; ctx_len = 256 means msg is M' already.
@@ -96,7 +96,7 @@ void shake_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const ui
                    const uint8_t *ctx, size_t ctx_len) {
   const std::size_t n = var->prm->n;
   sha3_ctx c;
-  slhdsa::ScopedWipe wipe(c);
+  vesk::QuickWipeGuard wipe(c);
   sha3_init(&c, kShake256Strength);
   absorb(&c, var->sk_prf, n);
   absorb(&c, opt_rand, n);
@@ -135,8 +135,8 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
   std::uint64_t tmpl_lanes[25] = {};
   std::uint64_t lanes[25];
   std::uint8_t value[slhdsa::kMaxN];
-  slhdsa::ScopedWipe wipe_lanes(lanes, sizeof lanes);
-  slhdsa::ScopedWipe wipe_value(value, sizeof value);
+  vesk::QuickWipeGuard wipe_lanes(lanes, sizeof lanes);
+  vesk::QuickWipeGuard wipe_value(value, sizeof value);
   auto *tmpl = reinterpret_cast<std::uint8_t *>(tmpl_lanes);
   auto *state = reinterpret_cast<std::uint8_t *>(lanes);
   std::memcpy(tmpl, var->pk_seed, n);
