@@ -1,0 +1,101 @@
+// Constant-time check of the ML-KEM engines under valgrind's memcheck: the secret inputs (d, z,
+// the message m, the decapsulation key's s-hat and z) are marked undefined, so that memcheck
+// reports every branch and every memory index that depends on them. Key generation,
+// encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
+// instance of both builds. The only decisions allowed on such data are the rejection steps of
+// the public matrix (derived from rho, which goes into the public key); the suppression file
+// next to this program names them. The program itself checks that it runs under memcheck and
+// that the secrets reach the outputs, so that a silent run proves something.
+#include <valgrind/memcheck.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/cpu.h"
+#include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
+
+namespace {
+
+struct Instance {
+  const char *name;
+  std::size_t pk_bytes, sk_bytes, ct_bytes;
+  int (*keypair_derand)(std::uint8_t *, std::uint8_t *, const std::uint8_t *);
+  int (*enc_derand)(std::uint8_t *, std::uint8_t *, const std::uint8_t *, const std::uint8_t *);
+  int (*dec)(std::uint8_t *, const std::uint8_t *, const std::uint8_t *);
+  bool avx2;
+};
+
+constexpr Instance kInstances[] = {
+    {"portable 512", 800, 1632, 768, mlkem_ref512_keypair_derand, mlkem_ref512_enc_derand, mlkem_ref512_dec,
+     false},
+    {"portable 768", 1184, 2400, 1088, mlkem_ref768_keypair_derand, mlkem_ref768_enc_derand, mlkem_ref768_dec,
+     false},
+    {"portable 1024", 1568, 3168, 1568, mlkem_ref1024_keypair_derand, mlkem_ref1024_enc_derand,
+     mlkem_ref1024_dec, false},
+    {"avx2 512", 800, 1632, 768, mlkem_avx2512_keypair_derand, mlkem_avx2512_enc_derand, mlkem_avx2512_dec,
+     true},
+    {"avx2 768", 1184, 2400, 1088, mlkem_avx2768_keypair_derand, mlkem_avx2768_enc_derand, mlkem_avx2768_dec,
+     true},
+    {"avx2 1024", 1568, 3168, 1568, mlkem_avx21024_keypair_derand, mlkem_avx21024_enc_derand,
+     mlkem_avx21024_dec, true},
+};
+
+void secret(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
+void declassify(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_DEFINED(p, n); }
+
+// True when some bit of the n bytes at p is undefined (read without a memcheck report).
+bool tainted(const void *p, std::size_t n) {
+  static std::uint8_t vbits[4096];
+  if (n > sizeof vbits || VALGRIND_GET_VBITS(p, vbits, n) != 1) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (vbits[i] != 0) return true;
+  return false;
+}
+
+int run(const Instance &in) {
+  static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32], coins[64], m[32];
+  for (std::size_t i = 0; i < sizeof coins; ++i) coins[i] = static_cast<std::uint8_t>(7 * i + 1);
+  for (std::size_t i = 0; i < sizeof m; ++i) m[i] = static_cast<std::uint8_t>(5 * i + 3);
+  int failures = 0;
+  auto expect = [&](bool ok, const char *what) {
+    if (!ok) {
+      std::printf("%s: %s\n", in.name, what);
+      ++failures;
+    }
+  };
+  // dk = s-hat || ek || H(ek) || z: ek and its hash are public.
+  const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
+
+  secret(coins, sizeof coins);
+  expect(in.keypair_derand(pk, sk, coins) == 0, "key generation failed");
+  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "d and z do not reach the key");
+  declassify(pk, in.pk_bytes);
+  declassify(sk + ek_offset, in.pk_bytes + 32);
+
+  secret(m, sizeof m);
+  expect(in.enc_derand(ct, ss, pk, m) == 0, "encapsulation failed");
+  expect(tainted(ss, sizeof ss), "m does not reach the shared secret");
+  declassify(ct, in.ct_bytes);
+
+  expect(in.dec(ss2, ct, sk) == 0, "decapsulation failed");
+  ct[3] ^= 1;  // a ciphertext that does not re-encrypt to itself: the implicit rejection
+  expect(in.dec(ss2, ct, sk) == 0, "decapsulation of a corrupted ciphertext failed");
+  expect(tainted(ss2, sizeof ss2), "the decapsulation key does not reach the shared secret");
+  return failures;
+}
+
+}  // namespace
+
+int main() {
+  if (!RUNNING_ON_VALGRIND) {
+    std::printf("must run under valgrind --tool=memcheck\n");
+    return 1;
+  }
+  int failures = 0;
+  for (const Instance &in : kInstances)
+    if (!in.avx2 || vesk::cpu::avx2_usable()) failures += run(in);
+  return failures == 0 ? 0 : 1;
+}
