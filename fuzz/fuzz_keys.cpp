@@ -19,11 +19,13 @@ constexpr std::size_t kSlhPk = 64;
 constexpr std::size_t kSlhSk = 128;
 
 // A heap buffer of exactly n bytes (at least one, so that a zero capacity still has an address).
+// A capacity mode of 127 makes the SLH-DSA imports size queries (null output).
 struct Out {
-  explicit Out(std::size_t n) : bytes(n == 0 ? 1 : n), len(n) {}
-  std::uint8_t *data() { return bytes.data(); }
+  explicit Out(std::size_t n, bool query = false) : bytes(n == 0 ? 1 : n), len(n), query(query) {}
+  std::uint8_t *data() { return query ? nullptr : bytes.data(); }
   std::vector<std::uint8_t> bytes;
   std::uint64_t len;
+  bool query;
 };
 
 }  // namespace
@@ -112,42 +114,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       break;
     }
     case 12: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk), cap_mode == 127);
       VESK_SLHDSA_import_public_key_der(d, dl, k.data(), &k.len);
       break;
     }
     case 13: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk), cap_mode == 127);
       VESK_SLHDSA_import_private_key_der(d, dl, k.data(), &k.len);
       break;
     }
     case 14: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk), cap_mode == 127);
       VESK_SLHDSA_import_public_key_pem(p, pem.size() - 1, k.data(), &k.len);
       break;
     }
     case 15: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk), cap_mode == 127);
       VESK_SLHDSA_import_private_key_pem(p, pem.size() - 1, k.data(), &k.len);
       break;
     }
     case 16: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk), cap_mode == 127);
       VESK_SLHDSA_import_public_key_der_ex(d, dl, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
       break;
     }
     case 17: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk), cap_mode == 127);
       VESK_SLHDSA_import_private_key_der_ex(d, dl, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
       break;
     }
     case 18: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhPk), cap_mode == 127);
       VESK_SLHDSA_import_public_key_pem_ex(p, pem.size() - 1, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
       break;
     }
     case 19: {
-      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk));
+      Out k(vesk::fuzz::capacity(cap_mode, kSlhSk), cap_mode == 127);
       VESK_SLHDSA_import_private_key_pem_ex(p, pem.size() - 1, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
       break;
     }
