@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,19 +47,36 @@ bool read_file(const std::string &path, Bytes &out, std::string &error) {
     return false;
   }
   out.clear();
+  // The file may be a private key: the read buffer is wiped on every way out, and the output
+  // grows by copying into a larger block and wiping the old one, never by a plain reallocation
+  // that would release a copy of the contents unwiped.
   uint8_t chunk[65536];
+  struct ChunkWipe {
+    uint8_t *bytes;
+    size_t size;
+    ~ChunkWipe() { VESK_KEM_secure_zero(bytes, size); }
+  } wipe_chunk{chunk, sizeof chunk};
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = describe(path, "cannot read file");
+      VESK_KEM_secure_zero(out.data(), out.size());
+      out.clear();
       close(fd);
       return false;
     }
     if (n == 0) break;
+    const size_t needed = out.size() + static_cast<size_t>(n);
+    if (needed > out.capacity()) {
+      Bytes grown;
+      grown.reserve(std::max(needed, 2 * out.capacity()));
+      grown.assign(out.begin(), out.end());
+      VESK_KEM_secure_zero(out.data(), out.size());
+      out.swap(grown);
+    }
     out.insert(out.end(), chunk, chunk + n);
   }
-  VESK_KEM_secure_zero(chunk, sizeof chunk);
   close(fd);
   return true;
 }
@@ -66,7 +84,9 @@ bool read_file(const std::string &path, Bytes &out, std::string &error) {
 bool read_text_file(const std::string &path, std::string &out, std::string &error) {
   Bytes raw;
   if (!read_file(path, raw, error)) return false;
-  out.assign(raw.begin(), raw.end());
+  // Pointer and length: the iterator form of assign builds an unwiped temporary copy first.
+  wipe_string(out);
+  out.assign(reinterpret_cast<const char *>(raw.data()), raw.size());
   VESK_KEM_secure_zero(raw.data(), raw.size());
   return true;
 }
