@@ -153,6 +153,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       VESK_SLHDSA_import_private_key_pem_ex(p, pem.size() - 1, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
       break;
     }
+    case 20: {
+      // Export round trip of arbitrary key bytes: every export that succeeds imports back to the
+      // same bytes.
+      std::vector<char> text(32768);
+      std::uint64_t text_len = text.size();
+      Out k(kMldsaSk);
+      const int32_t set = 1 + cap_mode % 12;
+      if (VESK_SLHDSA_export_private_key_pem_ex(set, d, dl, text.data(), &text_len) == 0) {
+        int32_t found = 0;
+        k.len = kSlhSk;
+        if (VESK_SLHDSA_import_private_key_pem_ex(text.data(), text_len, k.data(), &k.len, &found) != 0 ||
+            found != set || k.len != dl || std::memcmp(k.data(), d, dl) != 0)
+          std::abort();
+      }
+      text_len = text.size();
+      if (VESK_MLDSA_export_private_key_pem(d, dl, text.data(), &text_len) == 0) {
+        k.len = kMldsaSk;
+        if (VESK_MLDSA_import_private_key_pem(text.data(), k.data(), &k.len) != 0) std::abort();
+        const std::size_t skip = (dl == 2592 || dl == 4064 || dl == 4928) ? 32 : 0;  // seed dropped
+        if (k.len != dl - skip || std::memcmp(k.data(), d + skip, k.len) != 0) std::abort();
+      }
+      text_len = text.size();
+      if (VESK_KEM_export_public_key_pem(d, dl, text.data(), &text_len) == 0) {
+        k.len = kMlkemPk;
+        if (VESK_KEM_import_public_key_pem(text.data(), k.data(), &k.len) != 0 || k.len != dl ||
+            std::memcmp(k.data(), d, dl) != 0)
+          std::abort();
+      }
+      break;
+    }
     default:
       break;
   }
