@@ -1,10 +1,12 @@
-// PEM base64: encoding by EVP_EncodeBlock into wiped buffers, decoding through OpenSSL BIOs.
+// PEM base64: encoding by EVP_EncodeBlock into wiped buffers, decoding through OpenSSL BIOs whose
+// context is scrubbed before it is released.
 #include "common/pem.h"
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,33 @@ bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const c
   return true;
 }
 
+namespace {
+
+// OpenSSL releases a base64 filter's context without wiping it, and after a read that context
+// still holds the text it last took in and the bytes it last decoded (possibly a private key).
+// Running the filter, reset, over base64 of zero bytes in the line layout of a PEM body, more
+// than twice its input block of 1024 characters, leaves only 'A's and zero bytes there.
+constexpr std::size_t kScrubLines = 40;
+constexpr std::size_t kScrubLine = 65;  // 64 characters and a line feed
+constexpr auto kScrubText = [] {
+  std::array<char, kScrubLines * kScrubLine> text{};
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = i % kScrubLine == kScrubLine - 1 ? '\n' : 'A';
+  return text;
+}();
+
+void scrub_filter(BIO *base64) noexcept {
+  BIO_free(BIO_pop(base64));  // the memory BIO over the body
+  BIO *zeros = BIO_new_mem_buf(kScrubText.data(), static_cast<int>(kScrubText.size()));
+  if (zeros == nullptr) return;
+  BIO_push(base64, zeros);
+  (void)BIO_reset(base64);
+  std::uint8_t sink[512];
+  while (BIO_read(base64, sink, sizeof sink) > 0) {
+  }
+}
+
+}  // namespace
+
 long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept {
   // A body beyond what a memory BIO can describe is no key of ours: nothing is read.
   if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX)) return 0;
@@ -69,7 +98,8 @@ long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
-  BIO_free_all(chain);
+  scrub_filter(base64);
+  BIO_free_all(base64);
   return static_cast<long>(total);
 }
 

@@ -1,6 +1,6 @@
-// PEM export of private keys leaves no copy of the key in memory that OpenSSL releases: the
-// program routes OpenSSL's allocations through functions that look at every block released or
-// moved while an export runs. And the base64 text is byte for byte what OpenSSL's base64 filter
+// PEM export and import of private keys leave no copy of the key in memory that OpenSSL
+// releases: the program routes OpenSSL's allocations through functions that look at every block
+// released or moved while a call runs. And the base64 text is byte for byte what OpenSSL's base64 filter
 // BIO writes.
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -48,13 +48,13 @@ std::vector<uint8_t> patterned(size_t n) {
   return v;
 }
 
-// Runs export_pem with the secret's bytes [from, from + 16) watched.
-template <class Export>
-int released_copies(const std::vector<uint8_t> &secret, size_t from, Export export_pem) {
+// Runs call (an export or an import) with the secret's bytes [from, from + 16) watched.
+template <class Call>
+int released_copies(const std::vector<uint8_t> &secret, size_t from, Call call) {
   g_secret_slice.assign(secret.begin() + from, secret.begin() + from + 16);
   g_released_with_secret = 0;
   g_watching = true;
-  const int32_t status = export_pem();
+  const int32_t status = call();
   g_watching = false;
   EXPECT_EQ(status, 0);
   return g_released_with_secret;
@@ -86,6 +86,42 @@ TEST(PemWipe, PrivateKeyExportsReleaseNoCopyOfTheKey) {
     len = pem.size();
     EXPECT_EQ(released_copies(slh, from, [&] {
                 return VESK_SLHDSA_export_private_key_pem_ex(11, slh.data(), slh.size(), pem.data(), &len);
+              }), 0);
+  }
+}
+
+TEST(PemWipe, PrivateKeyImportsReleaseNoCopyOfTheKey) {
+  ASSERT_TRUE(g_hooked);
+  std::vector<char> pem(16384);
+  uint64_t len = pem.size();
+
+  const std::vector<uint8_t> seed = patterned(64);
+  ASSERT_EQ(VESK_KEM_export_private_key_pem(3, seed.data(), pem.data(), &len), 0);
+  for (size_t from : {0u, 24u, 48u}) {
+    SCOPED_TRACE(from);
+    int32_t level = 0;
+    uint8_t out[64];
+    EXPECT_EQ(released_copies(seed, from, [&] { return VESK_KEM_import_private_key_pem(pem.data(), &level, out); }), 0);
+  }
+  // Every 8-byte step of the largest ML-DSA key, which spans several of the filter's blocks.
+  const std::vector<uint8_t> mldsa = patterned(7488);
+  len = pem.size();
+  ASSERT_EQ(VESK_MLDSA_export_private_key_pem(mldsa.data(), mldsa.size(), pem.data(), &len), 0);
+  for (size_t from = 0; from + 16 <= mldsa.size(); from += 8) {
+    SCOPED_TRACE(from);
+    std::vector<uint8_t> out(mldsa.size());
+    uint64_t out_len = out.size();
+    EXPECT_EQ(released_copies(mldsa, from, [&] { return VESK_MLDSA_import_private_key_pem(pem.data(), out.data(), &out_len); }), 0);
+  }
+  const std::vector<uint8_t> slh = patterned(128);
+  len = pem.size();
+  ASSERT_EQ(VESK_SLHDSA_export_private_key_pem_ex(11, slh.data(), slh.size(), pem.data(), &len), 0);
+  for (size_t from : {0u, 60u, 112u}) {
+    SCOPED_TRACE(from);
+    uint8_t out[128];
+    uint64_t out_len = sizeof out;
+    EXPECT_EQ(released_copies(slh, from, [&] {
+                return VESK_SLHDSA_import_private_key_pem_ex(pem.data(), len, out, &out_len, nullptr);
               }), 0);
   }
 }
