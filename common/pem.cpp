@@ -1,49 +1,84 @@
-// PEM base64 through OpenSSL BIOs.
+// PEM base64: encoding by EVP_EncodeBlock into wiped buffers, decoding through OpenSSL BIOs whose
+// context is scrubbed before it is released.
 #include "common/pem.h"
 
 #include <openssl/bio.h>
-#include <openssl/buffer.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace vesk::pem {
 
 EncodedText::~EncodedText() {
-  if (memory_ != nullptr) {
-    BUF_MEM *buffer = nullptr;
-    BIO_get_mem_ptr(memory_, &buffer);
-    if (buffer != nullptr && buffer->data != nullptr) OPENSSL_cleanse(buffer->data, buffer->max);
+  if (data_ != nullptr) {
+    OPENSSL_cleanse(data_, capacity_);
+    std::free(data_);
   }
-  BIO_free_all(chain_);
 }
 
 bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const char *begin_line,
             const char *end_line) noexcept {
   if (len > static_cast<std::size_t>(INT_MAX)) return false;
-  BIO *memory = BIO_new(BIO_s_mem());
-  BIO *base64 = BIO_new(BIO_f_base64());
-  if (memory == nullptr || base64 == nullptr) {
-    BIO_free(memory);
-    BIO_free(base64);
-    return false;
-  }
-  out.chain_ = BIO_push(base64, memory);
-  out.memory_ = memory;
+  constexpr std::size_t kLineInput = 48;  // bytes per 64-character line
   const bool armoured = begin_line != nullptr && end_line != nullptr;
-  if (armoured && BIO_puts(memory, begin_line) <= 0) return false;
-  if (len > 0 && BIO_write(base64, data, static_cast<int>(len)) != static_cast<int>(len)) return false;
-  if (BIO_ctrl(base64, BIO_CTRL_FLUSH, 0, nullptr) <= 0) return false;
-  if (armoured && BIO_puts(memory, end_line) <= 0) return false;
-  BUF_MEM *buffer = nullptr;
-  BIO_ctrl(memory, BIO_C_GET_BUF_MEM_PTR, 0, &buffer);
-  if (buffer == nullptr) return false;
-  out.data_ = buffer->data;
-  out.size_ = buffer->length;
+  const std::size_t begin_size = armoured ? std::strlen(begin_line) : 0;
+  const std::size_t end_size = armoured ? std::strlen(end_line) : 0;
+  const std::size_t lines = (len + kLineInput - 1) / kLineInput;
+  const std::size_t base64_size = 4 * ((len + 2) / 3) + lines;
+  // One byte more for the zero byte EVP_EncodeBlock writes after each line.
+  const std::size_t capacity = begin_size + base64_size + end_size + 1;
+  auto *text = static_cast<char *>(std::malloc(capacity));
+  if (text == nullptr) return false;
+  out.data_ = text;
+  out.capacity_ = capacity;
+  char *p = text;
+  if (armoured) {
+    std::memcpy(p, begin_line, begin_size);
+    p += begin_size;
+  }
+  for (std::size_t at = 0; at < len; at += kLineInput) {
+    const std::size_t chunk = len - at < kLineInput ? len - at : kLineInput;
+    p += EVP_EncodeBlock(reinterpret_cast<unsigned char *>(p), data + at, static_cast<int>(chunk));
+    *p++ = '\n';
+  }
+  if (armoured) {
+    std::memcpy(p, end_line, end_size);
+    p += end_size;
+  }
+  out.size_ = static_cast<std::size_t>(p - text);
   return true;
 }
+
+namespace {
+
+// OpenSSL releases a base64 filter's context without wiping it, and after a read that context
+// still holds the text it last took in and the bytes it last decoded (possibly a private key).
+// Running the filter, reset, over base64 of zero bytes in the line layout of a PEM body, more
+// than twice its input block of 1024 characters, leaves only 'A's and zero bytes there.
+constexpr std::size_t kScrubLines = 40;
+constexpr std::size_t kScrubLine = 65;  // 64 characters and a line feed
+constexpr auto kScrubText = [] {
+  std::array<char, kScrubLines * kScrubLine> text{};
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = i % kScrubLine == kScrubLine - 1 ? '\n' : 'A';
+  return text;
+}();
+
+void scrub_filter(BIO *base64) noexcept {
+  BIO_free(BIO_pop(base64));  // the memory BIO over the body
+  BIO *zeros = BIO_new_mem_buf(kScrubText.data(), static_cast<int>(kScrubText.size()));
+  if (zeros == nullptr) return;
+  BIO_push(base64, zeros);
+  (void)BIO_reset(base64);
+  std::uint8_t sink[512];
+  while (BIO_read(base64, sink, sizeof sink) > 0) {
+  }
+}
+
+}  // namespace
 
 long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept {
   // A body beyond what a memory BIO can describe is no key of ours: nothing is read.
@@ -63,7 +98,8 @@ long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
-  BIO_free_all(chain);
+  scrub_filter(base64);
+  BIO_free_all(base64);
   return static_cast<long>(total);
 }
 

@@ -1,12 +1,10 @@
-// PEM text (RFC 7468) through OpenSSL's base64 filter BIO over a memory BIO, with OpenSSL's
-// default flags: the encoder breaks lines after 64 characters and ends the last line with a
-// line feed; the decoder reads line-broken base64.
+// PEM text (RFC 7468) in the layout of OpenSSL's base64 filter BIO with its default flags: the
+// encoder breaks lines after 64 characters and ends the last line with a line feed; the decoder,
+// OpenSSL's base64 filter BIO over a memory BIO, reads line-broken base64.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-typedef struct bio_st BIO;
 
 namespace vesk::pem {
 
@@ -23,8 +21,8 @@ inline constexpr char kEndPublic[] = "-----END PUBLIC KEY-----";
 inline constexpr char kBeginPrivate[] = "-----BEGIN PRIVATE KEY-----";
 inline constexpr char kEndPrivate[] = "-----END PRIVATE KEY-----";
 
-// Text held in a memory BIO chain. The destructor wipes the memory buffer (it may carry an
-// encoded private key) and frees the chain.
+// Text in a buffer of its own. The destructor wipes the buffer (it may carry an encoded private
+// key) and frees it.
 class EncodedText {
  public:
   EncodedText() = default;
@@ -37,16 +35,19 @@ class EncodedText {
 
  private:
   friend bool encode(EncodedText &, const std::uint8_t *, std::size_t, const char *, const char *) noexcept;
-  BIO *chain_ = nullptr;
-  BIO *memory_ = nullptr;
-  const char *data_ = nullptr;
+  char *data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
-// Base64 of data[0..len) into out. With armour lines (both non-null), they are written straight
-// into the memory BIO before and after the base64 text, as the KEM and ML-DSA encoders do; with
-// null armour only the base64 lines are produced (the SLH-DSA encoders add the armour by hand).
-// Returns false when a BIO cannot be created or written.
+// Base64 of data[0..len) into out, in the layout of OpenSSL's base64 filter BIO with its default
+// flags: a line feed after every 64 characters and after the last line, nothing for no data.
+// Each line is made by EVP_EncodeBlock straight into out's buffer, so that no copy of the data
+// is left in memory that OpenSSL allocates and releases unwiped (the filter BIO's context keeps
+// the last partial block of its input). With armour lines (both non-null), they are written
+// before and after the base64 text, as the KEM and ML-DSA encoders do; with null armour only the
+// base64 lines are produced (the SLH-DSA encoders add the armour by hand). Returns false when
+// the buffer cannot be allocated.
 bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const char *begin_line,
             const char *end_line) noexcept;
 
@@ -74,8 +75,8 @@ bool find_body_first_markers(const char *text, const char *begin_line, const cha
 bool find_body_after_begin(const char *text, const char *begin_line, const char *end_line,
                            Body &body) noexcept;
 
-// The armoured PEM of the KEM and ML-DSA encoders: begin line, base64 of der, end line, all
-// built in one memory BIO, copied to out with a terminating zero byte.
+// The armoured PEM of the KEM and ML-DSA encoders: begin line, base64 of der, end line, copied to
+// out with a terminating zero byte.
 enum class WriteResult { ok, bio_failure, too_small };
 // On ok *out_len is the text length (without the zero byte); on too_small it is the text length
 // plus one, the capacity needed. out must not be null.

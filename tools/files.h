@@ -35,8 +35,9 @@ class SecretBytes {
 bool read_file(const std::string &path, Bytes &out, std::string &error);
 bool read_text_file(const std::string &path, std::string &out, std::string &error);
 
-// Writes a whole file (replacing it). Secret files are created with mode 0600 and an existing
-// file is narrowed to 0600 before anything is written to it.
+// Writes a whole file (replacing it). A secret file is always a new file of mode 0600: an
+// existing regular file is replaced by renaming a complete 0600 copy over it, so that no
+// descriptor opened on the old file can read the secret. Devices and pipes are written in place.
 bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error);
 
 // Hex text to bytes; false on an odd length or a non-hex character.

@@ -46,7 +46,7 @@ int usage_error(const std::string &message) {
 // a missing value or a repeated option.
 bool parse_options(int argc, char **argv, const std::vector<std::string> &allowed,
                    std::map<std::string, std::string> &out, std::string &error) {
-  for (int i = 2; i < argc; i += 2) {
+  for (int i = 2; i < argc; i += 2) {  // an option and its value
     const std::string arg = argv[i];
     bool known = false;
     for (const std::string &name : allowed) known = known || arg == name;

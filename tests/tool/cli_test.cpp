@@ -1,8 +1,10 @@
 // The vesk-pqc tool, run as a program on temporary files: round trips for every family, the
 // failures a user meets, and their exit statuses and messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,6 +165,43 @@ TEST_F(ToolTest, ErrorsNameTheFileAndTheProblem) {
     EXPECT_EQ(r.err.find(body_line), std::string::npos);
     EXPECT_EQ(r.out.find(body_line), std::string::npos);
   }
+}
+
+// A secret replacing an existing readable file goes to a new 0600 file: a descriptor opened on
+// the old file while it was readable never sees the secret, and a symbolic link is followed to
+// the file it names, which is replaced the same way.
+TEST_F(ToolTest, SecretsNeverReachAnOldReadableFile) {
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("k.pem") + " --pub " + path("p.pem")).status, 0);
+  for (const char *name : {"old.pem", "old.ss"}) {
+    write(name, "previous contents");
+    ASSERT_EQ(chmod(path(name).c_str(), 0644), 0);
+  }
+  ASSERT_EQ(symlink(path("target.ss").c_str(), path("link.ss").c_str()), 0);
+  write("target.ss", "previous contents");
+  const int key_fd = open(path("old.pem").c_str(), O_RDONLY);
+  const int ss_fd = open(path("old.ss").c_str(), O_RDONLY);
+  const int target_fd = open(path("target.ss").c_str(), O_RDONLY);
+  ASSERT_TRUE(key_fd >= 0 && ss_fd >= 0 && target_fd >= 0);
+
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("old.pem")).status, 0);
+  ASSERT_EQ(run("encaps -p " + path("p.pem") + " -o " + path("ct") + " -s " + path("old.ss")).status, 0);
+  ASSERT_EQ(run("decaps -k " + path("k.pem") + " -i " + path("ct") + " -s " + path("link.ss")).status, 0);
+
+  for (int fd : {key_fd, ss_fd, target_fd}) {
+    char seen[64] = {};
+    const ssize_t n = pread(fd, seen, sizeof seen, 0);
+    EXPECT_EQ(std::string(seen, n > 0 ? static_cast<size_t>(n) : 0), "previous contents");
+    close(fd);
+  }
+  EXPECT_EQ(mode_of(path("old.pem")), 0600u);
+  EXPECT_NE(slurp(path("old.pem")).find("-----BEGIN PRIVATE KEY-----"), std::string::npos);
+  EXPECT_EQ(mode_of(path("old.ss")), 0600u);
+  EXPECT_EQ(slurp(path("old.ss")).size(), 32u);
+  struct stat link {};
+  ASSERT_EQ(lstat(path("link.ss").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link itself stays in place";
+  EXPECT_EQ(mode_of(path("target.ss")), 0600u);
+  EXPECT_EQ(slurp(path("target.ss")), slurp(path("old.ss")));
 }
 
 TEST_F(ToolTest, SelftestSpeedAndInfo) {
