@@ -21,9 +21,11 @@ namespace vesk::fips202 {
 inline constexpr unsigned kRate128 = kShake128Rate;
 inline constexpr unsigned kRate256 = kShake256Rate;
 
-// The mlkem_ref_ operation set (same results as the exported C functions).
-struct MlkemRefHash {
-  using X4 = PortableX4;
+// The mlkem_ operation set of both builds (same results as the exported C functions); the
+// builds differ only in the 4-way permutation.
+template <class X4Permutation>
+struct MlkemHash {
+  using X4 = X4Permutation;
   static void keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
                                     uint32_t length) noexcept {
     vesk::fips202::keccakf1600_xor_bytes(state, data, offset, length);
@@ -81,69 +83,13 @@ struct MlkemRefHash {
   }
 };
 
-// The mlkem_avx2_ operation set (same results as the exported C functions).
-struct MlkemAvx2Hash {
-  using X4 = avx2::Avx2X4;
-  static void keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                    uint32_t length) noexcept {
-    vesk::fips202::keccakf1600_xor_bytes(state, data, offset, length);
-  }
-  static void keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                        uint32_t length) noexcept {
-    vesk::fips202::keccakf1600_extract_bytes(state, out, offset, length);
-  }
-  static void keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                      const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                      uint32_t length) noexcept {
-    vesk::fips202::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
-  }
-  static void keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1, uint8_t *out2,
-                                          uint8_t *out3, uint32_t offset, uint32_t length) noexcept {
-    vesk::fips202::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
-  }
-  static void keccakf1600_permute(uint64_t *state) noexcept { vesk::fips202::keccakf1600_permute(state); }
-  static void keccakf1600x4_permute(uint64_t *state) noexcept { X4::permute(state); }
-  static void shake128_init(keccak_state *state) noexcept { (void)state; }
-  static void shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::mlk_keccak_absorb_once(state->s, kRate128, input, inlen, vesk::fips202::kShakeDomain);
-  }
-  static void shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state) noexcept {
-    vesk::fips202::squeezeblocks(output, nblocks, state->s, kRate128);
-  }
-  static void shake128_release(keccak_state *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
-  static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
-  static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
-                                     const uint8_t *in2, const uint8_t *in3, size_t inlen) noexcept {
-    vesk::fips202::mlk_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
-  }
-  static void shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                       size_t nblocks, keccak_state_x4 *state) noexcept {
-    vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
-  }
-  static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
-  static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::shake256(output, outlen, input, inlen);
-  }
-  static void shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, size_t outlen,
-                         const uint8_t *in0, const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
-                         size_t inlen) noexcept {
-    vesk::fips202::shake256_x4<X4>(out0, out1, out2, out3, outlen, in0, in1, in2, in3, inlen);
-  }
-  static void sha3_256(uint8_t *output, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::sha3_256(output, input, inlen);
-  }
-  static void sha3_512(uint8_t *output, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::sha3_512(output, input, inlen);
-  }
-};
+using MlkemRefHash = MlkemHash<PortableX4>;
+using MlkemAvx2Hash = MlkemHash<avx2::Avx2X4>;
 
-// The mldsa_ref_ operation set (same results as the exported C functions).
-struct MldsaRefHash {
-  using X4 = PortableX4;
+// The mldsa_ operation set of both builds (same results as the exported C functions).
+template <class X4Permutation>
+struct MldsaHash {
+  using X4 = X4Permutation;
   static void keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
                                     uint32_t length) noexcept {
     vesk::fips202::keccakf1600_xor_bytes(state, data, offset, length);
@@ -218,81 +164,8 @@ struct MldsaRefHash {
   }
 };
 
-// The mldsa_avx2_ operation set (same results as the exported C functions).
-struct MldsaAvx2Hash {
-  using X4 = avx2::Avx2X4;
-  static void keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                    uint32_t length) noexcept {
-    vesk::fips202::keccakf1600_xor_bytes(state, data, offset, length);
-  }
-  static void keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                        uint32_t length) noexcept {
-    vesk::fips202::keccakf1600_extract_bytes(state, out, offset, length);
-  }
-  static void keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                      const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                      uint32_t length) noexcept {
-    vesk::fips202::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
-  }
-  static void keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1, uint8_t *out2,
-                                          uint8_t *out3, uint32_t offset, uint32_t length) noexcept {
-    vesk::fips202::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
-  }
-  static void keccakf1600_permute(uint64_t *state) noexcept { vesk::fips202::keccakf1600_permute(state); }
-  static void keccakf1600x4_permute(uint64_t *state) noexcept { X4::permute(state); }
-  static void shake128_init(mld_shake_ctx *ctx) noexcept {
-    vesk::fips202::incremental_init(ctx->s, &ctx->pos);
-  }
-  static void shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::incremental_absorb(ctx->s, &ctx->pos, kRate128, input, inlen);
-  }
-  static void shake128_finalize(mld_shake_ctx *ctx) noexcept {
-    vesk::fips202::incremental_finalize(ctx->s, &ctx->pos, kRate128);
-  }
-  static void shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) noexcept {
-    vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate128);
-  }
-  static void shake128_release(mld_shake_ctx *ctx) noexcept { vesk::quick_wipe(ctx, sizeof *ctx); }
-  static void shake256_init(mld_shake_ctx *ctx) noexcept {
-    vesk::fips202::incremental_init(ctx->s, &ctx->pos);
-  }
-  static void shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::incremental_absorb(ctx->s, &ctx->pos, kRate256, input, inlen);
-  }
-  static void shake256_finalize(mld_shake_ctx *ctx) noexcept {
-    vesk::fips202::incremental_finalize(ctx->s, &ctx->pos, kRate256);
-  }
-  static void shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) noexcept {
-    vesk::fips202::incremental_squeeze(output, outlen, ctx->s, &ctx->pos, kRate256);
-  }
-  static void shake256_release(mld_shake_ctx *ctx) noexcept { vesk::quick_wipe(ctx, sizeof *ctx); }
-  static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
-    vesk::fips202::mld_shake256(output, outlen, input, inlen);
-  }
-  static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
-  static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
-                                     const uint8_t *in2, const uint8_t *in3, size_t inlen) noexcept {
-    vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
-  }
-  static void shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                       size_t nblocks, keccak_state_x4 *state) noexcept {
-    vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
-  }
-  static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
-  static void shake256x4_init(keccak_state_x4 *state) noexcept { (void)state; }
-  static void shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
-                                     const uint8_t *in2, const uint8_t *in3, size_t inlen) noexcept {
-    vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate256, in0, in1, in2, in3, inlen);
-  }
-  static void shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                       size_t nblocks, keccak_state_x4 *state) noexcept {
-    vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate256);
-  }
-  static void shake256x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
-};
+using MldsaRefHash = MldsaHash<PortableX4>;
+using MldsaAvx2Hash = MldsaHash<avx2::Avx2X4>;
+
 
 }  // namespace vesk::fips202
