@@ -24,7 +24,8 @@ configure_and_build() {  # name, cmake arguments...
   cmake --build "$dir" -j "$jobs" || return 1
 }
 
-# The ML-DSA suites (ctest names, which are also their executables' target names).
+# The ML-DSA suites (ctest names, which are also their executables' target names, but for the
+# memcheck steps below).
 mldsa_tests='^mldsa'
 
 # Configures, then builds only the library and the executables of the ML-DSA suites (plus the
@@ -36,7 +37,9 @@ configure_and_build_targets() {  # name, cmake arguments...
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   local targets
-  targets=$(cd "$dir" && ctest -N -R "$mldsa_tests" | sed -n 's/^ *Test *#[0-9]*: *//p')
+  # The memcheck tests mldsa_ct_memcheck_<step> all run the executable mldsa_ct_memcheck.
+  targets=$(cd "$dir" && ctest -N -R "$mldsa_tests" | sed -n 's/^ *Test *#[0-9]*: *//p' |
+            sed 's/_ct_memcheck_.*/_ct_memcheck/' | sort -u)
   [ -n "$targets" ] || { echo "no ML-DSA tests registered"; return 1; }
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target vesk-pqc common_test $targets || return 1
