@@ -5,6 +5,7 @@
 
 #include "mldsa/src/args.h"
 #include "mldsa/src/dispatch.h"
+#include "mldsa/src/set_operations.h"
 #include "vesk/mldsa.h"
 
 namespace vesk::mldsa_front {
@@ -143,12 +144,6 @@ constexpr Adapters kAdapters[3] = {
      internal_verify_with_ctx_87},
 };
 
-// ---- Slot choice for the name-based operations -------------------------------------------
-template <class Fn>
-Fn pick(int set, Fn const &s44, Fn const &s65, Fn const &s87) {
-  return slot(set == kSet44 ? s44 : set == kSet65 ? s65 : s87);
-}
-
 }  // namespace
 }  // namespace vesk::mldsa_front
 
@@ -226,107 +221,72 @@ int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *
 }
 
 // ---- Operations through the handle's name ---------------------------------------------------
+// The handle is checked here; the set named by the handle (negative when the name is not one of
+// the canonical three) and the other arguments go to the shared operation, which checks them in
+// the same order as the per-set functions and gives -2 for a non-canonical name after the
+// pointer checks.
 int32_t VESK_MLDSA_keypair(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk) {
-  if (any_null(handle, pk, sk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(current_build_ops(set).keypair(pk, sk));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return keypair_for(handle_set(handle), pk, sk);
 }
 
 int32_t VESK_MLDSA_keypair_internal(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk,
                                     const uint8_t seed[32]) {
-  if (any_null(handle, pk, sk, seed)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(pick(set, mldsa44_keypair_internal_impl, mldsa65_keypair_internal_impl,
-                              mldsa87_keypair_internal_impl)(pk, sk, seed));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return keypair_internal_for(handle_set(handle), pk, sk, seed);
 }
 
 int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
                                  uint64_t mlen, const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
                                  const uint8_t *sk, int externalmu) {
-  if (any_null(handle, sig, m, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0 || short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(
-      pick(set, mldsa44_sign_internal_impl, mldsa65_sign_internal_impl, mldsa87_sign_internal_impl)(
-          sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return sign_internal_for(handle_set(handle), sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu);
 }
 
 int32_t VESK_MLDSA_sign_extmu(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
                               const uint8_t *sk) {
-  if (any_null(handle, sig, mu, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(pick(set, mldsa44_sign_extmu_impl, mldsa65_sign_extmu_impl, mldsa87_sign_extmu_impl)(
-      sig, siglen, mu, sk));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return sign_extmu_for(handle_set(handle), sig, siglen, mu, sk);
 }
 
 int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *smlen, const uint8_t *m,
                                uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
-  if (any_null(handle, sm, m, sk) || smlen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(pick(set, mldsa44_sign_concat_impl, mldsa65_sign_concat_impl,
-                              mldsa87_sign_concat_impl)(sm, smlen, m, mlen, ctx, ctxlen, sk));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return sign_concat_for(handle_set(handle), sm, smlen, m, mlen, ctx, ctxlen, sk);
 }
 
 int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                    const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
                                    const uint8_t *pk, int externalmu) {
-  if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0 || short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(
-      pick(set, mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mldsa87_verify_internal_impl)(
-          sig, siglen, m, mlen, pre, prelen, pk, externalmu));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return verify_internal_for(handle_set(handle), sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
 
 int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                 const uint8_t mu[64], const uint8_t *pk) {
-  if (any_null(handle, sig, mu, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(pick(set, mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl,
-                                mldsa87_verify_extmu_impl)(sig, siglen, mu, pk));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return verify_extmu_for(handle_set(handle), sig, siglen, mu, pk);
 }
 
 int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
                         uint64_t smlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  if (any_null(handle, m, sm, pk) || mlen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(pick(set, mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl)(
-      m, mlen, sm, smlen, ctx, ctxlen, pk));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return open_for(handle_set(handle), m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 
 int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
                                           const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
                                           uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk,
                                           int hashalg) {
-  if (any_null(handle, sig, ph, rnd, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_sign_result(
-      pick(set, mldsa44_sign_pre_hash_impl, mldsa65_sign_pre_hash_impl, mldsa87_sign_pre_hash_impl)(
-          sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return sign_pre_hash_for(handle_set(handle), sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg);
 }
 
 int32_t VESK_MLDSA_verify_pre_hash_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                             const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
                                             uint64_t ctxlen, const uint8_t *pk, int hashalg) {
-  if (any_null(handle, sig, ph, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  const int set = handle_set(handle);
-  if (set < 0) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return map_verify_result(
-      pick(set, mldsa44_verify_pre_hash_impl, mldsa65_verify_pre_hash_impl, mldsa87_verify_pre_hash_impl)(
-          sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg));
+  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return verify_pre_hash_for(handle_set(handle), sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
 }
 
 // ---- Queries ---------------------------------------------------------------------------------
