@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -48,10 +49,32 @@ bool avx2_usable() noexcept {
   if ((xcr0 & 0x6) != 0x6) return false;
   return (leaf7.ebx >> 5) & 1u;
 }
+
+bool sha_ni_usable() noexcept {
+  if (cpuid(0, 0).eax < 7) return false;
+  const bool sse41 = (cpuid(1, 0).ecx >> 19) & 1u;
+  const bool sha = (cpuid(7, 0).ebx >> 29) & 1u;
+  return sse41 && sha;
+}
+
+bool bmi2_usable() noexcept {
+  if (cpuid(0, 0).eax < 7) return false;
+  const unsigned ebx = cpuid(7, 0).ebx;
+  return ((ebx >> 3) & 1u) && ((ebx >> 8) & 1u);
+}
 #else
 bool cpuid_reports_avx2() noexcept { return false; }
 bool avx2_usable() noexcept { return false; }
+bool sha_ni_usable() noexcept { return false; }
+bool bmi2_usable() noexcept { return false; }
 #endif
+
+namespace {
+std::atomic<bool> g_portable_only{false};
+}  // namespace
+
+void set_portable_only(bool on) noexcept { g_portable_only.store(on, std::memory_order_relaxed); }
+bool portable_only() noexcept { return g_portable_only.load(std::memory_order_relaxed); }
 
 }  // namespace vesk::cpu
 

@@ -18,6 +18,21 @@ bool cpuid_reports_avx2() noexcept;
 // AVX state saved by the system, and leaf 7 EBX bit 5 (AVX2). Not cached here.
 bool avx2_usable() noexcept;
 
+// The SHA-extensions test: CPUID leaf 7 EBX bit 29 (SHA) with leaf 1 ECX bit 19 (SSE4.1).
+// Not cached here.
+bool sha_ni_usable() noexcept;
+
+// The BMI1/BMI2 test: CPUID leaf 7 EBX bits 3 (BMI1: andn) and 8 (BMI2: rorx). Not cached here.
+bool bmi2_usable() noexcept;
+
+// The switch that tests and benchmarks use to run the portable code in the same process: while
+// it is on, every engine selector treats every instruction-set variant (AVX2, the SHA extensions,
+// BMI2) as absent. Off by default; nothing in the library sets it and no environment variable is
+// read. Readers use a relaxed atomic load, so checking it costs nothing measurable on an
+// operation path. Not exported from the shared library.
+void set_portable_only(bool on) noexcept;
+bool portable_only() noexcept;
+
 }  // namespace vesk::cpu
 
 namespace vesk::platform {
