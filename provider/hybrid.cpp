@@ -58,7 +58,7 @@ EVP_PKEY *ecdh_from_share(ProvCtx *prov, Curve curve, const std::uint8_t *share,
 }
 
 int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len) {
-  std::size_t got = 0;
+  std::size_t got = len;  // capacity in, length out
   if (EVP_PKEY_is_a(key, "X25519")) return EVP_PKEY_get_raw_public_key(key, out, &got) == 1 && got == len;
   return EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, out, len, &got) == 1 &&
          got == len;
