@@ -31,6 +31,21 @@ std::size_t deliver(const std::uint8_t *der, std::size_t len, std::uint8_t *out,
 
 }  // namespace
 
+// The file is exactly one DER SEQUENCE (definite, minimal length), with nothing after it.
+bool one_sequence(const std::uint8_t *der, std::size_t len) {
+  if (len < 2 || der[0] != 0x30) return false;
+  std::size_t body = der[1], header = 2;
+  if (body >= 0x80) {
+    const std::size_t n = body & 0x7F;
+    if (n == 0 || n > 3 || len < 2 + n || der[2] == 0) return false;
+    body = 0;
+    for (std::size_t i = 0; i < n; ++i) body = (body << 8) | der[2 + i];
+    if (body < 0x80 || (n > 1 && body < (std::size_t{1} << (8 * (n - 1))))) return false;
+    header += n;
+  }
+  return header + body == len;
+}
+
 std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap) {
   const Alg *a = key->alg;
   if (!key->has_pub || a->family == Family::Hybrid) return 0;
@@ -79,6 +94,7 @@ std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap) {
 }
 
 Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len) {
+  if (!one_sequence(der, len)) return nullptr;
   std::uint8_t pub[kMaxPub];
   uint64_t pub_len = sizeof(pub);
   int32_t set_id = 0;
@@ -160,6 +176,7 @@ Key *decode_mldsa_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, st
 }  // namespace
 
 Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len) {
+  if (!one_sequence(der, len)) return nullptr;
   switch (alg->family) {
     case Family::MlKem: {
       Key *key = key_new(prov, alg);

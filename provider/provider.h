@@ -92,6 +92,8 @@ int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out,
 // return the length written, or the length needed when out is null; 0 on failure.
 std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap);
 std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap);
+// True when the bytes are exactly one DER SEQUENCE with nothing after it.
+bool one_sequence(const std::uint8_t *der, std::size_t len);
 // Decoders: a new key of alg from the DER, or null when the DER is not a key of alg.
 Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
 Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
