@@ -188,17 +188,11 @@ int encode(void *vctx, OSSL_CORE_BIO *out, const void *obj, const OSSL_PARAM[], 
       label = "PRIVATE KEY";
       // An encrypted structure, or a plain one with a cipher set, is written encrypted.
       if (der.len != 0 && (S == Structure::EncryptedPrivateKeyInfo || ctx->cipher != nullptr)) {
-        if (!encrypt_pki(ctx, der, cb, cbarg)) {
-          ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "cannot encrypt the private key");
-          return 0;
-        }
+        if (!encrypt_pki(ctx, der, cb, cbarg)) return fail("cannot encrypt the private key");
         label = "ENCRYPTED PRIVATE KEY";
       }
     }
-    if (der.len == 0) {
-      ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "the key cannot be written in this form");
-      return 0;
-    }
+    if (der.len == 0) return fail("the key cannot be written in this form");
     if constexpr (O == Output::Pem) return write_pem(out, label, der);
     return core_bio_write(out, der.p, der.len);
   }

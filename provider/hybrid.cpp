@@ -17,11 +17,6 @@ namespace {
 
 const char *curve_name(Curve c) { return c == Curve::P256 ? "P-256" : "P-384"; }
 
-int fail(const char *why) {
-  ERR_raise_data(ERR_LIB_PROV, ERR_R_PASSED_INVALID_ARGUMENT, "%s", why);
-  return 0;
-}
-
 }  // namespace
 
 EVP_PKEY *ecdh_generate(ProvCtx *prov, Curve curve) {

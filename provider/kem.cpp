@@ -18,11 +18,6 @@ namespace {
 constexpr std::size_t kSsLen = 32;
 constexpr std::size_t kMaxCt = 1568 + 97;
 
-int fail(const char *why) {
-  ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "%s", why);
-  return 0;
-}
-
 struct KemCtx {
   ProvCtx *prov;
   Key *key;

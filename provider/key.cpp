@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include "provider/provider.h"
@@ -11,6 +12,11 @@
 #include "vesk/slhdsa.h"
 
 namespace vesk_provider {
+
+int fail(const char *why) {
+  ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "%s", why);
+  return 0;
+}
 
 int random_bytes(std::uint8_t *out, std::size_t len) { return VESK_KEM_randombytes(out, len) == 0; }
 

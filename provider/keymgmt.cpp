@@ -16,11 +16,6 @@ namespace vesk_provider {
 
 namespace {
 
-int fail(const char *why) {
-  ERR_raise_data(ERR_LIB_PROV, ERR_R_PASSED_INVALID_ARGUMENT, "%s", why);
-  return 0;
-}
-
 bool has_signature(const Alg *a) { return a->family == Family::MlDsa || a->family == Family::SlhDsa; }
 
 // ---- Generation -------------------------------------------------------------------------------

@@ -101,6 +101,9 @@ Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::siz
 // The SLH-DSA handle of a set id (1 ... 12), made once; null if the library refuses it.
 const VESK_SLHDSA *slhdsa_handle(int32_t set_id);
 
+// Raises a provider error whose text says why; returns 0 (the failure result of the operations).
+int fail(const char *why);
+
 // The library's random source (used for seeds, signing randomness and encapsulation coins).
 int random_bytes(std::uint8_t *out, std::size_t len);
 

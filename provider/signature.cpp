@@ -17,11 +17,6 @@ namespace vesk_provider {
 
 namespace {
 
-int fail(const char *why) {
-  ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "%s", why);
-  return 0;
-}
-
 using MlDsaSign = int32_t (*)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                               const uint8_t *, const uint8_t *, int);
 using MlDsaVerify = int32_t (*)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
