@@ -162,7 +162,10 @@ VESK_API void VESK_KEM_config_free(VESK_KEM_CONFIG *config);
    PUBLIC KEY. The parameter set follows from the key length (800, 1184, 1568 bytes); an import
    requires the OID of that set. Lengths passed by pointer hold the capacity on entry and the
    size needed or written on return; VESK_KEM_ERROR_BUFFER_TOO_SMALL reports the size needed
-   (for PEM text, including the terminating zero byte). */
+   (for PEM text, including the terminating zero byte). Imports read exactly DER (minimal
+   lengths, every length consistent with its container, nothing trailing at any level, an
+   AlgorithmIdentifier without parameters); in PEM text the begin line must be a line of its own
+   and the body holds only the base64 of the DER. */
 VESK_API int32_t VESK_KEM_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                 uint64_t *der_len);
 VESK_API int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
@@ -171,11 +174,20 @@ VESK_API int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key
                                                 uint64_t *pem_len);
 VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
 
-/* Private keys as PKCS#8 (RFC 5958) in the seed form of the ML-KEM key standard: the 86-byte DER
+/* Private keys as PKCS#8 (RFC 5958). The privateKey OCTET STRING holds one of the three choices
+   of the ML-KEM key standard: */
+#define VESK_KEM_KEY_FORMAT_BOTH 1         /* seed and expanded key (the both choice) */
+#define VESK_KEM_KEY_FORMAT_SEED 4         /* the seed choice: [0] 64-byte d || z */
+#define VESK_KEM_KEY_FORMAT_EXPANDED_KEY 5 /* the expandedKey choice: OCTET STRING dk */
+
+/* The seed choice, exported as the 86-byte DER
      30 54 02 01 00 30 0B 06 09 <OID> 04 42 80 40 <64-byte seed d || z>
    and PEM text with the label PRIVATE KEY (capacity: text length + 1). Rebuild the key pair with
-   VESK_KEM_keypair_from_seed. Statuses: -3 null pointer, -2 level other than 1, 3, 5, -7 any
-   other form or OID, -13 capacity too small (the size needed is reported), -11 no BIO. */
+   VESK_KEM_keypair_from_seed. The imports read only the seed choice, in exact DER (minimal
+   lengths, nothing trailing, no algorithm parameters), version 0 or 1 with optional attributes;
+   a version-1 public key must be the one the seed gives. Statuses: -3 null pointer, -2 level
+   other than 1, 3, 5, -7 any other form, OID or encoding, -13 capacity too small (the size
+   needed is reported), -11 no BIO. */
 VESK_API int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
                                                  uint64_t *out_len);
 VESK_API int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], char *out,

@@ -108,7 +108,7 @@ TEST(KemPrivateKey, ArgumentAndCapacityStatuses) {
 }
 
 // Every other form is refused with -7, leaving the level untouched: other OIDs (the ML-DSA ones,
-// an unassigned ML-KEM arc), other tags, lengths, a trailing byte, the expanded-key form.
+// an unassigned ML-KEM arc), other versions, tags, lengths, a trailing byte.
 TEST(KemPrivateKey, EveryOtherFormIsRefused) {
   const Bytes seed = pattern_bytes(64, 5);
   const Bytes good = expected_der(kSets[1], seed);
@@ -122,7 +122,7 @@ TEST(KemPrivateKey, EveryOtherFormIsRefused) {
     std::size_t offset;
     uint8_t value;
   };
-  for (const Edit &e : {Edit{0, 0x31}, Edit{1, 0x55}, Edit{4, 0x01}, Edit{15, 0x03}, Edit{16, 0x03},
+  for (const Edit &e : {Edit{0, 0x31}, Edit{1, 0x55}, Edit{4, 0x02}, Edit{15, 0x03}, Edit{16, 0x03},
                         Edit{17, 0x04}, Edit{17, 0x00}, Edit{18, 0x03}, Edit{19, 0x41}, Edit{20, 0x04},
                         Edit{20, 0x81}, Edit{21, 0x20}}) {
     Bytes der = good;

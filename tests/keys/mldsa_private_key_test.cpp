@@ -329,6 +329,44 @@ TEST_F(MldsaPrivateKey, SeedThatDoesNotMatchTheExpandedKeyIsRefusedAndWiped) {
   }
 }
 
+// An expanded key stored with a public key: the public key must hash to the tr inside the
+// expanded key. Another key pair's public key, or one with a bit changed, is refused by every
+// import with both outputs wiped.
+TEST_F(MldsaPrivateKey, ExpandedKeyWithAnotherPublicKeyIsRefusedAndWiped) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair a = nist_key(s.set, 0), b = nist_key(s.set, 1);
+    Bytes flipped = a.pub;
+    flipped[s.public_key - 1] ^= 0x80;
+    for (const Bytes &pub : {b.pub, flipped}) {
+      const Bytes der = export_der(concat(a.priv, pub));
+      const FormatResult r = import_format(der);
+      EXPECT_EQ(r.status, -7) << s.set;
+      EXPECT_EQ(r.sk_len, 0u);
+      EXPECT_EQ(r.pk_len, 0u);
+      EXPECT_TRUE(std::all_of(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded + s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+      EXPECT_TRUE(std::all_of(r.pk.begin(), r.pk.begin() + static_cast<long>(s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+      Bytes out(8192, 0xA5);
+      uint64_t len = out.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_der(der.data(), der.size(), out.data(), &len), -7);
+      EXPECT_EQ(len, 0u);
+      EXPECT_TRUE(std::all_of(out.begin(), out.begin() + static_cast<long>(s.expanded + s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+      const std::string text = export_pem(concat(a.priv, pub));
+      Bytes pk(4096);
+      uint64_t pk_len = pk.size();
+      len = out.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_pem_format(text.c_str(), out.data(), &len, pk.data(), &pk_len),
+                -7);
+      len = out.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_pem(text.c_str(), out.data(), &len), -7);
+    }
+    // The matching public key still imports.
+    EXPECT_EQ(import_format(export_der(concat(a.priv, a.pub))).status, 0);
+  }
+}
+
 TEST_F(MldsaPrivateKey, FormatImportOfKeysWithoutSeed) {
   for (const SetInfo &s : kSets) {
     const KeyPair kp = nist_key(s.set, 0);

@@ -64,17 +64,31 @@ bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept;
 // A parsed private-key DER. Pointers point into the DER.
 struct ParsedKey {
   const ParamSet *set = nullptr;
-  KeyForm form = KeyForm::expanded;  // seed_and_expanded for the nested layout too
-  bool nested = false;
-  const std::uint8_t *octets = nullptr;  // the OCTET STRING content
+  KeyForm form = KeyForm::expanded;      // seed_and_expanded for the nested layout too
+  const std::uint8_t *octets = nullptr;  // the privateKey OCTET STRING content
   std::size_t octets_len = 0;
-  const std::uint8_t *seed = nullptr;      // kSeedBytes, when the form carries the seed
-  const std::uint8_t *expanded = nullptr;  // set->expanded bytes
+  const std::uint8_t *seed = nullptr;               // kSeedBytes, when the key carries the seed
+  const std::uint8_t *expanded = nullptr;           // set->expanded bytes
+  const std::uint8_t *public_key = nullptr;         // set->public_key bytes of the expanded-and-public form
+  const std::uint8_t *stored_public_key = nullptr;  // the version-1 [1] public key, set->public_key bytes
 };
 
-// Reads a plain or nested private key; the OID must be the one of the set that the OCTET
-// STRING length selects. Never reads outside der[0..der_len).
+// Reads a plain or nested private key through the strict PKCS#8 reader: the OID must be one of
+// the three ML-DSA OIDs and the privateKey content one of that set's layouts; a [1] public key
+// must have the set's public-key size (whether it belongs to the private key is for the caller
+// to check). Never reads outside der[0..der_len).
 bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept;
+
+// The private-key import of the plain and the format-aware functions (pointers der, sk and
+// sk_len checked by the caller). Every part the DER holds must belong to one key pair: a seed
+// rebuilds the key pair, which must give the stored expanded key and any stored public key;
+// without a seed, a stored public key must hash to the tr inside the expanded key. On a
+// mismatch both outputs are wiped, both lengths report 0 and the result is -7. Without a
+// public-key output (pk or pk_len null) the key bytes are the expanded key, or the whole
+// expanded-and-public form; with one, the expanded key and the public key found or rebuilt
+// (length 0 when the DER holds neither a seed nor a public key).
+std::int32_t import_private_key(const std::uint8_t *der, std::uint64_t der_len, std::uint8_t *sk,
+                                std::uint64_t *sk_len, std::uint8_t *pk, std::uint64_t *pk_len) noexcept;
 
 // Writes the plain layout of key[0..len) (plain_der_size(len) bytes) labelled with set's OID.
 void write_plain(const std::uint8_t *key, std::size_t len, const ParamSet &set, std::uint8_t *out) noexcept;
