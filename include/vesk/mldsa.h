@@ -306,11 +306,22 @@ VESK_API int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t 
 VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
 
 /* Export formats of the _format functions. BOTH takes the seed-and-expanded bytes and writes
-   a nested structure holding the seed and the expanded key; EXPANDED writes the expanded key
-   (an expanded-and-public input is cut to its expanded part); RAW writes the bytes as given. */
+   a nested structure holding the seed and the expanded key (the both choice of the ML-DSA key
+   standard); EXPANDED writes the expanded key in the plain layout (an expanded-and-public input
+   is cut to its expanded part); RAW writes the bytes as given. SEED and EXPANDED_KEY write the
+   key standard's seed choice ([0] with the 32-byte seed: 54 bytes of DER) and expandedKey
+   choice (an inner OCTET STRING around the expanded key). SEED takes the seed-and-expanded
+   bytes and writes the seed alone (a bare 32-byte seed does not name its parameter set and is
+   refused with VESK_MLDSA_ERROR_INVALID_ARGUMENT); EXPANDED_KEY takes any of the three forms and
+   writes its expanded key. Any other format number gives VESK_MLDSA_ERROR_INVALID_ARGUMENT.
+
+   Every private-key import, plain and _format, reads all of these layouts: the seed choice
+   regenerates the key pair from the seed (the plain import then returns the expanded key). */
 #define VESK_MLDSA_KEY_FORMAT_BOTH 1
 #define VESK_MLDSA_KEY_FORMAT_EXPANDED 2
 #define VESK_MLDSA_KEY_FORMAT_RAW 3
+#define VESK_MLDSA_KEY_FORMAT_SEED 4         /* the seed choice [0] 32-byte xi */
+#define VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY 5 /* the standard expandedKey choice */
 
 /* The _format imports also hand back the public key when pk and pk_len are given: the stored
    one (cut from an expanded-and-public key, or the version-1 public key), or one regenerated

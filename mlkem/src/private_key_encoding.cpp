@@ -219,6 +219,65 @@ std::int32_t import_seed_der(const std::uint8_t *der_in, std::uint64_t der_len, 
   return VESK_KEM_SUCCESS;
 }
 
+// The full import: level, dk (capacity in *dk_len), the seed when the file holds one (zeroed
+// when it does not), the format found. On a mismatch dk and seed are wiped and *dk_len is 0.
+std::int32_t import_der_ex(const std::uint8_t *der_in, std::uint64_t der_len, std::int32_t *level,
+                           std::uint8_t *dk, std::uint64_t *dk_len, std::uint8_t *seed,
+                           std::int32_t *format) noexcept {
+  ParsedKey parsed;
+  if (!parse_der(der_in, der_len, parsed)) return VESK_KEM_ERROR_DECODING;
+  const Set &set = *parsed.set;
+  if (*dk_len < set.dk_size()) {
+    *dk_len = set.dk_size();
+    return VESK_KEM_ERROR_BUFFER_TOO_SMALL;
+  }
+  const std::int32_t status = check_key(parsed, dk);
+  if (status != VESK_KEM_SUCCESS) {
+    if (seed != nullptr) vesk::secure_zero(seed, kSeedSize);
+    if (status == VESK_KEM_ERROR_DECODING) *dk_len = 0;
+    return status;
+  }
+  if (seed != nullptr) {
+    if (parsed.seed != nullptr)
+      std::memcpy(seed, parsed.seed, kSeedSize);
+    else
+      vesk::secure_zero(seed, kSeedSize);
+  }
+  *dk_len = set.dk_size();
+  *level = set.level;
+  *format = parsed.format;
+  return VESK_KEM_SUCCESS;
+}
+
+// The DER of the _ex exports into out (der_size(set, format) bytes): the missing one of seed and
+// dk derived (dk from the seed by key generation), and the two checked to agree when both are
+// given; a dk given alone must pass the FIPS 203 hash check.
+std::int32_t export_der_ex(const Set &set, std::int32_t format, const std::uint8_t *seed,
+                           const std::uint8_t *dk, std::uint8_t *out) noexcept {
+  vesk::Wiped<std::uint8_t[kMaxDk]> checked;
+  ParsedKey given;
+  given.set = &set;
+  given.seed = seed;
+  given.dk = dk;
+  const std::int32_t status = check_key(given, *checked);
+  if (status != VESK_KEM_SUCCESS) return status;
+  build_der(set, format, seed, *checked, out);
+  return VESK_KEM_SUCCESS;
+}
+
+// Arguments of the _ex exports: -3 for a missing pointer, -2 for an unknown level or format.
+std::int32_t export_arguments(std::int32_t level, std::int32_t format, const std::uint8_t *seed,
+                              const std::uint8_t *dk, const void *out, const std::uint64_t *out_len,
+                              const Set *&set) noexcept {
+  if (out == nullptr || out_len == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  set = set_for_level(level);
+  if (set == nullptr || private_key_content_size(*set, format) == 0) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  // The seed cannot be derived from dk: the seed and both choices need it.
+  if (seed == nullptr && (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY || dk == nullptr))
+    return VESK_KEM_ERROR_NULL_POINTER;
+  return VESK_KEM_SUCCESS;
+}
+
 // Decodes the armoured PRIVATE KEY body of text into der; the byte count, or a status (< 0).
 long read_pem(const char *text, std::uint8_t (&der_out)[kPemDerCapacity]) noexcept {
   const long got = vesk::pem::read_armoured(text, vesk::pem::kBeginPrivate, vesk::pem::kEndPrivate, der_out,
@@ -282,6 +341,53 @@ int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level, uint8_t
   const long got = read_pem(pem, *der);
   if (got < 0) return static_cast<int32_t>(got);
   return import_seed_der(*der, static_cast<std::uint64_t>(got), level, seed);
+}
+
+int32_t VESK_KEM_export_private_key_der_ex(int32_t level, int32_t format, const uint8_t *seed,
+                                           const uint8_t *dk, uint8_t *out, uint64_t *out_len) {
+  const Set *set = nullptr;
+  const std::int32_t status = export_arguments(level, format, seed, dk, out, out_len, set);
+  if (status != VESK_KEM_SUCCESS) return status;
+  const std::size_t size = der_size(*set, format);
+  if (*out_len < size) {
+    *out_len = size;
+    return VESK_KEM_ERROR_BUFFER_TOO_SMALL;
+  }
+  const std::int32_t built = export_der_ex(*set, format, seed, dk, out);
+  if (built != VESK_KEM_SUCCESS) {
+    vesk::secure_zero(out, size);
+    return built;
+  }
+  *out_len = size;
+  return VESK_KEM_SUCCESS;
+}
+
+int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t format, const uint8_t *seed,
+                                           const uint8_t *dk, char *out, uint64_t *out_len) {
+  const Set *set = nullptr;
+  const std::int32_t status = export_arguments(level, format, seed, dk, out, out_len, set);
+  if (status != VESK_KEM_SUCCESS) return status;
+  vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
+  const std::int32_t built = export_der_ex(*set, format, seed, dk, *der_bytes);
+  if (built != VESK_KEM_SUCCESS) return built;
+  return armour(*der_bytes, der_size(*set, format), out, out_len);
+}
+
+int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level, uint8_t *dk,
+                                           uint64_t *dk_len, uint8_t *seed, int32_t *format) {
+  if (der == nullptr || level == nullptr || dk == nullptr || dk_len == nullptr || format == nullptr)
+    return VESK_KEM_ERROR_NULL_POINTER;
+  return import_der_ex(der, der_len, level, dk, dk_len, seed, format);
+}
+
+int32_t VESK_KEM_import_private_key_pem_ex(const char *pem, int32_t *level, uint8_t *dk, uint64_t *dk_len,
+                                           uint8_t *seed, int32_t *format) {
+  if (pem == nullptr || level == nullptr || dk == nullptr || dk_len == nullptr || format == nullptr)
+    return VESK_KEM_ERROR_NULL_POINTER;
+  vesk::Wiped<std::uint8_t[kPemDerCapacity]> der;
+  const long got = read_pem(pem, *der);
+  if (got < 0) return static_cast<int32_t>(got);
+  return import_der_ex(*der, static_cast<std::uint64_t>(got), level, dk, dk_len, seed, format);
 }
 
 }  // extern "C"

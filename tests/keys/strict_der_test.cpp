@@ -201,6 +201,31 @@ Outcome kem_private_pem(const std::string &t) {
   const int32_t status = VESK_KEM_import_private_key_pem(t.c_str(), &level, seed.data());
   return with_set(status, seed, 64, level);
 }
+Outcome both_keys(int32_t status, const Bytes &sk, uint64_t sk_len, const Bytes &pk, uint64_t pk_len) {
+  Outcome o = key_out(status, sk, sk_len);
+  if (status == 0) o.out.insert(o.out.end(), pk.begin(), pk.begin() + static_cast<long>(pk_len));
+  return o;
+}
+Outcome kem_private_ex(const Bytes &d) {
+  Bytes dk(4096), seed(64, 0xEE);
+  uint64_t dk_len = dk.size();
+  int32_t level = 0, format = 0;
+  const int32_t status = VESK_KEM_import_private_key_der_ex(d.data(), d.size(), &level, dk.data(), &dk_len,
+                                                            seed.data(), &format);
+  Outcome o = both_keys(status, dk, dk_len, seed, seed.size());
+  if (status == 0) o.out.insert(o.out.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(format)});
+  return o;
+}
+Outcome kem_private_pem_ex(const std::string &t) {
+  Bytes dk(4096), seed(64, 0xEE);
+  uint64_t dk_len = dk.size();
+  int32_t level = 0, format = 0;
+  const int32_t status =
+      VESK_KEM_import_private_key_pem_ex(t.c_str(), &level, dk.data(), &dk_len, seed.data(), &format);
+  Outcome o = both_keys(status, dk, dk_len, seed, seed.size());
+  if (status == 0) o.out.insert(o.out.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(format)});
+  return o;
+}
 Outcome mldsa_private(const Bytes &d) {
   Bytes k(8192);
   uint64_t len = k.size();
@@ -212,11 +237,6 @@ Outcome mldsa_private_pem(const std::string &t) {
   uint64_t len = k.size();
   const int32_t status = VESK_MLDSA_import_private_key_pem(t.c_str(), k.data(), &len);
   return key_out(status, k, len);
-}
-Outcome both_keys(int32_t status, const Bytes &sk, uint64_t sk_len, const Bytes &pk, uint64_t pk_len) {
-  Outcome o = key_out(status, sk, sk_len);
-  if (status == 0) o.out.insert(o.out.end(), pk.begin(), pk.begin() + static_cast<long>(pk_len));
-  return o;
 }
 Outcome mldsa_private_format(const Bytes &d) {
   Bytes sk(8192), pk(4096);
@@ -294,8 +314,19 @@ std::vector<Subject> subjects() {
                  true,
                  Bytes(der.begin(), der.begin() + static_cast<long>(len)),
                  kem_pk,
-                 {{"der", kem_private}},
-                 {{"pem", kem_private_pem}}});
+                 {{"der", kem_private}, {"der_ex", kem_private_ex}},
+                 {{"pem", kem_private_pem}, {"pem_ex", kem_private_pem_ex}}});
+  for (const auto &[name, format] : {std::pair{"ML-KEM expandedKey", VESK_KEM_KEY_FORMAT_EXPANDED_KEY},
+                                     std::pair{"ML-KEM both", VESK_KEM_KEY_FORMAT_BOTH}}) {
+    len = der.size();
+    EXPECT_EQ(VESK_KEM_export_private_key_der_ex(3, format, kem_seed.data(), nullptr, der.data(), &len), 0);
+    all.push_back({name,
+                   true,
+                   Bytes(der.begin(), der.begin() + static_cast<long>(len)),
+                   kem_pk,
+                   {{"der_ex", kem_private_ex}},
+                   {{"pem_ex", kem_private_pem_ex}}});
+  }
 
   // ML-DSA-44: a key pair of the NIST key-generation vectors, in each of the library's forms.
   const auto block =
@@ -314,6 +345,8 @@ std::vector<Subject> subjects() {
       {"ML-DSA seed and expanded", {concat(xi, dsa_sk), VESK_MLDSA_KEY_FORMAT_RAW}},
       {"ML-DSA expanded and public", {concat(dsa_sk, dsa_pk), VESK_MLDSA_KEY_FORMAT_RAW}},
       {"ML-DSA nested", {concat(xi, dsa_sk), VESK_MLDSA_KEY_FORMAT_BOTH}},
+      {"ML-DSA seed", {concat(xi, dsa_sk), VESK_MLDSA_KEY_FORMAT_SEED}},
+      {"ML-DSA expandedKey", {dsa_sk, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY}},
   };
   Bytes big(16384);
   for (const auto &[name, form] : dsa_forms) {

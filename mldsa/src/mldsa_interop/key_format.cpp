@@ -1,7 +1,7 @@
-// ML-DSA private keys with a format choice: the nested layout that stores both the
-// key-generation seed and the expanded key, and imports that also hand back the public key,
-// cut from a key that carries it or regenerated from the seed (FIPS 204 ML-DSA.KeyGen_internal,
-// Algorithm 6) and checked against the stored expanded key.
+// ML-DSA private keys with a format choice: the three choices of the key standard (seed,
+// expandedKey, and both, which is the nested layout), and imports that also hand back the
+// public key, cut from a key that carries it or regenerated from the seed (FIPS 204
+// ML-DSA.KeyGen_internal, Algorithm 6), after checking that every part belongs to one key pair.
 #include <openssl/crypto.h>
 
 #include <cstring>
@@ -33,7 +33,8 @@ KeypairFromSeed keypair_for(const ParamSet *set) noexcept {
 
 bool known_format(int32_t format) noexcept {
   return format == VESK_MLDSA_KEY_FORMAT_BOTH || format == VESK_MLDSA_KEY_FORMAT_EXPANDED ||
-         format == VESK_MLDSA_KEY_FORMAT_RAW;
+         format == VESK_MLDSA_KEY_FORMAT_RAW || format == VESK_MLDSA_KEY_FORMAT_SEED ||
+         format == VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY;
 }
 
 // FIPS 204 skEncode (Algorithm 24) stores tr = H(pk, 64) after rho and K.
@@ -90,7 +91,9 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
     std::memcpy(*seed, parsed.seed, kSeedBytes);
     const int32_t status = keypair_for(&set)(rebuilt.public_key(), rebuilt.expanded(), *seed);
     if (status != VESK_MLDSA_SUCCESS) return status;
-    differs |= vesk::ct::diff_bytes(rebuilt.expanded(), parsed.expanded, set.expanded);
+    if (parsed.expanded != nullptr)
+      differs |= vesk::ct::diff_bytes(rebuilt.expanded(), parsed.expanded, set.expanded);
+    expanded = rebuilt.expanded();
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
       if (stored != nullptr) differs |= vesk::ct::diff_bytes(rebuilt.public_key(), stored, set.public_key);
     public_key = rebuilt.public_key();
@@ -176,13 +179,32 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
     return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
   }
   if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (!known_length || form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  const std::size_t size = mldsa::interop::nested_der_size(*form.set);
+  if (!known_length) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  const ParamSet &set = *form.set;
+  std::size_t size = 0;
+  switch (format) {
+    case VESK_MLDSA_KEY_FORMAT_BOTH:
+    case VESK_MLDSA_KEY_FORMAT_SEED:
+      // Both need the seed: the seed-and-expanded form.
+      if (form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+      size = format == VESK_MLDSA_KEY_FORMAT_BOTH ? mldsa::interop::nested_der_size(set)
+                                                  : mldsa::interop::kSeedDerSize;
+      break;
+    default:  // VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY: the expanded part of any form
+      size = mldsa::interop::expanded_key_der_size(set);
+      break;
+  }
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  mldsa::interop::write_nested(key, *form.set, der);
+  if (format == VESK_MLDSA_KEY_FORMAT_BOTH)
+    mldsa::interop::write_nested(key, set, der);
+  else if (format == VESK_MLDSA_KEY_FORMAT_SEED)
+    mldsa::interop::write_seed(key, set, der);
+  else
+    mldsa::interop::write_expanded_key(form.form == KeyForm::seed_and_expanded ? key + kSeedBytes : key, set,
+                                       der);
   *der_len = size;
   return VESK_MLDSA_SUCCESS;
 }

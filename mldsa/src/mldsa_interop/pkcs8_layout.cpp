@@ -50,6 +50,25 @@ bool parse_nested(const std::uint8_t *content, std::size_t len, const ParamSet &
   return true;
 }
 
+// Content that is exactly one element with the given tag and content size.
+bool single_element(const std::uint8_t *content, std::size_t len, std::uint8_t tag, std::size_t size,
+                    const std::uint8_t *&inside) noexcept {
+  Reader in(content, len);
+  std::size_t inside_len = 0;
+  return in.element(tag, inside, inside_len) && inside_len == size && in.at_end();
+}
+
+// SEQUENCE, version 0 and the AlgorithmIdentifier, then the privateKey OCTET STRING header for
+// content_len bytes; returns where the content goes.
+std::uint8_t *write_header(std::uint8_t *p, const ParamSet &set, std::size_t content_len) noexcept {
+  const std::size_t octets = 1 + vesk::der::encoded_length_size(content_len) + content_len;
+  *p++ = vesk::der::kTagSequence;
+  p += vesk::der::asn1_encode_length(p, 3 + 2 + 2 + vesk::der::kOidLength + octets);
+  p = write_version_and_algorithm(p, set);
+  *p++ = vesk::der::kTagOctetString;
+  return p + vesk::der::asn1_encode_length(p, content_len);
+}
+
 }  // namespace
 
 bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept {
@@ -88,6 +107,12 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
   } else if (parsed.octets_len == nested_octet_length(set)) {
     if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) return false;
     parsed.form = KeyForm::seed_and_expanded;
+  } else if (parsed.octets_len == kSeedOctetLength) {
+    if (!single_element(parsed.octets, parsed.octets_len, kTagSeed, kSeedBytes, parsed.seed)) return false;
+  } else if (parsed.octets_len == expanded_key_octet_length(set)) {
+    if (!single_element(parsed.octets, parsed.octets_len, vesk::der::kTagOctetString, set.expanded,
+                        parsed.expanded))
+      return false;
   } else {
     return false;
   }
@@ -126,6 +151,20 @@ void write_nested(const std::uint8_t *seed_and_expanded, const ParamSet &set, st
   *p++ = vesk::der::kTagOctetString;
   p = write_long2(p, e);
   std::memcpy(p, seed_and_expanded + kSeedBytes, e);
+}
+
+void write_seed(const std::uint8_t *seed, const ParamSet &set, std::uint8_t *out) noexcept {
+  std::uint8_t *p = write_header(out, set, kSeedOctetLength);
+  *p++ = kTagSeed;
+  *p++ = kSeedBytes;
+  std::memcpy(p, seed, kSeedBytes);
+}
+
+void write_expanded_key(const std::uint8_t *expanded, const ParamSet &set, std::uint8_t *out) noexcept {
+  std::uint8_t *p = write_header(out, set, expanded_key_octet_length(set));
+  *p++ = vesk::der::kTagOctetString;
+  p = write_long2(p, set.expanded);
+  std::memcpy(p, expanded, set.expanded);
 }
 
 }  // namespace mldsa::interop
