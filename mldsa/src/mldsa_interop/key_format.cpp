@@ -49,12 +49,13 @@ uint8_t tr_differs(const ParamSet &set, const uint8_t *expanded, const uint8_t *
   return vesk::ct::diff_bytes(*tr, expanded + kTrOffset, kTrBytes);
 }
 
-// A secure-heap buffer for a regenerated key pair, wiped and released on every path.
+// A secure-heap buffer for a regenerated key pair (taken only when needed), wiped and released
+// on every path.
 class RegeneratedKeys {
  public:
-  explicit RegeneratedKeys(const ParamSet &set) noexcept
+  RegeneratedKeys(const ParamSet &set, bool needed) noexcept
       : size_(set.expanded + set.public_key),
-        bytes_(static_cast<uint8_t *>(CRYPTO_secure_malloc(size_, __FILE__, __LINE__))),
+        bytes_(needed ? static_cast<uint8_t *>(CRYPTO_secure_malloc(size_, __FILE__, __LINE__)) : nullptr),
         set_(set) {}
   ~RegeneratedKeys() {
     if (bytes_ == nullptr) return;
@@ -135,7 +136,7 @@ int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, ui
     *sk_len = plain_size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  RegeneratedKeys rebuilt(set);
+  RegeneratedKeys rebuilt(set, parsed.seed != nullptr);
   const uint8_t *expanded = nullptr;
   const uint8_t *public_key = nullptr;
   const int32_t status = check_key(parsed, rebuilt, expanded, public_key);
