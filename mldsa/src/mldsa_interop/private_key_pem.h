@@ -11,8 +11,9 @@
 
 namespace mldsa::interop {
 
-// Largest private-key DER: the 7488-byte expanded-and-public ML-DSA-87 key plus 24.
-inline constexpr std::size_t kPrivateDerCapacity = 8192;
+// Largest private-key DER the PEM paths handle: the 7488-byte expanded-and-public ML-DSA-87 key
+// plus 24, with room for a version-1 public key and attributes.
+inline constexpr std::size_t kPrivateDerCapacity = 16384;
 
 // Runs export_der(der, &der_len) into the local buffer and armours the result into pem.
 template <class ExportDer>
