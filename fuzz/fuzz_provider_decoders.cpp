@@ -12,12 +12,9 @@ using namespace vesk_provider;
 namespace {
 
 // Decoding, re-encoding and decoding again must give the same bytes and the same key.
-void round_trip(ProvCtx *prov, const Alg *alg, Key *key, bool priv) {
+void round_trip(ProvCtx *prov, const Alg *alg, const Key *key, bool priv) {
   const std::size_t len = priv ? encode_pki(key, nullptr, 0) : encode_spki(key, nullptr, 0);
-  if (len == 0) {
-    if (priv && alg->family != Family::MlKem) std::abort();  // every other decoded private key writes back
-    return;
-  }
+  if (len == 0) std::abort();  // every decoded key writes back
   std::vector<std::uint8_t> der(len);
   if ((priv ? encode_pki(key, der.data(), der.size()) : encode_spki(key, der.data(), der.size())) != len) std::abort();
   Key *again = priv ? decode_pki(prov, alg, der.data(), der.size()) : decode_spki(prov, alg, der.data(), der.size());

@@ -71,18 +71,21 @@ std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap) {
   int32_t status = -1;
   switch (a->family) {
     case Family::MlKem:
-      if (key->has_seed) status = VESK_KEM_export_private_key_der(a->level, key->seed, der.bytes, &len);
+      status = key->has_seed ? VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_SEED, key->seed,
+                                                                  nullptr, der.bytes, &len)
+                             : VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_EXPANDED_KEY,
+                                                                  nullptr, key->priv, der.bytes, &len);
       break;
     case Family::MlDsa:
       if (key->has_seed) {
-        DerBuffer both;  // the seed followed by the expanded key
+        DerBuffer both;  // the seed followed by the expanded key, of which the seed is written
         std::memcpy(both.bytes, key->seed, 32);
         std::memcpy(both.bytes + 32, key->priv, a->priv_len);
         status = VESK_MLDSA_export_private_key_der_format(both.bytes, 32 + a->priv_len, der.bytes, &len,
-                                                          VESK_MLDSA_KEY_FORMAT_BOTH);
+                                                          VESK_MLDSA_KEY_FORMAT_SEED);
       } else {
         status = VESK_MLDSA_export_private_key_der_format(key->priv, a->priv_len, der.bytes, &len,
-                                                          VESK_MLDSA_KEY_FORMAT_EXPANDED);
+                                                          VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);
       }
       break;
     case Family::SlhDsa:
@@ -120,8 +123,9 @@ Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::si
 namespace {
 
 // The 32-byte ML-DSA seed inside a PrivateKeyInfo the library has already accepted: the seed
-// choice (80 20 xi), the both choice (30 82 LL LL 04 20 xi 04 82 ...), or the bare seed followed
-// by the expanded key. Null when the file holds no seed.
+// choice (80 20 xi), the both choice (30 82 LL LL 04 20 xi 04 82 ...), or the library's plain
+// layout of the seed followed by the expanded key. Null when the file holds no seed (the library
+// returns the expanded key, not the seed).
 const std::uint8_t *mldsa_seed_in(const PKCS8_PRIV_KEY_INFO *p8, std::size_t priv_len) {
   const unsigned char *inner = nullptr;
   int inner_len = 0;
@@ -179,11 +183,17 @@ Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::siz
   if (!one_sequence(der, len)) return nullptr;
   switch (alg->family) {
     case Family::MlKem: {
+      // Any of the three choices; the library has checked that seed and expanded key agree.
       Key *key = key_new(prov, alg);
       if (key == nullptr) return nullptr;
-      int32_t level = 0;
-      if (VESK_KEM_import_private_key_der(der, len, &level, key->seed) != 0 || level != alg->level ||
-          !key_from_seed(key)) {
+      int32_t level = 0, format = 0;
+      uint64_t dk_len = alg->priv_len;
+      DerBuffer dk;
+      const bool ok = VESK_KEM_import_private_key_der_ex(der, len, &level, dk.bytes, &dk_len, key->seed, &format) == 0 &&
+                      level == alg->level && dk_len == alg->priv_len &&
+                      (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? key_set_priv(key, dk.bytes, dk_len)
+                                                                  : key_from_seed(key));
+      if (!ok) {
         key_free(key);
         return nullptr;
       }

@@ -18,6 +18,40 @@
 namespace vesk::test {
 namespace {
 
+// ---- Key files through OSSL_ENCODER / OSSL_DECODER ------------------------------------------------
+
+std::string encode(EVP_PKEY *key, int selection, const char *type, const char *structure, const char *pass = nullptr) {
+  OSSL_ENCODER_CTX *ctx = OSSL_ENCODER_CTX_new_for_pkey(key, selection, type, structure, nullptr);
+  unsigned char *data = nullptr;
+  std::size_t len = 0;
+  if (ctx != nullptr && pass != nullptr) {
+    OSSL_ENCODER_CTX_set_cipher(ctx, "AES-256-CBC", nullptr);
+    OSSL_ENCODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
+  }
+  const bool ok = ctx != nullptr && OSSL_ENCODER_to_data(ctx, &data, &len) == 1;
+  OSSL_ENCODER_CTX_free(ctx);
+  std::string out = ok ? std::string(reinterpret_cast<char *>(data), len) : std::string();
+  OPENSSL_free(data);
+  return out;
+}
+
+Pkey decode(const std::string &data, int selection, const char *type, const char *keytype = nullptr,
+            const char *pass = nullptr) {
+  EVP_PKEY *key = nullptr;
+  OSSL_DECODER_CTX *ctx = OSSL_DECODER_CTX_new_for_pkey(&key, type, nullptr, keytype, selection, libctx(), nullptr);
+  if (ctx != nullptr && pass != nullptr)
+    OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
+  const auto *p = reinterpret_cast<const unsigned char *>(data.data());
+  std::size_t len = data.size();
+  const bool ok = ctx != nullptr && OSSL_DECODER_from_data(ctx, &p, &len) == 1;
+  OSSL_DECODER_CTX_free(ctx);
+  if (!ok) {
+    EVP_PKEY_free(key);
+    return nullptr;
+  }
+  return Pkey(key);
+}
+
 // ---- Key encapsulation --------------------------------------------------------------------------
 
 struct KemCase {
@@ -309,6 +343,13 @@ TEST_P(ProviderMlDsaVectors, WycheproofSigning) {
       continue;
     }
     ASSERT_EQ(to_hex(octets(key.get(), "pub")), to_hex(*json_bytes(group, "publicKey")));
+    // The group's PKCS#8 file (the seed choice) decodes to the same key.
+    if (auto p8 = json_bytes(group, "privateKeyPkcs8")) {
+      Pkey file_key = decode(std::string(p8->begin(), p8->end()), EVP_PKEY_KEYPAIR, "DER");
+      ASSERT_NE(file_key, nullptr) << ossl_errors();
+      EXPECT_EQ(EVP_PKEY_eq(file_key.get(), key.get()), 1);
+      EXPECT_EQ(octets(file_key.get(), "seed"), seed);
+    }
     for (const auto &t : group.at("tests")) {
       SCOPED_TRACE(t.at("tcId").dump());
       SignOptions o;
@@ -476,38 +517,6 @@ const char *const kKeyAlgs[] = {"ML-KEM-512",         "ML-KEM-768",         "ML-
                                 "SLH-DSA-SHAKE-128s", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-192s",
                                 "SLH-DSA-SHAKE-192f", "SLH-DSA-SHAKE-256s", "SLH-DSA-SHAKE-256f"};
 
-std::string encode(EVP_PKEY *key, int selection, const char *type, const char *structure, const char *pass = nullptr) {
-  OSSL_ENCODER_CTX *ctx = OSSL_ENCODER_CTX_new_for_pkey(key, selection, type, structure, nullptr);
-  unsigned char *data = nullptr;
-  std::size_t len = 0;
-  if (ctx != nullptr && pass != nullptr) {
-    OSSL_ENCODER_CTX_set_cipher(ctx, "AES-256-CBC", nullptr);
-    OSSL_ENCODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
-  }
-  const bool ok = ctx != nullptr && OSSL_ENCODER_to_data(ctx, &data, &len) == 1;
-  OSSL_ENCODER_CTX_free(ctx);
-  std::string out = ok ? std::string(reinterpret_cast<char *>(data), len) : std::string();
-  OPENSSL_free(data);
-  return out;
-}
-
-Pkey decode(const std::string &data, int selection, const char *type, const char *keytype = nullptr,
-            const char *pass = nullptr) {
-  EVP_PKEY *key = nullptr;
-  OSSL_DECODER_CTX *ctx = OSSL_DECODER_CTX_new_for_pkey(&key, type, nullptr, keytype, selection, libctx(), nullptr);
-  if (ctx != nullptr && pass != nullptr)
-    OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
-  const auto *p = reinterpret_cast<const unsigned char *>(data.data());
-  std::size_t len = data.size();
-  const bool ok = ctx != nullptr && OSSL_DECODER_from_data(ctx, &p, &len) == 1;
-  OSSL_DECODER_CTX_free(ctx);
-  if (!ok) {
-    EVP_PKEY_free(key);
-    return nullptr;
-  }
-  return Pkey(key);
-}
-
 class ProviderKeyFiles : public ::testing::TestWithParam<const char *> {};
 
 // PrivateKeyInfo (plain and encrypted) and SubjectPublicKeyInfo, DER and PEM: every form reads
@@ -565,8 +574,18 @@ TEST(ProviderKeyFileErrors, BadInputIsRefused) {
   const std::string der = encode(key.get(), EVP_PKEY_KEYPAIR, "DER", "PrivateKeyInfo");
   const std::string spki = encode(key.get(), EVP_PKEY_PUBLIC_KEY, "DER", "SubjectPublicKeyInfo");
   ASSERT_FALSE(der.empty());
-  std::string flipped = der;
-  flipped[flipped.size() / 2] ^= 0x01;  // the seed's key no longer matches the stored expanded key
+  // The both choice (seed and expanded key) with one bit of the expanded key flipped.
+  Bytes both = octets(key.get(), "seed"), priv = octets(key.get(), "priv");
+  both.insert(both.end(), priv.begin(), priv.end());
+  std::string flipped(8192, '\0');
+  uint64_t flipped_len = flipped.size();
+  ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(),
+                                                     reinterpret_cast<std::uint8_t *>(flipped.data()), &flipped_len,
+                                                     VESK_MLDSA_KEY_FORMAT_BOTH),
+            0);
+  flipped.resize(flipped_len);
+  ASSERT_NE(decode(flipped, EVP_PKEY_KEYPAIR, "DER"), nullptr) << "the unchanged both choice is readable";
+  flipped[flipped.size() - 100] ^= 0x01;
   const std::vector<std::pair<const char *, std::string>> bad = {
       {"garbage", std::string(200, 'x')},
       {"truncated", der.substr(0, der.size() - 1)},
@@ -683,6 +702,74 @@ TEST(ProviderKeys, ImportChecksAndQueries) {
   EXPECT_EQ(from_data("ML-KEM-512", EVP_PKEY_KEYPAIR, {{"priv", dk}}), nullptr);
   EXPECT_EQ(EVP_PKEY_get_size(kem.get()), 768);
   ERR_clear_error();
+}
+
+
+std::string as_string(const std::uint8_t *p, uint64_t n) { return std::string(reinterpret_cast<const char *>(p), n); }
+
+// Every private-key layout the library writes (the three standard choices, and ML-DSA's plain
+// expanded layout) reads back through the provider; the provider writes the seed choice when the
+// key has its seed, else the expandedKey choice, byte for byte as the library does.
+TEST(ProviderKeyFiles, EveryPrivateKeyForm) {
+  std::uint8_t out[16384];
+  {  // ML-KEM-768
+    Pkey key = generate("ML-KEM-768");
+    ASSERT_NE(key, nullptr);
+    const Bytes seed = octets(key.get(), "seed"), dk = octets(key.get(), "priv");
+    for (int32_t format : {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
+      SCOPED_TRACE("ML-KEM format " + std::to_string(format));
+      uint64_t len = sizeof(out);
+      ASSERT_EQ(VESK_KEM_export_private_key_der_ex(3, format, seed.data(), dk.data(), out, &len), 0);
+      Pkey back = decode(as_string(out, len), EVP_PKEY_KEYPAIR, "DER");
+      ASSERT_NE(back, nullptr) << ossl_errors();
+      EXPECT_EQ(octets(back.get(), "priv"), dk);
+      EXPECT_EQ(octets(back.get(), "pub"), octets(key.get(), "pub"));
+      EXPECT_EQ(octets(back.get(), "seed"), format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? Bytes() : seed);
+      // Written back: the seed choice when the seed came along, else the expandedKey choice.
+      const int32_t written = format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? format : VESK_KEM_KEY_FORMAT_SEED;
+      len = sizeof(out);
+      ASSERT_EQ(VESK_KEM_export_private_key_der_ex(3, written, seed.data(), dk.data(), out, &len), 0);
+      const std::string mine = encode(back.get(), EVP_PKEY_KEYPAIR, "DER", "PrivateKeyInfo");
+      EXPECT_EQ(to_hex(Bytes(out, out + len)), to_hex(Bytes(mine.begin(), mine.end())));
+    }
+  }
+  {  // ML-DSA-65
+    Pkey key = generate("ML-DSA-65");
+    ASSERT_NE(key, nullptr);
+    const Bytes seed = octets(key.get(), "seed"), sk = octets(key.get(), "priv");
+    Bytes both = seed;
+    both.insert(both.end(), sk.begin(), sk.end());
+    // format, input (seed-and-expanded or the expanded key alone), whether the file keeps the seed
+    const struct {
+      int32_t format;
+      bool from_both;
+      bool has_seed;
+    } cases[] = {{VESK_MLDSA_KEY_FORMAT_BOTH, true, true},          {VESK_MLDSA_KEY_FORMAT_EXPANDED, true, true},
+                 {VESK_MLDSA_KEY_FORMAT_EXPANDED, false, false},       {VESK_MLDSA_KEY_FORMAT_SEED, true, true},
+                 {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, false, false},   {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, true, false}};
+    for (const auto &c : cases) {
+      const int32_t format = c.format;
+      const bool has_seed = c.has_seed;
+      const Bytes &input = c.from_both ? both : sk;
+      SCOPED_TRACE("ML-DSA format " + std::to_string(format) + (c.from_both ? " from seed and key" : " from key"));
+      uint64_t len = sizeof(out);
+      ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(input.data(), input.size(), out, &len, format), 0);
+      Pkey back = decode(as_string(out, len), EVP_PKEY_KEYPAIR, "DER");
+      ASSERT_NE(back, nullptr) << ossl_errors();
+      EXPECT_EQ(octets(back.get(), "priv"), sk);
+      EXPECT_EQ(octets(back.get(), "seed"), has_seed ? seed : Bytes());
+      // Without the seed the public key is not in the file.
+      EXPECT_EQ(octets(back.get(), "pub"), has_seed ? octets(key.get(), "pub") : Bytes());
+      const int32_t written = has_seed ? VESK_MLDSA_KEY_FORMAT_SEED : VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY;
+      len = sizeof(out);
+      ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), out, &len, written), 0);
+      const std::string mine = encode(back.get(), EVP_PKEY_KEYPAIR, "DER", "PrivateKeyInfo");
+      EXPECT_EQ(to_hex(Bytes(out, out + len)), to_hex(Bytes(mine.begin(), mine.end())));
+      if (written == VESK_MLDSA_KEY_FORMAT_SEED) {
+        EXPECT_EQ(mine.size(), 54u);
+      }
+    }
+  }
 }
 
 }  // namespace
