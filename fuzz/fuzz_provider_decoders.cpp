@@ -30,7 +30,7 @@ void round_trip(ProvCtx *prov, const Alg *alg, const Key *key, bool priv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   vesk::fuzz::Input in{data, size};
   const unsigned which = in.byte();
-  const Alg *alg = &kAlgs[which % 18];  // the 18 algorithms with key files
+  const Alg *alg = &kAlgs[(which & 0x7F) % 18];  // the 18 algorithms with key files
   const bool priv = (which & 0x80) != 0;
   // An exact-sized copy, so the address sanitizer sees any read past the input.
   std::vector<std::uint8_t> der(in.data, in.data + in.size);
