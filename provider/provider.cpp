@@ -1,6 +1,7 @@
 // Entry point of the vesk provider module: registers the OIDs and signature ids the algorithms
 // need (OpenSSL 3.0 knows none of them), creates the child library context and answers the
 // core's queries.
+#include <atomic>
 #include <cstring>
 
 #include <openssl/core_names.h>
@@ -15,8 +16,10 @@ namespace vesk_provider {
 
 namespace {
 
-OSSL_FUNC_BIO_write_ex_fn *c_bio_write_ex = nullptr;
-OSSL_FUNC_BIO_read_ex_fn *c_bio_read_ex = nullptr;
+// The core's BIO functions, the same for every instance in the process; published atomically
+// because libraries may initialise the provider from several threads.
+std::atomic<OSSL_FUNC_BIO_write_ex_fn *> c_bio_write_ex{nullptr};
+std::atomic<OSSL_FUNC_BIO_read_ex_fn *> c_bio_read_ex{nullptr};
 
 const OSSL_PARAM *gettable_params(void *) {
   static const OSSL_PARAM params[] = {
@@ -79,11 +82,13 @@ const OSSL_DISPATCH provider_functions[] = {
 
 int core_bio_write(OSSL_CORE_BIO *bio, const void *data, std::size_t len) {
   std::size_t written = 0;
-  return c_bio_write_ex != nullptr && c_bio_write_ex(bio, data, len, &written) && written == len;
+  OSSL_FUNC_BIO_write_ex_fn *write = c_bio_write_ex.load(std::memory_order_acquire);
+  return write != nullptr && write(bio, data, len, &written) && written == len;
 }
 
 int core_bio_read(OSSL_CORE_BIO *bio, void *data, std::size_t len, std::size_t *read) {
-  return c_bio_read_ex != nullptr && c_bio_read_ex(bio, data, len, read);
+  OSSL_FUNC_BIO_read_ex_fn *read_ex = c_bio_read_ex.load(std::memory_order_acquire);
+  return read_ex != nullptr && read_ex(bio, data, len, read);
 }
 
 }  // namespace vesk_provider
@@ -96,17 +101,20 @@ extern "C" __attribute__((visibility("default"))) int OSSL_provider_init(const O
                                                                         void **provctx) {
   OSSL_FUNC_core_obj_create_fn *obj_create = nullptr;
   OSSL_FUNC_core_obj_add_sigid_fn *obj_add_sigid = nullptr;
+  OSSL_FUNC_BIO_write_ex_fn *bio_write = nullptr;
+  OSSL_FUNC_BIO_read_ex_fn *bio_read = nullptr;
   for (const OSSL_DISPATCH *f = in; f->function_id != 0; ++f) {
     switch (f->function_id) {
       case OSSL_FUNC_CORE_OBJ_CREATE: obj_create = OSSL_FUNC_core_obj_create(f); break;
       case OSSL_FUNC_CORE_OBJ_ADD_SIGID: obj_add_sigid = OSSL_FUNC_core_obj_add_sigid(f); break;
-      case OSSL_FUNC_BIO_WRITE_EX: c_bio_write_ex = OSSL_FUNC_BIO_write_ex(f); break;
-      case OSSL_FUNC_BIO_READ_EX: c_bio_read_ex = OSSL_FUNC_BIO_read_ex(f); break;
+      case OSSL_FUNC_BIO_WRITE_EX: bio_write = OSSL_FUNC_BIO_write_ex(f); break;
+      case OSSL_FUNC_BIO_READ_EX: bio_read = OSSL_FUNC_BIO_read_ex(f); break;
       default: break;
     }
   }
-  if (obj_create == nullptr || obj_add_sigid == nullptr || c_bio_write_ex == nullptr || c_bio_read_ex == nullptr)
-    return 0;
+  if (obj_create == nullptr || obj_add_sigid == nullptr || bio_write == nullptr || bio_read == nullptr) return 0;
+  c_bio_write_ex.store(bio_write, std::memory_order_release);
+  c_bio_read_ex.store(bio_read, std::memory_order_release);
   // Nothing of the library is started here: its operations initialise themselves on first use,
   // and the random source needs a provider that may be loaded after this one.
   // One OID per algorithm; a signature algorithm's signature OID is its key OID, with no digest.
