@@ -1,7 +1,9 @@
 // The vesk provider through the EVP interface, in process: key generation, encapsulation and
 // decapsulation, signatures against the vector files, malformed key shares, and key files through
 // the encoders and decoders (also against the library's own key-file functions).
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -770,6 +772,33 @@ TEST(ProviderKeyFiles, EveryPrivateKeyForm) {
       }
     }
   }
+}
+
+// Operations from several threads at once on shared and private keys (run under the sanitizers
+// too): every result stays right.
+TEST(ProviderThreads, ConcurrentOperations) {
+  Pkey shared_dsa = generate("ML-DSA-44");
+  ASSERT_NE(shared_dsa, nullptr);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; ++i) {
+        for (const char *alg : {"ML-KEM-768", "X25519MLKEM768"}) {
+          Pkey client = generate(alg);
+          Pkey server = client ? peer_key(alg, encoded_pub(client.get())) : nullptr;
+          Bytes ct(4096), ss(128), ss2(128);
+          if (server == nullptr || !encapsulate(server.get(), ct, ss) || !decapsulate(client.get(), ct, ss2) ||
+              ss != ss2)
+            ++failures;
+        }
+        const Bytes msg(64, static_cast<std::uint8_t>(i));
+        Bytes sig;
+        if (!sign(shared_dsa.get(), msg, sig) || !verify(shared_dsa.get(), msg, sig)) ++failures;
+      }
+    });
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace
