@@ -84,6 +84,8 @@ VESK_API extern const VESK_KEM mlkem_512_kem;
 VESK_API extern const VESK_KEM mlkem_768_kem;
 VESK_API extern const VESK_KEM mlkem_1024_kem;
 
+/* Initialisation, clean-up and the first handle may come from any threads at once; concurrent
+   calls serialise, and a failed initialisation can be retried. */
 VESK_API int32_t VESK_KEM_init(void);
 VESK_API void VESK_KEM_cleanup(void);
 VESK_API int VESK_KEM_is_initialized(void);

@@ -53,6 +53,8 @@ typedef struct VESK_MLDSA {
   void *reserved[2];
 } VESK_MLDSA;
 
+/* Initialisation, clean-up and the first handle may come from any threads at once; concurrent
+   calls serialise, and a failed initialisation can be retried. */
 VESK_API int32_t VESK_MLDSA_init(void);
 VESK_API void VESK_MLDSA_cleanup(void);
 VESK_API int VESK_MLDSA_is_initialized(void);
