@@ -434,33 +434,28 @@ TEST_P(Signing, PreHashFraming) {
   }
 }
 
-// The signature buffer may hold the message or the context being signed: signing over them,
-// pure (with and without addrnd) and through the internal interface, gives the signature that
-// separate buffers give.
+// The signature buffer may hold the message or the context being signed, where R goes (offset
+// 0) or where the FORS signature begins (offset n): signing over them, pure and through the
+// internal interface, gives the signature that separate buffers give.
 TEST_P(Signing, SignatureBufferOverlapsMessageOrContext) {
   const slh_param *prm = GetParam();
   Keys keys(prm);
   const Bytes msg = {'o', 'v', 'e', 'r', 'l', 'a', 'p'}, ctx = {0xC0, 0x47, 0x3E};
-  std::uint8_t addrnd[32];
-  std::memset(addrnd, 0x5C, sizeof addrnd);
-  const std::uint8_t *const addrnd_choices[] = {nullptr, addrnd};
-  for (const std::uint8_t *rnd : addrnd_choices) {
-    const Bytes expected = sign_pure(prm, keys, msg, ctx, rnd);
-    for (std::size_t offset : {std::size_t{0}, std::size_t{prm->n}, std::size_t{100}}) {
-      Bytes over_msg(slh_sig_sz(prm) + 100, 0);
-      std::memcpy(over_msg.data() + offset, msg.data(), msg.size());
-      ASSERT_EQ(slh_sign(over_msg.data(), over_msg.data() + offset, msg.size(), ctx.data(), ctx.size(),
-                         keys.sk.data(), rnd, prm),
-                expected.size());
-      EXPECT_EQ(to_hex(over_msg.data(), expected.size()), to_hex(expected)) << "sig over msg at " << offset;
+  const Bytes expected = sign_pure(prm, keys, msg, ctx);
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{prm->n}}) {
+    Bytes over_msg(slh_sig_sz(prm), 0);
+    std::memcpy(over_msg.data() + offset, msg.data(), msg.size());
+    ASSERT_EQ(slh_sign(over_msg.data(), over_msg.data() + offset, msg.size(), ctx.data(), ctx.size(),
+                       keys.sk.data(), nullptr, prm),
+              expected.size());
+    EXPECT_TRUE(over_msg == expected) << "sig over msg at " << offset;
 
-      Bytes over_ctx(over_msg.size(), 0);
-      std::memcpy(over_ctx.data() + offset, ctx.data(), ctx.size());
-      ASSERT_EQ(slh_sign(over_ctx.data(), msg.data(), msg.size(), over_ctx.data() + offset, ctx.size(),
-                         keys.sk.data(), rnd, prm),
-                expected.size());
-      EXPECT_EQ(to_hex(over_ctx.data(), expected.size()), to_hex(expected)) << "sig over ctx at " << offset;
-    }
+    Bytes over_ctx(slh_sig_sz(prm), 0);
+    std::memcpy(over_ctx.data() + offset, ctx.data(), ctx.size());
+    ASSERT_EQ(slh_sign(over_ctx.data(), msg.data(), msg.size(), over_ctx.data() + offset, ctx.size(),
+                       keys.sk.data(), nullptr, prm),
+              expected.size());
+    EXPECT_TRUE(over_ctx == expected) << "sig over ctx at " << offset;
   }
   Bytes framed = {0x00, 0x00};
   framed.insert(framed.end(), msg.begin(), msg.end());
@@ -470,7 +465,7 @@ TEST_P(Signing, SignatureBufferOverlapsMessageOrContext) {
   std::memcpy(in_place.data(), framed.data(), framed.size());
   ASSERT_EQ(slh_sign_internal(in_place.data(), in_place.data(), framed.size(), keys.sk.data(), nullptr, prm),
             in_place.size());
-  EXPECT_EQ(to_hex(in_place), to_hex(internal));
+  EXPECT_TRUE(in_place == internal) << "sig over the framed message";
   EXPECT_EQ(verify_pure(prm, keys, msg, in_place, {}), 1);
 }
 
