@@ -25,6 +25,19 @@ constexpr std::size_t kPemDerCapacity = 4096;
 
 }  // namespace
 
+std::int32_t armour(const std::uint8_t *der, std::size_t der_len, const char *begin_line,
+                    const char *end_line, char *out, std::uint64_t *out_len) noexcept {
+  switch (pem::write_armoured(der, der_len, begin_line, end_line, out, out_len)) {
+    case pem::WriteResult::ok:
+      return kSuccess;
+    case pem::WriteResult::too_small:
+      return kBufferTooSmall;
+    case pem::WriteResult::bio_failure:
+      break;
+  }
+  return kResource;
+}
+
 std::int32_t export_der(const Family &family, const std::uint8_t *key, std::uint64_t key_len,
                         std::uint8_t *out, std::uint64_t *out_len) noexcept {
   if (key == nullptr || out == nullptr || out_len == nullptr) return kNullPointer;
@@ -82,15 +95,7 @@ std::int32_t export_pem(const Family &family, const std::uint8_t *key, std::uint
   std::uint64_t der_len = sizeof der;
   const std::int32_t status = export_der(family, key, key_len, der, &der_len);
   if (status != kSuccess) return status;
-  switch (pem::write_armoured(der, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, out, out_len)) {
-    case pem::WriteResult::ok:
-      return kSuccess;
-    case pem::WriteResult::too_small:
-      return kBufferTooSmall;
-    case pem::WriteResult::bio_failure:
-      break;
-  }
-  return kResource;
+  return armour(der, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, out, out_len);
 }
 
 std::int32_t import_pem(const Family &family, const char *text, std::uint8_t *key,

@@ -13,6 +13,7 @@
 #include "common/der.h"
 #include "common/pem.h"
 #include "common/secure.h"
+#include "common/spki.h"
 #include "fips202/shake.h"
 #include "vesk/kem.h"
 
@@ -287,20 +288,6 @@ long read_pem(const char *text, std::uint8_t (&der_out)[kPemDerCapacity]) noexce
   return got;
 }
 
-std::int32_t armour(const std::uint8_t *der_bytes, std::size_t der_len, char *out,
-                    std::uint64_t *out_len) noexcept {
-  switch (vesk::pem::write_armoured(der_bytes, der_len, vesk::pem::PEM_HEADER_PRIVATE,
-                                    vesk::pem::PEM_FOOTER_PRIVATE, out, out_len)) {
-    case vesk::pem::WriteResult::ok:
-      return VESK_KEM_SUCCESS;
-    case vesk::pem::WriteResult::too_small:
-      return VESK_KEM_ERROR_BUFFER_TOO_SMALL;
-    case vesk::pem::WriteResult::bio_failure:
-      break;
-  }
-  return VESK_KEM_ERROR_BIO;
-}
-
 }  // namespace
 
 extern "C" {
@@ -326,7 +313,8 @@ int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], c
   if (set == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   build_der(*set, VESK_KEM_KEY_FORMAT_SEED, seed, nullptr, *der_bytes);
-  return armour(*der_bytes, der_size(*set, VESK_KEM_KEY_FORMAT_SEED), out, out_len);
+  return vesk::spki::armour(*der_bytes, der_size(*set, VESK_KEM_KEY_FORMAT_SEED),
+                            vesk::pem::PEM_HEADER_PRIVATE, vesk::pem::PEM_FOOTER_PRIVATE, out, out_len);
 }
 
 int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,
@@ -370,7 +358,8 @@ int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t format, const 
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   const std::int32_t built = export_der_ex(*set, format, seed, dk, *der_bytes);
   if (built != VESK_KEM_SUCCESS) return built;
-  return armour(*der_bytes, der_size(*set, format), out, out_len);
+  return vesk::spki::armour(*der_bytes, der_size(*set, format), vesk::pem::PEM_HEADER_PRIVATE,
+                            vesk::pem::PEM_FOOTER_PRIVATE, out, out_len);
 }
 
 int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level, uint8_t *dk,
