@@ -18,6 +18,8 @@ trap cleanup EXIT
 cd "$work"
 P=(-provider vesk -provider default)
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Outputs go to files before grep reads them: with pipefail, `cmd | grep -q` fails whenever
+# grep stops reading before cmd has written everything.
 step() { echo "---- $*"; }
 
 step "genpkey, pkey -text -pubout"
@@ -28,7 +30,8 @@ grep -q -- "-----BEGIN PRIVATE KEY-----" dsa.pem || fail "no PEM private key"
 grep -q "ML-DSA-65 Public-Key:" pub.txt || fail "pkey -text: $(head -2 pub.txt)"
 "$openssl" pkey "${P[@]}" -in dsa.pem -text -pubout -out both.txt
 grep -q "BEGIN PUBLIC KEY" both.txt && grep -q "ML-DSA-65 Public-Key:" both.txt || fail "pkey -text -pubout"
-"$openssl" pkey "${P[@]}" -in dsa.pem -text -noout | grep -q "ML-DSA-65 Private-Key:" || fail "pkey -text"
+"$openssl" pkey "${P[@]}" -in dsa.pem -text -noout >priv.txt
+grep -q "ML-DSA-65 Private-Key:" priv.txt || fail "pkey -text"
 "$openssl" genpkey "${P[@]}" -algorithm ML-KEM-768 -out kem.pem
 "$openssl" pkey "${P[@]}" -in kem.pem -pubout -outform DER -out kem.der
 [ "$(stat -c %s kem.der)" -eq $((22 + 1184)) ] || fail "ML-KEM-768 SubjectPublicKeyInfo size"
@@ -52,11 +55,14 @@ done
 
 step "req -x509, x509, verify"
 "$openssl" req "${P[@]}" -x509 -new -key dsa.pem -subj /CN=vesk-test -days 2 -out ca.pem
-"$openssl" x509 "${P[@]}" -in ca.pem -noout -text | grep -q "Signature Algorithm: ML-DSA-65" || fail "x509 -text"
-"$openssl" verify "${P[@]}" -CAfile ca.pem ca.pem | grep -q ": OK" || fail "verify"
+"$openssl" x509 "${P[@]}" -in ca.pem -noout -text >ca.txt
+grep -q "Signature Algorithm: ML-DSA-65" ca.txt || fail "x509 -text"
+"$openssl" verify "${P[@]}" -CAfile ca.pem ca.pem >verify.out
+grep -q ": OK" verify.out || fail "verify"
 "$openssl" req "${P[@]}" -new -key slh.pem -subj /CN=leaf -out leaf.csr
 "$openssl" x509 "${P[@]}" -req -in leaf.csr -CA ca.pem -CAkey dsa.pem -CAcreateserial -days 1 -out leaf.pem 2>/dev/null
-"$openssl" verify "${P[@]}" -CAfile ca.pem leaf.pem | grep -q ": OK" || fail "verify of a leaf"
+"$openssl" verify "${P[@]}" -CAfile ca.pem leaf.pem >verify.out
+grep -q ": OK" verify.out || fail "verify of a leaf"
 "$openssl" genpkey "${P[@]}" -algorithm ML-DSA-65 -out other.pem
 "$openssl" req "${P[@]}" -x509 -new -key other.pem -subj /CN=vesk-test -days 2 -out impostor.pem
 if "$openssl" verify "${P[@]}" -CAfile ca.pem impostor.pem >/dev/null 2>&1; then fail "impostor verified"; fi
