@@ -1,7 +1,10 @@
 // The provider's TLS 1.3 groups inside libssl, in process over memory BIOs: one handshake per
 // group, the negotiated group checked and application data carried; a server offering only the
 // hybrid against a client offering only X25519 fails.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,56 @@ TEST(ProviderTls, NoCommonGroupFails) {
   TlsConnection conn(ctx);
   EXPECT_FALSE(conn.handshake());
   ERR_clear_error();
+}
+
+// A ClientHello whose key share is malformed (an ML-KEM key failing the modulus check, a point
+// off the curve) ends the handshake with an alert from the server, and no ServerHello.
+TEST(ProviderTls, MalformedKeyShareEndsWithAlert) {
+  struct Case {
+    const char *group;
+    std::uint8_t id[2];
+    std::uint16_t share_len;
+    std::size_t at;  // the byte of the share to spoil
+    const char *what;
+  };
+  const Case cases[] = {{"X25519MLKEM768", {0x11, 0xEC}, 1216, 0, "ML-KEM key fails the modulus check"},
+                        {"SecP256r1MLKEM768", {0x11, 0xEB}, 1249, 64, "P-256 point off the curve"},
+                        {"MLKEM768", {0x02, 0x01}, 1184, 0, "ML-KEM key fails the modulus check"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.group);
+    TlsContexts ctx(libctx());
+    ASSERT_TRUE(ctx.ok() && ctx.set_groups(c.group, c.group));
+    SSL *client = SSL_new(ctx.client), *server = SSL_new(ctx.server);
+    BIO *to_server = BIO_new(BIO_s_mem()), *from_client = BIO_new(BIO_s_mem());
+    BIO *to_client = BIO_new(BIO_s_mem()), *from_server = BIO_new(BIO_s_mem());
+    SSL_set_bio(client, to_client, from_client);
+    SSL_set_bio(server, to_server, from_server);
+    ASSERT_EQ(SSL_connect(client), -1);  // the ClientHello is written, the client waits
+    std::vector<std::uint8_t> hello(BIO_ctrl_pending(from_client));
+    ASSERT_EQ(BIO_read(from_client, hello.data(), static_cast<int>(hello.size())), static_cast<int>(hello.size()));
+    // The key share entry: group id, length, share.
+    const std::uint8_t entry[] = {c.id[0], c.id[1], static_cast<std::uint8_t>(c.share_len >> 8),
+                                  static_cast<std::uint8_t>(c.share_len)};
+    auto it = std::search(hello.begin(), hello.end(), std::begin(entry), std::end(entry));
+    ASSERT_NE(it, hello.end());
+    const std::size_t share = static_cast<std::size_t>(it - hello.begin()) + 4;
+    ASSERT_LE(share + c.share_len, hello.size());
+    if (c.at == 0) {
+      hello[share] = 0xFF, hello[share + 1] |= 0x0F;  // first coefficient 4095 >= q
+    } else {
+      hello[share + c.at] ^= 0x01;
+    }
+    BIO_write(to_server, hello.data(), static_cast<int>(hello.size()));
+    EXPECT_EQ(SSL_accept(server), -1);
+    EXPECT_EQ(SSL_get_error(server, -1), SSL_ERROR_SSL) << c.what;
+    std::vector<std::uint8_t> reply(BIO_ctrl_pending(from_server));
+    if (!reply.empty()) BIO_read(from_server, reply.data(), static_cast<int>(reply.size()));
+    ASSERT_FALSE(reply.empty()) << "no alert sent";
+    EXPECT_EQ(reply[0], 0x15) << "the server's first record is not an alert";  // no ServerHello
+    SSL_free(client);
+    SSL_free(server);
+    ERR_clear_error();
+  }
 }
 
 }  // namespace
