@@ -10,6 +10,7 @@
 #include <openssl/params.h>
 
 #include "provider/provider.h"
+#include "vesk/engine/slhdsa.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
 
@@ -34,6 +35,20 @@ MlDsaOps mldsa_ops(int32_t level) {
     case 5: return {VESK_MLDSA_ML_DSA_87_sign_internal, VESK_MLDSA_ML_DSA_87_verify_internal};
     default: return {nullptr, nullptr};
   }
+}
+
+// The library's exported parameter record of an SLH-DSA set id (1 ... 12), found by name, for the
+// internal interface (message-encoding 0), which the handle does not offer.
+const slh_param *slhdsa_record(int32_t set_id) {
+  static const slh_param *const records[] = {
+      &slh_dsa_sha2_128s,  &slh_dsa_sha2_128f,  &slh_dsa_sha2_192s,  &slh_dsa_sha2_192f,
+      &slh_dsa_sha2_256s,  &slh_dsa_sha2_256f,  &slh_dsa_shake_128s, &slh_dsa_shake_128f,
+      &slh_dsa_shake_192s, &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f};
+  const char *name = slhdsa_get_algorithm_name(set_id);
+  if (name == nullptr) return nullptr;
+  for (const slh_param *record : records)
+    if (std::strcmp(record->name, name) == 0) return record;
+  return nullptr;
 }
 
 constexpr std::size_t kMuLen = 64;
@@ -179,7 +194,7 @@ std::size_t frame(const SigCtx *ctx, std::uint8_t *pre) {
 int check_mode(const SigCtx *ctx, std::size_t tbslen) {
   if (ctx->key->alg->family == Family::SlhDsa) {
     if (ctx->mu) return fail("mu is an ML-DSA parameter");
-    if (ctx->message_encoding == 0) return fail("message-encoding 0 is not offered for SLH-DSA");
+    if (ctx->message_encoding == 0 && ctx->context_len != 0) return fail("message-encoding 0 takes no context");
   } else if (ctx->mu && tbslen != kMuLen) {
     return fail("mu must be 64 bytes");
   }
@@ -218,8 +233,14 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
     std::size_t len = 0;
     // The deterministic variant has no additional randomness (PK.seed takes its place).
     const bool random = ctx->has_entropy || !ctx->deterministic;
-    status = VESK_SLHDSA_sign_ex(slhdsa_handle(a->level), sig, &len, tbs, tbslen, ctx->context, ctx->context_len,
-                                 random ? rnd : nullptr, ctx->key->priv);
+    if (ctx->message_encoding == 0) {
+      const slh_param *record = slhdsa_record(a->level);
+      len = record == nullptr ? 0 : slh_sign_internal(sig, tbs, tbslen, ctx->key->priv, random ? rnd : nullptr, record);
+      status = len == a->out_len ? 0 : -1;
+    } else {
+      status = VESK_SLHDSA_sign_ex(slhdsa_handle(a->level), sig, &len, tbs, tbslen, ctx->context, ctx->context_len,
+                                   random ? rnd : nullptr, ctx->key->priv);
+    }
     *siglen = len;
   }
   OPENSSL_cleanse(rnd, sizeof(rnd));
@@ -244,6 +265,9 @@ int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsig
     const std::size_t pre_len = framed ? frame(ctx, pre) : 0;
     status = mldsa_ops(a->level).verify(sig, siglen, tbs, tbslen, framed ? pre : nullptr, pre_len, ctx->key->pub,
                                         ctx->mu ? 1 : 0);
+  } else if (ctx->message_encoding == 0) {
+    const slh_param *record = slhdsa_record(a->level);
+    status = record != nullptr && slh_verify_internal(tbs, tbslen, sig, siglen, ctx->key->pub, record) == 1 ? 0 : -1;
   } else {
     status = VESK_SLHDSA_verify_with_ctx_str(slhdsa_handle(a->level), tbs, tbslen, sig, siglen,
                                              ctx->context_len ? ctx->context : nullptr, ctx->context_len,

@@ -424,7 +424,8 @@ TEST(ProviderMlDsa, ExternalMuWithTestEntropy) {
 class ProviderSlhDsaVectors : public ::testing::TestWithParam<const char *> {};
 
 // Pure signing with context and addrnd (test-entropy; deterministic when empty) gives the vector's
-// signature, which verifies; a changed message is refused. message-encoding 0 is refused.
+// signature, which verifies; a changed message is refused. The internal cases (message-encoding 0: the
+// input is M') likewise.
 TEST_P(ProviderSlhDsaVectors, PureSigning) {
   std::string file = GetParam();
   std::string alg = "SLH-DSA-" + file;
@@ -444,11 +445,9 @@ TEST_P(ProviderSlhDsaVectors, PureSigning) {
     Bytes msg = b.bytes("msg"), sig;
     if (b.text("kind") == "internal") {
       o.message_encoding = 0;
-      EXPECT_FALSE(sign(key.get(), msg, sig, o));
-      ERR_clear_error();
+    } else if (b.text("kind") != "pure") {
       continue;
     }
-    if (b.text("kind") != "pure") continue;
     ASSERT_TRUE(sign(key.get(), msg, sig, o)) << ossl_errors();
     EXPECT_EQ(to_hex(sig), to_hex(b.bytes("sig")));
     EXPECT_TRUE(verify(key.get(), msg, sig, o));
