@@ -71,7 +71,9 @@ bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
   return lane.squeezed == s.out_len;
 }
 
-void hash_streams_single(Stream *streams, std::size_t count) noexcept {
+}  // namespace
+
+void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
   std::uint64_t state[25];
   Lane lane;
   std::size_t next = 0;
@@ -83,6 +85,8 @@ void hash_streams_single(Stream *streams, std::size_t count) noexcept {
   }
   vesk::quick_wipe(state, sizeof state);
 }
+
+namespace {
 
 void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
   alignas(32) std::uint64_t states[100];
@@ -122,7 +126,7 @@ void hash_streams(Stream *streams, std::size_t count) noexcept {
   if (count > 1 && avx2_present() && !cpu::portable_only()) {
     hash_streams_x4(streams, count);
   } else {
-    hash_streams_single(streams, count);
+    hash_streams_portable(streams, count);
   }
 }
 
