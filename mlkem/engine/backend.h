@@ -40,12 +40,19 @@
 //     static void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]);
 //     static void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
 //                                     const std::uint8_t seeds[4 * 64]);  lane j: 34 bytes at 64j
+//     static void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[512],
+//                                              const std::uint8_t seed[34]);
+//         the same from the first three SHAKE128 blocks of the seed's stream, already squeezed
+//         (504 bytes used; the buffer has 512 so that vector loads stay inside)
 //
 //   Hashing of the build (H, G, J and the PRF of the noise).
 //     static void sha3_256(std::uint8_t out[32], const std::uint8_t *in, std::size_t len);
 //     static void sha3_512(std::uint8_t out[64], const std::uint8_t *in, std::size_t len);
 //     static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
 //                          std::size_t inlen);
+//     static void hash_streams(vesk::fips202::Stream *streams, std::size_t count);
+//         independent sponge computations (fips202/lanes.h): the portable backend one at a
+//         time, a vector backend four lanes at a time
 //     static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
 //                        const std::uint8_t *const in[4], bool lane3_wanted);
 //         Four PRF outputs SHAKE256(in_j, outlen) of 33-byte inputs: lanes 0 and 1 need
@@ -64,6 +71,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/lanes.h"
 #include "mlkem/engine/poly.h"
 
 namespace mlkem {
@@ -89,6 +97,8 @@ concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_
   B::sha3_256(out, in, std::size_t{});
   B::sha3_512(out, in, std::size_t{});
   B::shake256(out, std::size_t{}, in, std::size_t{});
+  B::poly_rej_uniform_from_blocks(p, in, in);
+  B::hash_streams(static_cast<vesk::fips202::Stream *>(nullptr), std::size_t{});
   B::prf_x4(outs, std::size_t{}, std::size_t{}, ins, bool{});
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/cbd.h"
 #include "mlkem/engine/params.h"
@@ -13,35 +14,64 @@
 
 namespace mlkem {
 
-// Entry (i, j) of `a` (row-major) is SampleNTT(rho || x || y) with (x, y) = (j, i), so that
-// transposed = false gives A-hat and transposed = true its transpose (used by encryption). Four
-// entries per 4-way call in row-major order; when K*K is not a multiple of four the last entry
-// comes from the single sampler. The entries end in the backend's NTT order.
+// Most matrices come with other independent hashes of the same step (H(ek), J(z || c), the key
+// generation noise): all of them go to the backend's lane scheduler in one batch.
+inline constexpr std::size_t kMaxBatchStreams = 2 * 4;  // other streams beside one matrix
+
+// The SHAKE128 draws of the K*K entries of A-hat (FIPS 203 Algorithm 13 lines 3 to 7) as lane
+// streams. Entry (i, j) of `a` (row-major) is SampleNTT(rho || x || y) with (x, y) = (j, i), so
+// that transposed = false gives A-hat and transposed = true its transpose (used by encryption).
+// Each stream squeezes the first three SHAKE128 blocks, which give 256 values for about 99% of
+// the seeds; an entry they do not fill is drawn again by the backend's single sampler, which
+// squeezes further blocks of the same SHAKE128 output. Everything here is public.
 template <class B, int K>
-void gen_matrix(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transposed) {
-  constexpr int total = K * K;
-  alignas(32) std::uint8_t seeds[4 * ref::kMatrixSeedSlot];
-  WipeGuard guard(seeds, sizeof seeds);
-  for (int lane = 0; lane < 4; ++lane) std::memcpy(seeds + lane * ref::kMatrixSeedSlot, rho, kSymBytes);
-  auto set_index = [&](int lane, int entry) {
-    const int i = entry / K, j = entry % K;
-    std::uint8_t *slot = seeds + lane * ref::kMatrixSeedSlot;
-    slot[32] = static_cast<std::uint8_t>(transposed ? i : j);
-    slot[33] = static_cast<std::uint8_t>(transposed ? j : i);
-  };
-  constexpr int batches = total / 4;
-  for (int batch = 0; batch < batches; ++batch) {
-    const int first = 4 * batch;
-    for (int lane = 0; lane < 4; ++lane) set_index(lane, first + lane);
-    B::poly_rej_uniform_x4(a.entry(first), a.entry(first + 1), a.entry(first + 2), a.entry(first + 3), seeds);
-  }
-  if constexpr (total % 4 != 0) {
-    for (int entry = 4 * batches; entry < total; ++entry) {
-      set_index(0, entry);
-      B::poly_rej_uniform(a.entry(entry), seeds);
+struct MatrixDraw {
+  static constexpr int kEntries = K * K;
+  alignas(32) std::uint8_t blocks[kEntries][ref::kRejLaneBytes];
+  std::uint8_t seeds[kEntries][kSymBytes + 2];
+
+  // Writes the K*K streams to out.
+  void prepare(const std::uint8_t rho[kSymBytes], bool transposed, vesk::fips202::Stream *out) {
+    for (int e = 0; e < kEntries; ++e) {
+      const int i = e / K, j = e % K;
+      std::memcpy(seeds[e], rho, kSymBytes);
+      seeds[e][kSymBytes] = static_cast<std::uint8_t>(transposed ? i : j);
+      seeds[e][kSymBytes + 1] = static_cast<std::uint8_t>(transposed ? j : i);
+      out[e] = vesk::fips202::shake128_stream(seeds[e], sizeof seeds[e], blocks[e], ref::kRejBufBytes);
     }
   }
-  for (int e = 0; e < total; ++e) B::poly_from_standard_order(a.entry(e));
+
+  // Parses the squeezed blocks into the entries, in the backend's NTT order.
+  void finish(PolyMat<K> &a) {
+    for (int e = 0; e < kEntries; ++e) {
+      B::poly_rej_uniform_from_blocks(a.entry(e), blocks[e], seeds[e]);
+      B::poly_from_standard_order(a.entry(e));
+    }
+  }
+};
+
+// A-hat (or its transpose) together with `extra` other independent streams, all in one call to
+// the backend's lane scheduler. The extra streams go first: they are the long ones (H(ek) and
+// J(z || c) take nine or more blocks), and the three-block matrix streams fill the other lanes
+// around them.
+template <class B, int K>
+void gen_matrix_with(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transposed,
+                     const vesk::fips202::Stream *extra, std::size_t extra_count) {
+  struct Work {
+    MatrixDraw<B, K> draw;
+    vesk::fips202::Stream streams[kMaxBatchStreams + K * K];
+  } w;
+  WipeGuard guard(w.draw);
+  for (std::size_t i = 0; i < extra_count; ++i) w.streams[i] = extra[i];
+  w.draw.prepare(rho, transposed, w.streams + extra_count);
+  B::hash_streams(w.streams, extra_count + K * K);
+  w.draw.finish(a);
+}
+
+// A-hat (transposed = false) or its transpose, on its own.
+template <class B, int K>
+void gen_matrix(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transposed) {
+  gen_matrix_with<B, K>(a, rho, transposed, nullptr, 0);
 }
 
 // r_j = SamplePolyCBD(PRF(seed, nonce_j)) for four lanes: lanes 0 and 1 with Eta01, lanes 2 and 3
