@@ -33,9 +33,10 @@ struct BatchOps {
   void (*h)(slh_var *var, const HashJob *jobs, std::size_t count);
   void (*prf)(slh_var *var, const HashJob *jobs, std::size_t count);
   // The len WOTS+ chains of the current key pair: chain j starts from in + j*n (or, when in is
-  // null, from its secret value, and then start[j] must be 0), runs steps[j] steps with hash
-  // addresses start[j], start[j] + 1, ... and ends in out + j*n. Chains of different lengths run
-  // together. Words 4, 6 and 7 of the context's address are left unspecified.
+  // null, from its secret value, and then start must be null), runs steps[j] steps with hash
+  // addresses start[j], start[j] + 1, ... and ends in out + j*n. A null start means 0 for every
+  // chain, a null steps w - 1 (the whole chain). Chains of different lengths run together.
+  // Words 4, 6 and 7 of the context's address are left unspecified.
   void (*wots_chains)(slh_var *var, std::uint8_t *out, const std::uint8_t *in, const std::uint32_t *start,
                       const std::uint32_t *steps);
   // T_l of the record (the WOTS+ public key and FORS roots compressions), one at a time.

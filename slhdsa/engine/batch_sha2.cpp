@@ -167,20 +167,23 @@ void sha2_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in, c
   compress_address(tmpl, var->adrs);
   pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
 
+  const std::uint32_t full_chain = wots_w(prm) - 1;
   std::size_t active = 0;
   std::uint32_t next = 0;
   auto refill = [&] {
     while (active < width && next < len) {
       const std::uint32_t j = next++;
-      if (steps[j] == 0) {
+      const std::uint32_t first_hash = start != nullptr ? start[j] : 0;
+      const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
+      if (chain_steps == 0) {
         std::memmove(out + j * n, in + j * n, n);
         continue;
       }
-      lanes[active] = {j, start[j], steps[j]};
+      lanes[active] = {j, first_hash, chain_steps};
       std::uint8_t *b = blocks[active];
       std::memcpy(b, tmpl, kSha256BlockBytes);
       store_be32(b + kWord6At, j);
-      store_be32(b + kWord7At, start[j]);
+      store_be32(b + kWord7At, first_hash);
       std::memcpy(b + kAdrscBytes, in + j * n, n);
       ++active;
     }

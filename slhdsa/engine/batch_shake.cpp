@@ -95,21 +95,24 @@ void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t
     std::uint32_t chain, hash, left;
   } lanes[kGroup];
 
+  const std::uint32_t full_chain = wots_w(prm) - 1;
   std::size_t active = 0;
   std::uint32_t next = 0;
   auto refill = [&] {
     while (active < kGroup && next < len) {
       const std::uint32_t j = next++;
-      if (steps[j] == 0) {
+      const std::uint32_t first_hash = start != nullptr ? start[j] : 0;
+      const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
+      if (chain_steps == 0) {
         std::memmove(out + j * n, in + j * n, n);
         continue;
       }
-      lanes[active] = {j, start[j], steps[j]};
+      lanes[active] = {j, first_hash, chain_steps};
       std::uint8_t *p = inputs[active];
       std::memcpy(p, var->pk_seed, n);
       std::memcpy(p + n, var->adrs, kAddressBytes);
       store_be32(p + n + kWord6At, j);
-      store_be32(p + n + kWord7At, start[j]);
+      store_be32(p + n + kWord7At, first_hash);
       std::memcpy(p + value_at, in + j * n, n);
       ++active;
     }

@@ -8,6 +8,11 @@
 
 namespace slhdsa {
 
+namespace {
+// Leaves (two hashes each) and H are of the same order, so leaves and levels go in chunks of 32.
+constexpr std::uint32_t kForsChunkHeight = 5;
+}  // namespace
+
 std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
   const slh_param &prm = *var->prm;
   const BatchOps &ops = batch_ops(prm);
@@ -19,7 +24,7 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
   // count leaves from tree index first: the secret values (FORS_PRF), then F of each (FORS_TREE),
   // both at tree height 0.
   auto leaves = [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
-    HashJob jobs[kChunkLeaves];
+    HashJob jobs[std::size_t{1} << kForsChunkHeight];
     for (std::uint32_t c = 0; c < count; ++c) jobs[c] = {nodes[c], nodes[c], nullptr, 0, first + c};
     set_type(var->adrs, kForsPrf);
     ops.prf(var, jobs, count);
@@ -40,7 +45,7 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
     // these subtrees cover every leaf of tree i except the signed one.
     for (std::uint32_t l = 0; l < a; ++l) {
       const std::uint32_t first = ((i << (a - l)) + ((idx >> l) ^ 1u)) << l;
-      subtree_root<kMaxA - 1>(out, first, l, n, leaves, merge);
+      subtree_root<kMaxA - 1, kForsChunkHeight>(out, first, l, n, leaves, merge);
       out += n;
     }
   }

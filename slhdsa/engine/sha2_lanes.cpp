@@ -3,6 +3,8 @@
 #include "slhdsa/engine/sha2_lanes.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "hash/sha2_constants.h"
 #include "hash/sha2_core.h"
@@ -23,10 +25,22 @@ void words_from_bytes(Word *words, const std::uint8_t *bytes) noexcept {
   for (int i = 0; i < 8; ++i) words[i] = load_be<Word>(bytes + sizeof(Word) * i);
 }
 
-// The first len bytes of the big-endian encoding of the eight words.
+// The first len bytes of the big-endian encoding of the eight words: whole words by byte swap
+// (this runs once per hash of a batch), then the bytes of a partial word.
 template <class Word>
 void words_to_bytes(std::uint8_t *bytes, const Word *words, std::size_t len) noexcept {
-  for (std::size_t i = 0; i < len; ++i)
+  const std::size_t whole = len / sizeof(Word);
+  for (std::size_t i = 0; i < whole; ++i) {
+    Word w = words[i];
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(Word) == 4)
+        w = __builtin_bswap32(w);
+      else
+        w = __builtin_bswap64(w);
+    }
+    std::memcpy(bytes + sizeof(Word) * i, &w, sizeof w);
+  }
+  for (std::size_t i = whole * sizeof(Word); i < len; ++i)
     bytes[i] = static_cast<std::uint8_t>(words[i / sizeof(Word)] >> (8 * (sizeof(Word) - 1 - i % sizeof(Word))));
 }
 

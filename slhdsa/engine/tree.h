@@ -49,26 +49,23 @@ std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *dig
 int verify_digest(slh_var *var, const std::uint8_t *digest, const std::uint8_t *sig, std::size_t sig_len,
                   const slh_param &prm);
 
-// Leaves and tree levels are hashed in chunks of up to 2^kChunkHeight leaves, so that the
-// batched operations see many independent hashes at once.
-inline constexpr std::uint32_t kChunkHeight = 5;
-inline constexpr std::size_t kChunkLeaves = std::size_t{1} << kChunkHeight;
 using Node = std::uint8_t[kMaxN];
 
 // The n-byte root of the subtree of height z over leaves first, first + 1, ..., first + 2^z - 1, with
-// no tree stored. Leaves come kChunkLeaves (or 2^z, when fewer) at a time from
+// no tree stored. Leaves come 2^kChunkHeight (or 2^z, when fewer) at a time from
 // leaves(nodes, first_leaf, count); each chunk is reduced level by level with
 // merge(jobs, count), whose HashJobs carry the tree height (word 6) and the tree index (word 7)
 // of each H; the chunk roots are merged on a stack of at most kSlots nodes, whose bottom slot is
 // out itself.
-template <std::size_t kSlots, class Leaves, class Merge>
+template <std::size_t kSlots, std::uint32_t kChunkHeight, class Leaves, class Merge>
 void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, std::size_t n, Leaves &&leaves,
                   Merge &&merge) {
   const std::uint32_t chunk_height = z < kChunkHeight ? z : kChunkHeight;
   const std::uint32_t chunk_leaves = 1u << chunk_height;
+  constexpr std::size_t kChunkLeaves = std::size_t{1} << kChunkHeight;
   Node chunk[kChunkLeaves];
   Node stack[kSlots];
-  HashJob jobs[kChunkLeaves / 2];
+  HashJob jobs[kChunkLeaves > 1 ? kChunkLeaves / 2 : 1];
   auto slot = [&](std::uint32_t p) { return p == 0 ? out : stack[p - 1]; };
   std::uint32_t top = 0;
   for (std::uint32_t c = 0; c < (1u << (z - chunk_height)); ++c) {

@@ -10,18 +10,15 @@ namespace slhdsa {
 
 namespace {
 
+constexpr std::uint32_t kXmssChunkHeight = 2;
+
 // The WOTS+ public key of leaf `leaf`, compressed with T_len into out (FIPS 205 Algorithm 6).
 void xmss_leaf(const BatchOps &ops, slh_var *var, std::uint8_t *out, std::uint32_t leaf) {
   const slh_param &prm = *var->prm;
   const std::uint32_t len = wots_len(prm);
   std::uint8_t chain_ends[kMaxLen * kMaxN];
-  std::uint32_t start[kMaxLen], steps[kMaxLen];
-  for (std::uint32_t j = 0; j < len; ++j) {
-    start[j] = 0;
-    steps[j] = wots_w(prm) - 1;
-  }
   set_key_pair(var->adrs, leaf);
-  ops.wots_chains(var, chain_ends, nullptr, start, steps);
+  ops.wots_chains(var, chain_ends, nullptr, nullptr, nullptr);
   set_type(var->adrs, kWotsPk);
   set_chain(var->adrs, 0);
   set_hash(var->adrs, 0);
@@ -32,7 +29,8 @@ void xmss_leaf(const BatchOps &ops, slh_var *var, std::uint8_t *out, std::uint32
 
 void xmss_node(slh_var *var, std::uint8_t *out, std::uint32_t i, std::uint32_t z) {
   const BatchOps &ops = batch_ops(*var->prm);
-  subtree_root<kMaxHp>(
+  // Leaves dominate (len chains each), so a small chunk serves the few H.
+  subtree_root<kMaxHp, kXmssChunkHeight>(
       out, i << z, z, var->prm->n,
       [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
         for (std::uint32_t c = 0; c < count; ++c) xmss_leaf(ops, var, nodes[c], first + c);
@@ -52,9 +50,9 @@ std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, 
 
   set_type_and_clear(var->adrs, kWotsHash);
   set_key_pair(var->adrs, idx);
-  std::uint32_t digits[kMaxLen], start[kMaxLen] = {};
+  std::uint32_t digits[kMaxLen];
   wots_csum(digits, msg, prm);
-  batch_ops(prm).wots_chains(var, sig, nullptr, start, digits);
+  batch_ops(prm).wots_chains(var, sig, nullptr, nullptr, digits);
   return xmss_signature_bytes(prm);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/cpu.h"
 #include "common/secure.h"
@@ -20,9 +21,12 @@ namespace {
 
 template <class Word>
 Word load_be_word(const std::uint8_t *p) {
-  Word w = 0;
-  for (std::size_t i = 0; i < sizeof(Word); ++i) w = static_cast<Word>((w << 8) | p[i]);
-  return w;
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (sizeof(Word) == 4)
+    return __builtin_bswap32(w);
+  else
+    return __builtin_bswap64(w);
 }
 
 // 32-bit and 64-bit element operations under one name, so that the rounds are written once.
