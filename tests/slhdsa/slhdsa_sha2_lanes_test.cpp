@@ -101,5 +101,15 @@ TEST(Sha2Lanes, ShaNiInterleavedStreamsMatchPortable) {
   check_many<std::uint32_t>(sha256_many_shani, sha256_many_portable, kShaNiMaxStreams, 64);
 }
 
+TEST(Sha2Lanes, Avx2Sha256EightWayMatchesPortable) {
+  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor lacks AVX2";
+  check_many<std::uint32_t>(sha256_many_avx2, sha256_many_portable, kAvx2Sha256Lanes, 64);
+}
+
+TEST(Sha2Lanes, Avx2Sha512FourWayMatchesPortable) {
+  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor lacks AVX2";
+  check_many<std::uint64_t>(sha512_many_avx2, sha512_many_portable, kAvx2Sha512Lanes, 128);
+}
+
 }  // namespace
 }  // namespace slhdsa
