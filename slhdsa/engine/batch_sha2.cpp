@@ -2,14 +2,14 @@
 // one SHA-256 compression from the PK.seed prefix state, and every H one compression (SHA-256 for
 // n = 16, SHA-512 otherwise), of the block ADRSc || input || padding; a batch builds those blocks
 // and hands them to a compression that runs several at a time. WOTS+ chains keep one lane per
-// chain: after each step the lane's block gets the new value and hash address, and a lane whose
-// chain ends takes the next chain, so chains of different lengths run together.
+// chain (chain_lanes.h): after each step the lane's block gets the new value and hash address.
 #include <algorithm>
 #include <cstring>
 
 #include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/batch.h"
+#include "slhdsa/engine/chain_lanes.h"
 #include "slhdsa/engine/params.h"
 #include "slhdsa/engine/sha2_lanes.h"
 
@@ -26,11 +26,10 @@ struct Sha2Engine {
   void (*many512)(const std::uint64_t *, const std::uint8_t *const *, std::uint64_t (*)[8], std::size_t) noexcept;
 };
 
-constexpr std::size_t kMaxWidth = 8;
+constexpr std::size_t kMaxWidth = kMaxChainLanes;
 constexpr std::size_t kAdrscBytes = kCompressedAddressBytes;
 constexpr std::size_t kWord6At = 14;  // ADRSc bytes of address word 6
 constexpr std::size_t kWord7At = 18;  // ADRSc bytes of address word 7
-constexpr std::size_t kTypeAt = 9;    // ADRSc byte of the address type
 
 // The padded single block ADRSc || input || 0x80 || zeros || bit length of a message that follows
 // one prefix block, for SHA-256 (64-byte blocks, 8-byte length) or SHA-512 (128, 16).
@@ -130,87 +129,57 @@ void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
     tweak_batch<std::uint64_t, kSha512BlockBytes, Tweak::kH>(E, var, jobs, count);
 }
 
-// The len chains of a WOTS+ key, one lane per chain (see the file comment).
+// The lanes of the WOTS+ chains: a block per lane (ADRSc with type WOTS_HASH and the caller's
+// key pair, the value, the padding) and the chaining value after its last compression.
+template <const Sha2Engine &E>
+struct Sha2ChainLanes {
+  std::size_t n;
+  std::uint32_t iv[8];
+  std::uint8_t tmpl[kSha256BlockBytes];
+  alignas(32) std::uint8_t blocks[kMaxChainLanes][kSha256BlockBytes];
+  std::uint32_t states[kMaxChainLanes][8];
+  const std::uint8_t *ptrs[kMaxChainLanes];
+
+  explicit Sha2ChainLanes(const slh_var *var) : n(var->prm->n) {
+    sha256_state_from_bytes(iv, var->sha256_prefix.state);
+    compress_address(tmpl, var->adrs);
+    pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
+    for (std::size_t i = 0; i < kMaxChainLanes; ++i) ptrs[i] = blocks[i];
+  }
+  ~Sha2ChainLanes() {
+    vesk::quick_wipe(blocks, sizeof blocks);
+    vesk::quick_wipe(states, sizeof states);
+  }
+  Sha2ChainLanes(const Sha2ChainLanes &) = delete;
+  Sha2ChainLanes &operator=(const Sha2ChainLanes &) = delete;
+
+  void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
+    std::uint8_t *b = blocks[lane];
+    std::memcpy(b, tmpl, kSha256BlockBytes);
+    store_be32(b + kWord6At, chain);
+    store_be32(b + kWord7At, hash);
+    std::memcpy(b + kAdrscBytes, value, n);
+  }
+  void step(std::size_t count) { E.many256(iv, ptrs, states, count); }
+  void advance(std::size_t lane, std::uint32_t hash) {
+    sha256_state_to_bytes(blocks[lane] + kAdrscBytes, states[lane], n);
+    store_be32(blocks[lane] + kWord7At, hash);
+  }
+  void result(std::size_t lane, std::uint8_t *out) const { sha256_state_to_bytes(out, states[lane], n); }
+  void move(std::size_t to, std::size_t from) { std::memcpy(blocks[to], blocks[from], kSha256BlockBytes); }
+};
+
 template <const Sha2Engine &E>
 void sha2_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in, const std::uint32_t *start,
                       const std::uint32_t *steps) {
-  const slh_param &prm = *var->prm;
-  const std::size_t n = prm.n;
-  const std::uint32_t len = wots_len(prm);
-  const std::size_t width = E.width256;
   if (in == nullptr) {
-    // The secret values first, PRF batches with type WOTS_PRF, chain j and hash address 0.
-    set_type(var->adrs, kWotsPrf);
-    HashJob jobs[kMaxWidth];
-    for (std::uint32_t first = 0; first < len; first += static_cast<std::uint32_t>(width)) {
-      const std::size_t group = std::min<std::size_t>(width, len - first);
-      for (std::size_t i = 0; i < group; ++i) {
-        const auto j = static_cast<std::uint32_t>(first + i);
-        jobs[i] = {out + j * n, nullptr, nullptr, j, 0};
-      }
-      sha2_prf<E>(var, jobs, group);
-    }
+    chain_secret_values(var, out, E.width256,
+                        [var](const HashJob *jobs, std::size_t count) { sha2_prf<E>(var, jobs, count); });
     in = out;
   }
   set_type(var->adrs, kWotsHash);
-  std::uint32_t iv[8];
-  sha256_state_from_bytes(iv, var->sha256_prefix.state);
-  alignas(32) std::uint8_t blocks[kMaxWidth][kSha256BlockBytes];
-  std::uint32_t states[kMaxWidth][8];
-  const std::uint8_t *ptrs[kMaxWidth];
-  struct Lane {
-    std::uint32_t chain, hash, left;
-  } lanes[kMaxWidth];
-  for (std::size_t i = 0; i < kMaxWidth; ++i) ptrs[i] = blocks[i];
-  // The block of every lane: ADRSc (type WOTS_HASH, the caller's key pair), value, padding.
-  std::uint8_t tmpl[kSha256BlockBytes];
-  compress_address(tmpl, var->adrs);
-  pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
-
-  const std::uint32_t full_chain = wots_w(prm) - 1;
-  std::size_t active = 0;
-  std::uint32_t next = 0;
-  auto refill = [&] {
-    while (active < width && next < len) {
-      const std::uint32_t j = next++;
-      const std::uint32_t first_hash = start != nullptr ? start[j] : 0;
-      const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
-      if (chain_steps == 0) {
-        std::memmove(out + j * n, in + j * n, n);
-        continue;
-      }
-      lanes[active] = {j, first_hash, chain_steps};
-      std::uint8_t *b = blocks[active];
-      std::memcpy(b, tmpl, kSha256BlockBytes);
-      store_be32(b + kWord6At, j);
-      store_be32(b + kWord7At, first_hash);
-      std::memcpy(b + kAdrscBytes, in + j * n, n);
-      ++active;
-    }
-  };
-  refill();
-  while (active > 0) {
-    E.many256(iv, ptrs, states, active);
-    for (std::size_t i = active; i-- > 0;) {
-      Lane &lane = lanes[i];
-      std::uint8_t *b = blocks[i];
-      if (--lane.left == 0) {
-        sha256_state_to_bytes(out + lane.chain * n, states[i], n);
-        // The last lane takes this one's place.
-        --active;
-        if (i != active) {
-          lane = lanes[active];
-          std::memcpy(b, blocks[active], kSha256BlockBytes);
-        }
-      } else {
-        sha256_state_to_bytes(b + kAdrscBytes, states[i], n);
-        store_be32(b + kWord7At, ++lane.hash);
-      }
-    }
-    refill();
-  }
-  vesk::quick_wipe(blocks, sizeof blocks);
-  vesk::quick_wipe(states, sizeof states);
+  Sha2ChainLanes<E> lanes(var);
+  run_chain_lanes(lanes, E.width256, *var->prm, out, in, start, steps);
 }
 
 // T_l: SHA-256 of the prefix block, ADRSc and in_len bytes through the engine's single-stream

@@ -1,8 +1,7 @@
 // The batched operations of the SHAKE sets on the Keccak lane layer: every F, H, PRF and chain
 // step is one SHAKE256 stream over PK.seed || ADRS || input, and a batch hands its streams to
 // vesk::fips202::hash_streams, which runs them four lanes at a time. WOTS+ chains keep a pool of
-// lanes, each following one chain and taking the next chain when its own ends, so chains of
-// different lengths run together.
+// lanes (chain_lanes.h).
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "fips202/lanes.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/batch.h"
+#include "slhdsa/engine/chain_lanes.h"
 #include "slhdsa/engine/params.h"
 
 namespace slhdsa {
@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint16_t kShake256Rate = 136;
 constexpr std::uint8_t kShakeDomain = 0x1F;
 // Streams handed over at once: a multiple of the four Keccak lanes.
-constexpr std::size_t kGroup = 8;
+constexpr std::size_t kGroup = kMaxChainLanes;
 // PK.seed, ADRS and the largest input (H: two nodes).
 constexpr std::size_t kMaxInput = kMaxN + kAddressBytes + 2 * kMaxN;
 constexpr std::size_t kWord6At = 24;
@@ -66,80 +66,60 @@ void shake_batch_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
   tweak_batch<Tweak::kPrf>(var, jobs, count);
 }
 
-void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
-                             const std::uint32_t *start, const std::uint32_t *steps) {
-  const slh_param &prm = *var->prm;
-  const std::size_t n = prm.n;
-  const std::uint32_t len = wots_len(prm);
-  if (in == nullptr) {
-    // The secret values first: PRF with type WOTS_PRF, chain j, hash address 0.
-    set_type(var->adrs, kWotsPrf);
-    HashJob jobs[kGroup];
-    for (std::uint32_t first = 0; first < len; first += kGroup) {
-      const std::size_t group = std::min<std::size_t>(kGroup, len - first);
-      for (std::size_t i = 0; i < group; ++i) {
-        const auto j = static_cast<std::uint32_t>(first + i);
-        jobs[i] = {out + j * n, nullptr, nullptr, j, 0};
-      }
-      shake_batch_prf(var, jobs, group);
-    }
-    in = out;
-  }
-  set_type(var->adrs, kWotsHash);
-  const std::size_t value_at = n + kAddressBytes;
-  const std::size_t in_len = value_at + n;
+// The lanes of the WOTS+ chains: each lane's stream input PK.seed || ADRS || value (type
+// WOTS_HASH, the caller's key pair) and its output.
+struct ShakeChainLanes {
+  std::size_t n, value_at, in_len;
+  const std::uint8_t *pk_seed;
+  const std::uint8_t *adrs;
   std::uint8_t inputs[kGroup][kMaxInput];
   std::uint8_t values[kGroup][kMaxN];
   vesk::fips202::Stream streams[kGroup];
-  struct Lane {
-    std::uint32_t chain, hash, left;
-  } lanes[kGroup];
 
-  const std::uint32_t full_chain = wots_w(prm) - 1;
-  std::size_t active = 0;
-  std::uint32_t next = 0;
-  auto refill = [&] {
-    while (active < kGroup && next < len) {
-      const std::uint32_t j = next++;
-      const std::uint32_t first_hash = start != nullptr ? start[j] : 0;
-      const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
-      if (chain_steps == 0) {
-        std::memmove(out + j * n, in + j * n, n);
-        continue;
-      }
-      lanes[active] = {j, first_hash, chain_steps};
-      std::uint8_t *p = inputs[active];
-      std::memcpy(p, var->pk_seed, n);
-      std::memcpy(p + n, var->adrs, kAddressBytes);
-      store_be32(p + n + kWord6At, j);
-      store_be32(p + n + kWord7At, first_hash);
-      std::memcpy(p + value_at, in + j * n, n);
-      ++active;
-    }
-  };
-  refill();
-  while (active > 0) {
-    for (std::size_t i = 0; i < active; ++i)
-      streams[i] = {inputs[i], in_len, values[i], n, kShake256Rate, kShakeDomain};
-    vesk::fips202::hash_streams(streams, active);
-    for (std::size_t i = active; i-- > 0;) {
-      Lane &lane = lanes[i];
-      if (--lane.left == 0) {
-        std::memcpy(out + lane.chain * n, values[i], n);
-        --active;
-        if (i != active) {
-          lane = lanes[active];
-          std::memcpy(inputs[i], inputs[active], in_len);
-        }
-      } else {
-        std::memcpy(inputs[i] + value_at, values[i], n);
-        store_be32(inputs[i] + n + kWord7At, ++lane.hash);
-      }
-    }
-    refill();
+  explicit ShakeChainLanes(const slh_var *var)
+      : n(var->prm->n),
+        value_at(n + kAddressBytes),
+        in_len(value_at + n),
+        pk_seed(var->pk_seed),
+        adrs(var->adrs) {}
+  ~ShakeChainLanes() {
+    vesk::quick_wipe(inputs, sizeof inputs);
+    vesk::quick_wipe(values, sizeof values);
   }
-  vesk::quick_wipe(inputs, sizeof inputs);
-  vesk::quick_wipe(values, sizeof values);
+  ShakeChainLanes(const ShakeChainLanes &) = delete;
+  ShakeChainLanes &operator=(const ShakeChainLanes &) = delete;
+
+  void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
+    std::uint8_t *p = inputs[lane];
+    std::memcpy(p, pk_seed, n);
+    std::memcpy(p + n, adrs, kAddressBytes);
+    store_be32(p + n + kWord6At, chain);
+    store_be32(p + n + kWord7At, hash);
+    std::memcpy(p + value_at, value, n);
+  }
+  void step(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      streams[i] = {inputs[i], in_len, values[i], n, kShake256Rate, kShakeDomain};
+    vesk::fips202::hash_streams(streams, count);
+  }
+  void advance(std::size_t lane, std::uint32_t hash) {
+    std::memcpy(inputs[lane] + value_at, values[lane], n);
+    store_be32(inputs[lane] + n + kWord7At, hash);
+  }
+  void result(std::size_t lane, std::uint8_t *out) const { std::memcpy(out, values[lane], n); }
+  void move(std::size_t to, std::size_t from) { std::memcpy(inputs[to], inputs[from], in_len); }
+};
+
+void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
+                             const std::uint32_t *start, const std::uint32_t *steps) {
+  if (in == nullptr) {
+    chain_secret_values(var, out, kGroup,
+                        [var](const HashJob *jobs, std::size_t count) { shake_batch_prf(var, jobs, count); });
+    in = out;
+  }
+  set_type(var->adrs, kWotsHash);
+  ShakeChainLanes lanes(var);
+  run_chain_lanes(lanes, kGroup, *var->prm, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {

@@ -29,71 +29,75 @@ Word load_be_word(const std::uint8_t *p) {
     return __builtin_bswap64(w);
 }
 
-// 32-bit and 64-bit element operations under one name, so that the rounds are written once.
-struct Avx2Words32 {
+// Vector operations on 32-bit or 64-bit elements, so that the rounds are written once.
+template <class Word>
+struct Avx2Words {
+  static constexpr int kBits = 8 * sizeof(Word);
+  template <int n>
+  static VESK_AVX2_INLINE __m256i shr_avx2(__m256i x) {
+    if constexpr (kBits == 32)
+      return _mm256_srli_epi32(x, n);
+    else
+      return _mm256_srli_epi64(x, n);
+  }
+  template <int n>
+  static VESK_AVX2_INLINE __m256i rotr_avx2(__m256i x) {
+    if constexpr (kBits == 32)
+      return _mm256_or_si256(_mm256_srli_epi32(x, n), _mm256_slli_epi32(x, kBits - n));
+    else
+      return _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, kBits - n));
+  }
+  static VESK_AVX2_INLINE __m256i add_avx2(__m256i a, __m256i b) {
+    if constexpr (kBits == 32)
+      return _mm256_add_epi32(a, b);
+    else
+      return _mm256_add_epi64(a, b);
+  }
+  static VESK_AVX2_INLINE __m256i broadcast_avx2(Word w) {
+    if constexpr (kBits == 32)
+      return _mm256_set1_epi32(static_cast<int>(w));
+    else
+      return _mm256_set1_epi64x(static_cast<long long>(w));
+  }
+  // FIPS 180-4 4.1.2 / 4.1.3: the big sigmas XOR three rotations, the small ones two rotations
+  // and a shift.
+  template <const int (&r)[3]>
+  static VESK_AVX2_INLINE __m256i big_sigma_avx2(__m256i x) {
+    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<r[0]>(x), rotr_avx2<r[1]>(x)), rotr_avx2<r[2]>(x));
+  }
+  template <const int (&r)[3]>
+  static VESK_AVX2_INLINE __m256i small_sigma_avx2(__m256i x) {
+    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<r[0]>(x), rotr_avx2<r[1]>(x)), shr_avx2<r[2]>(x));
+  }
+};
+
+// The two functions: word size, rounds, lanes per vector, block size, round constants and the
+// rotation amounts of the sigmas (Section 4.1.2 for SHA-256, 4.1.3 for SHA-512).
+struct Sha256Avx2 {
   using Word = std::uint32_t;
   static constexpr int kRounds = 64;
   static constexpr std::size_t kLanes = kAvx2Sha256Lanes;
   static constexpr std::size_t kBlock = kSha256BlockBytes;
-  template <int n>
-  static VESK_AVX2_INLINE __m256i rotr_avx2(__m256i x) {
-    return _mm256_or_si256(_mm256_srli_epi32(x, n), _mm256_slli_epi32(x, 32 - n));
-  }
-  template <int n>
-  static VESK_AVX2_INLINE __m256i shr_avx2(__m256i x) {
-    return _mm256_srli_epi32(x, n);
-  }
-  static VESK_AVX2_INLINE __m256i add_avx2(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
-  static VESK_AVX2_INLINE __m256i broadcast_avx2(Word w) { return _mm256_set1_epi32(static_cast<int>(w)); }
-  static VESK_AVX2_INLINE __m256i big_sigma0_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<2>(x), rotr_avx2<13>(x)), rotr_avx2<22>(x));
-  }
-  static VESK_AVX2_INLINE __m256i big_sigma1_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<6>(x), rotr_avx2<11>(x)), rotr_avx2<25>(x));
-  }
-  static VESK_AVX2_INLINE __m256i small_sigma0_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<7>(x), rotr_avx2<18>(x)), shr_avx2<3>(x));
-  }
-  static VESK_AVX2_INLINE __m256i small_sigma1_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<17>(x), rotr_avx2<19>(x)), shr_avx2<10>(x));
-  }
   static constexpr const auto &kK = vesk::hash::sha256_round_constants;
+  static constexpr int kBig0[3] = {2, 13, 22}, kBig1[3] = {6, 11, 25};
+  static constexpr int kSmall0[3] = {7, 18, 3}, kSmall1[3] = {17, 19, 10};
 };
 
-struct Avx2Words64 {
+struct Sha512Avx2 {
   using Word = std::uint64_t;
   static constexpr int kRounds = 80;
   static constexpr std::size_t kLanes = kAvx2Sha512Lanes;
   static constexpr std::size_t kBlock = kSha512BlockBytes;
-  template <int n>
-  static VESK_AVX2_INLINE __m256i rotr_avx2(__m256i x) {
-    return _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - n));
-  }
-  template <int n>
-  static VESK_AVX2_INLINE __m256i shr_avx2(__m256i x) {
-    return _mm256_srli_epi64(x, n);
-  }
-  static VESK_AVX2_INLINE __m256i add_avx2(__m256i a, __m256i b) { return _mm256_add_epi64(a, b); }
-  static VESK_AVX2_INLINE __m256i broadcast_avx2(Word w) { return _mm256_set1_epi64x(static_cast<long long>(w)); }
-  static VESK_AVX2_INLINE __m256i big_sigma0_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<28>(x), rotr_avx2<34>(x)), rotr_avx2<39>(x));
-  }
-  static VESK_AVX2_INLINE __m256i big_sigma1_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<14>(x), rotr_avx2<18>(x)), rotr_avx2<41>(x));
-  }
-  static VESK_AVX2_INLINE __m256i small_sigma0_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<1>(x), rotr_avx2<8>(x)), shr_avx2<7>(x));
-  }
-  static VESK_AVX2_INLINE __m256i small_sigma1_avx2(__m256i x) {
-    return _mm256_xor_si256(_mm256_xor_si256(rotr_avx2<19>(x), rotr_avx2<61>(x)), shr_avx2<6>(x));
-  }
   static constexpr const auto &kK = vesk::hash::sha512_round_constants;
+  static constexpr int kBig0[3] = {28, 34, 39}, kBig1[3] = {14, 18, 41};
+  static constexpr int kSmall0[3] = {1, 8, 7}, kSmall1[3] = {19, 61, 6};
 };
 
 template <class T>
 VESK_AVX2_FN void many_avx2(const typename T::Word *iv, const std::uint8_t *const *blocks,
                             typename T::Word (*out)[8], std::size_t count) {
   using Word = typename T::Word;
+  using V = Avx2Words<Word>;
   static const std::uint8_t kZeroBlock[T::kBlock] = {};
   // Transpose: words[t][lane] is message word t of the lane's block.
   alignas(32) Word words[16][T::kLanes];
@@ -106,32 +110,32 @@ VESK_AVX2_FN void many_avx2(const typename T::Word *iv, const std::uint8_t *cons
   for (int t = 0; t < 16; ++t) w[t] = _mm256_load_si256(reinterpret_cast<const __m256i *>(words[t]));
   __m256i s[8];
 #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) s[i] = T::broadcast_avx2(iv[i]);
+  for (int i = 0; i < 8; ++i) s[i] = V::broadcast_avx2(iv[i]);
   __m256i a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
 #pragma GCC unroll 80
   for (int t = 0; t < T::kRounds; ++t) {
     if (t >= 16) {
-      w[t & 15] = T::add_avx2(T::add_avx2(w[t & 15], T::small_sigma1_avx2(w[(t - 2) & 15])),
-                              T::add_avx2(w[(t - 7) & 15], T::small_sigma0_avx2(w[(t - 15) & 15])));
+      w[t & 15] = V::add_avx2(V::add_avx2(w[t & 15], V::template small_sigma_avx2<T::kSmall1>(w[(t - 2) & 15])),
+                              V::add_avx2(w[(t - 7) & 15], V::template small_sigma_avx2<T::kSmall0>(w[(t - 15) & 15])));
     }
     const __m256i choose = _mm256_xor_si256(g, _mm256_and_si256(e, _mm256_xor_si256(f, g)));
     const __m256i majority =
         _mm256_xor_si256(b, _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(b, c)));
-    const __m256i t1 = T::add_avx2(T::add_avx2(T::add_avx2(h, T::big_sigma1_avx2(e)), choose),
-                                   T::add_avx2(T::broadcast_avx2(T::kK[t]), w[t & 15]));
-    const __m256i t2 = T::add_avx2(T::big_sigma0_avx2(a), majority);
+    const __m256i t1 = V::add_avx2(V::add_avx2(V::add_avx2(h, V::template big_sigma_avx2<T::kBig1>(e)), choose),
+                                   V::add_avx2(V::broadcast_avx2(T::kK[t]), w[t & 15]));
+    const __m256i t2 = V::add_avx2(V::template big_sigma_avx2<T::kBig0>(a), majority);
     h = g;
     g = f;
     f = e;
-    e = T::add_avx2(d, t1);
+    e = V::add_avx2(d, t1);
     d = c;
     c = b;
     b = a;
-    a = T::add_avx2(t1, t2);
+    a = V::add_avx2(t1, t2);
   }
-  const __m256i result[8] = {T::add_avx2(a, s[0]), T::add_avx2(b, s[1]), T::add_avx2(c, s[2]),
-                             T::add_avx2(d, s[3]), T::add_avx2(e, s[4]), T::add_avx2(f, s[5]),
-                             T::add_avx2(g, s[6]), T::add_avx2(h, s[7])};
+  const __m256i result[8] = {V::add_avx2(a, s[0]), V::add_avx2(b, s[1]), V::add_avx2(c, s[2]),
+                             V::add_avx2(d, s[3]), V::add_avx2(e, s[4]), V::add_avx2(f, s[5]),
+                             V::add_avx2(g, s[6]), V::add_avx2(h, s[7])};
   alignas(32) Word state[8][T::kLanes];
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) _mm256_store_si256(reinterpret_cast<__m256i *>(state[i]), result[i]);
@@ -146,12 +150,12 @@ VESK_AVX2_FN void many_avx2(const typename T::Word *iv, const std::uint8_t *cons
 
 VESK_AVX2_FN void sha256_many_avx2(const std::uint32_t *iv, const std::uint8_t *const *blocks,
                                    std::uint32_t (*out)[8], std::size_t count) noexcept {
-  many_avx2<Avx2Words32>(iv, blocks, out, count);
+  many_avx2<Sha256Avx2>(iv, blocks, out, count);
 }
 
 VESK_AVX2_FN void sha512_many_avx2(const std::uint64_t *iv, const std::uint8_t *const *blocks,
                                    std::uint64_t (*out)[8], std::size_t count) noexcept {
-  many_avx2<Avx2Words64>(iv, blocks, out, count);
+  many_avx2<Sha512Avx2>(iv, blocks, out, count);
 }
 
 }  // namespace slhdsa
