@@ -34,9 +34,7 @@ struct Fixture {
   }
 };
 
-void label(benchmark::State &state, const slh_param *prm) {
-  state.SetLabel(slhdsa::batch_ops(*prm).path);
-}
+void label(benchmark::State &state, const slh_param *prm) { state.SetLabel(slhdsa::batch_ops(*prm).path); }
 
 void BM_keygen(benchmark::State &state, const slh_param *prm, bool portable) {
   Path path(portable);
@@ -71,12 +69,12 @@ void BM_verify(benchmark::State &state, const slh_param *prm, bool portable) {
   label(state, prm);
 }
 
-#define VESK_SLHDSA_BENCH(set)                                                                             \
-  BENCHMARK_CAPTURE(BM_keygen, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMillisecond);        \
-  BENCHMARK_CAPTURE(BM_keygen, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMillisecond);     \
-  BENCHMARK_CAPTURE(BM_sign, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMillisecond);          \
-  BENCHMARK_CAPTURE(BM_sign, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMillisecond);       \
-  BENCHMARK_CAPTURE(BM_verify, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMicrosecond);        \
+#define VESK_SLHDSA_BENCH(set)                                                                       \
+  BENCHMARK_CAPTURE(BM_keygen, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMillisecond);    \
+  BENCHMARK_CAPTURE(BM_keygen, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_sign, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMillisecond);      \
+  BENCHMARK_CAPTURE(BM_sign, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMillisecond);   \
+  BENCHMARK_CAPTURE(BM_verify, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMicrosecond);    \
   BENCHMARK_CAPTURE(BM_verify, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMicrosecond);
 
 VESK_SLHDSA_BENCH(sha2_128s)
@@ -120,7 +118,8 @@ void BM_Sha256Block_ShaNi(benchmark::State &state) {
     state.SkipWithError("processor lacks the SHA extensions");
     return;
   }
-  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_shani, static_cast<std::size_t>(state.range(0)));
+  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_shani,
+                                     static_cast<std::size_t>(state.range(0)));
 }
 BENCHMARK(BM_Sha256Block_ShaNi)->DenseRange(1, 4)->ArgName("streams");
 

@@ -87,8 +87,8 @@ std::atomic<const BatchOps *> g_forced_shake{nullptr};
 
 }  // namespace
 
-const BatchOps kPortableBatch = {"portable", portable_f, portable_h, portable_prf, portable_wots_chains,
-                                 portable_tl};
+const BatchOps kPortableBatch = {"portable",   portable_f,           portable_h,
+                                 portable_prf, portable_wots_chains, portable_tl};
 
 const BatchOps &batch_ops(const slh_param &prm) noexcept {
   if (vesk::cpu::portable_only()) return kPortableBatch;

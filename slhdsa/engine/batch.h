@@ -54,9 +54,9 @@ void force_batch_ops(const BatchOps *sha2, const BatchOps *shake) noexcept;
 
 // The portable table of any record, and the fast SHA2 / SHAKE tables (defined with their hashing).
 extern const BatchOps kPortableBatch;
-extern const BatchOps kSha2ShaNiBatch;        // SHA-256 with the SHA extensions, portable SHA-512
-extern const BatchOps kSha2ShaNiAvx2Batch;    // SHA-256 with the SHA extensions, AVX2 4-way SHA-512
-extern const BatchOps kSha2Avx2Batch;         // AVX2 8-way SHA-256 and 4-way SHA-512
-extern const BatchOps kShakeLanesBatch;       // the 4-way Keccak lane layer
+extern const BatchOps kSha2ShaNiBatch;      // SHA-256 with the SHA extensions, portable SHA-512
+extern const BatchOps kSha2ShaNiAvx2Batch;  // SHA-256 with the SHA extensions, AVX2 4-way SHA-512
+extern const BatchOps kSha2Avx2Batch;       // AVX2 8-way SHA-256 and 4-way SHA-512
+extern const BatchOps kShakeLanesBatch;     // the 4-way Keccak lane layer
 
 }  // namespace slhdsa

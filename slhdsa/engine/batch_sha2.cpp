@@ -20,10 +20,12 @@ namespace {
 // A processor class: its SHA-256 and SHA-512 compressions and how many each runs at once.
 struct Sha2Engine {
   std::size_t width256;
-  void (*many256)(const std::uint32_t *, const std::uint8_t *const *, std::uint32_t (*)[8], std::size_t) noexcept;
+  void (*many256)(const std::uint32_t *, const std::uint8_t *const *, std::uint32_t (*)[8],
+                  std::size_t) noexcept;
   void (*blocks256)(std::uint32_t *, const std::uint8_t *, std::size_t) noexcept;
   std::size_t width512;
-  void (*many512)(const std::uint64_t *, const std::uint8_t *const *, std::uint64_t (*)[8], std::size_t) noexcept;
+  void (*many512)(const std::uint64_t *, const std::uint8_t *const *, std::uint64_t (*)[8],
+                  std::size_t) noexcept;
 };
 
 constexpr std::size_t kMaxWidth = kMaxChainLanes;
@@ -51,8 +53,12 @@ struct Lanes<std::uint32_t, kSha256BlockBytes> {
                    std::uint32_t (*out)[8], std::size_t count) {
     e.many256(iv, b, out, count);
   }
-  static void iv(const slh_var *var, std::uint32_t *words) { sha256_state_from_bytes(words, var->sha256_prefix.state); }
-  static void value(std::uint8_t *out, const std::uint32_t *words, std::size_t n) { sha256_state_to_bytes(out, words, n); }
+  static void iv(const slh_var *var, std::uint32_t *words) {
+    sha256_state_from_bytes(words, var->sha256_prefix.state);
+  }
+  static void value(std::uint8_t *out, const std::uint32_t *words, std::size_t n) {
+    sha256_state_to_bytes(out, words, n);
+  }
 };
 
 template <>
@@ -62,8 +68,12 @@ struct Lanes<std::uint64_t, kSha512BlockBytes> {
                    std::uint64_t (*out)[8], std::size_t count) {
     e.many512(iv, b, out, count);
   }
-  static void iv(const slh_var *var, std::uint64_t *words) { sha512_state_from_bytes(words, var->sha512_prefix.state); }
-  static void value(std::uint8_t *out, const std::uint64_t *words, std::size_t n) { sha512_state_to_bytes(out, words, n); }
+  static void iv(const slh_var *var, std::uint64_t *words) {
+    sha512_state_from_bytes(words, var->sha512_prefix.state);
+  }
+  static void value(std::uint8_t *out, const std::uint64_t *words, std::size_t n) {
+    sha512_state_to_bytes(out, words, n);
+  }
 };
 
 enum class Tweak { kF, kH, kPrf };
@@ -225,7 +235,8 @@ void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_
   sha256_state_to_bytes(out, state, n);
 }
 
-constexpr Sha2Engine kShaNi = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, 4, sha512_many_portable};
+constexpr Sha2Engine kShaNi = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, 4,
+                               sha512_many_portable};
 constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, kAvx2Sha512Lanes,
                                    sha512_many_avx2};
 constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable, kAvx2Sha512Lanes,

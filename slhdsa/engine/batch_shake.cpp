@@ -128,7 +128,7 @@ void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std
 
 }  // namespace
 
-const BatchOps kShakeLanesBatch = {"AVX2 Keccak x4", shake_batch_f, shake_batch_h, shake_batch_prf,
-                                   shake_batch_wots_chains, shake_batch_tl};
+const BatchOps kShakeLanesBatch = {"AVX2 Keccak x4", shake_batch_f,           shake_batch_h,
+                                   shake_batch_prf,  shake_batch_wots_chains, shake_batch_tl};
 
 }  // namespace slhdsa

@@ -41,7 +41,8 @@ void words_to_bytes(std::uint8_t *bytes, const Word *words, std::size_t len) noe
     std::memcpy(bytes + sizeof(Word) * i, &w, sizeof w);
   }
   for (std::size_t i = whole * sizeof(Word); i < len; ++i)
-    bytes[i] = static_cast<std::uint8_t>(words[i / sizeof(Word)] >> (8 * (sizeof(Word) - 1 - i % sizeof(Word))));
+    bytes[i] =
+        static_cast<std::uint8_t>(words[i / sizeof(Word)] >> (8 * (sizeof(Word) - 1 - i % sizeof(Word))));
 }
 
 template <class Traits, class Word, std::size_t kBlock, std::size_t kRounds>
@@ -70,13 +71,13 @@ void sha512_state_to_bytes(std::uint8_t *bytes, const std::uint64_t *words, std:
 }
 
 void sha256_blocks_portable(std::uint32_t *state, const std::uint8_t *blocks, std::size_t nblocks) noexcept {
-  blocks_portable<vesk::hash::Sha256Traits, std::uint32_t, kSha256BlockBytes>(state, blocks, nblocks,
-                                                                              vesk::hash::sha256_round_constants);
+  blocks_portable<vesk::hash::Sha256Traits, std::uint32_t, kSha256BlockBytes>(
+      state, blocks, nblocks, vesk::hash::sha256_round_constants);
 }
 
 void sha512_blocks_portable(std::uint64_t *state, const std::uint8_t *blocks, std::size_t nblocks) noexcept {
-  blocks_portable<vesk::hash::Sha512Traits, std::uint64_t, kSha512BlockBytes>(state, blocks, nblocks,
-                                                                              vesk::hash::sha512_round_constants);
+  blocks_portable<vesk::hash::Sha512Traits, std::uint64_t, kSha512BlockBytes>(
+      state, blocks, nblocks, vesk::hash::sha512_round_constants);
 }
 
 void sha256_many_portable(const std::uint32_t *iv, const std::uint8_t *const *blocks, std::uint32_t (*out)[8],

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include <cstring>
 
 #include "slhdsa/engine/batch.h"
@@ -74,7 +73,8 @@ void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, std::
     // Level by level: node i of height t is H(node 2i, node 2i + 1) of height t - 1, in place.
     for (std::uint32_t t = 1; t <= chunk_height; ++t) {
       const std::uint32_t count = chunk_leaves >> t;
-      for (std::uint32_t i = 0; i < count; ++i) jobs[i] = {chunk[i], chunk[2 * i], chunk[2 * i + 1], t, (leaf0 >> t) + i};
+      for (std::uint32_t i = 0; i < count; ++i)
+        jobs[i] = {chunk[i], chunk[2 * i], chunk[2 * i + 1], t, (leaf0 >> t) + i};
       merge(jobs, count);
     }
     std::memcpy(slot(top), chunk[0], n);

@@ -28,8 +28,8 @@ struct TableCase {
 // One set per family and size (n = 16, 24, 32), each with the fast tables it can run.
 std::vector<TableCase> table_cases() {
   std::vector<TableCase> out;
-  for (const slh_param *prm : {&slh_dsa_sha2_128f, &slh_dsa_sha2_192f, &slh_dsa_sha2_256f, &slh_dsa_shake_128f,
-                               &slh_dsa_shake_192f, &slh_dsa_shake_256f})
+  for (const slh_param *prm : {&slh_dsa_sha2_128f, &slh_dsa_sha2_192f, &slh_dsa_sha2_256f,
+                               &slh_dsa_shake_128f, &slh_dsa_shake_192f, &slh_dsa_shake_256f})
     for (const PathCase &p : paths_for(prm))
       if (p.table != &slhdsa::kPortableBatch) out.push_back({prm, p});
   return out;
@@ -74,7 +74,8 @@ TEST_P(BatchTables, TweakableHashesForEveryLaneCount) {
       std::vector<HashJob> jobs_expected(count), jobs_got(count);
       for (std::size_t i = 0; i < count; ++i) {
         const auto w6 = static_cast<std::uint32_t>(rng_()), w7 = static_cast<std::uint32_t>(rng_());
-        jobs_expected[i] = {expected.data() + i * n_, in.data() + 2 * i * n_, in.data() + (2 * i + 1) * n_, w6, w7};
+        jobs_expected[i] = {expected.data() + i * n_, in.data() + 2 * i * n_, in.data() + (2 * i + 1) * n_,
+                            w6, w7};
         jobs_got[i] = {got.data() + i * n_, in.data() + 2 * i * n_, in.data() + (2 * i + 1) * n_, w6, w7};
       }
       (portable().*op.op)(&var_, jobs_expected.data(), count);
@@ -92,7 +93,8 @@ TEST_P(BatchTables, LevelInPlace) {
     std::vector<HashJob> je(count), jg(count);
     for (std::size_t i = 0; i < count; ++i) {
       const auto index = static_cast<std::uint32_t>(i + 5);
-      je[i] = {expected.data() + i * n_, expected.data() + 2 * i * n_, expected.data() + (2 * i + 1) * n_, 3, index};
+      je[i] = {expected.data() + i * n_, expected.data() + 2 * i * n_, expected.data() + (2 * i + 1) * n_, 3,
+               index};
       jg[i] = {got.data() + i * n_, got.data() + 2 * i * n_, got.data() + (2 * i + 1) * n_, 3, index};
     }
     portable().h(&var_, je.data(), count);
@@ -110,7 +112,8 @@ TEST_P(BatchTables, WotsChainsOfEqualAndUnequalLength) {
   const std::uint32_t len = slhdsa::wots_len(*GetParam().prm);
   const std::size_t bytes = len * n_;
   slhdsa::set_key_pair(var_.adrs, 77);
-  auto run = [&](const BatchOps &ops, const std::uint8_t *in, const std::uint32_t *start, const std::uint32_t *steps) {
+  auto run = [&](const BatchOps &ops, const std::uint8_t *in, const std::uint32_t *start,
+                 const std::uint32_t *steps) {
     Bytes out(bytes, 0);
     ops.wots_chains(&var_, out.data(), in, start, steps);
     return to_hex(out);
@@ -120,7 +123,8 @@ TEST_P(BatchTables, WotsChainsOfEqualAndUnequalLength) {
     digits[j] = static_cast<std::uint32_t>(rng_() % 16);
     rest[j] = 15 - digits[j];
   }
-  EXPECT_EQ(run(fast(), nullptr, nullptr, nullptr), run(portable(), nullptr, nullptr, nullptr)) << "whole chains";
+  EXPECT_EQ(run(fast(), nullptr, nullptr, nullptr), run(portable(), nullptr, nullptr, nullptr))
+      << "whole chains";
   EXPECT_EQ(run(fast(), nullptr, nullptr, digits.data()), run(portable(), nullptr, nullptr, digits.data()))
       << "signing chains";
   EXPECT_EQ(run(fast(), nullptr, nullptr, zeros.data()), run(portable(), nullptr, nullptr, zeros.data()))

@@ -64,7 +64,8 @@ class CrossPath : public testing::TestWithParam<SetCase> {
         len = slh_sign_internal(sig.data(), msg.data(), msg.size(), sk_.data(), rnd, prm);
         break;
       case Form::kPreHash:
-        len = hash_slh_sign(sig.data(), msg.data(), msg.size(), ctx.data(), ctx.size(), ph, sk_.data(), rnd, prm);
+        len = hash_slh_sign(sig.data(), msg.data(), msg.size(), ctx.data(), ctx.size(), ph, sk_.data(), rnd,
+                            prm);
         break;
     }
     EXPECT_EQ(len, sig.size());
@@ -75,7 +76,8 @@ class CrossPath : public testing::TestWithParam<SetCase> {
     const slh_param *prm = GetParam().prm;
     switch (s.form) {
       case Form::kPure:
-        return slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(), pk_.data(), prm);
+        return slh_verify(msg.data(), msg.size(), sig.data(), sig.size(), ctx.data(), ctx.size(), pk_.data(),
+                          prm);
       case Form::kInternal:
         return slh_verify_internal(msg.data(), msg.size(), sig.data(), sig.size(), pk_.data(), prm);
       case Form::kPreHash:
@@ -91,9 +93,9 @@ class CrossPath : public testing::TestWithParam<SetCase> {
     const Bytes addrnd = random_bytes(GetParam().prm->n);
     static const char *const kHashes[] = {"SHA2-256", "SHA2-512", "SHA3-256", "SHAKE-256", "SHA2-512/224"};
     const char *ph = kHashes[rng_() % 5];
-    const std::string what = "form " + std::to_string(static_cast<int>(s.form)) + (s.hedged ? " hedged" : "") +
-                             ", message " + std::to_string(msg.size()) + ", context " +
-                             std::to_string(ctx.size()) + ", " + ph;
+    const std::string what = "form " + std::to_string(static_cast<int>(s.form)) +
+                             (s.hedged ? " hedged" : "") + ", message " + std::to_string(msg.size()) +
+                             ", context " + std::to_string(ctx.size()) + ", " + ph;
     const Bytes fast = sign(s, msg, ctx, addrnd, ph);
     Bytes portable_sig;
     {
@@ -104,7 +106,8 @@ class CrossPath : public testing::TestWithParam<SetCase> {
 
     Bytes corrupted = portable_sig;
     corrupted[rng_() % corrupted.size()] ^= static_cast<std::uint8_t>(1u << (rng_() % 8));
-    EXPECT_EQ(verify(s, msg, ctx, portable_sig, ph), 1) << "fast path verifies the portable signature, " << what;
+    EXPECT_EQ(verify(s, msg, ctx, portable_sig, ph), 1)
+        << "fast path verifies the portable signature, " << what;
     EXPECT_EQ(verify(s, msg, ctx, corrupted, ph), 0) << "fast path, corrupted, " << what;
     UsePath path(portable());
     EXPECT_EQ(verify(s, msg, ctx, fast, ph), 1) << "portable path verifies the fast signature, " << what;
@@ -117,9 +120,9 @@ class CrossPath : public testing::TestWithParam<SetCase> {
 
 TEST_P(CrossPath, EveryFormOnBothPaths) {
   make_keys();
-  for (const Signature s : {Signature{Form::kPure, true}, Signature{Form::kPure, false},
-                            Signature{Form::kInternal, true}, Signature{Form::kPreHash, true},
-                            Signature{Form::kPreHash, false}})
+  for (const Signature s :
+       {Signature{Form::kPure, true}, Signature{Form::kPure, false}, Signature{Form::kInternal, true},
+        Signature{Form::kPreHash, true}, Signature{Form::kPreHash, false}})
     check(s);
 }
 

@@ -14,18 +14,21 @@
 #include "tests/slhdsa/slhdsa_cases.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#define VESK_STACK_TEST_SKIP 1
+#define VESK_STACK_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VESK_STACK_TEST_SKIP 1
+#define VESK_STACK_UNDER_ASAN 1
 #endif
-#endif
-#if !defined(NDEBUG)
-#define VESK_STACK_TEST_SKIP 1
 #endif
 
 namespace vesk::test::slh {
 namespace {
+
+#if defined(VESK_STACK_UNDER_ASAN) || !defined(NDEBUG)
+constexpr bool kDepthsMeaningful = false;
+#else
+constexpr bool kDepthsMeaningful = true;
+#endif
 
 constexpr std::size_t kEarlierKeygenPeak = 4392;
 constexpr std::size_t kEarlierSignPeak = 4696;
@@ -77,9 +80,8 @@ void sign(const slh_param *prm) {
 class StackPeak : public testing::TestWithParam<SetPath> {};
 
 TEST_P(StackPeak, KeyGenerationAndSigning) {
-#if defined(VESK_STACK_TEST_SKIP)
-  GTEST_SKIP() << "stack depths are meaningful in optimised builds without AddressSanitizer";
-#else
+  if (!kDepthsMeaningful)
+    GTEST_SKIP() << "stack depths are meaningful in optimised builds without AddressSanitizer";
   UsePath path(GetParam().path);
   const slh_param *prm = GetParam().set.prm;
   const std::size_t idle = stack_depth(nullptr, nullptr);
@@ -89,7 +91,6 @@ TEST_P(StackPeak, KeyGenerationAndSigning) {
   EXPECT_LE(sign_peak, kEarlierSignPeak + kAllowedGrowth);
   RecordProperty("keygen_peak", static_cast<int>(keygen_peak));
   RecordProperty("sign_peak", static_cast<int>(sign_peak));
-#endif
 }
 
 // The fast sets: the small sets of a size run the same frames (every buffer is sized for the

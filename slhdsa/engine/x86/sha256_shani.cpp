@@ -83,7 +83,8 @@ VESK_SHANI_INLINE void compress_streams_shani(__m128i (&abef)[kStreams], __m128i
 }
 
 template <std::size_t kStreams>
-VESK_SHANI_FN void many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks, std::uint32_t (*out)[8]) {
+VESK_SHANI_FN void many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks,
+                              std::uint32_t (*out)[8]) {
   __m128i abef[kStreams], cdgh[kStreams];
   __m128i abef0, cdgh0;
   load_state_shani(iv, abef0, cdgh0);
@@ -111,11 +112,20 @@ VESK_SHANI_FN void sha256_blocks_shani(std::uint32_t *state, const std::uint8_t 
 VESK_SHANI_FN void sha256_many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks,
                                      std::uint32_t (*out)[8], std::size_t count) noexcept {
   switch (count) {
-    case 1: many_shani<1>(iv, blocks, out); break;
-    case 2: many_shani<2>(iv, blocks, out); break;
-    case 3: many_shani<3>(iv, blocks, out); break;
-    case 4: many_shani<4>(iv, blocks, out); break;
-    default: break;
+    case 1:
+      many_shani<1>(iv, blocks, out);
+      break;
+    case 2:
+      many_shani<2>(iv, blocks, out);
+      break;
+    case 3:
+      many_shani<3>(iv, blocks, out);
+      break;
+    case 4:
+      many_shani<4>(iv, blocks, out);
+      break;
+    default:
+      break;
   }
 }
 

@@ -115,14 +115,16 @@ VESK_AVX2_FN void many_avx2(const typename T::Word *iv, const std::uint8_t *cons
 #pragma GCC unroll 80
   for (int t = 0; t < T::kRounds; ++t) {
     if (t >= 16) {
-      w[t & 15] = V::add_avx2(V::add_avx2(w[t & 15], V::template small_sigma_avx2<T::kSmall1>(w[(t - 2) & 15])),
-                              V::add_avx2(w[(t - 7) & 15], V::template small_sigma_avx2<T::kSmall0>(w[(t - 15) & 15])));
+      w[t & 15] = V::add_avx2(
+          V::add_avx2(w[t & 15], V::template small_sigma_avx2<T::kSmall1>(w[(t - 2) & 15])),
+          V::add_avx2(w[(t - 7) & 15], V::template small_sigma_avx2<T::kSmall0>(w[(t - 15) & 15])));
     }
     const __m256i choose = _mm256_xor_si256(g, _mm256_and_si256(e, _mm256_xor_si256(f, g)));
     const __m256i majority =
         _mm256_xor_si256(b, _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(b, c)));
-    const __m256i t1 = V::add_avx2(V::add_avx2(V::add_avx2(h, V::template big_sigma_avx2<T::kBig1>(e)), choose),
-                                   V::add_avx2(V::broadcast_avx2(T::kK[t]), w[t & 15]));
+    const __m256i t1 =
+        V::add_avx2(V::add_avx2(V::add_avx2(h, V::template big_sigma_avx2<T::kBig1>(e)), choose),
+                    V::add_avx2(V::broadcast_avx2(T::kK[t]), w[t & 15]));
     const __m256i t2 = V::add_avx2(V::template big_sigma_avx2<T::kBig0>(a), majority);
     h = g;
     g = f;
