@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "fips202/keccak.h"
 #include "vesk/hash.h"
 
 namespace {
@@ -21,6 +22,56 @@ void BM_KeccakF1600_Portable(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeccakF1600_Portable);
+
+// The single-state variants side by side, called directly, and the dispatching entry point.
+template <void (*Permute)(std::uint64_t *) noexcept>
+void BM_KeccakF1600_Variant(benchmark::State &state) {
+  if (Permute == vesk::fips202::keccakf1600_permute_bmi2 && !vesk::cpu::bmi2_usable()) {
+    state.SkipWithError("processor lacks BMI1/BMI2");
+    return;
+  }
+  uint64_t s[25] = {1};
+  for (auto _ : state) {
+    Permute(s);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeccakF1600_Variant<vesk::fips202::keccakf1600_permute_portable>)
+    ->Name("BM_KeccakF1600_PortableVariant");
+BENCHMARK(BM_KeccakF1600_Variant<vesk::fips202::keccakf1600_permute_bmi2>)->Name("BM_KeccakF1600_Bmi2");
+BENCHMARK(BM_KeccakF1600_Variant<vesk::fips202::keccakf1600_permute>)->Name("BM_KeccakF1600_Dispatched");
+
+// The BMI2 single-state permutation against the portable one, in alternating batches of 256
+// calls so that both see the same machine load; reports the time of each and their ratio.
+void BM_KeccakF1600_Bmi2Speedup(benchmark::State &state) {
+  if (!vesk::cpu::bmi2_usable()) {
+    state.SkipWithError("processor lacks BMI1/BMI2");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  uint64_t a[25] = {1}, b[25] = {1};
+  Clock::duration portable{}, bmi2{};
+  std::int64_t batches = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 256; ++i) vesk::fips202::keccakf1600_permute_portable(a);
+    benchmark::DoNotOptimize(a);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < 256; ++i) vesk::fips202::keccakf1600_permute_bmi2(b);
+    benchmark::DoNotOptimize(b);
+    const auto t2 = Clock::now();
+    portable += t1 - t0;
+    bmi2 += t2 - t1;
+    ++batches;
+  }
+  const double calls = 256.0 * static_cast<double>(batches);
+  state.counters["portable_ns"] = std::chrono::duration<double, std::nano>(portable).count() / calls;
+  state.counters["bmi2_ns"] = std::chrono::duration<double, std::nano>(bmi2).count() / calls;
+  state.counters["speedup"] =
+      std::chrono::duration<double>(portable).count() / std::chrono::duration<double>(bmi2).count();
+}
+BENCHMARK(BM_KeccakF1600_Bmi2Speedup);
 
 void BM_KeccakF1600x4_Portable(benchmark::State &state) {
   alignas(32) uint64_t s[100] = {1};

@@ -1,10 +1,18 @@
-// Portable Keccak-f[1600]: all 25 lanes held in local variables, each round fully unrolled over
-// the lanes, rounds in pairs that alternate between two sets of lane variables (no lane copies).
-// The loop over the twelve pairs is kept rolled: unrolling all 24 rounds measured slower (the
-// larger body spills more and strains the instruction cache).
+// Single-state Keccak-f[1600] in two variants of one body: all 25 lanes held in local variables,
+// each round fully unrolled over the lanes, rounds in pairs that alternate between two sets of
+// lane variables (no lane copies).
+//  - keccakf1600_permute_portable: plain x86-64 (or any target). The loop over the twelve pairs
+//    is kept rolled: unrolling all 24 rounds measured slower here (the larger body spills more
+//    and strains the instruction cache).
+//  - keccakf1600_permute_bmi2: the same body compiled for BMI1 and BMI2, where chi's ~a & b is
+//    one andn and every rotation one rorx that leaves its source intact (no copy before a
+//    rotate), which shortens each round by about a fifth.
+// keccakf1600_permute picks one once, from the processor's features, unless the portable-only
+// switch is on.
 #include <bit>
 #include <cstdint>
 
+#include "common/cpu.h"
 #include "fips202/keccak.h"
 #include "fips202/keccak_constants.h"
 
@@ -20,9 +28,8 @@ constexpr auto kRho = keccak_rho_offsets;
 #define VESK_K_RC(i) mlk_KeccakF_RoundConstants[(i)]
 #include "fips202/keccak_round.inc"
 
-}  // namespace
-
-void keccakf1600_permute(std::uint64_t *s) noexcept {
+// The permutation body, inlined into each variant so that each is compiled for its own target.
+inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexcept {
   std::uint64_t A00 = s[0], A10 = s[1], A20 = s[2], A30 = s[3], A40 = s[4];
   std::uint64_t A01 = s[5], A11 = s[6], A21 = s[7], A31 = s[8], A41 = s[9];
   std::uint64_t A02 = s[10], A12 = s[11], A22 = s[12], A32 = s[13], A42 = s[14];
@@ -41,6 +48,29 @@ void keccakf1600_permute(std::uint64_t *s) noexcept {
   s[10] = A02, s[11] = A12, s[12] = A22, s[13] = A32, s[14] = A42;
   s[15] = A03, s[16] = A13, s[17] = A23, s[18] = A33, s[19] = A43;
   s[20] = A04, s[21] = A14, s[22] = A24, s[23] = A34, s[24] = A44;
+}
+
+// BMI1 and BMI2 presence, asked once (a function-local static is initialised exactly once,
+// thread-safely).
+bool bmi2_present() noexcept {
+  static const bool present = cpu::bmi2_usable();
+  return present;
+}
+
+}  // namespace
+
+void keccakf1600_permute_portable(std::uint64_t *s) noexcept { permute_lanes(s); }
+
+__attribute__((target("bmi,bmi2"))) void keccakf1600_permute_bmi2(std::uint64_t *s) noexcept {
+  permute_lanes(s);
+}
+
+void keccakf1600_permute(std::uint64_t *s) noexcept {
+  if (bmi2_present() && !cpu::portable_only()) {
+    keccakf1600_permute_bmi2(s);
+  } else {
+    keccakf1600_permute_portable(s);
+  }
 }
 
 void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept {
