@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -405,6 +406,15 @@ TEST(KeccakF1600, SingleStateVariantsAgree) {
       ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "entry point, trial " << trial;
     }
   }
+}
+
+// On the emulated processor of the nehalem runs (which set VESK_EXPECT_NO_AVX2) the feature
+// queries must answer no, so that those runs prove the portable permutation and the one-lane
+// scheduler.
+TEST(KeccakF1600, EmulatedProcessorSelectsThePortableCode) {
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  EXPECT_FALSE(vesk::cpu::bmi2_usable());
+  EXPECT_FALSE(vesk::cpu::avx2_usable());
 }
 
 // The 4-way permutations of all builds against four single permutations, on random states.
