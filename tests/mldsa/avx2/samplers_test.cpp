@@ -1,6 +1,7 @@
 // The shared samplers instantiated with the AVX2 backend against the portable backend: the
 // matrix (in the AVX2 order after nttunpack), the secret vectors with their sacrificial lanes,
-// the masking vectors of both gamma1 and the four-way uniform sampler, for every set.
+// the masking vectors of both gamma1, the four-way uniform sampler and the masked SampleInBall,
+// for every set.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -70,6 +71,12 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
       mldsa::poly_uniform<Portable>(single, in[j]);
       EXPECT_TRUE(same(&single, &out[j], sizeof single)) << "lane " << j;
     }
+
+    // SampleInBall of signing with the vector masked step.
+    Poly c_ref, c_avx;
+    mldsa::poly_challenge<P, Portable>(c_ref, seed);
+    mldsa::poly_challenge<P, Avx2Backend>(c_avx, seed);
+    EXPECT_TRUE(same(&c_ref, &c_avx, sizeof c_ref));
   }
 }
 
