@@ -95,10 +95,10 @@ void poly_getnoise_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t
   std::uint8_t *const outs[4] = {w.out[0], w.out[1], w.out[2], w.out[3]};
   const std::uint8_t *const ins[4] = {w.ext[0], w.ext[1], w.ext[2], w.ext[3]};
   B::prf_x4(outs, len01, len23, ins, r3 != nullptr);
-  ref::poly_cbd<Eta01>(*r0, w.out[0]);
-  ref::poly_cbd<Eta01>(*r1, w.out[1]);
-  ref::poly_cbd<Eta23>(*r2, w.out[2]);
-  if (r3 != nullptr) ref::poly_cbd<Eta23>(*r3, w.out[3]);
+  B::template poly_cbd<Eta01>(*r0, w.out[0]);
+  B::template poly_cbd<Eta01>(*r1, w.out[1]);
+  B::template poly_cbd<Eta23>(*r2, w.out[2]);
+  if (r3 != nullptr) B::template poly_cbd<Eta23>(*r3, w.out[3]);
 }
 
 // The per-set forms: getnoise_eta1_4x (all lanes eta1) and getnoise_eta1122_4x (ML-KEM-512:
@@ -125,7 +125,7 @@ void poly_getnoise_eta2(Poly &r, const std::uint8_t seed[kSymBytes], std::uint8_
   std::memcpy(w.ext, seed, kSymBytes);
   w.ext[kSymBytes] = nonce;
   B::shake256(w.out, sizeof w.out, w.ext, sizeof w.ext);
-  ref::poly_cbd<P::eta2>(r, w.out);
+  B::template poly_cbd<P::eta2>(r, w.out);
 }
 
 }  // namespace mlkem
