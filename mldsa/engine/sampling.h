@@ -229,56 +229,18 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
   }
 }
 
-// SampleInBall (poly_challenge, FIPS 204 Algorithm 29): tau coefficients of +-1. The challenge
-// of a rejected attempt is never published, so the accepted positions must not steer memory
-// accesses: the swap c[i] := c[j], c[j] := +-1 touches c[0..i] with masks. Only the rejection of
-// bytes j > i (discarded candidates) branches.
-template <class P, class B>
-void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
-  typename B::ShakeCtx state;
-  std::uint8_t buf[SHAKE256_RATE];
-  Wipe wipe_buf(buf, sizeof buf);
-  B::shake256_init(&state);
-  B::shake256_absorb(&state, ctilde, P::CTILDEBYTES);
-  B::shake256_finalize(&state);
-  B::shake256_squeeze(buf, sizeof buf, &state);
-  std::uint64_t signs = 0;
-  for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
-  std::size_t pos = 8;
-  std::memset(c.coeffs, 0, sizeof c.coeffs);
-  for (int i = N - P::TAU; i < N; ++i) {
-    std::uint32_t j;
-    do {
-      if (pos >= SHAKE256_RATE) {
-        B::shake256_squeeze(buf, sizeof buf, &state);
-        pos = 0;
-      }
-      j = buf[pos++];
-    } while (j > static_cast<std::uint32_t>(i));
-    const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>(signs & 1);
-    signs >>= 1;
-    // One masked pass over c[0..i] (the backend's challenge_swap): collect c[j] and write the
-    // sign there. c[i] is still 0, so when j == i the pass collects 0 and the sign is put back
-    // below.
-    const std::int32_t jj = static_cast<std::int32_t>(j);
-    const std::int32_t cj = B::challenge_swap(c.coeffs, i, jj, sign);
-    const std::int32_t at_i = -static_cast<std::int32_t>(i == jj);
-    c.coeffs[i] = cj | (sign & at_i);
-  }
-  signs = 0;
-  B::shake256_release(&state);
-}
-
-// SampleInBall for verification, where c~ and the challenge are public: the plain swap of
-// Algorithm 29 with direct indexing. first_block holds the first SHAKE256 block of c~, already
-// squeezed (verification hashes it beside the matrix); further blocks, rarely needed, come from
-// a fresh SHAKE256 of c~ whose first block is skipped.
-template <class P, class B>
-void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
-                           const std::uint8_t first_block[SHAKE256_RATE]) noexcept {
+// The loop of SampleInBall (FIPS 204 Algorithm 29) over SHAKE256(c~), whose first block is
+// given: signs from its first 8 bytes, then one candidate byte j at a time, rejected while
+// j > i; place(c, i, j, sign) performs lines 6 and 7 for each accepted j. Further blocks, rarely
+// needed, come from a fresh SHAKE256 of c~ whose first block is skipped. Only the rejection of
+// candidates (discarded) decides a branch here.
+template <class P, class B, class Place>
+void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t first_block[SHAKE256_RATE],
+                    Place place) noexcept {
   typename B::ShakeCtx state;
   bool more = false;  // state holds SHAKE256(c~) past the first block
   std::uint8_t buf[SHAKE256_RATE];
+  Wipe wipe_buf(buf, sizeof buf);
   std::memcpy(buf, first_block, sizeof buf);
   std::uint64_t signs = 0;
   for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
@@ -300,11 +262,40 @@ void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
       }
       j = buf[pos++];
     } while (j > static_cast<std::uint32_t>(i));
-    c.coeffs[i] = c.coeffs[j];
-    c.coeffs[j] = 1 - 2 * static_cast<std::int32_t>(signs & 1);
+    place(c, i, static_cast<std::int32_t>(j), 1 - 2 * static_cast<std::int32_t>(signs & 1));
     signs >>= 1;
   }
+  signs = 0;
   if (more) B::shake256_release(&state);
+}
+
+// SampleInBall for signing (poly_challenge). The challenge of a rejected attempt is never
+// published, so the accepted positions must not steer memory accesses: the swap
+// c[i] := c[j], c[j] := +-1 is one masked pass over c[0..i] (the backend's challenge_swap),
+// which collects c[j] and writes the sign there; c[i] is still 0, so when j == i the pass
+// collects 0 and the sign is put back after it.
+template <class P, class B>
+void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
+  std::uint8_t first_block[SHAKE256_RATE];
+  Wipe wipe_block(first_block, sizeof first_block);
+  B::shake256(first_block, sizeof first_block, ctilde, P::CTILDEBYTES);
+  sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
+    const std::int32_t cj = B::challenge_swap(p.coeffs, i, j, sign);
+    const std::int32_t at_i = -static_cast<std::int32_t>(i == j);
+    p.coeffs[i] = cj | (sign & at_i);
+  });
+}
+
+// SampleInBall for verification, where c~ and the challenge are public: the plain swap with
+// direct indexing. first_block holds the first SHAKE256 block of c~, already squeezed
+// (verification hashes it beside the matrix).
+template <class P, class B>
+void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
+                           const std::uint8_t first_block[SHAKE256_RATE]) noexcept {
+  sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
+    p.coeffs[i] = p.coeffs[j];
+    p.coeffs[j] = sign;
+  });
 }
 
 }  // namespace mldsa
