@@ -56,8 +56,8 @@
 // the exact signatures.
 //
 // Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall
-// around its masked step, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed messages
-// and wiping) is shared and must not be re-implemented by a backend.
+// around its masked step, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed
+// messages and wiping) is shared and must not be re-implemented by a backend.
 //
 // The set-named helpers mld_H44/65/87 and mld_compute_t0_t1_tr_from_sk_components44/65/87
 // exist once, in the portable instances; a second build must not define them again.

@@ -229,6 +229,55 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
   }
 }
 
+// ExpandMask over the consecutive attempts of one signature. For l = 5 (ML-DSA-65) the fifth
+// polynomial of an attempt would run alone through the lanes after the other four; instead the
+// fifth polynomials of four consecutive attempts are drawn in the same batch as the first four
+// polynomials of the first of them, and the other three are kept for the next attempts (an
+// attempt outside the kept range starts a new batch). Every y is exactly what
+// polyvecl_uniform_gamma1 gives. For l = 4 and 7 it is polyvecl_uniform_gamma1. Holds secret
+// masks: its owner wipes it.
+template <class P, class B>
+struct MaskSampler {
+  Poly fifth[4];
+  int first = -1;  // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
+
+  void expand(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES], std::uint16_t attempt) noexcept {
+    if constexpr (P::L != 5) {
+      polyvecl_uniform_gamma1<P, B>(y, rhopp, attempt);
+    } else {
+      auto nonce = [](int a, int r) { return static_cast<std::uint16_t>(a * P::L + r); };
+      if (first >= 0 && attempt >= first && attempt < first + 4) {
+        Poly *const out[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
+        const std::uint16_t n[4] = {nonce(attempt, 0), nonce(attempt, 1), nonce(attempt, 2),
+                                    nonce(attempt, 3)};
+        poly_uniform_gamma1_4x<P, B>(out, rhopp, n);
+        y.vec[4] = fifth[attempt - first];
+        return;
+      }
+      struct Work {
+        std::uint8_t seeds[8][CRHBYTES + 2];
+        alignas(32) std::uint8_t buf[8][MASK_BUFBYTES];
+        vesk::fips202::Stream streams[8];
+      } w;
+      Wipe wipe(w);
+      // Streams 0..3: polynomials 0..3 of this attempt; 4..7: polynomial 4 of attempts
+      // attempt .. attempt + 3.
+      for (int k = 0; k < 8; ++k) {
+        const std::uint16_t n = k < 4 ? nonce(attempt, k) : nonce(attempt + (k - 4), 4);
+        std::memcpy(w.seeds[k], rhopp, CRHBYTES);
+        w.seeds[k][CRHBYTES] = static_cast<std::uint8_t>(n);
+        w.seeds[k][CRHBYTES + 1] = static_cast<std::uint8_t>(n >> 8);
+        w.streams[k] = vesk::fips202::shake256_stream(w.seeds[k], CRHBYTES + 2, w.buf[k], MASK_BUFBYTES);
+      }
+      B::hash_streams(w.streams, 8);
+      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::GAMMA1>(y.vec[k], w.buf[k]);
+      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::GAMMA1>(fifth[k], w.buf[4 + k]);
+      y.vec[4] = fifth[0];
+      first = attempt;
+    }
+  }
+};
+
 // The loop of SampleInBall (FIPS 204 Algorithm 29) over SHAKE256(c~), whose first block is
 // given: signs from its first 8 bytes, then one candidate byte j at a time, rejected while
 // j > i; place(c, i, j, sign) performs lines 6 and 7 for each accepted j. Further blocks, rarely

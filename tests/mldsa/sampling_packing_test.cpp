@@ -184,6 +184,27 @@ TEST(MlDsaSampling, SecretAndMaskRanges) {
     for (auto c : p.coeffs) ASSERT_TRUE(c > -(1 << 19) && c <= (1 << 19));
 }
 
+// The mask sampler of the signing loop gives each attempt exactly its ExpandMask vector, through
+// consecutive attempts (kept fifth polynomials, ML-DSA-65), a jump back and a jump ahead (new
+// batches), and for the sets without a kept polynomial.
+template <class P, class B>
+void check_mask_sampler() {
+  std::uint8_t rhopp[CRHBYTES];
+  for (std::size_t i = 0; i < CRHBYTES; ++i) rhopp[i] = static_cast<std::uint8_t>(7 * i + P::L);
+  MaskSampler<P, B> masks;
+  for (int attempt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 2, 3, 40, 42, 43, 44}) {
+    PolyVec<P::L> got, expected;
+    masks.expand(got, rhopp, static_cast<std::uint16_t>(attempt));
+    polyvecl_uniform_gamma1<P, Portable>(expected, rhopp, static_cast<std::uint16_t>(attempt));
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "attempt " << attempt;
+  }
+}
+TEST(MlDsaSampling, MaskSamplerMatchesExpandMask) {
+  check_mask_sampler<MlDsa44, Portable>();
+  check_mask_sampler<MlDsa65, Portable>();
+  check_mask_sampler<MlDsa87, Portable>();
+}
+
 // Packers and their decoders are inverse on their ranges.
 TEST(MlDsaPacking, RoundTrips) {
   std::mt19937 rng(9);

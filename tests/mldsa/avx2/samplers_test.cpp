@@ -60,6 +60,14 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
     mldsa::polyvecl_uniform_gamma1<P, Avx2Backend>(y_avx, seed, attempt);
     EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "attempt " << attempt;
+    // The signing loop's mask sampler, on a fresh batch and on a kept fifth polynomial.
+    mldsa::MaskSampler<P, Avx2Backend> masks;
+    for (int k = 0; k < 2; ++k) {
+      const auto a = static_cast<std::uint16_t>(attempt + k);
+      mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, a);
+      masks.expand(y_avx, seed, a);
+      EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "mask sampler, attempt " << a;
+    }
 
     std::uint8_t in[4][34];
     for (auto &lane : in)
