@@ -78,10 +78,12 @@ inline constexpr int kMatrixGroup = 8;
 // kMaxMatrixExtraStreams) hashed beside the first group of entries: entry t = i*l + j is
 // RejNTTPoly(rho || j || i). The entries run through the backend's lane scheduler a group at a
 // time, five SHAKE128 blocks each; each entry is then put into the backend's NTT-domain order.
-// The extra streams go first: they are the long ones (tr = H(pk) takes 10 to 20 blocks).
+// The extra streams go first: they are the long ones (tr = H(pk) takes 10 to 20 blocks). Kept
+// out of line so that its buffers leave the stack before the caller goes on.
 template <class P, class B>
-void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES],
-                                const vesk::fips202::Stream *extra, std::size_t extra_count) noexcept {
+__attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES],
+                                                          const vesk::fips202::Stream *extra,
+                                                          std::size_t extra_count) noexcept {
   constexpr int total = P::K * P::L;
   struct Work {
     std::uint8_t seeds[kMatrixGroup][SEEDBYTES + 2];
@@ -238,10 +240,12 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
 // masks: its owner wipes it.
 template <class P, class B>
 struct MaskSampler {
-  Poly fifth[4];
+  Poly fifth[P::L == 5 ? 4 : 1];  // kept only for l = 5
   int first = -1;  // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
 
-  void expand(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES], std::uint16_t attempt) noexcept {
+  // Out of line, so that the batch buffers are on the stack only while it runs.
+  __attribute__((noinline)) void expand(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+                                        std::uint16_t attempt) noexcept {
     if constexpr (P::L != 5) {
       polyvecl_uniform_gamma1<P, B>(y, rhopp, attempt);
     } else {
