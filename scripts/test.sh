@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, in the configurations CI runs:
 #   release  g++ Release, warnings as errors: every test, including those labelled slow and the
-#            ML-KEM suites, the SLH-DSA suites that are not slow and the hash suite re-run under
-#            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, no SHA extensions)
+#            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
+#            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, BMI1, BMI2 or SHA extensions)
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
 #   clang    clang, warnings as errors: build only
 #   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the

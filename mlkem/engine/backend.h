@@ -45,6 +45,9 @@
 //         the same from the first three SHAKE128 blocks of the seed's stream, already squeezed
 //         (504 bytes used; the buffer has 512 so that vector loads stay inside)
 //
+//   Noise (FIPS 203 Algorithm 8), eta in {2, 3}: 64 eta bytes in, coefficients in [-eta, eta].
+//     template <int Eta> static void poly_cbd(Poly &r, const std::uint8_t *buf);
+//
 //   Hashing of the build (H, G, J and the PRF of the noise).
 //     static void sha3_256(std::uint8_t out[32], const std::uint8_t *in, std::size_t len);
 //     static void sha3_512(std::uint8_t out[64], const std::uint8_t *in, std::size_t len);
@@ -62,7 +65,7 @@
 //         that lane, a 4-way backend may compute it and let it be discarded. The portable
 //         backend makes single SHAKE256 calls; a vector backend makes one 4-way call.
 //
-// Everything else (CBD noise, message encoding, addition and subtraction, the vector loops)
+// Everything else (message encoding, addition and subtraction, the vector loops)
 // is portable and shared. A backend whose functions use AVX2 carries "Avx2" in its type name so
 // that every template instantiated with it does too.
 #pragma once
@@ -92,6 +95,8 @@ concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_
   B::template poly_decompress<4>(p, in);
   B::template poly_compress<10>(out, cp);
   B::template poly_decompress<11>(p, in);
+  B::template poly_cbd<2>(p, in);
+  B::template poly_cbd<3>(p, in);
   B::poly_rej_uniform(p, in);
   B::poly_rej_uniform_x4(p, p, p, p, in);
   B::sha3_256(out, in, std::size_t{});

@@ -7,6 +7,7 @@
 
 #include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
+#include "mlkem/engine/cbd.h"
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/sampling.h"
 #include "mlkem/engine/serialize.h"
@@ -38,6 +39,11 @@ struct Portable {
   template <int D>
   static void poly_decompress(Poly &a, const std::uint8_t *in) {
     ref::poly_decompress<D>(a, in);
+  }
+
+  template <int Eta>
+  static void poly_cbd(Poly &r, const std::uint8_t *buf) {
+    ref::poly_cbd<Eta>(r, buf);
   }
 
   static void poly_rej_uniform(Poly &r, const std::uint8_t *seed) { ref::poly_rej_uniform(r, seed); }

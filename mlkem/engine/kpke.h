@@ -35,10 +35,11 @@ struct KeygenNoise {
     }
   }
   // SamplePolyCBD_eta1 of each draw.
+  template <class B>
   void finish(PolyVec<P::k> &s, PolyVec<P::k> &e) const {
     for (int i = 0; i < P::k; ++i) {
-      ref::poly_cbd<P::eta1>(s.vec[i], out[i]);
-      ref::poly_cbd<P::eta1>(e.vec[i], out[P::k + i]);
+      B::template poly_cbd<P::eta1>(s.vec[i], out[i]);
+      B::template poly_cbd<P::eta1>(e.vec[i], out[P::k + i]);
     }
   }
 };
@@ -85,7 +86,7 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   // The matrix and the noise are independent: one batch of lane streams.
   w.noise.prepare(sigma, w.noise_streams);
   gen_matrix_with<B, K>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount);
-  w.noise.finish(w.s, w.e);
+  w.noise.template finish<B>(w.s, w.e);
   polyvec_ntt<B>(w.s);
   polyvec_ntt<B>(w.e);
   polyvec_mulcache_compute<B>(w.s_cache, w.s);

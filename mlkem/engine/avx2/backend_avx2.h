@@ -31,6 +31,9 @@ void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[ref::kRejLa
 // result is computed and left to the caller to discard).
 void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
             const std::uint8_t *const in[4]);
+// SamplePolyCBD_2 (128 bytes) and SamplePolyCBD_3 (192 bytes) with vectors.
+void poly_cbd2_avx2(std::int16_t *r, const std::uint8_t *buf);
+void poly_cbd3_avx2(std::int16_t *r, const std::uint8_t *buf);
 }  // namespace avx2
 
 // The product-sums read a vector as K consecutive polynomials and its caches as K consecutive
@@ -82,6 +85,15 @@ struct Avx2 {
     if constexpr (D == 5) mlkem_avx2_poly_decompress_d5_avx2(a.coeffs, in);
     if constexpr (D == 10) mlkem_avx2_poly_decompress10_avx2(a.coeffs, in);
     if constexpr (D == 11) mlkem_avx2_poly_decompress11_avx2(a.coeffs, in);
+  }
+
+  template <int Eta>
+  static void poly_cbd(Poly &r, const std::uint8_t *buf) {
+    static_assert(Eta == 2 || Eta == 3);
+    if constexpr (Eta == 2)
+      avx2::poly_cbd2_avx2(r.coeffs, buf);
+    else
+      avx2::poly_cbd3_avx2(r.coeffs, buf);
   }
 
   static void poly_rej_uniform(Poly &r, const std::uint8_t *seed) { avx2::poly_rej_uniform(r, seed); }
