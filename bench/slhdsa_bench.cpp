@@ -90,6 +90,40 @@ VESK_SLHDSA_BENCH(shake_192f)
 VESK_SLHDSA_BENCH(shake_256s)
 VESK_SLHDSA_BENCH(shake_256f)
 
+// Signing of the SHA2 sets on each SHA2 table the processor can run, forced: the SHA-NI streams
+// with the AVX2 or the portable SHA-512, and the AVX2 8-way SHA-256 of processors without the
+// SHA extensions.
+void BM_sign_table(benchmark::State &state, const slh_param *prm, const slhdsa::BatchOps *table) {
+  const bool needs_sha_ni = table != &slhdsa::kSha2Avx2Batch;
+  const bool needs_avx2 = table != &slhdsa::kSha2ShaNiBatch;
+  if ((needs_sha_ni && !vesk::cpu::sha_ni_usable()) || (needs_avx2 && !vesk::cpu::avx2_usable())) {
+    state.SkipWithError("processor lacks the table's instructions");
+    return;
+  }
+  slhdsa::force_batch_ops(table, nullptr);
+  Fixture f(prm);
+  std::vector<std::uint8_t> addrnd(prm->n, 0x22);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        slh_sign(f.sig.data(), f.msg.data(), f.msg.size(), nullptr, 0, f.sk.data(), addrnd.data(), prm));
+  }
+  label(state, prm);
+  slhdsa::force_batch_ops(nullptr, nullptr);
+}
+
+#define VESK_SLHDSA_TABLE_BENCH(set)                                                               \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_shani_avx2, &slh_dsa_##set, &slhdsa::kSha2ShaNiAvx2Batch) \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_shani, &slh_dsa_##set, &slhdsa::kSha2ShaNiBatch)          \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_avx2, &slh_dsa_##set, &slhdsa::kSha2Avx2Batch)            \
+      ->Unit(benchmark::kMillisecond);
+
+VESK_SLHDSA_TABLE_BENCH(sha2_128s)
+VESK_SLHDSA_TABLE_BENCH(sha2_128f)
+VESK_SLHDSA_TABLE_BENCH(sha2_256s)
+VESK_SLHDSA_TABLE_BENCH(sha2_256f)
+
 // Block throughput: `lanes` independent compressions per call from one chaining value; the
 // items counter is blocks (per lane), so items/s is the block rate of the path.
 template <class Word, std::size_t kBlock, class Fn>
