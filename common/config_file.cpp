@@ -44,8 +44,7 @@ bool split_setting(std::string_view line, std::string_view &key, std::string_vie
 
 namespace {
 
-void deliver_line(const char *line, std::size_t length, SettingSink sink, void *context) noexcept {
-  std::string_view text(line, length);
+void deliver_line(std::string_view text, SettingSink sink, void *context) noexcept {
   text = text.substr(0, text.find('\0'));
   std::string_view key, value;
   if (split_setting(text, key, value)) sink(context, key, value);
@@ -55,52 +54,46 @@ void deliver_line(const char *line, std::size_t length, SettingSink sink, void *
 
 ReadResult read_settings(const char *path, SettingSink sink, void *context) noexcept {
   if (path == nullptr) return ReadResult::kNotOpened;
+  // Opened without waiting, since a pipe without a writer would block the open; then only a
+  // regular file of at most kMaxFileSize bytes is read (a device may never end).
   int fd;
-  do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return ReadResult::kNotOpened;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxFileSize)) {
+    ::close(fd);
+    return ReadResult::kNotOpened;
+  }
 
-  // The line being gathered; a line that outgrows it is marked and skipped up to its line feed.
-  auto *line = static_cast<char *>(std::malloc(kMaxLineLength));
-  if (line == nullptr) {
+  // The whole file, one byte more than the limit to see a file that grew past it.
+  auto *text = static_cast<char *>(std::malloc(kMaxFileSize + 1));
+  if (text == nullptr) {
     ::close(fd);
     return ReadResult::kOutOfMemory;
   }
-  std::size_t length = 0;
-  bool overlong = false;
-
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+  std::size_t size = 0;
+  while (size <= kMaxFileSize) {
+    const ssize_t got = ::read(fd, text + size, kMaxFileSize + 1 - size);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    const char *at = chunk;
-    const char *const end = chunk + got;
-    while (at < end) {
-      const auto *feed = static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-      const std::size_t piece = static_cast<std::size_t>((feed != nullptr ? feed : end) - at);
-      if (!overlong) {
-        if (piece > kMaxLineLength - length) {
-          overlong = true;
-        } else {
-          std::memcpy(line + length, at, piece);
-          length += piece;
-        }
-      }
-      at += piece;
-      if (feed != nullptr) {
-        if (!overlong) deliver_line(line, length, sink, context);
-        length = 0;
-        overlong = false;
-        ++at;
-      }
-    }
+    size += static_cast<std::size_t>(got);
   }
-  // The last line may lack its line feed.
-  if (!overlong && length > 0) deliver_line(line, length, sink, context);
-
-  std::free(line);
   ::close(fd);
+  if (size > kMaxFileSize) {
+    std::free(text);
+    return ReadResult::kNotOpened;
+  }
+
+  std::string_view rest(text, size);
+  while (!rest.empty()) {
+    const std::size_t feed = rest.find('\n');
+    const std::string_view line = rest.substr(0, feed);
+    // The last line may lack its line feed.
+    if (line.size() <= kMaxLineLength) deliver_line(line, sink, context);
+    rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+  }
+  std::free(text);
   return ReadResult::kRead;
 }
 

@@ -12,8 +12,11 @@
 namespace vesk::config {
 
 // The longest line, its line feed not counted, that the reader passes on. A longer line is
-// skipped whole, so that a hostile file cannot make the loader hold more than this much.
+// skipped whole.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+// The largest file the reader reads; a larger one counts as a file that cannot be opened.
+inline constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
 // Splits one line (without its line feed) into key and value, trimmed:
 // - a line whose first character is '#', ';' or '[', an empty line and a line without '=' hold
@@ -33,8 +36,10 @@ using SettingSink = void (*)(void *context, std::string_view key, std::string_vi
 enum class ReadResult { kRead, kNotOpened, kOutOfMemory };
 
 // Opens path (null counts as a file that cannot be opened) and hands every setting line to sink.
-// Each line is read whole; text after a zero byte in a line is ignored, as a C string ends there.
-// A read error ends the file early; it is not reported.
+// Only a regular file of at most kMaxFileSize bytes is read: anything else (a pipe, a device, a
+// folder, a larger file) counts as a file that cannot be opened, and the open never waits. Each
+// line is read whole; text after a zero byte in a line is ignored, as a C string ends there. A
+// read error ends the file early; it is not reported.
 ReadResult read_settings(const char *path, SettingSink sink, void *context) noexcept;
 
 // A file text gathered in a fixed buffer, large enough for every family's file.
