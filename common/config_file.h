@@ -1,5 +1,5 @@
-// The families' small INI-like configuration files: reading settings line by line, and saving a
-// file text so that a failure can never leave a half-written file in place of a good one.
+// The families' small INI-like configuration files: reading settings line by line, and gathering
+// the text that a save writes (through common/replace_file.h).
 #pragma once
 
 #include <cstddef>
@@ -49,27 +49,15 @@ class FileText {
   bool complete() const noexcept { return !overflow_; }
   const char *data() const noexcept { return buffer_; }
   std::size_t size() const noexcept { return size_; }
+  // Writes the complete text as the whole content of path, safely (see common/replace_file.h);
+  // false when the text overflowed or the file was not written.
+  bool save(const char *path) const noexcept;
 
  private:
   char buffer_[4096];
   std::size_t size_ = 0;
   bool overflow_ = false;
 };
-
-// Writes data as the whole content of path; true when every byte was written and the file closed
-// without error.
-// - A symbolic link is followed to the file it names.
-// - An existing file that this process may not write is not replaced: the attempt to open it in
-//   place gives the refusal, as before.
-// - An existing regular file with one link is replaced atomically: the text goes to a new file in
-//   the same directory (with the old file's permissions and, where the process may, its owner and
-//   group), is flushed to disk, and only then renamed over the old one. On any failure the
-//   temporary file is removed and the old file is left as it was. A new file gets mode 0644 (less
-//   what the process umask removes).
-// - The target is written in place (truncated, then written) when it exists but is not a regular
-//   file (a device, a pipe), when it has more than one hard link, when no temporary file can be
-//   made in its directory, or when it is a mount point that cannot be renamed over.
-bool save_file(const char *path, const char *data, std::size_t size) noexcept;
 
 // ---- Typed glue for the family records --------------------------------------------------------
 
