@@ -59,6 +59,11 @@ class FileText {
   bool overflow_ = false;
 };
 
+// A saved text must not hold a line end: it would add lines of its own to the file.
+inline bool is_one_line(std::string_view value) noexcept {
+  return value.find_first_of("\n\r") == std::string_view::npos;
+}
+
 // ---- Typed glue for the family records --------------------------------------------------------
 
 // A key that a family's loader knows: either a flag field or a 256-byte text field.

@@ -78,6 +78,8 @@ int32_t VESK_SLHDSA_config_save(const VESK_SLHDSA_CONFIG *config, const char *pa
   if (config == nullptr || path == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   // The field is read up to its terminator, and never past its 256 bytes.
   const std::string_view log_file(config->log_file, strnlen(config->log_file, sizeof config->log_file));
+  // A line end in the name would inject settings of its own into the file.
+  if (!vesk::config::is_one_line(log_file)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   using vesk::config::flag_text;
   vesk::config::FileText text;
   text.add("; VESK SLH-DSA Configuration File\n");

@@ -535,6 +535,27 @@ TEST_F(SlhdsaFile, UnterminatedLogFileIsWrittenWithinItsField) {
   EXPECT_STREQ(loaded->log_file, "");
 }
 
+// A log name holding a line end would add lines of its own to the saved file: such a record is
+// refused as an invalid argument and the file on disk stays as it was.
+TEST_F(SlhdsaFile, LogFileWithALineEndIsNotSaved) {
+  const std::string file = path("slh.conf");
+  const std::string old = "; the file as it was\nverbose = 0\n";
+  auto record = defaults();
+  for (const char *log : {"x\nverbose = 1", "x\rverbose = 1", "\n", "x.log\r"}) {
+    write_file(file, old);
+    std::snprintf(record->log_file, sizeof record->log_file, "%s", log);
+    EXPECT_EQ(Slhdsa::save(record.get(), file.c_str()), VESK_SLHDSA_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(read_file(file), old);
+    EXPECT_EQ(Slhdsa::save(record.get(), path("new.conf").c_str()), VESK_SLHDSA_ERROR_INVALID_ARGUMENT);
+    EXPECT_FALSE(std::filesystem::exists(path("new.conf")));
+  }
+  // Other control characters are no line ends: they are written as they are.
+  std::snprintf(record->log_file, sizeof record->log_file, "%s", "tab\there");
+  ASSERT_EQ(Slhdsa::save(record.get(), file.c_str()), 0);
+  Owned loaded(Slhdsa::load(file.c_str()));
+  EXPECT_STREQ(loaded->log_file, "tab\there");
+}
+
 TEST_F(SlhdsaFile, ApplyAcceptsAnyRecordAndStoresNothing) {
   auto record = defaults();
   for (int32_t *flag = &record->enable_sha2_128s; flag <= &record->enable_shake_256f; ++flag) *flag = 0;
