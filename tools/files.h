@@ -46,6 +46,13 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
 // device is never "the same file" as anything: it holds no contents an output could destroy.
 bool same_file(const std::string &a, const std::string &b);
 
+// The address of a buffer's bytes, valid even for an empty buffer (whose data() may be null, which
+// the library refuses whatever the length).
+inline const uint8_t *bytes_of(const Bytes &bytes) {
+  static const uint8_t kNoBytes = 0;
+  return bytes.empty() ? &kNoBytes : bytes.data();
+}
+
 // Hex text to bytes; false on an odd length or a non-hex character.
 bool parse_hex(const std::string &text, Bytes &out);
 

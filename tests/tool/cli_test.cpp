@@ -336,6 +336,21 @@ TEST_F(ToolTest, SecretThatCannotGoToANewFileIsRefused) {
   EXPECT_EQ(changed(locked, snapshot(dir_)), "");
 }
 
+// An empty message is signed and verified like any other.
+TEST_F(ToolTest, EmptyFileSignsAndVerifies) {
+  write("empty", "");
+  write("not-empty", "x");
+  for (const char *alg : {"ML-DSA-44", "SLH-DSA-SHAKE-128f"}) {
+    SCOPED_TRACE(alg);
+    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status, 0);
+    const ToolRun sign = run("sign -k " + path("key.pem") + " -i " + path("empty") + " -o " + path("sig"));
+    ASSERT_EQ(sign.status, 0) << sign.err;
+    const ToolRun ok = run("verify -p " + path("pub.pem") + " -i " + path("empty") + " -s " + path("sig"));
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("not-empty") + " -s " + path("sig")).status, 1);
+  }
+}
+
 TEST_F(ToolTest, SelftestSpeedAndInfo) {
   const ToolRun self = run("selftest");
   EXPECT_EQ(self.status, 0) << self.out << self.err;
