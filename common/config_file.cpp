@@ -1,7 +1,5 @@
 #include "common/config_file.h"
 
-#include "common/replace_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -10,6 +8,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+
+#include "common/replace_file.h"
 
 namespace vesk::config {
 

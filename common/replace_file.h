@@ -14,11 +14,11 @@ enum class Content {
 
 enum class Outcome {
   kWritten,
-  kCannotOpen,      // the target (or a new file beside it) cannot be opened or created
-  kNotAFile,        // a pipe, a socket, a directory or a block device: nothing is written
-  kNoReplacement,   // a secret over an existing file that cannot be replaced by a new one
-  kCannotReserve,   // the new length cannot be reserved for a save in place
-  kWriteFailed,     // writing, flushing or renaming failed
+  kCannotOpen,     // the target (or a new file beside it) cannot be opened or created
+  kNotAFile,       // a pipe, a socket, a directory or a block device: nothing is written
+  kNoReplacement,  // a secret over an existing file that cannot be replaced by a new one
+  kCannotReserve,  // the new length cannot be reserved for a save in place
+  kWriteFailed,    // writing, flushing or renaming failed
 };
 
 struct Result {

@@ -108,9 +108,10 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
       error = describe(path, "not a regular file or a character device: nothing written");
       break;
     case Outcome::kNoReplacement:
-      error = describe(path,
-                       "cannot replace the file by a new private one (it has another hard link, or its folder "
-                       "is not writable): nothing written");
+      error =
+          describe(path,
+                   "cannot replace the file by a new private one (it has another hard link, or its folder "
+                   "is not writable): nothing written");
       break;
     case Outcome::kCannotReserve:
       error = describe(path, "cannot reserve space for the file: it is left as it was");
@@ -123,14 +124,17 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
 }
 
 bool same_file(const std::string &a, const std::string &b) {
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   const bool a_exists = stat(a.c_str(), &sa) == 0, b_exists = stat(b.c_str(), &sb) == 0;
   if ((a_exists && S_ISCHR(sa.st_mode)) || (b_exists && S_ISCHR(sb.st_mode))) return false;
   if (a == b) return true;
   if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   std::error_code a_error, b_error;
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, a_error), a_error);
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, b_error), b_error);
+  const std::filesystem::path ca =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(a, a_error), a_error);
+  const std::filesystem::path cb =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(b, b_error), b_error);
   return !a_error && !b_error && ca == cb;
 }
 

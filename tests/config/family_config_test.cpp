@@ -255,10 +255,8 @@ TYPED_TEST(FamilyConfig, OnlyRegularFilesUpTo1MiBAreRead) {
     std::string file;
     int32_t expected;  // the first enable flag after the load (the default is 1)
   };
-  const Case cases[] = {{this->path("1MiB.conf"), 0},
-                        {this->path("over.conf"), 1},
-                        {this->path("pipe"), 1},
-                        {"/dev/zero", 1}};
+  const Case cases[] = {
+      {this->path("1MiB.conf"), 0}, {this->path("over.conf"), 1}, {this->path("pipe"), 1}, {"/dev/zero", 1}};
   auto expected_defaults = this->defaults();
   for (const Case &c : cases) {
     const pid_t child = ::fork();
