@@ -84,6 +84,8 @@ VESK_API extern const VESK_KEM mlkem_512_kem;
 VESK_API extern const VESK_KEM mlkem_768_kem;
 VESK_API extern const VESK_KEM mlkem_1024_kem;
 
+/* Initialisation, clean-up and the first handle may come from any threads at once; concurrent
+   calls serialise, and a failed initialisation can be retried. */
 VESK_API int32_t VESK_KEM_init(void);
 VESK_API void VESK_KEM_cleanup(void);
 VESK_API int VESK_KEM_is_initialized(void);
@@ -137,7 +139,8 @@ VESK_API int32_t VESK_KEM_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t 
    file) gives the defaults, as a missing file does. Save never leaves a damaged file: a regular
    file is replaced by a complete new one (or, where it must be written in place, has its new
    length reserved first), a character device is written as it is, and a pipe or a socket is
-   refused with VESK_KEM_ERROR_FILE_IO. */
+   refused with VESK_KEM_ERROR_FILE_IO.
+   VESK_KEM_config_apply may be called from several threads at once; the last apply wins. */
 #ifndef VESK_KEM_ERROR_RESOURCE
 #define VESK_KEM_ERROR_RESOURCE (-11) /* out of memory in the family's services */
 #endif
