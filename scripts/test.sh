@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The whole test suite, in the configurations CI runs:
-#   release  g++ Release, warnings as errors: every test, including those labelled slow and the
-#            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2)
-#   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
+#   release  g++ Release, warnings as errors: every test, including those labelled slow, the
+#            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2) and the
+#            provider suites (label provider) with the system openssl's command line over the module
+#   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
+#            in-process provider suites included; the instrumented module is not loaded into the
+#            system's openssl)
 #   clang    clang, warnings as errors: build only
 #   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the
 #            ML-DSA tests and runs those only
@@ -62,11 +65,12 @@ for config in "${configs[@]}"; do
   case "$config" in
     release)
       { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-          -DVESK_WERROR=ON && require_label release nehalem && run_ctest release &&
+          -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
         echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || status=1 ;;
     sanitize)
       { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
+        require_label sanitize provider &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || status=1 ;;
     clang)
       configure_and_build clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
