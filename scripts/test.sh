@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, in the configurations CI runs:
 #   release  g++ Release, warnings as errors: every test, including those labelled slow, the
-#            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2) and the
+#            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
+#            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, BMI1, BMI2 or SHA extensions) and the
 #            provider suites (label provider) with the system openssl's command line over the module
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
 #            in-process provider suites included; the instrumented module is not loaded into the
