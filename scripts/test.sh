@@ -41,9 +41,10 @@ configure_and_build_targets() {  # name, cmake arguments...
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   local targets
-  # The memcheck tests mldsa_ct_memcheck_<step> all run the executable mldsa_ct_memcheck.
+  # The memcheck tests mldsa_ct_memcheck_<step> all run the executable mldsa_ct_memcheck; a
+  # test <suite>_nehalem runs the executable <suite> under the emulator.
   targets=$(cd "$dir" && ctest -N -R "$mldsa_tests" | sed -n 's/^ *Test *#[0-9]*: *//p' |
-            sed 's/_ct_memcheck_.*/_ct_memcheck/' | sort -u)
+            sed 's/_ct_memcheck_.*/_ct_memcheck/; s/_nehalem$//' | sort -u)
   [ -n "$targets" ] || { echo "no ML-DSA tests registered"; return 1; }
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target vesk-pqc common_test $targets || return 1
