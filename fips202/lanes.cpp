@@ -132,7 +132,7 @@ bool one_block(const Stream *streams, std::size_t count) noexcept {
 
 void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
   auto *bytes = reinterpret_cast<unsigned char *>(state);
-  std::memcpy(bytes, s.in, s.in_len);
+  if (s.in_len != 0) std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
   std::memset(bytes + s.in_len, 0, 200 - s.in_len);
   bytes[s.in_len] = s.domain;
   bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
