@@ -107,6 +107,17 @@ VESK_API int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint
                                             uint64_t prelen, const uint8_t *pk, int externalmu);
 VESK_API int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                          const uint8_t mu[64], const uint8_t *pk);
+/* Opening a signed message sm = signature || message (VESK_MLDSA_open and the per-set _open):
+ * m must hold smlen minus the set's signature size bytes (the message; it may be sm itself). On
+ * success the message is copied there and *mlen is its length; on failure *mlen is 0 and those
+ * same bytes of m are zeroed, and nothing at all is written to m when smlen is shorter than a
+ * signature.
+ * Pre-hash signing and verification (VESK_MLDSA_sign_pre_hash_internal,
+ * VESK_MLDSA_verify_pre_hash_internal and the per-set _sign_pre_hash and _verify_pre_hash) take
+ * the hash identifier 1 ... 12 of the function that made ph (1 SHA-224, 2 SHA-256, 3 SHA-384,
+ * 4 SHA-512, 5 SHA-512/224, 6 SHA-512/256, 7 SHA3-224, 8 SHA3-256, 9 SHA3-384, 10 SHA3-512,
+ * 11 SHAKE128, 12 SHAKE256) and phlen must be its digest length; any other identifier, 0
+ * included, is refused (-1 from signing, -6 from verification). */
 VESK_API int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
                                  uint64_t smlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,

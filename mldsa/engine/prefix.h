@@ -70,4 +70,14 @@ inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[PREFIX_M
   return 13 + ctxlen + phlen;
 }
 
+// The HashML-DSA prefix of the pre-hash operations (FIPS 204, Algorithms 4 and 5): as above, but
+// identifier 0 is rejected too. It names the pure prefix 0 || ctxlen || ctx, which ignores ph, so
+// a pre-hash signature made with it would bind no digest at all.
+inline std::size_t prepare_pre_hash_prefix(std::uint8_t prefix[PREFIX_MAX_BYTES], const std::uint8_t *ph,
+                                           std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
+                                           std::int32_t hash_id) noexcept {
+  if (mld_get_hash_oid(hash_id) == nullptr) return 0;
+  return prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
+}
+
 }  // namespace mldsa

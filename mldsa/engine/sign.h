@@ -196,7 +196,7 @@ int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const 
                                 std::int32_t hash_id) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
   Wipe wipe_prefix(prefix, sizeof prefix);
-  const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
+  const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);
   if (result != 0) return fail_signature<P>(sig, siglen, result);

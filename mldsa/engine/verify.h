@@ -95,13 +95,14 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
                              const std::uint8_t *pk, std::int32_t hash_id) noexcept {
   std::uint8_t prefix[PREFIX_MAX_BYTES];
   Wipe wipe_prefix(prefix, sizeof prefix);
-  const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
+  const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, pk, 0);
 }
 
-// Opens sm = sig || m into m (which must hold smlen bytes and may equal sm). On failure mlen
-// is 0 and the first smlen bytes of m are zeroed.
+// Opens sm = sig || m into m, which must hold smlen - SIGBYTES bytes (the message) and may equal
+// sm. On failure mlen is 0 and the same smlen - SIGBYTES bytes of m are zeroed (none when smlen is
+// shorter than a signature): a failure never writes more than a success would.
 template <class P, class B>
 int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
@@ -118,7 +119,7 @@ int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint
     }
   }
   *mlen = 0;
-  if (smlen != 0) std::memset(m, 0, smlen);
+  if (smlen > P::SIGBYTES) std::memset(m, 0, smlen - P::SIGBYTES);
   return -1;
 }
 

@@ -309,6 +309,78 @@ TEST(MlDsaFrontDoor, PerSetFunctions) {
   }
 }
 
+// A caller sizes m for the message alone (smlen - signature size): a failed open, through the
+// handle or the per-set function, writes no byte beyond it (each buffer is its own heap block, so
+// the sanitizer builds see any overrun) and nothing at all for a signed message shorter than a
+// signature. Pre-hash operations refuse hash identifier 0 like any identifier outside 1 ... 12.
+TEST(MlDsaFrontDoor, FailedOpenAndPreHashIdentifierZero) {
+  using OpenFn = decltype(&VESK_MLDSA_ML_DSA_44_open);
+  using SignPreHashFn = decltype(&VESK_MLDSA_ML_DSA_44_sign_pre_hash);
+  using VerifyPreHashFn = decltype(&VESK_MLDSA_ML_DSA_44_verify_pre_hash);
+  const struct {
+    const char *name;
+    OpenFn open;
+    SignPreHashFn sign_pre_hash;
+    VerifyPreHashFn verify_pre_hash;
+  } sets[] = {
+      {"ML-DSA-44", VESK_MLDSA_ML_DSA_44_open, VESK_MLDSA_ML_DSA_44_sign_pre_hash,
+       VESK_MLDSA_ML_DSA_44_verify_pre_hash},
+      {"ML-DSA-65", VESK_MLDSA_ML_DSA_65_open, VESK_MLDSA_ML_DSA_65_sign_pre_hash,
+       VESK_MLDSA_ML_DSA_65_verify_pre_hash},
+      {"ML-DSA-87", VESK_MLDSA_ML_DSA_87_open, VESK_MLDSA_ML_DSA_87_sign_pre_hash,
+       VESK_MLDSA_ML_DSA_87_verify_pre_hash},
+  };
+  for (const auto &s : sets) {
+    SCOPED_TRACE(s.name);
+    Handle h = make(s.name);
+    ASSERT_TRUE(h);
+    Bytes pk(h->public_key_bytes), sk(h->secret_key_bytes), sig(h->signature_bytes);
+    ASSERT_EQ(VESK_MLDSA_keypair(h.get(), pk.data(), sk.data()), 0);
+    const Bytes msg = {'h', 'e', 'l', 'l', 'o'};
+    Bytes sm(h->signature_bytes + msg.size());
+    uint64_t smlen = 0, mlen = 9;
+    ASSERT_EQ(
+        VESK_MLDSA_sign_concat(h.get(), sm.data(), &smlen, msg.data(), msg.size(), nullptr, 0, sk.data()), 0);
+    sm[0] ^= 1;
+    const std::function<int32_t(std::uint8_t *, uint64_t)> opens[] = {
+        [&](std::uint8_t *m, uint64_t len) {
+          return s.open(m, &mlen, sm.data(), len, nullptr, 0, pk.data());
+        },
+        [&](std::uint8_t *m, uint64_t len) {
+          return VESK_MLDSA_open(h.get(), m, &mlen, sm.data(), len, nullptr, 0, pk.data());
+        }};
+    for (const auto &open : opens) {
+      auto m = std::make_unique<std::uint8_t[]>(msg.size());
+      std::memset(m.get(), 0xFF, msg.size());
+      EXPECT_EQ(open(m.get(), smlen), -6);
+      EXPECT_EQ(mlen, 0u);
+      EXPECT_EQ(Bytes(m.get(), m.get() + msg.size()), Bytes(msg.size(), 0));
+      auto one = std::make_unique<std::uint8_t[]>(1);
+      one[0] = 0xFF;
+      EXPECT_EQ(open(one.get(), h->signature_bytes - 1), -6);
+      EXPECT_EQ(one[0], 0xFF);
+    }
+
+    // A pure signature of the empty message is no pre-hash signature of any digest, and no
+    // pre-hash signature is made with identifier 0.
+    const Bytes digest(32, 0x5A), rnd(32, 3);
+    uint64_t siglen = 0;
+    ASSERT_EQ(
+        VESK_MLDSA_sign_with_context(h.get(), sig.data(), &siglen, digest.data(), 0, nullptr, 0, sk.data()),
+        0);
+    EXPECT_EQ(s.verify_pre_hash(sig.data(), siglen, digest.data(), 32, nullptr, 0, pk.data(), 0), -6);
+    EXPECT_EQ(VESK_MLDSA_verify_pre_hash_internal(h.get(), sig.data(), siglen, digest.data(), 32, nullptr, 0,
+                                                  pk.data(), 0),
+              -6);
+    EXPECT_EQ(s.sign_pre_hash(sig.data(), &siglen, digest.data(), 32, nullptr, 0, rnd.data(), sk.data(), 0),
+              -1);
+    EXPECT_EQ(siglen, 0u);
+    EXPECT_EQ(VESK_MLDSA_sign_pre_hash_internal(h.get(), sig.data(), &siglen, digest.data(), 32, nullptr, 0,
+                                                rnd.data(), sk.data(), 0),
+              -1);
+  }
+}
+
 // Every checked pointer, and every buffer that is null while its length is not, gives -3 before
 // anything is read or written; the added checks run before the context-length check.
 TEST(MlDsaFrontDoor, RefusedArguments) {

@@ -35,6 +35,14 @@ bool all_zero(const Bytes &b) {
   return true;
 }
 
+// After a failed open of smlen bytes into out (filled with 0xFF before): the smlen - signature
+// size message bytes are zero and every byte after them is untouched.
+void expect_only_message_zeroed(const Bytes &out, std::uint64_t smlen, std::size_t sig_bytes) {
+  const std::size_t message = smlen > sig_bytes ? static_cast<std::size_t>(smlen) - sig_bytes : 0;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    ASSERT_EQ(out[i], i < message ? 0 : 0xFF) << "byte " << i << " of m after opening " << smlen << " bytes";
+}
+
 class MlDsaProtocol : public ::testing::TestWithParam<MlDsaEngine> {};
 
 TEST_P(MlDsaProtocol, KeysAreDeterministicFromSeedAndRandomOtherwise) {
@@ -112,7 +120,8 @@ TEST_P(MlDsaProtocol, PreHashChecksIdentifierAndDigestLength) {
     int id;
   };
   const Bad bad[] = {{digest.data(), 31, 2},  {digest.data(), 33, 2},  {nullptr, 32, 2},
-                     {digest.data(), 32, 13}, {digest.data(), 32, -1}, {digest.data(), 64, 1}};
+                     {digest.data(), 32, 13}, {digest.data(), 32, -1}, {digest.data(), 64, 1},
+                     {digest.data(), 32, 0},  {nullptr, 0, 0}};
   for (const auto &b : bad) {
     Bytes out(e.sig_bytes, 0xEE);
     uint64_t outlen = 7;
@@ -125,12 +134,15 @@ TEST_P(MlDsaProtocol, PreHashChecksIdentifierAndDigestLength) {
     EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, b.ph, b.phlen, nullptr, 0, k.pk.data(), b.id),
               -1);
   }
-  // Identifier 0 signs the pure prefix 0 || ctxlen || ctx alone: the signature of an empty message.
+  // Identifier 0 would make the pure prefix 0 || ctxlen || ctx, which binds no digest: a pure
+  // signature of the empty message must not pass as a pre-hash signature of any digest.
   const Bytes ctx = {9, 8, 7};
-  ASSERT_EQ(e.signature_pre_hash_internal(sig.data(), &siglen, nullptr, 0, ctx.data(), ctx.size(), rnd.data(),
-                                          k.sk.data(), 0),
-            0);
-  EXPECT_EQ(e.verify(sig.data(), siglen, nullptr, 0, ctx.data(), ctx.size(), k.pk.data()), 0);
+  ASSERT_EQ(e.signature(sig.data(), &siglen, nullptr, 0, ctx.data(), ctx.size(), k.sk.data()), 0);
+  for (uint64_t phlen : {0, 32, 64})
+    EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, digest.data(), phlen, ctx.data(), ctx.size(),
+                                         k.pk.data(), 0),
+              -1)
+        << phlen;
 }
 
 // mu := SHAKE256(tr || 0 || 0 || m) signed externally verifies as a pure signature of m.
@@ -203,7 +215,8 @@ TEST_P(MlDsaProtocol, SignedMessagesOpenAndRejectCorruption) {
   Bytes in_place = sm;
   ASSERT_EQ(e.open(in_place.data(), &mlen, in_place.data(), smlen, ctx.data(), ctx.size(), k.pk.data()), 0);
   EXPECT_EQ(Bytes(in_place.begin(), in_place.begin() + mlen), msg);
-  // Corruption, a wrong context, or a too-short input: -1, mlen 0, m zeroed.
+  // Corruption, a wrong context, or a too-short input: -1, mlen 0, and only the bytes a success
+  // would have written (smlen - signature size, none for a short input) zeroed.
   Bytes corrupt = sm;
   corrupt[e.sig_bytes] ^= 1;
   const struct {
@@ -217,7 +230,7 @@ TEST_P(MlDsaProtocol, SignedMessagesOpenAndRejectCorruption) {
     EXPECT_EQ(e.open(out.data(), &outlen, f.sm->data(), f.len, f.ctx->data(), f.ctx->size(), k.pk.data()),
               -1);
     EXPECT_EQ(outlen, 0u);
-    EXPECT_TRUE(all_zero(Bytes(out.begin(), out.begin() + f.len)));
+    expect_only_message_zeroed(out, f.len, e.sig_bytes);
   }
   // The message may already lie at sm + signature size.
   Bytes placed(e.sig_bytes + msg.size());
@@ -235,7 +248,7 @@ TEST_P(MlDsaProtocol, SignedMessagesOpenAndRejectCorruption) {
 
 // Random signatures, public keys and signed messages of every length around the signature size
 // are refused without crashing or reading outside their buffers (the sanitizer builds check
-// the latter); opening clears exactly the bytes it was given.
+// the latter); opening clears only the message bytes it would have written.
 TEST_P(MlDsaProtocol, RandomInputsAreRefused) {
   const auto &e = GetParam();
   std::mt19937 rng(static_cast<unsigned>(e.set));
@@ -258,8 +271,7 @@ TEST_P(MlDsaProtocol, RandomInputsAreRefused) {
     uint64_t mlen = 3;
     EXPECT_EQ(e.open(m.data(), &mlen, sm.data(), sm.size(), nullptr, 0, k.pk.data()), -1) << len;
     EXPECT_EQ(mlen, 0u);
-    EXPECT_TRUE(all_zero(Bytes(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(len))));
-    EXPECT_EQ(m[len], 0xFF) << "open wrote beyond smlen bytes";
+    expect_only_message_zeroed(m, len, e.sig_bytes);
   }
 }
 
