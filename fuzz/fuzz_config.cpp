@@ -13,11 +13,15 @@
 
 namespace {
 
+// Scratch files in $TMPDIR (default /tmp): a tmpfs there spares each save its disk flushes.
 const char *scratch_path(int which) {
-  static char paths[2][64] = {};
+  static char paths[2][512] = {};
   char *path = paths[which];
-  if (path[0] == '\0')
-    std::snprintf(path, 64, "/tmp/vesk-fuzz-config-%d-%d.ini", static_cast<int>(getpid()), which);
+  if (path[0] == '\0') {
+    const char *dir = std::getenv("TMPDIR");
+    std::snprintf(path, sizeof paths[which], "%s/vesk-fuzz-config-%d-%d.ini",
+                  dir != nullptr && *dir != '\0' ? dir : "/tmp", static_cast<int>(getpid()), which);
+  }
   return path;
 }
 
