@@ -2,9 +2,8 @@
 // the message m, the decapsulation key's s-hat and z) are marked undefined, so that memcheck
 // reports every branch and every memory index that depends on them. Key generation,
 // encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
-// instance of both builds. The only decisions allowed on such data are the rejection steps of
-// the public matrix (derived from rho, which goes into the public key); the suppression file
-// next to this program names them. The program itself checks that it runs under memcheck and
+// instance of both builds, without suppressions: key generation declassifies rho, which goes
+// into the public key and whose matrix sampling rejects candidates. The program itself checks that it runs under memcheck and
 // that the secrets reach the outputs, so that a silent run proves something.
 #include <valgrind/memcheck.h>
 
