@@ -5,7 +5,9 @@
 // with the portable engine, and with the AVX2 engine where the processor has AVX2; and only the
 // untouched case may verify: ML-DSA signatures have one encoding (FIPS 204 Algorithms 26-27:
 // z packs bijectively, the hint encoding is checked strictly), and any change of the key or of
-// what is signed changes mu.
+// what is signed changes mu. The one exception is a changed public key under an external mu:
+// mu then no longer binds the key (tr = H(pk) went into it outside), and a change in the low
+// bits of t1 can leave every high part of w' as it was, so such a key may still verify.
 #include <vesk/engine/mldsa.h>
 #include <vesk/engine/mldsa_avx2.h>
 #include <vesk/kem.h>
@@ -210,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Results avx2 = run(s, s.avx2, c, form, sig, pk, side, ctx, hash_id, false);
     if (avx2.engine != ref.engine) std::abort();
   }
-  if (ref.front != untouched) std::abort();
+  const bool only_key_changed_under_mu =
+      form == kExternalMu && pk != c.pk && sig == c.sig[form] && side == side_signed;
+  if (ref.front != untouched && !(only_key_changed_under_mu && ref.front)) std::abort();
   return 0;
 }
