@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/ct.h"
+#include "common/declassify.h"
 #include "common/secure.h"
 #include "mldsa/src/mldsa_interop/pkcs8_layout.h"
 #include "mldsa/src/mldsa_interop/private_key_pem.h"
@@ -55,7 +56,9 @@ int32_t regenerate_public_key(const ParsedKey &parsed, uint8_t *sk, uint64_t *sk
   OPENSSL_cleanse(regenerated, set.expanded);
   CRYPTO_secure_free(regenerated, __FILE__, __LINE__);
   if (status != VESK_MLDSA_SUCCESS) return status;
-  if (differs != 0) {
+  // Whether the two match is the import's status, so the verdict (not the bytes compared) is
+  // public.
+  if (vesk::ct::declassified(differs) != 0) {
     // The seed and the expanded key belong to different key pairs.
     vesk::secure_zero(sk, set.expanded);
     vesk::secure_zero(pk, set.public_key);
