@@ -84,6 +84,8 @@ VESK_API extern const VESK_KEM mlkem_512_kem;
 VESK_API extern const VESK_KEM mlkem_768_kem;
 VESK_API extern const VESK_KEM mlkem_1024_kem;
 
+/* Initialisation, clean-up and the first handle may come from any threads at once; concurrent
+   calls serialise, and a failed initialisation can be retried. */
 VESK_API int32_t VESK_KEM_init(void);
 VESK_API void VESK_KEM_cleanup(void);
 VESK_API int VESK_KEM_is_initialized(void);
@@ -132,7 +134,8 @@ VESK_API int32_t VESK_KEM_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t 
    An advisory record read from and written to a small INI-like file. Applying it stores a private
    copy that no other operation of the library consults. Records come from VESK_KEM_config_default
    or VESK_KEM_config_load and are released with VESK_KEM_config_free. Fields without a file key
-   keep their defaults (shown in brackets) and carry no meaning in this library. */
+   keep their defaults (shown in brackets) and carry no meaning in this library.
+   VESK_KEM_config_apply may be called from several threads at once; the last apply wins. */
 #ifndef VESK_KEM_ERROR_RESOURCE
 #define VESK_KEM_ERROR_RESOURCE (-11) /* out of memory in the family's services */
 #endif

@@ -53,6 +53,8 @@ typedef struct VESK_MLDSA {
   void *reserved[2];
 } VESK_MLDSA;
 
+/* Initialisation, clean-up and the first handle may come from any threads at once; concurrent
+   calls serialise, and a failed initialisation can be retried. */
 VESK_API int32_t VESK_MLDSA_init(void);
 VESK_API void VESK_MLDSA_cleanup(void);
 VESK_API int VESK_MLDSA_is_initialized(void);
@@ -251,7 +253,8 @@ VESK_API void mld_cpu_print_info(void);
    copy that no other operation of the library consults. Records come from VESK_MLDSA_config_default
    or VESK_MLDSA_config_load (both copy the defaults record that mldsa_get_default_config hands out
    at the time of the call) and are released with VESK_MLDSA_config_free. Fields without a file key
-   keep their defaults (shown in brackets) and carry no meaning in this library. */
+   keep their defaults (shown in brackets) and carry no meaning in this library.
+   VESK_MLDSA_config_apply may be called from several threads at once; the last apply wins. */
 typedef struct VESK_MLDSA_CONFIG {
   int32_t reserved_head;     /* [3] */
   int32_t enable_44;         /* "enable_44" [1] */

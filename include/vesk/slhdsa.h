@@ -28,7 +28,8 @@ VESK_BEGIN_DECLS
 
 /* ---- Family lifecycle ---------------------------------------------------------------------- */
 /* Starts and self-tests the random source: 0, or VESK_SLHDSA_ERROR_RNG. No other function needs
-   it: handles, keys, signatures and tables all work without initialisation. */
+   it: handles, keys, signatures and tables all work without initialisation. Initialisation and
+   clean-up may be called from any threads at once; concurrent calls serialise. */
 VESK_API int32_t VESK_SLHDSA_init(void);
 VESK_API void VESK_SLHDSA_cleanup(void);
 VESK_API int VESK_SLHDSA_is_initialized(void);

@@ -24,11 +24,11 @@ inline bool short_external_mu(std::uint64_t mlen, int externalmu) noexcept {
   return externalmu != 0 && mlen < 64;
 }
 
-// A slot's operation; initialises the family first when the slots are still empty, so that no
-// empty slot is ever called.
+// A slot's operation, read only once the fill is published; initialises the family first when
+// the slots are still empty, so that no empty or half-filled table is ever used.
 template <class Fn>
 inline Fn slot(const Fn &s) noexcept {
-  if (s == nullptr) ensure_slots();
+  ensure_slots();
   return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/active_record.h"
 #include "common/config_file.h"
 
 namespace vesk::mldsa {
@@ -28,8 +29,9 @@ constexpr Setting kSettings[] = {
     {"enable_context", &VESK_MLDSA_CONFIG::enable_context, nullptr},
 };
 
-// Never freed: it lives until the process ends, as family clean-up leaves it.
-VESK_MLDSA_CONFIG *g_active_config = nullptr;
+// The copy stored by the last successful apply; it lives until the process ends, as family
+// clean-up leaves it.
+config::ActiveRecord<VESK_MLDSA_CONFIG> g_active_config;
 
 bool any_level_enabled(const VESK_MLDSA_CONFIG &config) noexcept {
   return config.enable_44 != 0 || config.enable_65 != 0 || config.enable_87 != 0;
@@ -37,7 +39,7 @@ bool any_level_enabled(const VESK_MLDSA_CONFIG &config) noexcept {
 
 }  // namespace
 
-const VESK_MLDSA_CONFIG *active_config() noexcept { return g_active_config; }
+bool active_config(VESK_MLDSA_CONFIG &out) noexcept { return g_active_config.copy_to(out); }
 
 }  // namespace vesk::mldsa
 
@@ -83,10 +85,8 @@ int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config) {
 
 int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config) {
   if (config == nullptr || !vesk::mldsa::any_level_enabled(*config)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  VESK_MLDSA_CONFIG *copy = vesk::config::new_record(*config);
-  if (copy == nullptr) return VESK_MLDSA_ERROR_MEMORY;  // the previous copy stays active
-  std::free(g_active_config);
-  g_active_config = copy;
+  // On failure the previous copy stays active.
+  if (!g_active_config.replace(*config)) return VESK_MLDSA_ERROR_MEMORY;
   return VESK_MLDSA_SUCCESS;
 }
 

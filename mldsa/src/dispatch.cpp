@@ -1,6 +1,9 @@
-// Initialisation of the ML-DSA family and its 36 dispatch slots.
+// Initialisation of the ML-DSA family and its 36 dispatch slots, safe from any thread.
 #include "mldsa/src/dispatch.h"
 
+#include <mutex>
+
+#include "common/lifecycle.h"
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
 #include "vesk/mldsa.h"
@@ -44,9 +47,17 @@ constexpr EngineOps kAvx2Ops[3] = {
 // zero the portable one.
 const EngineOps *build_ops(int has_extension) noexcept { return has_extension != 0 ? kAvx2Ops : kPortableOps; }
 
-unsigned char g_mldsa_initialized = 0;
+// 0 at load, 1 once initialisation has succeeded; safe to initialise and clean up from any
+// thread (common/lifecycle.h).
+vesk::FamilyState g_mldsa_initialized;
+
+// The slots are filled once per process, by whichever thread gets here first; they never
+// change afterwards.
+std::once_flag g_slots_once;
 
 }  // namespace
+
+std::atomic<bool> g_slots_published{false};
 
 KeypairFn mldsa44_keypair_impl, mldsa65_keypair_impl, mldsa87_keypair_impl;
 SignFn mldsa44_sign_impl, mldsa65_sign_impl, mldsa87_sign_impl;
@@ -108,14 +119,23 @@ void fill_slots(const EngineOps ops[3]) noexcept {
 
 }  // namespace
 
-void ensure_slots() noexcept {
-  // A function-local static is initialised exactly once even when threads race here; after an
-  // explicit VESK_MLDSA_init the slots are already filled and nothing more happens.
-  static const bool filled = [] {
-    if (mldsa44_keypair_internal_impl == nullptr) (void)VESK_MLDSA_init();
-    return true;
-  }();
-  (void)filled;
+namespace {
+
+// Runs the CPU detection and fills the 36 slots for the build it selects, once; the last step
+// publishes them to the readers of ensure_slots.
+void fill_slots_once() noexcept {
+  std::call_once(g_slots_once, [] {
+    mld_cpu_init();
+    fill_slots(build_ops(mld_cpu_has_extension(1)));
+    g_slots_published.store(true, std::memory_order_release);
+  });
+}
+
+}  // namespace
+
+void initialise_on_first_use() noexcept {
+  (void)VESK_MLDSA_init();  // fills the slots whatever the random-source check gives
+  fill_slots_once();
 }
 
 }  // namespace vesk::mldsa_front
@@ -125,23 +145,18 @@ using namespace vesk::mldsa_front;
 extern "C" {
 
 int32_t VESK_MLDSA_init(void) {
-  if (g_mldsa_initialized) return 0;
-  mld_cpu_init();
-  fill_slots(build_ops(mld_cpu_has_extension(1)));
-  int32_t rc = VESK_MLDSA_randombytes_init();
-  if (rc == 0) rc = VESK_MLDSA_randombytes_test();
-  if (rc != 0) return VESK_MLDSA_ERROR_RNG;
-  g_mldsa_initialized = 1;
-  return 0;
+  return g_mldsa_initialized.init([]() noexcept -> int32_t {
+    fill_slots_once();  // even when the random-source check below fails
+    int32_t rc = VESK_MLDSA_randombytes_init();
+    if (rc == 0) rc = VESK_MLDSA_randombytes_test();
+    return rc != 0 ? VESK_MLDSA_ERROR_RNG : VESK_MLDSA_SUCCESS;
+  });
 }
 
 void VESK_MLDSA_cleanup(void) {
-  if (g_mldsa_initialized == 1) {
-    VESK_MLDSA_randombytes_cleanup();
-    g_mldsa_initialized = 0;
-  }
+  g_mldsa_initialized.cleanup([]() noexcept { VESK_MLDSA_randombytes_cleanup(); });
 }
 
-int VESK_MLDSA_is_initialized(void) { return g_mldsa_initialized; }
+int VESK_MLDSA_is_initialized(void) { return g_mldsa_initialized.is_initialized(); }
 
 }  // extern "C"

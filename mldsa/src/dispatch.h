@@ -3,6 +3,7 @@
 // the operations that pick their engine on every call, and the mapping of engine results.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace vesk::mldsa_front {
@@ -57,7 +58,9 @@ enum SetIndex : int { kSet44 = 0, kSet65 = 1, kSet87 = 2 };
 // per-call choice of VESK_MLDSA_keypair and the per-set keypair, sign and verify).
 const EngineOps &current_build_ops(int set) noexcept;
 
-// The 36 slots, null until the first VESK_MLDSA_init.
+// The 36 slots, null until the first VESK_MLDSA_init (or first use) fills them, once; they never
+// change afterwards. Read them only after ensure_slots (through slot() in args.h), which
+// sees the fill published.
 extern KeypairFn mldsa44_keypair_impl, mldsa65_keypair_impl, mldsa87_keypair_impl;
 extern SignFn mldsa44_sign_impl, mldsa65_sign_impl, mldsa87_sign_impl;
 extern VerifyFn mldsa44_verify_impl, mldsa65_verify_impl, mldsa87_verify_impl;
@@ -74,9 +77,17 @@ extern VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_im
 extern VerifyExtmuFn mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl;
 extern OpenFn mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl;
 
-// For the slot-based functions that may run before VESK_MLDSA_init: initialises the family
-// once (thread-safe) if the slots are still empty.
-void ensure_slots() noexcept;
+// True once all 36 slots are filled: stored with release order after the last slot is written.
+extern std::atomic<bool> g_slots_published;
+
+// Runs VESK_MLDSA_init and returns once the slots are filled (by this thread or another).
+void initialise_on_first_use() noexcept;
+
+// For the slot-based functions that may run before VESK_MLDSA_init: on an initialised family one
+// acquire load; before the slots are published, initialises the family first.
+inline void ensure_slots() noexcept {
+  if (!g_slots_published.load(std::memory_order_acquire)) initialise_on_first_use();
+}
 
 // Engine result of signing or key generation to status: {-5, -4, -1, 0} indexed by result + 3,
 // -1 for anything outside -3..0. Verification: 0 stays 0, anything else is -6.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/active_record.h"
 #include "common/config_file.h"
 
 namespace vesk::kem {
@@ -24,8 +25,9 @@ constexpr Setting kSettings[] = {
     {"use_neon", &VESK_KEM_CONFIG::use_neon, nullptr},
 };
 
-// Never freed: it lives until the process ends, as family clean-up leaves it.
-VESK_KEM_CONFIG *g_active_config = nullptr;
+// The copy stored by the last successful apply; it lives until the process ends, as family
+// clean-up leaves it.
+config::ActiveRecord<VESK_KEM_CONFIG> g_active_config;
 
 bool any_level_enabled(const VESK_KEM_CONFIG &config) noexcept {
   return config.enable_512 != 0 || config.enable_768 != 0 || config.enable_1024 != 0;
@@ -33,7 +35,7 @@ bool any_level_enabled(const VESK_KEM_CONFIG &config) noexcept {
 
 }  // namespace
 
-const VESK_KEM_CONFIG *active_config() noexcept { return g_active_config; }
+bool active_config(VESK_KEM_CONFIG &out) noexcept { return g_active_config.copy_to(out); }
 
 }  // namespace vesk::kem
 
@@ -73,10 +75,8 @@ int32_t VESK_KEM_config_validate(const VESK_KEM_CONFIG *config) {
 
 int32_t VESK_KEM_config_apply(const VESK_KEM_CONFIG *config) {
   if (config == nullptr || !vesk::kem::any_level_enabled(*config)) return VESK_KEM_ERROR_INVALID_ARGUMENT;
-  VESK_KEM_CONFIG *copy = vesk::config::new_record(*config);
-  if (copy == nullptr) return VESK_KEM_ERROR_RESOURCE;  // the previous copy stays active
-  std::free(g_active_config);
-  g_active_config = copy;
+  // On failure the previous copy stays active.
+  if (!g_active_config.replace(*config)) return VESK_KEM_ERROR_RESOURCE;
   return VESK_KEM_SUCCESS;
 }
 

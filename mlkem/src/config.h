@@ -5,7 +5,9 @@
 
 namespace vesk::kem {
 
-// The copy stored by the last successful VESK_KEM_config_apply, or null before the first one.
-const VESK_KEM_CONFIG *active_config() noexcept;
+// Copies the record stored by the last successful VESK_KEM_config_apply into out (under the
+// lock that apply takes, so safe while other threads apply); false, out unwritten, before the
+// first one.
+bool active_config(VESK_KEM_CONFIG &out) noexcept;
 
 }  // namespace vesk::kem

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/lifecycle.h"
 #include "mlkem/engine/params.h"
 #include "mlkem/src/kem_operations.h"
 #include "vesk/kem.h"
@@ -30,9 +31,9 @@ constexpr VESK_KEM make_record(std::int32_t (*keypair)(std::uint8_t *, std::uint
                   decaps};
 }
 
-// 0 at load, 1 once initialisation has succeeded. Written without synchronisation: applications
-// initialise before they share the family across threads.
-std::uint8_t g_mlkem_initialized = 0;
+// 0 at load, 1 once initialisation has succeeded; safe to initialise and clean up from any
+// thread (common/lifecycle.h).
+vesk::FamilyState g_mlkem_initialized;
 
 const char *const algorithms[4] = {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", nullptr};
 
@@ -74,21 +75,18 @@ const VESK_KEM mlkem_1024_kem =
     make_record<mlkem::MlKem1024>(vesk_mlkem_keypair_1024, vesk_mlkem_encaps_1024, vesk_mlkem_decaps_1024);
 
 int32_t VESK_KEM_init(void) {
-  if (g_mlkem_initialized != 0) return VESK_KEM_SUCCESS;
-  mlk_cpu_init();
-  if (VESK_KEM_randombytes_init() != 0 || VESK_KEM_randombytes_test() != 0) return VESK_KEM_ERROR_RNG;
-  g_mlkem_initialized = 1;
-  return VESK_KEM_SUCCESS;
+  return g_mlkem_initialized.init([]() noexcept -> int32_t {
+    mlk_cpu_init();
+    if (VESK_KEM_randombytes_init() != 0 || VESK_KEM_randombytes_test() != 0) return VESK_KEM_ERROR_RNG;
+    return VESK_KEM_SUCCESS;
+  });
 }
 
 void VESK_KEM_cleanup(void) {
-  if (g_mlkem_initialized == 1) {
-    VESK_KEM_randombytes_cleanup();
-    g_mlkem_initialized = 0;
-  }
+  g_mlkem_initialized.cleanup([]() noexcept { VESK_KEM_randombytes_cleanup(); });
 }
 
-int VESK_KEM_is_initialized(void) { return g_mlkem_initialized; }
+int VESK_KEM_is_initialized(void) { return g_mlkem_initialized.is_initialized(); }
 
 VESK_KEM *VESK_KEM_new(const char *name) {
   if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;

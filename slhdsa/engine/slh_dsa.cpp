@@ -35,7 +35,8 @@ void compute_root(std::uint8_t *sk, std::uint8_t *pk, const slh_param *prm) {
 }
 
 // FIPS 205 Algorithm 19 with the message framing of the slots: ctx_len <= 255 hashes
-// 0x00 || ctx_len || ctx || msg, kFramedMessage hashes msg as it is.
+// 0x00 || ctx_len || ctx || msg, kFramedMessage hashes msg as it is. R and the digest are
+// computed before the first byte of sig is written, so sig may overlap msg or ctx.
 std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t msg_len,
                          const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *sk,
                          const std::uint8_t *addrnd, const slh_param *prm) {
@@ -44,13 +45,15 @@ std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t
   prm->mk_var(&*var, nullptr, sk, prm);
   // Deterministic variant: PK.seed stands in for the additional randomness.
   const std::uint8_t *opt_rand = addrnd != nullptr ? addrnd : var->pk_seed;
-  prm->prf_msg(&*var, sig, opt_rand, msg, msg_len, ctx, ctx_len);  // R
-  vesk::ct::declassify(sig, n);  // R opens the signature
+  std::uint8_t randomizer[kMaxN];  // R
+  prm->prf_msg(&*var, randomizer, opt_rand, msg, msg_len, ctx, ctx_len);
+  vesk::ct::declassify(randomizer, n);  // R opens the signature
   std::uint8_t digest[slhdsa::kDigestBuffer];
-  prm->h_msg(&*var, digest, sig, msg, msg_len, ctx, ctx_len);
+  prm->h_msg(&*var, digest, randomizer, msg, msg_len, ctx, ctx_len);
   // The digest, and the FORS indices and tree and leaf indices taken from it, follow from R and
   // the message: public.
   vesk::ct::declassify(digest, sizeof digest);
+  std::memcpy(sig, randomizer, n);
   return n + slhdsa::sign_digest(&*var, sig + n, digest);
 }
 

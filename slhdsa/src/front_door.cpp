@@ -2,13 +2,16 @@
 // handle. Pointer and length checks run in a fixed order and the first failing one decides.
 #include <cstdlib>
 
+#include "common/lifecycle.h"
 #include "slhdsa/src/adapters.h"
 #include "slhdsa/src/sets.h"
 #include "vesk/slhdsa.h"
 
 namespace {
 
-std::uint8_t g_slhdsa_initialized = 0;
+// 0 at load, 1 once initialisation has succeeded; safe to initialise and clean up from any
+// thread (common/lifecycle.h).
+vesk::FamilyState g_slhdsa_initialized;
 
 constexpr std::size_t kMaxContext = 255;
 
@@ -19,21 +22,18 @@ bool bad_buffer(const std::uint8_t *p, std::size_t len) { return p == nullptr &&
 extern "C" {
 
 int32_t VESK_SLHDSA_init(void) {
-  if (g_slhdsa_initialized != 0) return VESK_SLHDSA_SUCCESS;
-  if (VESK_SLHDSA_randombytes_init() != 0 || VESK_SLHDSA_randombytes_test() != 0)
-    return VESK_SLHDSA_ERROR_RNG;
-  g_slhdsa_initialized = 1;
-  return VESK_SLHDSA_SUCCESS;
+  return g_slhdsa_initialized.init([]() noexcept -> int32_t {
+    if (VESK_SLHDSA_randombytes_init() != 0 || VESK_SLHDSA_randombytes_test() != 0)
+      return VESK_SLHDSA_ERROR_RNG;
+    return VESK_SLHDSA_SUCCESS;
+  });
 }
 
 void VESK_SLHDSA_cleanup(void) {
-  if (g_slhdsa_initialized == 1) {
-    VESK_SLHDSA_randombytes_cleanup();
-    g_slhdsa_initialized = 0;
-  }
+  g_slhdsa_initialized.cleanup([]() noexcept { VESK_SLHDSA_randombytes_cleanup(); });
 }
 
-int VESK_SLHDSA_is_initialized(void) { return g_slhdsa_initialized; }
+int VESK_SLHDSA_is_initialized(void) { return g_slhdsa_initialized.is_initialized(); }
 
 VESK_SLHDSA *VESK_SLHDSA_new(const char *name) {
   const std::int32_t set_id = slhdsa_get_parameter_set(name);

@@ -3,9 +3,12 @@
 // runs for every family; what only one family has is tested after them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,7 +46,7 @@ struct Kem {
                                                        {"use_avx2", &Record::use_avx2},
                                                        {"use_neon", &Record::use_neon}};
   static constexpr std::size_t kEnableCount = 3;  // the first keys are the enable flags
-  static const Record *active() { return vesk::kem::active_config(); }
+  static bool active(Record &out) { return vesk::kem::active_config(out); }
   static constexpr const char *kDefaultText =
       "# ML-KEM Configuration File\n"
       "# Auto-generated\n"
@@ -78,7 +81,7 @@ struct Mldsa {
                                                        {"deterministic", &Record::deterministic},
                                                        {"enable_context", &Record::enable_context}};
   static constexpr std::size_t kEnableCount = 3;
-  static const Record *active() { return vesk::mldsa::active_config(); }
+  static bool active(Record &out) { return vesk::mldsa::active_config(out); }
   static constexpr const char *kDefaultText =
       "# ML-DSA Configuration File\n"
       "# Auto-generated\n"
@@ -361,25 +364,70 @@ TYPED_TEST(LatticeConfig, ApplyStoresACopyAndReplacesThePreviousOne) {
   auto first = this->defaults();
   first->use_avx2 = 0;
   ASSERT_EQ(TypeParam::apply(first.get()), 0);
-  const auto *active = TypeParam::active();
-  ASSERT_NE(active, nullptr);
-  EXPECT_NE(active, first.get());
-  EXPECT_TRUE(this->same(*active, *first));
+  typename TestFixture::Record active{};
+  ASSERT_TRUE(TypeParam::active(active));
+  EXPECT_TRUE(this->same(active, *first));
   const typename TestFixture::Record applied = *first;
   first->use_neon = 0;  // the caller's record stays its own
-  EXPECT_EQ(TypeParam::active()->use_neon, 1);
+  ASSERT_TRUE(TypeParam::active(active));
+  EXPECT_EQ(active.use_neon, 1);
 
   // A refused record leaves the active copy as it was.
   auto none = this->defaults();
   for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i) none.get()->*TypeParam::keys[i].field = 0;
   EXPECT_EQ(TypeParam::apply(none.get()), TypeParam::kInvalid);
   EXPECT_EQ(TypeParam::apply(nullptr), TypeParam::kInvalid);
-  EXPECT_TRUE(this->same(*TypeParam::active(), applied));
+  ASSERT_TRUE(TypeParam::active(active));
+  EXPECT_TRUE(this->same(active, applied));
 
   auto second = this->defaults();
   second.get()->*TypeParam::keys[1].field = 0;
   ASSERT_EQ(TypeParam::apply(second.get()), 0);
-  EXPECT_TRUE(this->same(*TypeParam::active(), *second));
+  ASSERT_TRUE(TypeParam::active(active));
+  EXPECT_TRUE(this->same(active, *second));
+}
+
+// Threads that apply at the same time never free a copy twice, and a reader of the active copy
+// never sees one freed or half replaced under it: every copy it reads is one of the applied
+// records whole (in each, use_avx2, use_neon and the log name carry the same number).
+TYPED_TEST(LatticeConfig, ConcurrentAppliesAndReaders) {
+  using Record = typename TestFixture::Record;
+  constexpr int kAppliers = 4, kReaders = 2, kRounds = 2000;
+  std::vector<Record> records;
+  for (int i = 0; i < 8; ++i) {
+    auto r = this->defaults();
+    r->use_avx2 = i;
+    r->use_neon = i;
+    std::snprintf(r->log_file, sizeof r->log_file, "applied-%d.log", i);
+    records.push_back(*r);
+  }
+  ASSERT_EQ(TypeParam::apply(&records[0]), 0);
+  std::atomic<int> failures{0}, torn{0};
+  std::atomic<bool> done{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kAppliers; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round)
+        if (TypeParam::apply(&records[static_cast<std::size_t>(round + t) % records.size()]) != 0) ++failures;
+    });
+  for (int t = 0; t < kReaders; ++t)
+    threads.emplace_back([&] {
+      Record seen{};
+      while (!done.load()) {
+        if (!TypeParam::active(seen)) {
+          ++torn;
+          continue;
+        }
+        char expected[sizeof seen.log_file];
+        std::snprintf(expected, sizeof expected, "applied-%d.log", seen.use_avx2);
+        if (seen.use_neon != seen.use_avx2 || std::strcmp(seen.log_file, expected) != 0) ++torn;
+      }
+    });
+  for (int t = 0; t < kAppliers; ++t) threads[static_cast<std::size_t>(t)].join();
+  done = true;
+  for (std::size_t t = kAppliers; t < threads.size(); ++t) threads[t].join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(torn.load(), 0);
 }
 
 TYPED_TEST(LatticeConfig, LogFileIsNoKey) {

@@ -434,6 +434,41 @@ TEST_P(Signing, PreHashFraming) {
   }
 }
 
+// The signature buffer may hold the message or the context being signed, where R goes (offset
+// 0) or where the FORS signature begins (offset n): signing over them, pure and through the
+// internal interface, gives the signature that separate buffers give.
+TEST_P(Signing, SignatureBufferOverlapsMessageOrContext) {
+  const slh_param *prm = GetParam();
+  Keys keys(prm);
+  const Bytes msg = {'o', 'v', 'e', 'r', 'l', 'a', 'p'}, ctx = {0xC0, 0x47, 0x3E};
+  const Bytes expected = sign_pure(prm, keys, msg, ctx);
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{prm->n}}) {
+    Bytes over_msg(slh_sig_sz(prm), 0);
+    std::memcpy(over_msg.data() + offset, msg.data(), msg.size());
+    ASSERT_EQ(slh_sign(over_msg.data(), over_msg.data() + offset, msg.size(), ctx.data(), ctx.size(),
+                       keys.sk.data(), nullptr, prm),
+              expected.size());
+    EXPECT_TRUE(over_msg == expected) << "sig over msg at " << offset;
+
+    Bytes over_ctx(slh_sig_sz(prm), 0);
+    std::memcpy(over_ctx.data() + offset, ctx.data(), ctx.size());
+    ASSERT_EQ(slh_sign(over_ctx.data(), msg.data(), msg.size(), over_ctx.data() + offset, ctx.size(),
+                       keys.sk.data(), nullptr, prm),
+              expected.size());
+    EXPECT_TRUE(over_ctx == expected) << "sig over ctx at " << offset;
+  }
+  Bytes framed = {0x00, 0x00};
+  framed.insert(framed.end(), msg.begin(), msg.end());
+  Bytes internal(slh_sig_sz(prm)), in_place(slh_sig_sz(prm));
+  ASSERT_EQ(slh_sign_internal(internal.data(), framed.data(), framed.size(), keys.sk.data(), nullptr, prm),
+            internal.size());
+  std::memcpy(in_place.data(), framed.data(), framed.size());
+  ASSERT_EQ(slh_sign_internal(in_place.data(), in_place.data(), framed.size(), keys.sk.data(), nullptr, prm),
+            in_place.size());
+  EXPECT_TRUE(in_place == internal) << "sig over the framed message";
+  EXPECT_EQ(verify_pure(prm, keys, msg, in_place, {}), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(FastSets, Signing, testing::Values(&slh_dsa_sha2_128f, &slh_dsa_shake_128f),
                          [](const auto &info) {
                            return std::string(info.param == &slh_dsa_sha2_128f ? "sha2" : "shake");

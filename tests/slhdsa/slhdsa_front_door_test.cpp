@@ -286,6 +286,27 @@ TEST_F(FrontDoor, DeterministicAndRandomisedSigning) {
   EXPECT_EQ(VESK_SLHDSA_verify(handle_, msg, 4, s2.data(), l2, pk_.data()), VESK_SLHDSA_SUCCESS);
 }
 
+// Signing into the buffer that holds the message or the context gives a valid signature.
+TEST_F(FrontDoor, SignatureBufferOverlapsMessageOrContext) {
+  const Bytes msg = {'i', 'n', ' ', 'p', 'l', 'a', 'c', 'e'}, ctx = {4, 5, 6};
+  const Bytes expected = sign_ex(msg.data(), msg.size(), ctx.data(), ctx.size(), nullptr);
+  std::size_t len = 0;
+  Bytes over_msg(handle_->signature_bytes);
+  std::memcpy(over_msg.data(), msg.data(), msg.size());
+  ASSERT_EQ(VESK_SLHDSA_sign_ex(handle_, over_msg.data(), &len, over_msg.data(), msg.size(), ctx.data(),
+                                ctx.size(), nullptr, sk_.data()),
+            VESK_SLHDSA_SUCCESS);
+  EXPECT_EQ(over_msg, expected);
+  Bytes over_ctx(handle_->signature_bytes);
+  std::memcpy(over_ctx.data(), ctx.data(), ctx.size());
+  ASSERT_EQ(VESK_SLHDSA_sign_with_ctx_str(handle_, over_ctx.data(), &len, msg.data(), msg.size(),
+                                          over_ctx.data(), ctx.size(), sk_.data()),
+            VESK_SLHDSA_SUCCESS);
+  EXPECT_EQ(VESK_SLHDSA_verify_with_ctx_str(handle_, msg.data(), msg.size(), over_ctx.data(), len, ctx.data(),
+                                            ctx.size(), pk_.data()),
+            VESK_SLHDSA_SUCCESS);
+}
+
 TEST_F(FrontDoor, KeypairInternalMatchesEngine) {
   std::uint8_t seeds[48];
   for (int i = 0; i < 48; ++i) seeds[i] = static_cast<std::uint8_t>(3 * i);
