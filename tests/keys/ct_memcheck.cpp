@@ -6,7 +6,6 @@
 // up by character. PEM import therefore reads a text that is public to the check; its DER parse
 // is the one the DER import runs on secret bytes here. The program checks that it runs under
 // memcheck and that the secrets reach the DER and the imported keys.
-#include <valgrind/memcheck.h>
 #include <vesk/kem.h>
 #include <vesk/mldsa.h>
 #include <vesk/slhdsa.h>
@@ -16,19 +15,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/ct_memcheck.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void secret(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
-
-bool tainted(const void *p, std::size_t n) {
-  std::vector<std::uint8_t> vbits(n);
-  if (VALGRIND_GET_VBITS(p, vbits.data(), n) != 1) return false;
-  for (std::uint8_t v : vbits)
-    if (v != 0) return true;
-  return false;
-}
+using vesk::test::secret;
+using vesk::test::tainted;
 
 int failures = 0;
 void expect(bool ok, const char *what, const char *detail, const char *form = nullptr) {

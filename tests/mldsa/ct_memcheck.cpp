@@ -24,24 +24,18 @@
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
+#include "tests/support/ct_memcheck.h"
 
 namespace mldsa {
 namespace {
 
-void secret(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
+using vesk::test::secret;
+using vesk::test::tainted;
+
 template <class T>
 T declassified(T v) {
-  (void)VALGRIND_MAKE_MEM_DEFINED(&v, sizeof v);
+  vesk::test::declassify(&v, sizeof v);
   return v;
-}
-
-// True when some bit of the n bytes at p is undefined (read without a memcheck report).
-bool tainted(const void *p, std::size_t n) {
-  static std::uint8_t vbits[8192];
-  if (n > sizeof vbits || VALGRIND_GET_VBITS(p, vbits, n) != 1) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (vbits[i] != 0) return true;
-  return false;
 }
 
 int failures = 0;

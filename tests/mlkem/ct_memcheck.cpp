@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "common/cpu.h"
+#include "tests/support/ct_memcheck.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 
@@ -42,17 +43,9 @@ constexpr Instance kInstances[] = {
      mlkem_avx21024_dec, true},
 };
 
-void secret(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
-void declassify(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_DEFINED(p, n); }
-
-// True when some bit of the n bytes at p is undefined (read without a memcheck report).
-bool tainted(const void *p, std::size_t n) {
-  static std::uint8_t vbits[4096];
-  if (n > sizeof vbits || VALGRIND_GET_VBITS(p, vbits, n) != 1) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (vbits[i] != 0) return true;
-  return false;
-}
+using vesk::test::declassify;
+using vesk::test::secret;
+using vesk::test::tainted;
 
 int run(const Instance &in) {
   static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32], coins[64], m[32];

@@ -7,7 +7,6 @@
 // portable code alone (valgrind hides the SHA extensions, so the first run takes the variants
 // valgrind's processor has). The program checks that it runs under memcheck and that the seeds
 // reach the key and the signature, so that a silent run proves something.
-#include <valgrind/memcheck.h>
 #include <vesk/slhdsa.h>
 
 #include <cstddef>
@@ -16,19 +15,12 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "tests/support/ct_memcheck.h"
 
 namespace {
 
-void secret(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
-
-// True when some bit of the n bytes at p is undefined (read without a memcheck report).
-bool tainted(const void *p, std::size_t n) {
-  std::vector<std::uint8_t> vbits(n);
-  if (VALGRIND_GET_VBITS(p, vbits.data(), n) != 1) return false;
-  for (std::uint8_t v : vbits)
-    if (v != 0) return true;
-  return false;
-}
+using vesk::test::secret;
+using vesk::test::tainted;
 
 int failures = 0;
 void expect(bool ok, const char *set, bool portable, const char *what) {
