@@ -3,7 +3,8 @@
 #   release  g++ Release, warnings as errors: every test, including those labelled slow and the
 #            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2)
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
-#   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow
+#   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow and
+#            the single-threaded known-answer suites
 #   clang-asan  clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors:
 #            every test except slow
 #   fuzz     clang with the libFuzzer harnesses: each runs a fixed number of inputs from its seed
@@ -32,20 +33,22 @@ configure_and_build() {  # name, cmake arguments...
 # The ML-DSA suites (ctest names, which are also their executables' target names, but for the
 # memcheck steps below).
 mldsa_tests='^mldsa'
-# The family suites and the concurrency test, for ThreadSanitizer.
+# The family suites and the concurrency test, for ThreadSanitizer, but for the single-threaded
+# known-answer suites that take most of its time (their vectors run in every other configuration).
 tsan_tests='^(mlkem|mldsa|slhdsa)_|^concurrency'
+tsan_skip='_vectors_test$|^slhdsa_signing_test$'
 
 # Configures, then builds only the library and the executables of the tests whose ctest names
-# match a pattern, plus any further targets named.
-configure_and_build_tests() {  # name, pattern, "extra targets", cmake arguments...
-  local name=$1 pattern=$2 extra=$3; shift 3
+# match a pattern and not a skip pattern (empty: skip none), plus any further targets named.
+configure_and_build_tests() {  # name, pattern, skip pattern, "extra targets", cmake arguments...
+  local name=$1 pattern=$2 skip=$3 extra=$4; shift 4
   local dir="$root/build/$name"
   echo "==== [$name] configure and build the library and the tests matching $pattern"
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   local targets
   # The memcheck tests <suite>_ct_memcheck_<step> all run the executable <suite>_ct_memcheck.
-  targets=$(cd "$dir" && ctest -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: *//p' |
+  targets=$(cd "$dir" && ctest -N -R "$pattern" ${skip:+-E "$skip"} | sed -n 's/^ *Test *#[0-9]*: *//p' |
             sed 's/_ct_memcheck_.*/_ct_memcheck/' | sort -u)
   [ -n "$targets" ] || { echo "no tests matching $pattern registered"; return 1; }
   # shellcheck disable=SC2086
@@ -80,10 +83,10 @@ for config in "${configs[@]}"; do
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || result=1 ;;
     tsan)
       # halt_on_error: a race report fails the test that made it.
-      { configure_and_build_tests tsan "$tsan_tests" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      { configure_and_build_tests tsan "$tsan_tests" "$tsan_skip" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=thread -DVESK_WERROR=ON \
           -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label tsan concurrency &&
-        TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan -R "$tsan_tests" -LE slow; } ||
+        TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan -R "$tsan_tests" -E "$tsan_skip" -LE slow; } ||
         result=1 ;;
     clang-asan)
       { configure_and_build clang-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -98,7 +101,7 @@ for config in "${configs[@]}"; do
         cmake --build "$root/build/fuzz" -j "$jobs" --target fuzzers &&
         echo "==== [fuzz] run" && bash "$root/scripts/fuzz.sh" "$root/build/fuzz/fuzz" || result=1 ;;
     mldsa-dispatch)
-      { configure_and_build_tests mldsa-dispatch "$mldsa_tests" "vesk-pqc common_test" -DCMAKE_BUILD_TYPE=Release \
+      { configure_and_build_tests mldsa-dispatch "$mldsa_tests" "" "vesk-pqc common_test" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON \
           -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF &&
         run_ctest mldsa-dispatch -R "$mldsa_tests" &&
