@@ -35,8 +35,10 @@ inline constexpr std::uint8_t OID_BASE[8] = {0x60, 0x86, 0x48, 0x01, 0x65, 0x03,
 
 // Reads one DER length at cursor (which must lie before end) and advances past it. A first byte
 // below 0x80 is the length; 0x81 to 0x84 announce one to four big-endian length bytes, which must
-// lie before end. Returns the number of bytes consumed (1 to 5), or 0 on failure, in which case
-// value is unspecified and cursor may have moved. The value is not compared with what remains.
+// lie before end and be the shortest form of the value (0x81 only for 128 and more, no leading
+// zero byte), as DER requires. Returns the number of bytes consumed (1 to 5), or 0 on failure,
+// in which case value is unspecified and cursor may have moved. The value is not compared with
+// what remains.
 int asn1_decode_length(const std::uint8_t *&cursor, const std::uint8_t *end, std::uint64_t &value) noexcept;
 
 // Writes length in DER form: one byte below 128, else 0x81, 0x82 or 0x83 and one, two or three
@@ -58,6 +60,7 @@ class Reader {
 
   const std::uint8_t *position() const noexcept { return cursor_; }
   std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - cursor_); }
+  bool at_end() const noexcept { return cursor_ == end_; }
 
   // The next byte equals tag; consumes it.
   bool expect(std::uint8_t tag) noexcept {
@@ -73,10 +76,16 @@ class Reader {
     out = *cursor_++;
     return true;
   }
-  // A DER length (asn1_decode_length).
-  bool length(std::uint64_t &value) noexcept { return asn1_decode_length(cursor_, end_, value) != 0; }
-  // A length that is also followed by at least that many bytes.
-  bool length_within(std::uint64_t &value) noexcept { return length(value) && value <= remaining(); }
+  // The next byte, without consuming it.
+  bool peek(std::uint8_t &out) const noexcept {
+    if (cursor_ >= end_) return false;
+    out = *cursor_;
+    return true;
+  }
+  // One element with the given tag: its length (minimal, and within what remains) and its
+  // content, which the reader moves past. A Reader over the content reads the element's inside.
+  bool element(std::uint8_t tag, const std::uint8_t *&content, std::size_t &len) noexcept;
+  bool element(std::uint8_t tag, Reader &inside) noexcept;
   // Moves past count bytes, which must all be there.
   bool skip(std::uint64_t count) noexcept {
     if (count > remaining()) return false;
@@ -93,5 +102,47 @@ class Reader {
   const std::uint8_t *cursor_;
   const std::uint8_t *end_;
 };
+
+// Context-specific tags of OneAsymmetricKey (RFC 5958): [0] IMPLICIT attributes (constructed)
+// and [1] IMPLICIT publicKey (a primitive BIT STRING).
+inline constexpr std::uint8_t kTagAttributes = 0xA0;
+inline constexpr std::uint8_t kTagPublicKey = 0x81;
+
+// A byte range inside the DER that was read.
+struct Span {
+  const std::uint8_t *data = nullptr;
+  std::size_t size = 0;
+  bool empty() const noexcept { return data == nullptr; }
+};
+
+// True when oid holds exactly the kOidLength content bytes of expected.
+bool oid_equals(const Span &oid, const std::uint8_t *expected) noexcept;
+
+// The strict readers of the two outer structures every importer starts with. Both accept only
+// DER: minimal lengths, every length consistent with its container, nothing after the outer
+// SEQUENCE and nothing after the last element of any SEQUENCE, and an AlgorithmIdentifier that
+// holds its OID and no parameters (the post-quantum key standards require them absent). The
+// OID and the key bytes are handed back for the family to judge.
+
+// SubjectPublicKeyInfo (RFC 5280): SEQUENCE { SEQUENCE { OID }, BIT STRING } with no unused
+// bits; key is the BIT STRING content after its unused-bits byte.
+struct SubjectPublicKeyInfo {
+  Span oid;
+  Span key;
+};
+bool read_subject_public_key_info(const std::uint8_t *der, std::size_t len,
+                                  SubjectPublicKeyInfo &out) noexcept;
+
+// OneAsymmetricKey / PKCS#8 PrivateKeyInfo (RFC 5958): SEQUENCE { INTEGER version 0 or 1,
+// SEQUENCE { OID }, OCTET STRING privateKey, [0] attributes OPTIONAL, [1] publicKey OPTIONAL }.
+// The attributes are skipped; the public key, a BIT STRING with no unused bits, is allowed in
+// version 1 only, and public_key is empty when it is absent. The caller must check that a
+// public key given here is the one of the private key.
+struct OneAsymmetricKey {
+  Span oid;
+  Span private_key;  // the privateKey OCTET STRING content
+  Span public_key;   // the [1] BIT STRING content after its unused-bits byte
+};
+bool read_one_asymmetric_key(const std::uint8_t *der, std::size_t len, OneAsymmetricKey &out) noexcept;
 
 }  // namespace vesk::der

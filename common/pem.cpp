@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/secure.h"
+
 namespace vesk::pem {
 
 EncodedText::~EncodedText() {
@@ -83,14 +85,29 @@ void scrub_filter(BIO *base64) noexcept {
   }
 }
 
+// A body holds base64 lines and nothing else: the base64 alphabet, its padding and white space
+// (line breaks, spaces, tabs), which the decoder skips. The decoder itself stops quietly at the
+// first character it does not know and hands back what it decoded before it, so anything else
+// in the body, which could hide a second payload behind a valid one, is refused here.
+bool base64_body(const char *body, std::size_t body_len) noexcept {
+  for (std::size_t i = 0; i < body_len; ++i) {
+    const auto c = static_cast<unsigned char>(body[i]);
+    const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '+' || c == '/' || c == '=';
+    if (!alphabet && c != '\n' && c != '\r' && c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept {
   // A body beyond what a memory BIO can describe is no key of ours: nothing is read.
   if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX)) return 0;
-  // OpenSSL's base64 decoder looks characters up in a table: the constant-time check treats the
-  // text it decodes as public.
+  // The base64 text is read by the alphabet check below and by OpenSSL's decoder, which looks
+  // characters up in a table: the constant-time check treats it as public.
   vesk::ct::declassify(body, body_len);
+  if (!base64_body(body, body_len)) return 0;
   BIO *memory = BIO_new_mem_buf(body, static_cast<int>(body_len));
   if (memory == nullptr) return kBioFailure;
   BIO *base64 = BIO_new(BIO_f_base64());
@@ -106,20 +123,39 @@ long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
+  // A body that decodes to more than the caller can take is not cut short to fit: it is refused.
+  std::uint8_t beyond = 0;
+  if (total == capacity && BIO_read(chain, &beyond, 1) > 0) {
+    secure_zero(out, total);
+    beyond = 0;
+    total = 0;
+  }
   scrub_filter(base64);
   BIO_free_all(base64);
   return static_cast<long>(total);
 }
 
+namespace {
+
+// The begin line must be a line of its own: at the start of the text or just after a line feed,
+// and ended by a line feed (or a carriage return and a line feed) right after its dashes. A
+// begin line glued to the base64 or with other characters before it on its line is no armour.
+// Returns where the body starts, just after that line break, or null.
+const char *body_after_begin_line(const char *text, const char *begin_line) noexcept {
+  const char *begin = std::strstr(text, begin_line);
+  if (begin == nullptr || (begin != text && begin[-1] != '\n')) return nullptr;
+  const char *after = begin + std::strlen(begin_line);
+  if (after[0] == '\r' && after[1] == '\n') return after + 2;
+  return after[0] == '\n' ? after + 1 : nullptr;
+}
+
+}  // namespace
+
 bool find_body_first_markers(const char *text, const char *begin_line, const char *end_line,
                              Body &body) noexcept {
-  const char *begin = std::strstr(text, begin_line);
+  const char *start = body_after_begin_line(text, begin_line);
   const char *end = std::strstr(text, end_line);
-  if (begin == nullptr || end == nullptr) return false;
-  const char *start = begin + std::strlen(begin_line);
-  // The end line may start inside the begin line's closing dashes ("-----BEGIN X-----END X-----");
-  // such a text has no body at all.
-  if (end < start) return false;
+  if (start == nullptr || end == nullptr || end < start) return false;
   body.data = start;
   body.size = static_cast<std::size_t>(end - start);
   return true;
@@ -127,11 +163,8 @@ bool find_body_first_markers(const char *text, const char *begin_line, const cha
 
 bool find_body_after_begin(const char *text, const char *begin_line, const char *end_line,
                            Body &body) noexcept {
-  const char *begin = std::strstr(text, begin_line);
-  if (begin == nullptr) return false;
-  const char *line_feed = std::strchr(begin + std::strlen(begin_line), '\n');
-  if (line_feed == nullptr) return false;
-  const char *start = line_feed + 1;
+  const char *start = body_after_begin_line(text, begin_line);
+  if (start == nullptr) return false;
   const char *end = std::strstr(start, end_line);
   if (end == nullptr) return false;
   body.data = start;

@@ -55,7 +55,9 @@ bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const c
 // when a BIO cannot be created.
 inline constexpr long kBioFailure = -1;
 
-// Decodes the base64 body[0..body_len) into out, at most capacity bytes.
+// Decodes the base64 body[0..body_len) into out. Nothing is decoded (0) when the body holds
+// anything but base64 characters, padding and white space, or when it decodes to more than
+// capacity bytes (what was decoded is wiped).
 long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept;
 
 // A body located between armour lines.
@@ -64,14 +66,18 @@ struct Body {
   std::size_t size = 0;
 };
 
+// Both searches take the first begin line of the text, which must be a line of its own: at the
+// start of the text or after a line feed, and followed directly by its line feed (or CR LF);
+// other lines before it and after the end line are ignored.
+//
 // The KEM and ML-DSA search: the first begin line and the first end line of the whole text
-// (each without its line feed); the body runs from just after the begin line to the end line.
-// False unless both are there, the begin line comes first and the two do not overlap.
+// (each without its line feed); the body runs from just after the begin line's line feed to
+// the end line. False unless both are there and the begin line comes first.
 bool find_body_first_markers(const char *text, const char *begin_line, const char *end_line,
                              Body &body) noexcept;
 
-// The SLH-DSA search: the begin line, the first line feed after it, then the end line after that
-// line feed; the body runs from just after the line feed to the end line.
+// The SLH-DSA search: the begin line, then the end line after it; the body runs from just after
+// the begin line's line feed to the end line.
 bool find_body_after_begin(const char *text, const char *begin_line, const char *end_line,
                            Body &body) noexcept;
 

@@ -25,6 +25,19 @@ constexpr std::size_t kPemDerCapacity = 4096;
 
 }  // namespace
 
+std::int32_t armour(const std::uint8_t *der, std::size_t der_len, const char *begin_line,
+                    const char *end_line, char *out, std::uint64_t *out_len) noexcept {
+  switch (pem::write_armoured(der, der_len, begin_line, end_line, out, out_len)) {
+    case pem::WriteResult::ok:
+      return kSuccess;
+    case pem::WriteResult::too_small:
+      return kBufferTooSmall;
+    case pem::WriteResult::bio_failure:
+      break;
+  }
+  return kResource;
+}
+
 std::int32_t export_der(const Family &family, const std::uint8_t *key, std::uint64_t key_len,
                         std::uint8_t *out, std::uint64_t *out_len) noexcept {
   if (key == nullptr || out == nullptr || out_len == nullptr) return kNullPointer;
@@ -59,33 +72,17 @@ std::int32_t export_der(const Family &family, const std::uint8_t *key, std::uint
 std::int32_t import_der(const Family &family, const std::uint8_t *der, std::uint64_t der_len,
                         std::uint8_t *key, std::uint64_t *key_len) noexcept {
   if (der == nullptr || key == nullptr || key_len == nullptr) return kNullPointer;
-  if (der_len < 10) return kDecoding;
-  der::Reader in(der, der_len);
-  std::uint64_t length = 0;
-  // SubjectPublicKeyInfo SEQUENCE; its length is not compared with the input.
-  if (!in.expect(der::kTagSequence) || !in.length(length)) return kDecoding;
-  // AlgorithmIdentifier SEQUENCE, then the OID, remembered for the check below.
-  if (!in.expect(der::kTagSequence) || !in.length(length)) return kDecoding;
-  std::uint8_t oid_len = 0;
-  const std::uint8_t *oid = nullptr;
-  if (!in.expect(der::kTagOid) || !in.byte(oid_len) || !in.take(oid_len, oid)) return kDecoding;
-  // An optional NULL parameter.
-  if (in.expect(der::kTagNull) && !in.expect(0x00)) return kDecoding;
-  // BIT STRING with no unused bits around the raw key.
-  std::uint8_t unused_bits = 0;
-  if (!in.expect(der::kTagBitString) || !in.length_within(length) || length == 0 || !in.byte(unused_bits) ||
-      unused_bits != 0x00)
-    return kDecoding;
-  const KeyKind *kind = kind_for_length(family, length - 1);
-  if (kind == nullptr) return kDecoding;
-  // The label must be the OID of the set that the key length selects.
-  if (oid_len != der::kOidLength || std::memcmp(oid, kind->oid, der::kOidLength) != 0) return kDecoding;
+  der::SubjectPublicKeyInfo info;
+  if (!der::read_subject_public_key_info(der, der_len, info)) return kDecoding;
+  // The key length selects the set, whose OID must label it.
+  const KeyKind *kind = kind_for_length(family, info.key.size);
+  if (kind == nullptr || !der::oid_equals(info.oid, kind->oid)) return kDecoding;
   const std::size_t n = kind->key_len;
   if (*key_len < n) {
     *key_len = n;
     return kBufferTooSmall;
   }
-  std::memcpy(key, in.position(), n);
+  std::memcpy(key, info.key.data, n);
   *key_len = n;
   return kSuccess;
 }
@@ -98,15 +95,7 @@ std::int32_t export_pem(const Family &family, const std::uint8_t *key, std::uint
   std::uint64_t der_len = sizeof der;
   const std::int32_t status = export_der(family, key, key_len, der, &der_len);
   if (status != kSuccess) return status;
-  switch (pem::write_armoured(der, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, out, out_len)) {
-    case pem::WriteResult::ok:
-      return kSuccess;
-    case pem::WriteResult::too_small:
-      return kBufferTooSmall;
-    case pem::WriteResult::bio_failure:
-      break;
-  }
-  return kResource;
+  return armour(der, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, out, out_len);
 }
 
 std::int32_t import_pem(const Family &family, const char *text, std::uint8_t *key,

@@ -31,6 +31,12 @@ struct Family {
 // Total DER size for a key of n bytes: 30 82 L 30 0B 06 09 OID 03 82 L 00 key.
 constexpr std::size_t der_size(std::size_t n) noexcept { return n + 22; }
 
+// The PEM armour of a DER (pem::write_armoured) with these status numbers: 0, kBufferTooSmall
+// (the capacity needed reported), kResource when the text buffer cannot be had. Shared by the
+// public- and private-key PEM exports of the KEM and ML-DSA families.
+std::int32_t armour(const std::uint8_t *der, std::size_t der_len, const char *begin_line,
+                    const char *end_line, char *out, std::uint64_t *out_len) noexcept;
+
 std::int32_t export_der(const Family &family, const std::uint8_t *key, std::uint64_t key_len,
                         std::uint8_t *out, std::uint64_t *out_len) noexcept;
 std::int32_t import_der(const Family &family, const std::uint8_t *der, std::uint64_t der_len,

@@ -32,7 +32,7 @@ struct Out {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   vesk::fuzz::Input in{data, size};
-  const unsigned which = in.byte() % 22;
+  const unsigned which = in.byte() % 24;
   const std::uint8_t cap_mode = in.byte();
   const std::uint8_t cap_mode2 = in.byte();
   const std::uint8_t armour = in.byte();
@@ -169,10 +169,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       text_len = text.size();
       if (VESK_MLDSA_export_private_key_pem(d, dl, text.data(), &text_len) == 0) {
+        // An expanded key alone always comes back; the forms with a seed or a public key come
+        // back only when their parts belong to one key pair (else -7).
         k.len = kMldsaSk;
-        if (VESK_MLDSA_import_private_key_pem(text.data(), k.data(), &k.len) != 0) std::abort();
+        const int32_t status = VESK_MLDSA_import_private_key_pem(text.data(), k.data(), &k.len);
+        const bool expanded_only = dl == 2560 || dl == 4032 || dl == 4896;
+        if (status != 0 && (expanded_only || status != VESK_MLDSA_ERROR_DECODING)) std::abort();
         const std::size_t skip = (dl == 2592 || dl == 4064 || dl == 4928) ? 32 : 0;  // seed dropped
-        if (k.len != dl - skip || std::memcmp(k.data(), d + skip, k.len) != 0) std::abort();
+        if (status == 0 && (k.len != dl - skip || std::memcmp(k.data(), d + skip, k.len) != 0)) std::abort();
       }
       text_len = text.size();
       if (VESK_KEM_export_public_key_pem(d, dl, text.data(), &text_len) == 0) {
@@ -181,6 +185,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::memcmp(k.data(), d, dl) != 0)
           std::abort();
       }
+      break;
+    }
+    case 21:
+    case 23: {
+      // The ML-KEM private-key import of every choice, DER (21) and PEM (23).
+      Out dk(vesk::fuzz::capacity(cap_mode, 3168));
+      std::vector<std::uint8_t> seed(64);
+      int32_t format = -99;
+      const int32_t status =
+          which == 21 ? VESK_KEM_import_private_key_der_ex(d, dl, &level, dk.data(), &dk.len,
+                                                           (cap_mode2 & 1) ? seed.data() : nullptr, &format)
+                      : VESK_KEM_import_private_key_pem_ex(p, &level, dk.data(), &dk.len,
+                                                           (cap_mode2 & 1) ? seed.data() : nullptr, &format);
+      if (status == 0 && format != VESK_KEM_KEY_FORMAT_BOTH && format != VESK_KEM_KEY_FORMAT_SEED &&
+          format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY)
+        std::abort();
       break;
     }
     default:

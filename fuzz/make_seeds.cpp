@@ -104,6 +104,14 @@ int main(int argc, char **argv) {
     if (VESK_KEM_export_private_key_der(level, seed, der.data(), &n) == 0) put(dir, 1, der.data(), n);
     n = pem.size();
     if (VESK_KEM_export_private_key_pem(level, seed, pem.data(), &n) == 0) put(dir, 3, pem.data(), n);
+    for (int32_t format : {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
+      n = der.size();
+      if (VESK_KEM_export_private_key_der_ex(level, format, seed, nullptr, der.data(), &n) == 0)
+        put(dir, 21, der.data(), n);
+      n = pem.size();
+      if (VESK_KEM_export_private_key_pem_ex(level, format, seed, nullptr, pem.data(), &n) == 0)
+        put(dir, 23, pem.data(), n);
+    }
   }
   // ML-DSA: real key pairs, so the seeded forms regenerate consistently.
   struct Set {
@@ -136,7 +144,7 @@ int main(int argc, char **argv) {
         put(dir, 7, pem.data(), n);
         put(dir, 11, pem.data(), n);
       }
-      for (int format : {1, 2, 3}) {
+      for (int format : {1, 2, 3, 4, 5}) {
         n = der.size();
         if (VESK_MLDSA_export_private_key_der_format(key->data(), key->size(), der.data(), &n, format) == 0) {
           put(dir, 9, der.data(), n);

@@ -56,10 +56,16 @@ int cmd_keygen(const Options &opts) {
   std::string error;
   const Algorithm *a = algorithm_option(opts, error);
   if (a == nullptr) return usage(error);
+  KeyFormat format = KeyFormat::seed;
+  if (auto it = opts.find("--key-format"); it != opts.end()) {
+    if (!parse_key_format(it->second, format))
+      return usage("--key-format: '" + it->second + "' is not one of seed, both, expanded");
+    if (a->family == Family::SlhDsa) return usage("--key-format: " + a->name + " private keys have one form");
+  }
   PrivateKey key;
   if (!generate_key(*a, key, error)) return fail(error);
   std::string pem;
-  if (!private_key_pem(key, pem, error) || !write_pem(opts.at("-o"), pem, /*secret=*/true, error)) {
+  if (!private_key_pem(key, format, pem, error) || !write_pem(opts.at("-o"), pem, /*secret=*/true, error)) {
     wipe_string(pem);
     return fail(error);
   }

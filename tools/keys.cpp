@@ -1,6 +1,7 @@
 #include "tools/keys.h"
 
 #include <cstring>
+#include <utility>
 
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
@@ -93,26 +94,49 @@ bool generate_key(const Algorithm &a, PrivateKey &out, std::string &error) {
   return false;
 }
 
-bool private_key_pem(const PrivateKey &key, std::string &pem, std::string &error) {
+bool parse_key_format(const std::string &name, KeyFormat &out) {
+  static const std::pair<const char *, KeyFormat> kNames[] = {
+      {"seed", KeyFormat::seed}, {"both", KeyFormat::both}, {"expanded", KeyFormat::expanded}};
+  for (const auto &[text, format] : kNames) {
+    if (name == text) {
+      out = format;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, std::string &error) {
   const Algorithm &a = *key.algorithm;
   std::string text(kPemCapacity, '\0');
   uint64_t len = text.size();
   int32_t status = 0;
+  if (a.family != Family::SlhDsa && format != KeyFormat::expanded && key.seed.size() == 0) {
+    error = "the " + a.name + " key has no seed to store";
+    return false;
+  }
   switch (a.family) {
-    case Family::MlKem:
-      status = VESK_KEM_export_private_key_pem(a.id, key.seed.data(), text.data(), &len);
+    case Family::MlKem: {
+      const int32_t kem_format = format == KeyFormat::seed   ? VESK_KEM_KEY_FORMAT_SEED
+                                 : format == KeyFormat::both ? VESK_KEM_KEY_FORMAT_BOTH
+                                                             : VESK_KEM_KEY_FORMAT_EXPANDED_KEY;
+      status = VESK_KEM_export_private_key_pem_ex(a.id, kem_format, key.seed.size() == 0 ? nullptr : key.seed.data(),
+                                                  key.secret_key.data(), text.data(), &len);
       break;
+    }
     case Family::MlDsa: {
-      if (key.seed.size() != 32) {
-        error = "the ML-DSA key has no seed to store";
-        return false;
+      if (format == KeyFormat::expanded) {
+        status = VESK_MLDSA_export_private_key_pem_format(key.secret_key.data(), key.secret_key.size(), text.data(),
+                                                          &len, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);
+        break;
       }
-      // The seed-and-expanded form: xi, then the expanded key.
+      // The seed and both choices take the seed-and-expanded form: xi, then the expanded key.
       SecretBytes both(32 + key.secret_key.size());
       std::memcpy(both.data(), key.seed.data(), 32);
       std::memcpy(both.data() + 32, key.secret_key.data(), key.secret_key.size());
-      status = VESK_MLDSA_export_private_key_pem_format(both.data(), both.size(), text.data(), &len,
-                                                        VESK_MLDSA_KEY_FORMAT_BOTH);
+      status = VESK_MLDSA_export_private_key_pem_format(
+          both.data(), both.size(), text.data(), &len,
+          format == KeyFormat::seed ? VESK_MLDSA_KEY_FORMAT_SEED : VESK_MLDSA_KEY_FORMAT_BOTH);
       break;
     }
     case Family::SlhDsa:
@@ -166,21 +190,23 @@ bool load_private_key(const std::string &path, PrivateKey &out, std::string &err
     return false;
   }
 
-  // ML-KEM: the 64-byte seed form.
+  // ML-KEM: the seed, expandedKey or both choice. The encapsulation key is part of dk
+  // (dk_PKE || ek || H(ek) || z, FIPS 203), so the public key is always at hand.
   {
-    int32_t level = 0;
-    SecretBytes seed(64);
-    if (VESK_KEM_import_private_key_pem(text.c_str(), &level, seed.data()) == 0) {
+    int32_t level = 0, format = 0;
+    SecretBytes dk(kKeyCapacity), seed(64);
+    uint64_t dk_len = dk.size();
+    if (VESK_KEM_import_private_key_pem_ex(text.c_str(), &level, dk.data(), &dk_len, seed.data(), &format) == 0) {
       out.algorithm = find_kem(level);
-      out.seed = std::move(seed);
-      if (out.algorithm == nullptr) {
+      if (out.algorithm == nullptr || dk_len != out.algorithm->secret_key) {
         error = path + ": unknown ML-KEM parameter set";
         return false;
       }
-      if (!kem_keys_from_seed(out, error)) {
-        error = path + ": " + error;
-        return false;
-      }
+      out.secret_key.resize(dk_len);
+      std::memcpy(out.secret_key.data(), dk.data(), dk_len);
+      if (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY) out.seed = std::move(seed);
+      const std::size_t ek_offset = out.algorithm->secret_key - out.algorithm->public_key - 64;
+      out.public_key.assign(dk.data() + ek_offset, dk.data() + ek_offset + out.algorithm->public_key);
       return true;
     }
   }

@@ -24,11 +24,19 @@ struct PublicKey {
 // it), SLH-DSA through its key generation.
 bool generate_key(const Algorithm &algorithm, PrivateKey &out, std::string &error);
 
-// PEM texts: PKCS#8 "PRIVATE KEY" and SubjectPublicKeyInfo "PUBLIC KEY".
-bool private_key_pem(const PrivateKey &key, std::string &pem, std::string &error);
+// What an ML-KEM or ML-DSA private-key file holds: the seed choice of the key standards, the
+// both choice (seed and expanded key) or the expandedKey choice. SLH-DSA has one form.
+enum class KeyFormat { seed, both, expanded };
+// "seed", "both" or "expanded"; false for anything else.
+bool parse_key_format(const std::string &name, KeyFormat &out);
+
+// PEM texts: PKCS#8 "PRIVATE KEY" in the given format (the ML-KEM and ML-DSA seed and both
+// choices need the key's seed) and SubjectPublicKeyInfo "PUBLIC KEY".
+bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, std::string &error);
 bool public_key_pem(const Algorithm &algorithm, const Bytes &key, std::string &pem, std::string &error);
 
-// Reads a private or public key file of any family. `error` names the file and the problem.
+// Reads a private or public key file of any family, in every form the library reads. `error`
+// names the file and the problem.
 bool load_private_key(const std::string &path, PrivateKey &out, std::string &error);
 bool load_public_key(const std::string &path, PublicKey &out, std::string &error);
 

@@ -22,8 +22,11 @@ constexpr const char kUsage[] =
     "commands:\n"
     "  info                                   platform reports of the three families and the engines\n"
     "  list                                   the supported algorithms with their sizes\n"
-    "  keygen -a ALG -o KEY.pem [--pub PUB.pem]\n"
-    "                                         a new key pair (PKCS#8 and SubjectPublicKeyInfo PEM)\n"
+    "  keygen -a ALG -o KEY.pem [--pub PUB.pem] [--key-format seed|both|expanded]\n"
+    "                                         a new key pair (PKCS#8 and SubjectPublicKeyInfo PEM);\n"
+    "                                         ML-KEM and ML-DSA private keys hold the seed (the\n"
+    "                                         default), the seed and the expanded key, or the\n"
+    "                                         expanded key alone\n"
     "  pubkey -i KEY.pem -o PUB.pem           the public key of a private-key file\n"
     "  sign -k KEY.pem -i FILE -o SIG [--context HEX]\n"
     "                                         a hedged ML-DSA or SLH-DSA signature of FILE\n"
@@ -123,7 +126,7 @@ int main(int argc, char **argv) {
     return run_selftest(/*verbose=*/true) ? kExitOk : kExitFailure;
   }
   static const Command kCommands[] = {
-      {"keygen", {"-a", "-o", "--pub"}, {"-a", "-o"}, cmd_keygen},
+      {"keygen", {"-a", "-o", "--pub", "--key-format"}, {"-a", "-o"}, cmd_keygen},
       {"pubkey", {"-i", "-o"}, {"-i", "-o"}, cmd_pubkey},
       {"sign", {"-k", "-i", "-o", "--context"}, {"-k", "-i", "-o"}, cmd_sign},
       {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, cmd_verify},

@@ -165,7 +165,10 @@ VESK_API void VESK_KEM_config_free(VESK_KEM_CONFIG *config);
    PUBLIC KEY. The parameter set follows from the key length (800, 1184, 1568 bytes); an import
    requires the OID of that set. Lengths passed by pointer hold the capacity on entry and the
    size needed or written on return; VESK_KEM_ERROR_BUFFER_TOO_SMALL reports the size needed
-   (for PEM text, including the terminating zero byte). */
+   (for PEM text, including the terminating zero byte). Imports read exactly DER (minimal
+   lengths, every length consistent with its container, nothing trailing at any level, an
+   AlgorithmIdentifier without parameters); in PEM text the begin line must be a line of its own
+   and the body holds only the base64 of the DER. */
 VESK_API int32_t VESK_KEM_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                 uint64_t *der_len);
 VESK_API int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
@@ -174,11 +177,20 @@ VESK_API int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key
                                                 uint64_t *pem_len);
 VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
 
-/* Private keys as PKCS#8 (RFC 5958) in the seed form of the ML-KEM key standard: the 86-byte DER
+/* Private keys as PKCS#8 (RFC 5958). The privateKey OCTET STRING holds one of the three choices
+   of the ML-KEM key standard: */
+#define VESK_KEM_KEY_FORMAT_BOTH 1         /* seed and expanded key (the both choice) */
+#define VESK_KEM_KEY_FORMAT_SEED 4         /* the seed choice: [0] 64-byte d || z */
+#define VESK_KEM_KEY_FORMAT_EXPANDED_KEY 5 /* the expandedKey choice: OCTET STRING dk */
+
+/* The seed choice, exported as the 86-byte DER
      30 54 02 01 00 30 0B 06 09 <OID> 04 42 80 40 <64-byte seed d || z>
    and PEM text with the label PRIVATE KEY (capacity: text length + 1). Rebuild the key pair with
-   VESK_KEM_keypair_from_seed. Statuses: -3 null pointer, -2 level other than 1, 3, 5, -7 any
-   other form or OID, -13 capacity too small (the size needed is reported), -11 no BIO. */
+   VESK_KEM_keypair_from_seed. The imports read only the seed choice, in exact DER (minimal
+   lengths, nothing trailing, no algorithm parameters), version 0 or 1 with optional attributes;
+   a version-1 public key must be the one the seed gives. Statuses: -3 null pointer, -2 level
+   other than 1, 3, 5, -7 any other form, OID or encoding, -13 capacity too small (the size
+   needed is reported), -11 no BIO. */
 VESK_API int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
                                                  uint64_t *out_len);
 VESK_API int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], char *out,
@@ -186,6 +198,30 @@ VESK_API int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t se
 VESK_API int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,
                                                  uint8_t seed[64]);
 VESK_API int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level, uint8_t seed[64]);
+
+/* All three choices, level 1, 3 or 5 and format 1, 4 or 5 (else -2). seed (64 bytes) may be
+   null for format 5; dk (1632/2400/3168 bytes) may be null for format 4; the missing one is
+   derived (dk from the seed by key generation); a seed needed but null gives -3. When both are
+   given they must agree, and a dk given alone must pass the FIPS 203 hash check (else -7).
+   out_len: capacity in, size written/needed out (-13 reports the size needed; for PEM text
+   including the terminating zero byte). */
+VESK_API int32_t VESK_KEM_export_private_key_der_ex(int32_t level, int32_t format, const uint8_t *seed,
+                                                    const uint8_t *dk, uint8_t *out, uint64_t *out_len);
+VESK_API int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t format, const uint8_t *seed,
+                                                    const uint8_t *dk, char *out, uint64_t *out_len);
+/* Reports the level, the decapsulation key (dk_len: capacity in, length out), the seed when the file
+   holds one (seed may be null when the caller does not want it; when the file holds no seed and seed is
+   not null, it is zeroed) and the format found (1, 4 or 5). The file is read as the seed-only
+   imports read it, and every part it holds must belong to one key pair: a seed rebuilds the
+   key pair, which must give the stored dk and any stored public key; a dk without a seed must
+   pass the FIPS 203 hash check, and a stored public key must be the one inside dk. On a
+   mismatch the result is -7 with dk and seed wiped and dk_len 0 (comparisons in constant
+   time). -13 reports the dk length needed. */
+VESK_API int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level,
+                                                    uint8_t *dk, uint64_t *dk_len, uint8_t *seed,
+                                                    int32_t *format);
+VESK_API int32_t VESK_KEM_import_private_key_pem_ex(const char *pem, int32_t *level, uint8_t *dk,
+                                                    uint64_t *dk_len, uint8_t *seed, int32_t *format);
 /* ---- End of key encoding ----------------------------------------------------------------- */
 
 VESK_END_DECLS

@@ -292,7 +292,17 @@ VESK_API VESK_MLDSA_CONFIG *mldsa_get_default_config(void);
    Private-key bytes may be the expanded key (2560 / 4032 / 4896 bytes for ML-DSA-44 / 65 / 87),
    the 32-byte seed followed by the expanded key (2592 / 4064 / 4928) or the expanded key
    followed by the public key (3872 / 5984 / 7488). The plain import returns the expanded key
-   alone whenever the DER also holds the seed. */
+   alone whenever the DER also holds the seed.
+
+   Imports read exactly DER: minimal lengths, every length consistent with its container,
+   nothing after the outer SEQUENCE or after the last element of any SEQUENCE, and an
+   AlgorithmIdentifier without parameters. Private keys may be PKCS#8 version 0 or 1, with
+   optional attributes (skipped) and, in version 1, the public key. Every part a private-key
+   file holds must belong to one key pair: a stored seed rebuilds the key pair, which must give
+   the stored expanded key and any stored public key; without a seed, a stored public key must
+   hash to the tr inside the expanded key (FIPS 204). On a mismatch the result is
+   VESK_MLDSA_ERROR_DECODING with every output wiped and its length reported as 0. In PEM text
+   the begin line must be a line of its own, and the body holds only the base64 of the DER. */
 VESK_API int32_t VESK_MLDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                   uint64_t *der_len);
 VESK_API int32_t VESK_MLDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
@@ -310,18 +320,28 @@ VESK_API int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t 
 VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len);
 
 /* Export formats of the _format functions. BOTH takes the seed-and-expanded bytes and writes
-   a nested structure holding the seed and the expanded key; EXPANDED writes the expanded key
-   (an expanded-and-public input is cut to its expanded part); RAW writes the bytes as given. */
+   a nested structure holding the seed and the expanded key (the both choice of the ML-DSA key
+   standard); EXPANDED writes the expanded key in the plain layout (an expanded-and-public input
+   is cut to its expanded part); RAW writes the bytes as given. SEED and EXPANDED_KEY write the
+   key standard's seed choice ([0] with the 32-byte seed: 54 bytes of DER) and expandedKey
+   choice (an inner OCTET STRING around the expanded key). SEED takes the seed-and-expanded
+   bytes and writes the seed alone (a bare 32-byte seed does not name its parameter set and is
+   refused with VESK_MLDSA_ERROR_INVALID_ARGUMENT); EXPANDED_KEY takes any of the three forms and
+   writes its expanded key. Any other format number gives VESK_MLDSA_ERROR_INVALID_ARGUMENT.
+
+   Every private-key import, plain and _format, reads all of these layouts: the seed choice
+   regenerates the key pair from the seed (the plain import then returns the expanded key). */
 #define VESK_MLDSA_KEY_FORMAT_BOTH 1
 #define VESK_MLDSA_KEY_FORMAT_EXPANDED 2
 #define VESK_MLDSA_KEY_FORMAT_RAW 3
+#define VESK_MLDSA_KEY_FORMAT_SEED 4         /* the seed choice [0] 32-byte xi */
+#define VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY 5 /* the standard expandedKey choice */
 
-/* The _format imports also hand back the public key when pk and pk_len are given: cut from
-   an expanded-and-public key, or regenerated from a stored seed by the set's seeded key
-   generation (VESK_MLDSA_ML_DSA_44_keypair_internal and its twins), in which case the
-   regenerated private key must equal the stored expanded key, else the result is
-   VESK_MLDSA_ERROR_DECODING with both outputs wiped and both lengths 0. A key stored without
-   seed or public key reports a public-key length of 0. */
+/* The _format imports also hand back the public key when pk and pk_len are given: the stored
+   one (cut from an expanded-and-public key, or the version-1 public key), or one regenerated
+   from a stored seed by the set's seeded key generation (VESK_MLDSA_ML_DSA_44_keypair_internal
+   and its twins); the checks above apply. A key stored without seed or public key reports a
+   public-key length of 0. */
 VESK_API int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                           uint64_t *der_len, int32_t format);
 VESK_API int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,

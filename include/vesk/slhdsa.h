@@ -193,7 +193,14 @@ VESK_API void VESK_SLHDSA_config_free(VESK_SLHDSA_CONFIG *config);
    an id outside 1 ... 12, or a key length that is not the set's, gives
    VESK_SLHDSA_ERROR_INVALID_ARGUMENT before anything else. The _ex imports store the set found
    in the OID through set_id (which may be null) when they return 0. The pem_len argument of
-   the PEM imports is not used: the text is read up to its terminating zero byte. */
+   the PEM imports is not used: the text is read up to its terminating zero byte.
+
+   Imports read exactly DER: minimal lengths, every length consistent with its container,
+   nothing after the outer SEQUENCE or after the last element of any SEQUENCE, and an
+   AlgorithmIdentifier without parameters. Private keys may be PKCS#8 version 0 or 1, with
+   optional attributes (skipped) and, in version 1, the public key, which must be the second
+   half (PK.seed || PK.root) of the private key. In PEM text the begin line must be a line of
+   its own, and the body holds only the base64 of the DER. */
 VESK_API int32_t VESK_SLHDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                    uint64_t *der_len);
 VESK_API int32_t VESK_SLHDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,

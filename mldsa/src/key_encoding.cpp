@@ -13,8 +13,6 @@
 namespace {
 
 using mldsa::interop::KeyBytes;
-using mldsa::interop::KeyForm;
-using mldsa::interop::ParsedKey;
 
 constexpr vesk::spki::Family kMldsaKeys = {{
     {1312, vesk::der::OID_ML_DSA_44},
@@ -70,23 +68,12 @@ int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, 
   return VESK_MLDSA_SUCCESS;
 }
 
-// The key bytes: the whole OCTET STRING for the expanded and expanded-and-public forms; the
-// expanded key alone when the DER also carries the seed (seed-and-expanded or nested form).
+// The key bytes: the expanded key, or the whole expanded-and-public form, after the checks of
+// mldsa::interop::import_private_key.
 int32_t VESK_MLDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
                                           uint64_t *key_len) {
   if (der == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  ParsedKey parsed;
-  if (!mldsa::interop::parse_private_key(der, der_len, parsed)) return VESK_MLDSA_ERROR_DECODING;
-  const bool has_seed = parsed.form == KeyForm::seed_and_expanded;
-  const uint8_t *source = has_seed ? parsed.expanded : parsed.octets;
-  const std::size_t size = has_seed ? parsed.set->expanded : parsed.octets_len;
-  if (*key_len < size) {
-    *key_len = size;
-    return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
-  }
-  std::memcpy(key, source, size);
-  *key_len = size;
-  return VESK_MLDSA_SUCCESS;
+  return mldsa::interop::import_private_key(der, der_len, key, key_len, nullptr, nullptr);
 }
 
 int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/ct.h"
 #include "common/der.h"
 #include "common/pem.h"
 #include "common/secure.h"
@@ -86,14 +87,11 @@ uint8_t *write_algorithm(uint8_t *p, uint8_t suffix) noexcept {
   return p;
 }
 
-// Reads 06 09 OID_BASE suffix and returns the set it names, 0 when none.
-int32_t read_algorithm_oid(der::Reader &in) noexcept {
-  const uint8_t header[2] = {der::kTagOid, der::kOidLength};
-  uint8_t suffix = 0;
-  if (!in.expect(header, sizeof header) || !in.expect(der::OID_BASE, sizeof der::OID_BASE) ||
-      !in.byte(suffix))
+// The set an AlgorithmIdentifier's OID names (OID_BASE and a suffix byte), 0 when none.
+int32_t set_of_oid(const der::Span &oid) noexcept {
+  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::OID_BASE, sizeof der::OID_BASE) != 0)
     return 0;
-  return get_param_set_from_oid_suffix(suffix);
+  return get_param_set_from_oid_suffix(oid.data[der::kOidLength - 1]);
 }
 
 // Copies the key found in a DER to the caller (or answers a size query) and reports the set.
@@ -137,20 +135,11 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
 int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
                           int32_t *set_out) noexcept {
   if (der_in == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  if (der_len < 10) return VESK_SLHDSA_ERROR_DECODING;
-  der::Reader in(der_in, der_len);
-  uint64_t length = 0;
-  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
-  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
-  const int32_t set_id = read_algorithm_oid(in);
-  if (set_id == 0) return VESK_SLHDSA_ERROR_DECODING;
-  const std::size_t size = public_key_bytes(set_id);
-  uint8_t unused_bits = 0;
-  const uint8_t *content = nullptr;
-  if (!in.expect(der::kTagBitString) || !in.length(length) || length != size + 1 || !in.byte(unused_bits) ||
-      unused_bits != 0x00 || !in.take(size, content))
-    return VESK_SLHDSA_ERROR_DECODING;
-  return deliver_key(content, size, set_id, key, key_len, set_out);
+  der::SubjectPublicKeyInfo info;
+  if (!der::read_subject_public_key_info(der_in, der_len, info)) return VESK_SLHDSA_ERROR_DECODING;
+  const int32_t set_id = set_of_oid(info.oid);
+  if (set_id == 0 || info.key.size != public_key_bytes(set_id)) return VESK_SLHDSA_ERROR_DECODING;
+  return deliver_key(info.key.data, info.key.size, set_id, key, key_len, set_out);
 }
 
 // The PEM text of a DER: begin line, base64 lines, end line, zero byte, written by hand. A null
@@ -195,6 +184,11 @@ int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint
   return status;
 }
 
+// Largest DER the PEM imports take: a SubjectPublicKeyInfo has no optional parts (at most 82
+// bytes); a private key may carry its public key and attributes.
+constexpr std::size_t kPublicPemDerCapacity = 128;
+constexpr std::size_t kPrivatePemDerCapacity = 1024;
+
 // Decodes the body between the armour lines into buf; the count read, 0 for nothing, or
 // pem::kBioFailure.
 long read_body(const char *text, const char *begin_marker, const char *end_marker, uint8_t *buf,
@@ -206,7 +200,7 @@ long read_body(const char *text, const char *begin_marker, const char *end_marke
 
 int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  uint8_t der_bytes[128] = {};
+  uint8_t der_bytes[kPublicPemDerCapacity] = {};
   const long got = read_body(text, pem::kBeginPublic, pem::kEndPublic, der_bytes, sizeof der_bytes);
   if (got == pem::kBioFailure) return VESK_SLHDSA_ERROR_ALLOCATION;
   if (got <= 0) return VESK_SLHDSA_ERROR_DECODING;
@@ -243,20 +237,18 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
 int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
                           int32_t *set_out) noexcept {
   if (der_in == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  if (der_len < 10) return VESK_SLHDSA_ERROR_DECODING;
-  der::Reader in(der_in, der_len);
-  uint64_t length = 0;
-  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
-  if (!in.expect(der::kTagInteger) || !in.length(length) || !in.skip(length))
-    return VESK_SLHDSA_ERROR_DECODING;
-  if (!in.expect(der::kTagSequence) || !in.length(length)) return VESK_SLHDSA_ERROR_DECODING;
-  const int32_t set_id = read_algorithm_oid(in);
-  if (set_id == 0) return VESK_SLHDSA_ERROR_DECODING;
+  der::OneAsymmetricKey info;
+  if (!der::read_one_asymmetric_key(der_in, der_len, info)) return VESK_SLHDSA_ERROR_DECODING;
+  const int32_t set_id = set_of_oid(info.oid);
   const std::size_t size = secret_key_bytes(set_id);
-  const uint8_t *content = nullptr;
-  if (!in.expect(der::kTagOctetString) || !in.length(length) || length != size || !in.take(size, content))
+  if (set_id == 0 || info.private_key.size != size) return VESK_SLHDSA_ERROR_DECODING;
+  // A stored public key must be the one the private key carries: FIPS 205 keeps
+  // PK.seed || PK.root as the second half of SK.seed || SK.prf || PK.seed || PK.root.
+  if (!info.public_key.empty() &&
+      (info.public_key.size != size / 2 ||
+       vesk::ct::diff_bytes(info.public_key.data, info.private_key.data + size / 2, size / 2) != 0))
     return VESK_SLHDSA_ERROR_DECODING;
-  return deliver_key(content, size, set_id, key, key_len, set_out);
+  return deliver_key(info.private_key.data, size, set_id, key, key_len, set_out);
 }
 
 int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
@@ -278,7 +270,9 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
 
 int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  uint8_t der_bytes[192] = {};
+  // Room for a version-1 key with its public key and a few attributes; a body that decodes to
+  // more is refused.
+  uint8_t der_bytes[kPrivatePemDerCapacity] = {};
   const long got = read_body(text, pem::kBeginPrivate, pem::kEndPrivate, der_bytes, sizeof der_bytes);
   int32_t status = VESK_SLHDSA_ERROR_DECODING;
   if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;

@@ -29,6 +29,12 @@ TEST(DerLength, DecodeShortLongAndMalformedForms) {
       {{0xFF}, 0, 0},
       {{0x81}, 0, 0},  // length bytes missing
       {{0x84, 0x01, 0x02, 0x03}, 0, 0},
+      // Not the shortest form: DER allows exactly one encoding of each length.
+      {{0x81, 0x7F}, 0, 0},
+      {{0x81, 0x00}, 0, 0},
+      {{0x82, 0x00, 0xFF}, 0, 0},
+      {{0x83, 0x00, 0xFF, 0xFF}, 0, 0},
+      {{0x84, 0x00, 0xFF, 0xFF, 0xFF}, 0, 0},
   };
   for (const DecodeCase &c : cases) {
     // An exact-size heap block, so that any read past the end is caught by the sanitizer.

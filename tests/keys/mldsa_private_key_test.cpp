@@ -184,18 +184,84 @@ TEST_F(MldsaPrivateKey, FormatExportChoosesTheLayout) {
   }
 }
 
+// The seed and expandedKey choices of the key standard, built independently of the encoder.
+Bytes seed_choice_der(const Bytes &seed, const std::string &oid) {
+  return concat(hex("3034020100300b0609" + oid + "04228020"), seed);
+}
+Bytes expanded_key_choice_der(const Bytes &expanded, const std::string &oid) {
+  const std::size_t e = expanded.size();
+  Bytes d = concat({0x30, 0x82}, u16(e + 24));
+  d = concat(d, hex("020100300b0609" + oid + "0482"));
+  d = concat(d, concat(u16(e + 4), {0x04, 0x82}));
+  return concat(concat(d, u16(e)), expanded);
+}
+
+TEST_F(MldsaPrivateKey, StandardChoicesRoundTripEverySet) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair kp = nist_key(s.set, 2);
+    const Bytes both = concat(kp.seed, kp.priv);
+    struct Choice {
+      int32_t format;
+      Bytes input, der;
+      uint64_t pk_len;  // what the _format import hands back
+    };
+    const Choice choices[] = {
+        {VESK_MLDSA_KEY_FORMAT_SEED, both, seed_choice_der(kp.seed, s.oid), s.public_key},
+        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, kp.priv, expanded_key_choice_der(kp.priv, s.oid), 0},
+        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, concat(kp.priv, kp.pub), expanded_key_choice_der(kp.priv, s.oid),
+         0},
+        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, both, expanded_key_choice_der(kp.priv, s.oid), 0},
+        {VESK_MLDSA_KEY_FORMAT_BOTH, both, nested_der(kp.seed, kp.priv, s.oid), s.public_key},
+    };
+    for (const Choice &c : choices) {
+      SCOPED_TRACE(std::to_string(s.set) + " format " + std::to_string(c.format) + " from " +
+                   std::to_string(c.input.size()));
+      const Bytes der = export_der(c.input, c.format);
+      EXPECT_EQ(der, c.der);
+      EXPECT_TRUE(openssl_parses_der(der));
+      Bytes small(8192);
+      uint64_t len = der.size() - 1;
+      EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(c.input.data(), c.input.size(), small.data(), &len,
+                                                         c.format),
+                -13);
+      EXPECT_EQ(len, der.size());
+      EXPECT_EQ(import_plain(der), std::make_pair(0, kp.priv));
+      const FormatResult r = import_format(der, s.public_key);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_EQ(r.sk_len, s.expanded);
+      EXPECT_EQ(Bytes(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded)), kp.priv);
+      EXPECT_EQ(r.pk_len, c.pk_len);
+      if (c.pk_len != 0) {
+        EXPECT_EQ(r.pk, kp.pub);
+      }
+      const std::string text = export_pem(c.input, c.format);
+      EXPECT_EQ(check_pem_layout(text, "PRIVATE KEY"), der);
+      Bytes sk(8192), pk(s.public_key);
+      uint64_t sk_len = sk.size(), pk_len = pk.size();
+      ASSERT_EQ(
+          VESK_MLDSA_import_private_key_pem_format(text.c_str(), sk.data(), &sk_len, pk.data(), &pk_len), 0);
+      EXPECT_EQ(Bytes(sk.begin(), sk.begin() + static_cast<long>(sk_len)), kp.priv);
+      EXPECT_EQ(pk_len, c.pk_len);
+    }
+  }
+}
+
 TEST_F(MldsaPrivateKey, FormatExportRefusals) {
   const KeyPair kp = nist_key(44, 0);
   Bytes der(8192);
   uint64_t len = der.size();
   // The format is checked first, before the pointers.
-  for (int32_t format : {0, 4, -1}) {
+  for (int32_t format : {0, 6, -1}) {
     EXPECT_EQ(
         VESK_MLDSA_export_private_key_der_format(kp.priv.data(), kp.priv.size(), der.data(), &len, format),
         -2);
     EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(nullptr, 0, nullptr, nullptr, format), -2);
   }
   EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2560, der.data(), &len, 1), -2);
+  // The seed choice needs the seed-and-expanded form: a bare seed names no parameter set.
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2560, der.data(), &len, 4), -2);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.seed.data(), 32, der.data(), &len, 4), -2);
+  EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2561, der.data(), &len, 5), -2);
   EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 3872, der.data(), &len, 1), -2);
   EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(nullptr, 2592, der.data(), &len, 1), -3);
   EXPECT_EQ(VESK_MLDSA_export_private_key_der_format(kp.priv.data(), 2592, nullptr, &len, 1), -3);
@@ -317,6 +383,13 @@ TEST_F(MldsaPrivateKey, SeedThatDoesNotMatchTheExpandedKeyIsRefusedAndWiped) {
     tampered[s.expanded - 1] ^= 0x01;  // differs from the regenerated key in its last byte only
     for (const Bytes &der : {nested_der(a.seed, b.priv, s.oid), plain_der(concat(a.seed, b.priv), s.oid),
                              nested_der(b.seed, tampered, s.oid)}) {
+      // Without a public-key output too: the seed is checked on every import.
+      EXPECT_EQ(import_plain(der).first, -7) << s.set;
+      Bytes sk(8192);
+      uint64_t sk_len = sk.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_der_format(der.data(), der.size(), sk.data(), &sk_len, nullptr,
+                                                         nullptr),
+                -7);
       const FormatResult r = import_format(der);
       EXPECT_EQ(r.status, -7) << s.set;
       EXPECT_EQ(r.sk_len, 0u);
@@ -326,6 +399,44 @@ TEST_F(MldsaPrivateKey, SeedThatDoesNotMatchTheExpandedKeyIsRefusedAndWiped) {
       EXPECT_TRUE(std::all_of(r.pk.begin(), r.pk.begin() + static_cast<long>(s.public_key),
                               [](uint8_t v) { return v == 0; }));
     }
+  }
+}
+
+// An expanded key stored with a public key: the public key must hash to the tr inside the
+// expanded key. Another key pair's public key, or one with a bit changed, is refused by every
+// import with both outputs wiped.
+TEST_F(MldsaPrivateKey, ExpandedKeyWithAnotherPublicKeyIsRefusedAndWiped) {
+  for (const SetInfo &s : kSets) {
+    const KeyPair a = nist_key(s.set, 0), b = nist_key(s.set, 1);
+    Bytes flipped = a.pub;
+    flipped[s.public_key - 1] ^= 0x80;
+    for (const Bytes &pub : {b.pub, flipped}) {
+      const Bytes der = export_der(concat(a.priv, pub));
+      const FormatResult r = import_format(der);
+      EXPECT_EQ(r.status, -7) << s.set;
+      EXPECT_EQ(r.sk_len, 0u);
+      EXPECT_EQ(r.pk_len, 0u);
+      EXPECT_TRUE(std::all_of(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded + s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+      EXPECT_TRUE(std::all_of(r.pk.begin(), r.pk.begin() + static_cast<long>(s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+      Bytes out(8192, 0xA5);
+      uint64_t len = out.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_der(der.data(), der.size(), out.data(), &len), -7);
+      EXPECT_EQ(len, 0u);
+      EXPECT_TRUE(std::all_of(out.begin(), out.begin() + static_cast<long>(s.expanded + s.public_key),
+                              [](uint8_t v) { return v == 0; }));
+      const std::string text = export_pem(concat(a.priv, pub));
+      Bytes pk(4096);
+      uint64_t pk_len = pk.size();
+      len = out.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_pem_format(text.c_str(), out.data(), &len, pk.data(), &pk_len),
+                -7);
+      len = out.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_pem(text.c_str(), out.data(), &len), -7);
+    }
+    // The matching public key still imports.
+    EXPECT_EQ(import_format(export_der(concat(a.priv, a.pub))).status, 0);
   }
 }
 

@@ -103,8 +103,10 @@ TEST(PemWipe, PrivateKeyImportsReleaseNoCopyOfTheKey) {
     uint8_t out[64];
     EXPECT_EQ(released_copies(seed, from, [&] { return VESK_KEM_import_private_key_pem(pem.data(), &level, out); }), 0);
   }
-  // Every 8-byte step of the largest ML-DSA key, which spans several of the filter's blocks.
-  const std::vector<uint8_t> mldsa = patterned(7488);
+  // Every 8-byte step of the largest ML-DSA key, which spans several of the filter's blocks: an
+  // ML-DSA-87 expanded key and its public key (the import checks that they belong together).
+  std::vector<uint8_t> mldsa(4896 + 2592);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_87_keypair_internal(mldsa.data() + 4896, mldsa.data(), patterned(32).data()), 0);
   len = pem.size();
   ASSERT_EQ(VESK_MLDSA_export_private_key_pem(mldsa.data(), mldsa.size(), pem.data(), &len), 0);
   for (size_t from = 0; from + 16 <= mldsa.size(); from += 8) {

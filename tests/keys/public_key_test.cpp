@@ -186,7 +186,7 @@ TEST_P(PublicKey, ImportRequiresTheOidOfTheSetTheLengthSelects) {
   const std::string right = f.oids[1];
   const Case cases[] = {
       {spki(key, right), 0, "own OID"},
-      {spki(key, right, "0500"), 0, "NULL parameter"},
+      {spki(key, right, "0500"), -7, "NULL parameter (parameters must be absent)"},
       {spki(key, f.oids[0]), -7, "OID of another set of the family"},
       {spki(key, f.oids[2]), -7, "OID of another set of the family"},
       {spki(key, f.other_family_oid), -7, "OID of the other family"},
@@ -222,13 +222,13 @@ TEST_P(PublicKey, DerStructureFaultsAreDecodingErrors) {
   };
   Bytes trailing = good;
   trailing.push_back(0xEE);
-  // The outer length in four bytes: read, not compared with the input.
+  // The outer length in four bytes: not the shortest form.
   Bytes wide = good;
   wide[1] = 0x84;
   wide.insert(wide.begin() + 2, {0x00, 0x00});
   const std::pair<Bytes, int32_t> cases[] = {
-      {trailing, 0},                                // bytes after the BIT STRING are ignored
-      {wide, 0},                                    // long outer length form
+      {trailing, -7},                               // a byte after the SubjectPublicKeyInfo
+      {wide, -7},                                   // non-minimal outer length
       {with(0, {0x31}), -7},                        // outer tag
       {with(1, {0x80}), -7},                        // indefinite outer length
       {with(1, {0x85}), -7},                        // five length bytes

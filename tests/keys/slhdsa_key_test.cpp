@@ -253,7 +253,7 @@ TEST_P(SlhdsaKeys, OidSuffixesAndStructureFaults) {
       {build(31), 0, 12, "suffix 31, 256-bit key"},
       {build(30), 0, 11, "suffix 30"},
       {build(24), 0, 5, "suffix 24"},
-      {trailing, 0, 5, "trailing byte"},
+      {trailing, -7, 0, "trailing byte"},
       {build(19), -7, 0, "suffix 19"},
       {build(32), -7, 0, "suffix 32"},
       {build(20), -7, 0, "a 128-bit set's OID over a 256-bit key"},

@@ -1,5 +1,5 @@
 // Interoperability with SubjectPublicKeyInfo and PKCS#8 written by other implementations: the
-// publicKeyDer fields of the Wycheproof ML-DSA verify files and the seed-only privateKeyPkcs8
+// publicKeyDer fields of the Wycheproof ML-DSA verify files and the seed-choice privateKeyPkcs8
 // fields of the signing files.
 #include <gtest/gtest.h>
 
@@ -52,9 +52,10 @@ TEST(WycheproofMldsa, PublicKeyDerImportsToTheGroupKeyAndExportsBackIdentically)
   }
 }
 
-// The final standard's seed-only private key (a [0] seed inside the privateKey OCTET STRING)
-// is not one of the forms this library reads.
-TEST(WycheproofMldsa, SeedOnlyPkcs8IsRefused) {
+// The seed choice of the key standard written by other implementations: the privateKeyPkcs8
+// fields of the signing files import to the group's public key, and the seed export writes the
+// same bytes.
+TEST(WycheproofMldsa, SeedPkcs8ImportsToTheGroupKeyAndExportsBackIdentically) {
   for (int set : {44, 65, 87}) {
     const auto doc = vesk::test::read_json(
         vesk::test::vector_path("wycheproof/mldsa_" + std::to_string(set) + "_sign_seed_test.json"));
@@ -62,12 +63,30 @@ TEST(WycheproofMldsa, SeedOnlyPkcs8IsRefused) {
     for (const auto &group : doc["testGroups"]) {
       const auto der = vesk::test::json_bytes(group, "privateKeyPkcs8");
       if (!der.has_value() || der->empty()) continue;
+      const auto seed = vesk::test::json_bytes(group, "privateSeed");
+      const auto pub = vesk::test::json_bytes(group, "publicKey");
+      ASSERT_TRUE(seed.has_value() && pub.has_value());
       Bytes sk(8192), pk(4096);
       uint64_t sk_len = sk.size(), pk_len = pk.size();
-      EXPECT_EQ(VESK_MLDSA_import_private_key_der(der->data(), der->size(), sk.data(), &sk_len), -7);
-      EXPECT_EQ(VESK_MLDSA_import_private_key_der_format(der->data(), der->size(), sk.data(), &sk_len,
+      ASSERT_EQ(VESK_MLDSA_import_private_key_der_format(der->data(), der->size(), sk.data(), &sk_len,
                                                          pk.data(), &pk_len),
-                -7);
+                0)
+          << set;
+      EXPECT_EQ(Bytes(pk.begin(), pk.begin() + static_cast<long>(pk_len)), *pub) << set;
+      // The plain import returns the same expanded key.
+      Bytes plain(8192);
+      uint64_t plain_len = plain.size();
+      ASSERT_EQ(VESK_MLDSA_import_private_key_der(der->data(), der->size(), plain.data(), &plain_len), 0);
+      ASSERT_EQ(plain_len, sk_len);
+      EXPECT_TRUE(std::equal(sk.begin(), sk.begin() + static_cast<long>(sk_len), plain.begin()));
+      Bytes both = *seed;
+      both.insert(both.end(), sk.begin(), sk.begin() + static_cast<long>(sk_len));
+      Bytes again(8192);
+      uint64_t again_len = again.size();
+      ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), again.data(), &again_len,
+                                                         VESK_MLDSA_KEY_FORMAT_SEED),
+                0);
+      EXPECT_EQ(Bytes(again.begin(), again.begin() + static_cast<long>(again_len)), *der);
       ++seen;
     }
     EXPECT_GT(seen, 0) << set;

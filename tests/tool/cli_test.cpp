@@ -118,6 +118,53 @@ TEST_F(ToolTest, KemRoundTrip) {
   }
 }
 
+// --key-format: every form of ML-KEM and ML-DSA private keys is written and read back by every
+// subcommand; the seed form is the default.
+TEST_F(ToolTest, KeyFormatsRoundTrip) {
+  write("msg.bin", "message");
+  for (const char *alg : {"ML-KEM-768", "ML-DSA-65"}) {
+    SCOPED_TRACE(alg);
+    const bool kem = std::string(alg).find("KEM") != std::string::npos;
+    std::vector<std::size_t> sizes;
+    for (const char *format : {"", "seed", "both", "expanded"}) {
+      SCOPED_TRACE(format);
+      const std::string key = path(std::string("key-") + format + ".pem");
+      const std::string flag = *format != 0 ? std::string(" --key-format ") + format : "";
+      ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + key + " --pub " + path("pub.pem") + flag).status, 0);
+      sizes.push_back(slurp(key).size());
+      // An ML-DSA expanded key alone holds neither seed nor public key to derive it from.
+      const ToolRun pubkey = run("pubkey -i " + key + " -o " + path("derived.pem"));
+      if (!kem && std::string(format) == "expanded") {
+        EXPECT_EQ(pubkey.status, 1);
+        EXPECT_NE(pubkey.err.find("no seed or public key"), std::string::npos) << pubkey.err;
+      } else {
+        ASSERT_EQ(pubkey.status, 0) << pubkey.err;
+        EXPECT_EQ(slurp(path("derived.pem")), slurp(path("pub.pem")));
+      }
+      if (kem) {
+        ASSERT_EQ(run("encaps -p " + path("pub.pem") + " -o " + path("ct") + " -s " + path("ss1")).status, 0);
+        const ToolRun decaps = run("decaps -k " + key + " -i " + path("ct") + " -s " + path("ss2"));
+        ASSERT_EQ(decaps.status, 0) << decaps.err;
+        EXPECT_EQ(slurp(path("ss1")), slurp(path("ss2")));
+      } else {
+        const ToolRun sign = run("sign -k " + key + " -i " + path("msg.bin") + " -o " + path("sig"));
+        ASSERT_EQ(sign.status, 0) << sign.err;
+        EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig")).status, 0);
+      }
+    }
+    // The default is the seed form, the smallest; both holds more than the expanded key alone.
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_LT(sizes[1], 200u);
+    EXPECT_GT(sizes[2], sizes[3]);
+  }
+  const ToolRun unknown = run("keygen -a ML-KEM-512 -o " + path("x.pem") + " --key-format raw");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("--key-format"), std::string::npos) << unknown.err;
+  const ToolRun slh = run("keygen -a SLH-DSA-SHA2-128f -o " + path("x.pem") + " --key-format seed");
+  EXPECT_EQ(slh.status, 2);
+  EXPECT_NE(slh.err.find("one form"), std::string::npos) << slh.err;
+}
+
 TEST_F(ToolTest, ErrorsNameTheFileAndTheProblem) {
   ASSERT_EQ(run("keygen -a ML-KEM-768 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
   ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);

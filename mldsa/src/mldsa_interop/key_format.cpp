@@ -1,14 +1,16 @@
-// ML-DSA private keys with a format choice: the nested layout that stores both the
-// key-generation seed and the expanded key, and imports that also hand back the public key,
-// cut from a key that carries it or regenerated from the seed (FIPS 204 ML-DSA.KeyGen_internal,
-// Algorithm 6) and checked against the stored expanded key.
+// ML-DSA private keys with a format choice: the three choices of the key standard (seed,
+// expandedKey, and both, which is the nested layout), and imports that also hand back the
+// public key, cut from a key that carries it or regenerated from the seed (FIPS 204
+// ML-DSA.KeyGen_internal, Algorithm 6), after checking that every part belongs to one key pair.
 #include <openssl/crypto.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/ct.h"
 #include "common/declassify.h"
 #include "common/secure.h"
+#include "fips202/shake.h"
 #include "mldsa/src/mldsa_interop/pkcs8_layout.h"
 #include "mldsa/src/mldsa_interop/private_key_pem.h"
 #include "vesk/mldsa.h"
@@ -32,45 +34,139 @@ KeypairFromSeed keypair_for(const ParamSet *set) noexcept {
 
 bool known_format(int32_t format) noexcept {
   return format == VESK_MLDSA_KEY_FORMAT_BOTH || format == VESK_MLDSA_KEY_FORMAT_EXPANDED ||
-         format == VESK_MLDSA_KEY_FORMAT_RAW;
+         format == VESK_MLDSA_KEY_FORMAT_RAW || format == VESK_MLDSA_KEY_FORMAT_SEED ||
+         format == VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY;
 }
 
-// Regenerates the key pair from the stored seed into pk (P bytes) and a secure-heap temporary,
-// and compares the regenerated expanded key with the imported one in constant time. Returns 0,
-// the key generation's status, -11 when the temporary cannot be had, or -7 on a mismatch (in
-// which case both outputs are wiped and both lengths report 0).
-int32_t regenerate_public_key(const ParsedKey &parsed, uint8_t *sk, uint64_t *sk_len, uint8_t *pk,
-                              uint64_t *pk_len) noexcept {
+// FIPS 204 skEncode (Algorithm 24) stores tr = H(pk, 64) after rho and K.
+constexpr std::size_t kTrOffset = 64;
+constexpr std::size_t kTrBytes = 64;
+
+// 0 when public_key hashes to the tr stored in the expanded key, non-zero otherwise. One
+// SHAKE256 and a constant-time comparison.
+uint8_t tr_differs(const ParamSet &set, const uint8_t *expanded, const uint8_t *public_key) noexcept {
+  vesk::Wiped<uint8_t[kTrBytes]> tr;
+  vesk::fips202::shake256(*tr, kTrBytes, public_key, set.public_key);
+  return vesk::ct::diff_bytes(*tr, expanded + kTrOffset, kTrBytes);
+}
+
+// A secure-heap buffer for a regenerated key pair (taken only when needed), wiped and released
+// on every path.
+class RegeneratedKeys {
+ public:
+  RegeneratedKeys(const ParamSet &set, bool needed) noexcept
+      : size_(set.expanded + set.public_key),
+        bytes_(needed ? static_cast<uint8_t *>(CRYPTO_secure_malloc(size_, __FILE__, __LINE__)) : nullptr),
+        set_(set) {}
+  ~RegeneratedKeys() {
+    if (bytes_ == nullptr) return;
+    OPENSSL_cleanse(bytes_, size_);
+    CRYPTO_secure_free(bytes_, __FILE__, __LINE__);
+  }
+  RegeneratedKeys(const RegeneratedKeys &) = delete;
+  RegeneratedKeys &operator=(const RegeneratedKeys &) = delete;
+
+  bool allocated() const noexcept { return bytes_ != nullptr; }
+  uint8_t *expanded() noexcept { return bytes_; }
+  uint8_t *public_key() noexcept { return bytes_ + set_.expanded; }
+
+ private:
+  std::size_t size_;
+  uint8_t *bytes_;
+  const ParamSet &set_;
+};
+
+// The key pair a parsed DER describes, after every check that what it holds belongs together:
+// a stored seed rebuilds the key pair (FIPS 204 ML-DSA.KeyGen_internal, Algorithm 6), which
+// must give the stored expanded key and every stored public key; without a seed, every stored
+// public key must hash to the expanded key's tr. Returns 0, -7 when the parts disagree, -11
+// when the secure buffer cannot be had, or the key generation's status.
+int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8_t *&expanded,
+                  const uint8_t *&public_key) noexcept {
   const ParamSet &set = *parsed.set;
-  vesk::Wiped<uint8_t[kSeedBytes]> seed;
-  std::memcpy(*seed, parsed.seed, kSeedBytes);
-  if (*pk_len < set.public_key) {
-    *pk_len = set.public_key;
-    return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
+  expanded = parsed.expanded;
+  public_key = parsed.public_key != nullptr ? parsed.public_key : parsed.stored_public_key;
+  uint8_t differs = 0;
+  if (parsed.seed != nullptr) {
+    if (!rebuilt.allocated()) return VESK_MLDSA_ERROR_MEMORY;
+    vesk::Wiped<uint8_t[kSeedBytes]> seed;
+    std::memcpy(*seed, parsed.seed, kSeedBytes);
+    const int32_t status = keypair_for(&set)(rebuilt.public_key(), rebuilt.expanded(), *seed);
+    if (status != VESK_MLDSA_SUCCESS) return status;
+    if (parsed.expanded != nullptr)
+      differs |= vesk::ct::diff_bytes(rebuilt.expanded(), parsed.expanded, set.expanded);
+    expanded = rebuilt.expanded();
+    for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
+      if (stored != nullptr) differs |= vesk::ct::diff_bytes(rebuilt.public_key(), stored, set.public_key);
+    public_key = rebuilt.public_key();
+  } else {
+    for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
+      if (stored != nullptr) differs |= tr_differs(set, parsed.expanded, stored);
   }
-  auto *regenerated = static_cast<uint8_t *>(CRYPTO_secure_malloc(set.expanded, __FILE__, __LINE__));
-  if (regenerated == nullptr) return VESK_MLDSA_ERROR_MEMORY;
-  const int32_t status = keypair_for(&set)(pk, regenerated, *seed);
-  const uint8_t differs =
-      status == VESK_MLDSA_SUCCESS ? vesk::ct::diff_bytes(regenerated, sk, set.expanded) : 0;
-  OPENSSL_cleanse(regenerated, set.expanded);
-  CRYPTO_secure_free(regenerated, __FILE__, __LINE__);
-  if (status != VESK_MLDSA_SUCCESS) return status;
-  // Whether the two match is the import's status, so the verdict (not the bytes compared) is
+  // Whether the parts agree is the import's status, so the verdict (not the bytes compared) is
   // public.
-  if (vesk::ct::declassified(differs) != 0) {
-    // The seed and the expanded key belong to different key pairs.
-    vesk::secure_zero(sk, set.expanded);
-    vesk::secure_zero(pk, set.public_key);
-    *sk_len = 0;
-    *pk_len = 0;
-    return VESK_MLDSA_ERROR_DECODING;
-  }
-  *pk_len = set.public_key;
-  return VESK_MLDSA_SUCCESS;
+  return vesk::ct::declassified(differs) != 0 ? VESK_MLDSA_ERROR_DECODING : VESK_MLDSA_SUCCESS;
+}
+
+void wipe_output(uint8_t *out, uint64_t *len, std::size_t size) noexcept {
+  if (out == nullptr || len == nullptr) return;
+  vesk::secure_zero(out, *len < size ? *len : size);
+  *len = 0;
 }
 
 }  // namespace
+
+namespace mldsa::interop {
+
+int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, uint64_t *sk_len, uint8_t *pk,
+                           uint64_t *pk_len) noexcept {
+  ParsedKey parsed;
+  if (!parse_private_key(der, der_len, parsed)) return VESK_MLDSA_ERROR_DECODING;
+  const ParamSet &set = *parsed.set;
+  const bool wants_public_key = pk != nullptr && pk_len != nullptr;
+  // Without a public-key output an expanded-and-public key is handed back whole.
+  const bool whole = !wants_public_key && parsed.form == KeyForm::expanded_and_public;
+  const std::size_t plain_size =
+      parsed.form == KeyForm::expanded_and_public ? form_length(set, parsed.form) : set.expanded;
+  if (*sk_len < plain_size) {
+    *sk_len = plain_size;
+    return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
+  }
+  const bool has_public_key =
+      parsed.seed != nullptr || parsed.public_key != nullptr || parsed.stored_public_key != nullptr;
+  if (wants_public_key && has_public_key && *pk_len < set.public_key) {
+    *pk_len = set.public_key;
+    *sk_len = plain_size;
+    return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
+  }
+  RegeneratedKeys rebuilt(set, parsed.seed != nullptr);
+  const uint8_t *expanded = nullptr;
+  const uint8_t *public_key = nullptr;
+  const int32_t status = check_key(parsed, rebuilt, expanded, public_key);
+  if (status == VESK_MLDSA_ERROR_DECODING) {
+    // The parts belong to different key pairs: nothing of either is handed out.
+    wipe_output(sk, sk_len, plain_size);
+    wipe_output(pk, pk_len, set.public_key);
+    return status;
+  }
+  if (status != VESK_MLDSA_SUCCESS) return status;
+  if (whole) {
+    std::memcpy(sk, parsed.octets, plain_size);
+    *sk_len = plain_size;
+    return VESK_MLDSA_SUCCESS;
+  }
+  std::memcpy(sk, expanded, set.expanded);
+  *sk_len = set.expanded;
+  if (wants_public_key) {
+    if (public_key != nullptr) std::memcpy(pk, public_key, set.public_key);
+    *pk_len = public_key != nullptr ? set.public_key : 0;
+  }
+  return VESK_MLDSA_SUCCESS;
+}
+
+}  // namespace mldsa::interop
+
+namespace {}  // namespace
 
 extern "C" {
 
@@ -87,43 +183,40 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
     return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
   }
   if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (!known_length || form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  const std::size_t size = mldsa::interop::nested_der_size(*form.set);
+  if (!known_length) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  const ParamSet &set = *form.set;
+  std::size_t size = 0;
+  switch (format) {
+    case VESK_MLDSA_KEY_FORMAT_BOTH:
+    case VESK_MLDSA_KEY_FORMAT_SEED:
+      // Both need the seed: the seed-and-expanded form.
+      if (form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+      size = format == VESK_MLDSA_KEY_FORMAT_BOTH ? mldsa::interop::nested_der_size(set)
+                                                  : mldsa::interop::kSeedDerSize;
+      break;
+    default:  // VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY: the expanded part of any form
+      size = mldsa::interop::expanded_key_der_size(set);
+      break;
+  }
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  mldsa::interop::write_nested(key, *form.set, der);
+  if (format == VESK_MLDSA_KEY_FORMAT_BOTH)
+    mldsa::interop::write_nested(key, set, der);
+  else if (format == VESK_MLDSA_KEY_FORMAT_SEED)
+    mldsa::interop::write_seed(key, set, der);
+  else
+    mldsa::interop::write_expanded_key(form.form == KeyForm::seed_and_expanded ? key + kSeedBytes : key, set,
+                                       der);
   *der_len = size;
   return VESK_MLDSA_SUCCESS;
 }
 
 int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,
                                                  uint64_t *sk_len, uint8_t *pk, uint64_t *pk_len) {
-  const int32_t status = VESK_MLDSA_import_private_key_der(der, der_len, sk, sk_len);
-  if (status != VESK_MLDSA_SUCCESS) return status;
-  if (pk == nullptr || pk_len == nullptr) return VESK_MLDSA_SUCCESS;
-  ParsedKey parsed;
-  if (!mldsa::interop::parse_private_key(der, der_len, parsed)) return VESK_MLDSA_ERROR_DECODING;
-  const ParamSet &set = *parsed.set;
-  switch (parsed.form) {
-    case KeyForm::expanded_and_public:
-      if (*pk_len < set.public_key) {
-        *pk_len = set.public_key;
-        return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
-      }
-      std::memcpy(pk, parsed.octets + set.expanded, set.public_key);
-      *pk_len = set.public_key;
-      *sk_len = set.expanded;
-      return VESK_MLDSA_SUCCESS;
-    case KeyForm::expanded:
-      // Stored without seed or public key: there is nothing to hand back.
-      *pk_len = 0;
-      return VESK_MLDSA_SUCCESS;
-    case KeyForm::seed_and_expanded:
-      break;
-  }
-  return regenerate_public_key(parsed, sk, sk_len, pk, pk_len);
+  if (der == nullptr || sk == nullptr || sk_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  return mldsa::interop::import_private_key(der, der_len, sk, sk_len, pk, pk_len);
 }
 
 int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t key_len, char *pem,

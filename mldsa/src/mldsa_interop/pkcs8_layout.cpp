@@ -31,22 +31,42 @@ std::uint8_t *write_long2(std::uint8_t *p, std::size_t len) noexcept {
   return p;
 }
 
-// The nested content: 30 L, 04 20 seed, 04 L expanded, all inside the outer OCTET STRING.
+// The nested content: 30 L { 04 20 seed, 04 L expanded }, filling the whole outer OCTET STRING.
 bool parse_nested(const std::uint8_t *content, std::size_t len, const ParamSet &set,
                   ParsedKey &out) noexcept {
   Reader in(content, len);
-  std::uint64_t length = 0;
-  if (!in.expect(vesk::der::kTagSequence) || !in.length(length)) return false;
-  const std::uint8_t seed_header[2] = {vesk::der::kTagOctetString, kSeedBytes};
+  Reader both(nullptr, 0);
   const std::uint8_t *seed = nullptr;
-  if (!in.expect(seed_header, sizeof seed_header) || !in.take(kSeedBytes, seed)) return false;
   const std::uint8_t *expanded = nullptr;
-  if (!in.expect(vesk::der::kTagOctetString) || !in.length(length) || length != set.expanded ||
-      !in.take(length, expanded))
+  std::size_t seed_len = 0;
+  std::size_t expanded_len = 0;
+  if (!in.element(vesk::der::kTagSequence, both) || !in.at_end() ||
+      !both.element(vesk::der::kTagOctetString, seed, seed_len) || seed_len != kSeedBytes ||
+      !both.element(vesk::der::kTagOctetString, expanded, expanded_len) || expanded_len != set.expanded ||
+      !both.at_end())
     return false;
   out.seed = seed;
   out.expanded = expanded;
   return true;
+}
+
+// Content that is exactly one element with the given tag and content size.
+bool single_element(const std::uint8_t *content, std::size_t len, std::uint8_t tag, std::size_t size,
+                    const std::uint8_t *&inside) noexcept {
+  Reader in(content, len);
+  std::size_t inside_len = 0;
+  return in.element(tag, inside, inside_len) && inside_len == size && in.at_end();
+}
+
+// SEQUENCE, version 0 and the AlgorithmIdentifier, then the privateKey OCTET STRING header for
+// content_len bytes; returns where the content goes.
+std::uint8_t *write_header(std::uint8_t *p, const ParamSet &set, std::size_t content_len) noexcept {
+  const std::size_t octets = 1 + vesk::der::encoded_length_size(content_len) + content_len;
+  *p++ = vesk::der::kTagSequence;
+  p += vesk::der::asn1_encode_length(p, 3 + 2 + 2 + vesk::der::kOidLength + octets);
+  p = write_version_and_algorithm(p, set);
+  *p++ = vesk::der::kTagOctetString;
+  return p + vesk::der::asn1_encode_length(p, content_len);
 }
 
 }  // namespace
@@ -63,43 +83,43 @@ bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept {
 }
 
 bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept {
-  if (der_len < 10) return false;
-  Reader in(der, der_len);
-  std::uint64_t length = 0;
-  // OneAsymmetricKey SEQUENCE (length not compared with the input), version INTEGER skipped by
-  // its length, AlgorithmIdentifier SEQUENCE, OID remembered, then directly the privateKey.
-  if (!in.expect(vesk::der::kTagSequence) || !in.length(length)) return false;
-  if (!in.expect(vesk::der::kTagInteger) || !in.length(length) || !in.skip(length)) return false;
-  if (!in.expect(vesk::der::kTagSequence) || !in.length(length)) return false;
-  std::uint8_t oid_len = 0;
-  const std::uint8_t *oid = nullptr;
-  if (!in.expect(vesk::der::kTagOid) || !in.byte(oid_len) || !in.take(oid_len, oid)) return false;
-  const std::uint8_t *octets = nullptr;
-  if (!in.expect(vesk::der::kTagOctetString) || !in.length(length) || !in.take(length, octets)) return false;
-
+  vesk::der::OneAsymmetricKey info;
+  if (!vesk::der::read_one_asymmetric_key(der, der_len, info)) return false;
   ParsedKey parsed;
-  parsed.octets = octets;
-  parsed.octets_len = static_cast<std::size_t>(length);
+  for (const ParamSet &set : kParamSets)
+    if (vesk::der::oid_equals(info.oid, set.oid)) parsed.set = &set;
+  if (parsed.set == nullptr) return false;
+  const ParamSet &set = *parsed.set;
+  parsed.octets = info.private_key.data;
+  parsed.octets_len = info.private_key.size;
   KeyBytes key;
-  if (classify_key_length(length, key)) {
-    parsed.set = key.set;
+  if (classify_key_length(parsed.octets_len, key)) {
+    // A key labelled as another set is not this set's key.
+    if (key.set != parsed.set) return false;
     parsed.form = key.form;
+    parsed.expanded = parsed.octets;
     if (key.form == KeyForm::seed_and_expanded) {
-      parsed.seed = octets;
-      parsed.expanded = octets + kSeedBytes;
-    } else {
-      parsed.expanded = octets;
+      parsed.seed = parsed.octets;
+      parsed.expanded = parsed.octets + kSeedBytes;
+    } else if (key.form == KeyForm::expanded_and_public) {
+      parsed.public_key = parsed.octets + set.expanded;
     }
-  } else {
-    for (const ParamSet &set : kParamSets)
-      if (nested_octet_length(set) == length) parsed.set = &set;
-    if (parsed.set == nullptr || !parse_nested(octets, parsed.octets_len, *parsed.set, parsed)) return false;
+  } else if (parsed.octets_len == nested_octet_length(set)) {
+    if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) return false;
     parsed.form = KeyForm::seed_and_expanded;
-    parsed.nested = true;
-  }
-  // A key labelled as another algorithm or another set is not this set's key.
-  if (oid_len != vesk::der::kOidLength || std::memcmp(oid, parsed.set->oid, vesk::der::kOidLength) != 0)
+  } else if (parsed.octets_len == kSeedOctetLength) {
+    if (!single_element(parsed.octets, parsed.octets_len, kTagSeed, kSeedBytes, parsed.seed)) return false;
+  } else if (parsed.octets_len == expanded_key_octet_length(set)) {
+    if (!single_element(parsed.octets, parsed.octets_len, vesk::der::kTagOctetString, set.expanded,
+                        parsed.expanded))
+      return false;
+  } else {
     return false;
+  }
+  if (!info.public_key.empty()) {
+    if (info.public_key.size != set.public_key) return false;
+    parsed.stored_public_key = info.public_key.data;
+  }
   out = parsed;
   return true;
 }
@@ -131,6 +151,20 @@ void write_nested(const std::uint8_t *seed_and_expanded, const ParamSet &set, st
   *p++ = vesk::der::kTagOctetString;
   p = write_long2(p, e);
   std::memcpy(p, seed_and_expanded + kSeedBytes, e);
+}
+
+void write_seed(const std::uint8_t *seed, const ParamSet &set, std::uint8_t *out) noexcept {
+  std::uint8_t *p = write_header(out, set, kSeedOctetLength);
+  *p++ = kTagSeed;
+  *p++ = kSeedBytes;
+  std::memcpy(p, seed, kSeedBytes);
+}
+
+void write_expanded_key(const std::uint8_t *expanded, const ParamSet &set, std::uint8_t *out) noexcept {
+  std::uint8_t *p = write_header(out, set, expanded_key_octet_length(set));
+  *p++ = vesk::der::kTagOctetString;
+  p = write_long2(p, set.expanded);
+  std::memcpy(p, expanded, set.expanded);
 }
 
 }  // namespace mldsa::interop

@@ -53,6 +53,15 @@ constexpr std::size_t nested_der_size(const ParamSet &set) noexcept { return set
 static_assert(nested_der_size(kParamSets[0]) == 2626 && nested_der_size(kParamSets[1]) == 4098 &&
               nested_der_size(kParamSets[2]) == 4962);
 static_assert(nested_octet_length(kParamSets[1]) == 4074);
+// The standard seed choice: the privateKey OCTET STRING holds 80 20 and the 32-byte seed.
+inline constexpr std::uint8_t kTagSeed = 0x80;  // [0] IMPLICIT OCTET STRING
+inline constexpr std::size_t kSeedOctetLength = 2 + kSeedBytes;
+inline constexpr std::size_t kSeedDerSize = 2 + 3 + 13 + 2 + kSeedOctetLength;
+static_assert(kSeedDerSize == 54);
+// The standard expandedKey choice: the privateKey OCTET STRING holds 04 82 E and the expanded key.
+constexpr std::size_t expanded_key_octet_length(const ParamSet &set) noexcept { return set.expanded + 4; }
+constexpr std::size_t expanded_key_der_size(const ParamSet &set) noexcept { return set.expanded + 28; }
+static_assert(expanded_key_der_size(kParamSets[0]) == 2588 && expanded_key_der_size(kParamSets[2]) == 4924);
 
 // The set and form of a key-byte length (one of nine), false for any other length.
 struct KeyBytes {
@@ -64,21 +73,40 @@ bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept;
 // A parsed private-key DER. Pointers point into the DER.
 struct ParsedKey {
   const ParamSet *set = nullptr;
-  KeyForm form = KeyForm::expanded;  // seed_and_expanded for the nested layout too
-  bool nested = false;
-  const std::uint8_t *octets = nullptr;  // the OCTET STRING content
+  KeyForm form = KeyForm::expanded;      // seed_and_expanded for the nested layout too
+  const std::uint8_t *octets = nullptr;  // the privateKey OCTET STRING content
   std::size_t octets_len = 0;
-  const std::uint8_t *seed = nullptr;      // kSeedBytes, when the form carries the seed
-  const std::uint8_t *expanded = nullptr;  // set->expanded bytes
+  const std::uint8_t *seed = nullptr;               // kSeedBytes, when the key carries the seed
+  const std::uint8_t *expanded = nullptr;           // set->expanded bytes
+  const std::uint8_t *public_key = nullptr;         // set->public_key bytes of the expanded-and-public form
+  const std::uint8_t *stored_public_key = nullptr;  // the version-1 [1] public key, set->public_key bytes
 };
 
-// Reads a plain or nested private key; the OID must be the one of the set that the OCTET
-// STRING length selects. Never reads outside der[0..der_len).
+// Reads a private key through the strict PKCS#8 reader: the OID must be one of the three ML-DSA
+// OIDs and the privateKey content one of that set's layouts (the bare key-byte forms, or the
+// seed, expandedKey or both choice of the key standard; the both choice is the nested layout); a [1] public
+// key must have the set's public-key size (whether it belongs to the private key is for the caller to check).
+// Never reads outside der[0..der_len).
 bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept;
+
+// The private-key import of the plain and the format-aware functions (pointers der, sk and
+// sk_len checked by the caller). Every part the DER holds must belong to one key pair: a seed
+// rebuilds the key pair, which must give the stored expanded key and any stored public key;
+// without a seed, a stored public key must hash to the tr inside the expanded key. On a
+// mismatch both outputs are wiped, both lengths report 0 and the result is -7. Without a
+// public-key output (pk or pk_len null) the key bytes are the expanded key, or the whole
+// expanded-and-public form; with one, the expanded key and the public key found or rebuilt
+// (length 0 when the DER holds neither a seed nor a public key).
+std::int32_t import_private_key(const std::uint8_t *der, std::uint64_t der_len, std::uint8_t *sk,
+                                std::uint64_t *sk_len, std::uint8_t *pk, std::uint64_t *pk_len) noexcept;
 
 // Writes the plain layout of key[0..len) (plain_der_size(len) bytes) labelled with set's OID.
 void write_plain(const std::uint8_t *key, std::size_t len, const ParamSet &set, std::uint8_t *out) noexcept;
-// Writes the nested layout (nested_der_size bytes) of a seed-and-expanded key.
+// Writes the nested layout (nested_der_size bytes) of a seed-and-expanded key: the both choice.
 void write_nested(const std::uint8_t *seed_and_expanded, const ParamSet &set, std::uint8_t *out) noexcept;
+// Writes the seed choice (kSeedDerSize bytes) of a 32-byte seed.
+void write_seed(const std::uint8_t *seed, const ParamSet &set, std::uint8_t *out) noexcept;
+// Writes the expandedKey choice (expanded_key_der_size bytes) of an expanded key.
+void write_expanded_key(const std::uint8_t *expanded, const ParamSet &set, std::uint8_t *out) noexcept;
 
 }  // namespace mldsa::interop

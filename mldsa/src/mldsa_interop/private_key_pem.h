@@ -7,12 +7,14 @@
 
 #include "common/pem.h"
 #include "common/secure.h"
+#include "common/spki.h"
 #include "vesk/mldsa.h"
 
 namespace mldsa::interop {
 
-// Largest private-key DER: the 7488-byte expanded-and-public ML-DSA-87 key plus 24.
-inline constexpr std::size_t kPrivateDerCapacity = 8192;
+// Largest private-key DER the PEM paths handle: the 7488-byte expanded-and-public ML-DSA-87 key
+// plus 24, with room for a version-1 public key and attributes.
+inline constexpr std::size_t kPrivateDerCapacity = 16384;
 
 // Runs export_der(der, &der_len) into the local buffer and armours the result into pem.
 template <class ExportDer>
@@ -22,16 +24,8 @@ std::int32_t export_private_pem(ExportDer export_der, char *pem, std::uint64_t *
   std::uint64_t der_len = sizeof der;
   const std::int32_t status = export_der(der, &der_len);
   if (status != VESK_MLDSA_SUCCESS) return status;
-  switch (vesk::pem::write_armoured(der, der_len, vesk::pem::PEM_HEADER_PRIVATE,
-                                    vesk::pem::PEM_FOOTER_PRIVATE, pem, pem_len)) {
-    case vesk::pem::WriteResult::ok:
-      return VESK_MLDSA_SUCCESS;
-    case vesk::pem::WriteResult::too_small:
-      return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
-    case vesk::pem::WriteResult::bio_failure:
-      break;
-  }
-  return VESK_MLDSA_ERROR_MEMORY;
+  return vesk::spki::armour(der, der_len, vesk::pem::PEM_HEADER_PRIVATE, vesk::pem::PEM_FOOTER_PRIVATE, pem,
+                            pem_len);
 }
 
 // Decodes at most kPrivateDerCapacity bytes of the armoured body of text and hands them to
