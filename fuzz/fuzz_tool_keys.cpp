@@ -38,7 +38,7 @@ void check_private(const tool::PrivateKey &key) {
   if (!key.public_key.empty() && key.public_key.size() != a.public_key) std::abort();
   switch (a.family) {
     case tool::Family::MlKem:
-      if (key.seed.size() != 64 || key.public_key.size() != a.public_key) std::abort();
+      if (key.seed.size() != 0 && key.seed.size() != 64) std::abort();
       break;
     case tool::Family::MlDsa:
       if (key.seed.size() != 0 && key.seed.size() != 32) std::abort();
@@ -47,17 +47,24 @@ void check_private(const tool::PrivateKey &key) {
       if (key.seed.size() != 0 || key.public_key.size() != a.public_key) std::abort();
       break;
   }
-  // Re-encoding needs the seed for ML-DSA (the tool writes the seed-and-expanded form).
-  if (a.family == tool::Family::MlDsa && key.seed.size() != 32) return;
-  std::string pem, error;
-  if (!tool::private_key_pem(key, pem, error)) std::abort();
-  write_scratch(pem.data(), pem.size());
-  tool::wipe_string(pem);
-  tool::PrivateKey again;
-  if (!tool::load_private_key(scratch_path(), again, error)) std::abort();
-  if (again.algorithm != key.algorithm || !same(again.secret_key, key.secret_key) || !same(again.seed, key.seed) ||
-      again.public_key != key.public_key)
-    std::abort();
+  // Written in every form the key allows (the seed and both forms need its seed; SLH-DSA has
+  // one form) and read again, it gives the same key.
+  const bool has_seed = key.seed.size() != 0;
+  for (tool::KeyFormat format : {tool::KeyFormat::seed, tool::KeyFormat::both, tool::KeyFormat::expanded}) {
+    if (a.family == tool::Family::SlhDsa && format != tool::KeyFormat::seed) continue;
+    if (a.family != tool::Family::SlhDsa && format != tool::KeyFormat::expanded && !has_seed) continue;
+    std::string pem, error;
+    if (!tool::private_key_pem(key, format, pem, error)) std::abort();
+    write_scratch(pem.data(), pem.size());
+    tool::wipe_string(pem);
+    tool::PrivateKey again;
+    if (!tool::load_private_key(scratch_path(), again, error)) std::abort();
+    const bool seed_kept = a.family == tool::Family::SlhDsa || format != tool::KeyFormat::expanded;
+    if (again.algorithm != key.algorithm || !same(again.secret_key, key.secret_key) ||
+        (seed_kept && !same(again.seed, key.seed)) ||
+        (!again.public_key.empty() && !key.public_key.empty() && again.public_key != key.public_key))
+      std::abort();
+  }
 }
 
 void check_public(const tool::PublicKey &key) {

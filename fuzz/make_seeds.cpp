@@ -49,7 +49,8 @@ void tool_key_files(const std::string &dir) {
     tool::PrivateKey key;
     std::string pem, error;
     if (a == nullptr || !tool::generate_key(*a, key, error)) continue;
-    if (tool::private_key_pem(key, pem, error)) write(dir, pem.data(), pem.size());
+    for (tool::KeyFormat format : {tool::KeyFormat::seed, tool::KeyFormat::both, tool::KeyFormat::expanded})
+      if (tool::private_key_pem(key, format, pem, error)) write(dir, pem.data(), pem.size());
     if (tool::public_key_pem(*a, key.public_key, pem, error)) write(dir, pem.data(), pem.size());
   }
 }
