@@ -14,7 +14,7 @@ parallel=2
 # decapsulation harnesses run whole public-key operations per input, the SLH-DSA one also signs
 # once per set at start-up, so they get fewer inputs than the parsers.
 declare -A runs=(
-  [fuzz_keys]=150000
+  [fuzz_keys]=600000
   [fuzz_config]=60000
   [fuzz_tool_keys]=30000
   [fuzz_mlkem_decaps]=50000
