@@ -2,12 +2,14 @@
 // compression, SHAKE128/256 throughput. Time per operation; the byte counters give throughput.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "common/cpu.h"
+#include "fips202/keccak.h"
 #include "vesk/hash.h"
 
 namespace {
@@ -21,6 +23,25 @@ void BM_KeccakF1600_Portable(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeccakF1600_Portable);
+
+// The single-state variants side by side, called directly, and the dispatching entry point.
+template <void (*Permute)(std::uint64_t *) noexcept>
+void BM_KeccakF1600_Variant(benchmark::State &state) {
+  if (Permute == vesk::fips202::keccakf1600_permute_bmi2 && !vesk::cpu::bmi2_usable()) {
+    state.SkipWithError("processor lacks BMI1/BMI2");
+    return;
+  }
+  uint64_t s[25] = {1};
+  for (auto _ : state) {
+    Permute(s);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeccakF1600_Variant<vesk::fips202::keccakf1600_permute_portable>)
+    ->Name("BM_KeccakF1600_PortableVariant");
+BENCHMARK(BM_KeccakF1600_Variant<vesk::fips202::keccakf1600_permute_bmi2>)->Name("BM_KeccakF1600_Bmi2");
+BENCHMARK(BM_KeccakF1600_Variant<vesk::fips202::keccakf1600_permute>)->Name("BM_KeccakF1600_Dispatched");
 
 void BM_KeccakF1600x4_Portable(benchmark::State &state) {
   alignas(32) uint64_t s[100] = {1};
@@ -46,37 +67,64 @@ void BM_KeccakF1600x4_Avx2(benchmark::State &state) {
 }
 BENCHMARK(BM_KeccakF1600x4_Avx2);
 
-// The AVX2 4-way permutation against four portable permutations, timed in alternating batches of
-// 256 calls so that both see the same machine load; reports the time of each per 4-way call and
-// their ratio (the AVX2 speed-up).
+// Two permutations of the same states timed in alternating batches of 256 calls, so that both see
+// the same machine load; reports the mean time of each per call and their ratio (the speed-up of
+// the variant over the reference), and the ratio of the fastest batches (speedup_best), which
+// other work on a shared machine disturbs least.
+void alternating_batches(benchmark::State &state, void (*reference)(std::uint64_t *),
+                         void (*variant)(std::uint64_t *), const char *reference_counter,
+                         const char *variant_counter) {
+  using Clock = std::chrono::steady_clock;
+  alignas(32) uint64_t a[100] = {1}, b[100] = {1};
+  Clock::duration reference_time{}, variant_time{};
+  Clock::duration reference_best = Clock::duration::max(), variant_best = Clock::duration::max();
+  std::int64_t batches = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 256; ++i) reference(a);
+    benchmark::DoNotOptimize(a);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < 256; ++i) variant(b);
+    benchmark::DoNotOptimize(b);
+    const auto t2 = Clock::now();
+    reference_time += t1 - t0;
+    variant_time += t2 - t1;
+    reference_best = std::min(reference_best, t1 - t0);
+    variant_best = std::min(variant_best, t2 - t1);
+    ++batches;
+  }
+  const double calls = 256.0 * static_cast<double>(batches);
+  state.counters[reference_counter] =
+      std::chrono::duration<double, std::nano>(reference_time).count() / calls;
+  state.counters[variant_counter] = std::chrono::duration<double, std::nano>(variant_time).count() / calls;
+  state.counters["speedup"] = std::chrono::duration<double>(reference_time).count() /
+                              std::chrono::duration<double>(variant_time).count();
+  state.counters["speedup_best"] = std::chrono::duration<double>(reference_best).count() /
+                                   std::chrono::duration<double>(variant_best).count();
+}
+
+// The AVX2 4-way permutation against four single permutations (the portable 4-way form, whose
+// single permutations are the ones the processor selects).
 void BM_KeccakF1600x4_Avx2Speedup(benchmark::State &state) {
   if (!vesk::cpu::avx2_usable()) {
     state.SkipWithError("processor lacks AVX2");
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  alignas(32) uint64_t a[100] = {1}, b[100] = {1};
-  Clock::duration portable{}, avx2{};
-  std::int64_t batches = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    for (int i = 0; i < 256; ++i) mlkem_ref_keccakf1600x4_permute(a);
-    benchmark::DoNotOptimize(a);
-    const auto t1 = Clock::now();
-    for (int i = 0; i < 256; ++i) mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds(b);
-    benchmark::DoNotOptimize(b);
-    const auto t2 = Clock::now();
-    portable += t1 - t0;
-    avx2 += t2 - t1;
-    ++batches;
-  }
-  const double calls = 256.0 * static_cast<double>(batches);
-  state.counters["portable_x4_ns"] = std::chrono::duration<double, std::nano>(portable).count() / calls;
-  state.counters["avx2_x4_ns"] = std::chrono::duration<double, std::nano>(avx2).count() / calls;
-  state.counters["speedup"] =
-      std::chrono::duration<double>(portable).count() / std::chrono::duration<double>(avx2).count();
+  alternating_batches(state, mlkem_ref_keccakf1600x4_permute,
+                      mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds, "portable_x4_ns", "avx2_x4_ns");
 }
 BENCHMARK(BM_KeccakF1600x4_Avx2Speedup);
+
+// The BMI2 single-state permutation against the portable one.
+void BM_KeccakF1600_Bmi2Speedup(benchmark::State &state) {
+  if (!vesk::cpu::bmi2_usable()) {
+    state.SkipWithError("processor lacks BMI1/BMI2");
+    return;
+  }
+  alternating_batches(state, vesk::fips202::keccakf1600_permute_portable,
+                      vesk::fips202::keccakf1600_permute_bmi2, "portable_ns", "bmi2_ns");
+}
+BENCHMARK(BM_KeccakF1600_Bmi2Speedup);
 
 void BM_Sha256_Compress(benchmark::State &state) {
   sha2_256_ctx ctx;

@@ -1,13 +1,26 @@
-// SLH-DSA key generation, signing and verification for the twelve parameter sets (one build:
-// the engine is portable scalar code on SHA-2 and Keccak-f[1600]).
+// SLH-DSA key generation, signing and verification for the twelve parameter sets, on the fast
+// path this processor selects and on the portable path (every instruction-set variant off), and
+// the SHA-256 / SHA-512 block throughput of each compression the engine's batched hashing uses.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "common/cpu.h"
+#include "slhdsa/engine/batch.h"
+#include "slhdsa/engine/sha2_lanes.h"
 #include "vesk/engine/slhdsa.h"
 
 namespace {
+
+// Holds the portable switch for the lifetime of one benchmark.
+class Path {
+ public:
+  explicit Path(bool portable) { vesk::cpu::set_portable_only(portable); }
+  ~Path() { vesk::cpu::set_portable_only(false); }
+  Path(const Path &) = delete;
+  Path &operator=(const Path &) = delete;
+};
 
 struct Fixture {
   std::vector<std::uint8_t> sk, pk, sig, msg;
@@ -21,7 +34,10 @@ struct Fixture {
   }
 };
 
-void BM_keygen(benchmark::State &state, const slh_param *prm) {
+void label(benchmark::State &state, const slh_param *prm) { state.SetLabel(slhdsa::batch_ops(*prm).path); }
+
+void BM_keygen(benchmark::State &state, const slh_param *prm, bool portable) {
+  Path path(portable);
   Fixture f(prm);
   std::vector<std::uint8_t> seeds(3 * prm->n, 0x11);
   for (auto _ : state) {
@@ -29,29 +45,37 @@ void BM_keygen(benchmark::State &state, const slh_param *prm) {
                         seeds.data() + 2 * prm->n, prm);
     benchmark::DoNotOptimize(f.pk.data());
   }
+  label(state, prm);
 }
 
-void BM_sign(benchmark::State &state, const slh_param *prm) {
+void BM_sign(benchmark::State &state, const slh_param *prm, bool portable) {
+  Path path(portable);
   Fixture f(prm);
   std::vector<std::uint8_t> addrnd(prm->n, 0x22);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         slh_sign(f.sig.data(), f.msg.data(), f.msg.size(), nullptr, 0, f.sk.data(), addrnd.data(), prm));
   }
+  label(state, prm);
 }
 
-void BM_verify(benchmark::State &state, const slh_param *prm) {
+void BM_verify(benchmark::State &state, const slh_param *prm, bool portable) {
+  Path path(portable);
   Fixture f(prm);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         slh_verify(f.msg.data(), f.msg.size(), f.sig.data(), f.sig.size(), nullptr, 0, f.pk.data(), prm));
   }
+  label(state, prm);
 }
 
-#define VESK_SLHDSA_BENCH(set)                                                      \
-  BENCHMARK_CAPTURE(BM_keygen, set, &slh_dsa_##set)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(BM_sign, set, &slh_dsa_##set)->Unit(benchmark::kMillisecond);   \
-  BENCHMARK_CAPTURE(BM_verify, set, &slh_dsa_##set)->Unit(benchmark::kMicrosecond);
+#define VESK_SLHDSA_BENCH(set)                                                                       \
+  BENCHMARK_CAPTURE(BM_keygen, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMillisecond);    \
+  BENCHMARK_CAPTURE(BM_keygen, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_sign, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMillisecond);      \
+  BENCHMARK_CAPTURE(BM_sign, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMillisecond);   \
+  BENCHMARK_CAPTURE(BM_verify, set##_fast, &slh_dsa_##set, false)->Unit(benchmark::kMicrosecond);    \
+  BENCHMARK_CAPTURE(BM_verify, set##_portable, &slh_dsa_##set, true)->Unit(benchmark::kMicrosecond);
 
 VESK_SLHDSA_BENCH(sha2_128s)
 VESK_SLHDSA_BENCH(sha2_128f)
@@ -65,6 +89,96 @@ VESK_SLHDSA_BENCH(shake_192s)
 VESK_SLHDSA_BENCH(shake_192f)
 VESK_SLHDSA_BENCH(shake_256s)
 VESK_SLHDSA_BENCH(shake_256f)
+
+// Signing of the SHA2 sets on each SHA2 table the processor can run, forced: the SHA-NI streams
+// with the AVX2 or the portable SHA-512, and the AVX2 8-way SHA-256 of processors without the
+// SHA extensions.
+void BM_sign_table(benchmark::State &state, const slh_param *prm, const slhdsa::BatchOps *table) {
+  const bool needs_sha_ni = table != &slhdsa::kSha2Avx2Batch;
+  const bool needs_avx2 = table != &slhdsa::kSha2ShaNiBatch;
+  if ((needs_sha_ni && !vesk::cpu::sha_ni_usable()) || (needs_avx2 && !vesk::cpu::avx2_usable())) {
+    state.SkipWithError("processor lacks the table's instructions");
+    return;
+  }
+  slhdsa::force_batch_ops(table, nullptr);
+  Fixture f(prm);
+  std::vector<std::uint8_t> addrnd(prm->n, 0x22);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        slh_sign(f.sig.data(), f.msg.data(), f.msg.size(), nullptr, 0, f.sk.data(), addrnd.data(), prm));
+  }
+  label(state, prm);
+  slhdsa::force_batch_ops(nullptr, nullptr);
+}
+
+#define VESK_SLHDSA_TABLE_BENCH(set)                                                               \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_shani_avx2, &slh_dsa_##set, &slhdsa::kSha2ShaNiAvx2Batch) \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_shani, &slh_dsa_##set, &slhdsa::kSha2ShaNiBatch)          \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_avx2, &slh_dsa_##set, &slhdsa::kSha2Avx2Batch)            \
+      ->Unit(benchmark::kMillisecond);
+
+VESK_SLHDSA_TABLE_BENCH(sha2_128s)
+VESK_SLHDSA_TABLE_BENCH(sha2_128f)
+VESK_SLHDSA_TABLE_BENCH(sha2_256s)
+VESK_SLHDSA_TABLE_BENCH(sha2_256f)
+
+// Block throughput: `lanes` independent compressions per call from one chaining value; the
+// items counter is blocks (per lane), so items/s is the block rate of the path.
+template <class Word, std::size_t kBlock, class Fn>
+void compress_blocks(benchmark::State &state, Fn fn, std::size_t lanes) {
+  std::vector<std::uint8_t> data(kBlock * lanes, 0x3C);
+  std::vector<const std::uint8_t *> blocks(lanes);
+  for (std::size_t i = 0; i < lanes; ++i) blocks[i] = data.data() + i * kBlock;
+  Word iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<Word> out(8 * lanes);
+  for (auto _ : state) {
+    fn(iv, blocks.data(), reinterpret_cast<Word(*)[8]>(out.data()), lanes);
+    iv[0] = out[0];
+    benchmark::DoNotOptimize(iv);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lanes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lanes * kBlock));
+}
+
+void BM_Sha256Block_Portable(benchmark::State &state) {
+  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_portable, 1);
+}
+BENCHMARK(BM_Sha256Block_Portable);
+
+void BM_Sha256Block_ShaNi(benchmark::State &state) {
+  if (!vesk::cpu::sha_ni_usable()) {
+    state.SkipWithError("processor lacks the SHA extensions");
+    return;
+  }
+  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_shani,
+                                     static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_Sha256Block_ShaNi)->DenseRange(1, 4)->ArgName("streams");
+
+void BM_Sha256Block_Avx2x8(benchmark::State &state) {
+  if (!vesk::cpu::avx2_usable()) {
+    state.SkipWithError("processor lacks AVX2");
+    return;
+  }
+  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_avx2, slhdsa::kAvx2Sha256Lanes);
+}
+BENCHMARK(BM_Sha256Block_Avx2x8);
+
+void BM_Sha512Block_Portable(benchmark::State &state) {
+  compress_blocks<std::uint64_t, 128>(state, slhdsa::sha512_many_portable, 1);
+}
+BENCHMARK(BM_Sha512Block_Portable);
+
+void BM_Sha512Block_Avx2x4(benchmark::State &state) {
+  if (!vesk::cpu::avx2_usable()) {
+    state.SkipWithError("processor lacks AVX2");
+    return;
+  }
+  compress_blocks<std::uint64_t, 128>(state, slhdsa::sha512_many_avx2, slhdsa::kAvx2Sha512Lanes);
+}
+BENCHMARK(BM_Sha512Block_Avx2x4);
 
 }  // namespace
 

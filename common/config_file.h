@@ -1,5 +1,5 @@
-// The families' small INI-like configuration files: reading settings line by line, and saving a
-// file text so that a failure can never leave a half-written file in place of a good one.
+// The families' small INI-like configuration files: reading settings line by line, and gathering
+// the text that a save writes (through common/replace_file.h).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,11 @@
 namespace vesk::config {
 
 // The longest line, its line feed not counted, that the reader passes on. A longer line is
-// skipped whole, so that a hostile file cannot make the loader hold more than this much.
+// skipped whole.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+// The largest file the reader reads; a larger one counts as a file that cannot be opened.
+inline constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
 // Splits one line (without its line feed) into key and value, trimmed:
 // - a line whose first character is '#', ';' or '[', an empty line and a line without '=' hold
@@ -33,8 +36,10 @@ using SettingSink = void (*)(void *context, std::string_view key, std::string_vi
 enum class ReadResult { kRead, kNotOpened, kOutOfMemory };
 
 // Opens path (null counts as a file that cannot be opened) and hands every setting line to sink.
-// Each line is read whole; text after a zero byte in a line is ignored, as a C string ends there.
-// A read error ends the file early; it is not reported.
+// Only a regular file of at most kMaxFileSize bytes is read: anything else (a pipe, a device, a
+// folder, a larger file) counts as a file that cannot be opened, and the open never waits. Each
+// line is read whole; text after a zero byte in a line is ignored, as a C string ends there. A
+// read error ends the file early; it is not reported.
 ReadResult read_settings(const char *path, SettingSink sink, void *context) noexcept;
 
 // A file text gathered in a fixed buffer, large enough for every family's file.
@@ -44,6 +49,9 @@ class FileText {
   bool complete() const noexcept { return !overflow_; }
   const char *data() const noexcept { return buffer_; }
   std::size_t size() const noexcept { return size_; }
+  // Writes the complete text as the whole content of path, safely (see common/replace_file.h);
+  // false when the text overflowed or the file was not written.
+  bool save(const char *path) const noexcept;
 
  private:
   char buffer_[4096];
@@ -51,20 +59,10 @@ class FileText {
   bool overflow_ = false;
 };
 
-// Writes data as the whole content of path; true when every byte was written and the file closed
-// without error.
-// - A symbolic link is followed to the file it names.
-// - An existing file that this process may not write is not replaced: the attempt to open it in
-//   place gives the refusal, as before.
-// - An existing regular file with one link is replaced atomically: the text goes to a new file in
-//   the same directory (with the old file's permissions and, where the process may, its owner and
-//   group), is flushed to disk, and only then renamed over the old one. On any failure the
-//   temporary file is removed and the old file is left as it was. A new file gets mode 0644 (less
-//   what the process umask removes).
-// - The target is written in place (truncated, then written) when it exists but is not a regular
-//   file (a device, a pipe), when it has more than one hard link, when no temporary file can be
-//   made in its directory, or when it is a mount point that cannot be renamed over.
-bool save_file(const char *path, const char *data, std::size_t size) noexcept;
+// A saved text must not hold a line end: it would add lines of its own to the file.
+inline bool is_one_line(std::string_view value) noexcept {
+  return value.find_first_of("\n\r") == std::string_view::npos;
+}
 
 // ---- Typed glue for the family records --------------------------------------------------------
 

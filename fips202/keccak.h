@@ -16,8 +16,13 @@ inline constexpr unsigned kSha3_512Rate = 72;
 inline constexpr std::uint8_t kShakeDomain = 0x1F;
 inline constexpr std::uint8_t kSha3Domain = 0x06;
 
-// Keccak-f[1600], 24 rounds, in place (FIPS 202, Algorithm 7 with b = 1600).
+// Keccak-f[1600], 24 rounds, in place (FIPS 202, Algorithm 7 with b = 1600): the BMI2 variant
+// where the processor has BMI1 and BMI2 and the portable-only switch is off, else the portable one.
 void keccakf1600_permute(std::uint64_t *state) noexcept;
+
+// The two variants, with the same results. The BMI2 one runs only where cpu::bmi2_usable().
+void keccakf1600_permute_portable(std::uint64_t *state) noexcept;
+void keccakf1600_permute_bmi2(std::uint64_t *state) noexcept;
 
 // Keccak-f[1600] on each of four consecutive 25-lane states, one after the other.
 void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept;

@@ -1,10 +1,19 @@
-// Portable Keccak-f[1600]: all 25 lanes held in local variables, each round fully unrolled over
-// the lanes, rounds in pairs that alternate between two sets of lane variables (no lane copies).
-// The loop over the twelve pairs is kept rolled: unrolling all 24 rounds measured slower (the
-// larger body spills more and strains the instruction cache).
+// Single-state Keccak-f[1600] in two variants of one body: all 25 lanes held in local variables,
+// each round fully unrolled over the lanes, rounds in pairs that alternate between two sets of
+// lane variables (no lane copies).
+//  - keccakf1600_permute_portable: plain x86-64 (or any target). The loop over the twelve pairs
+//    is kept rolled: unrolling all 24 rounds measured slower here (the larger body spills more
+//    and strains the instruction cache).
+//  - keccakf1600_permute_bmi2: the same body compiled for BMI1 and BMI2, where chi's ~a & b is
+//    one andn and every rotation one rorx that leaves its source intact (no copy before a
+//    rotate). Fully unrolled it measured about 3% faster than rolled (1.22 against 1.18 times the
+//    portable speed); lane complementing, which saves NOTs, gains nothing once andn exists.
+// keccakf1600_permute picks one once, from the processor's features, unless the portable-only
+// switch is on.
 #include <bit>
 #include <cstdint>
 
+#include "common/cpu.h"
 #include "fips202/keccak.h"
 #include "fips202/keccak_constants.h"
 
@@ -20,9 +29,10 @@ constexpr auto kRho = keccak_rho_offsets;
 #define VESK_K_RC(i) mlk_KeccakF_RoundConstants[(i)]
 #include "fips202/keccak_round.inc"
 
-}  // namespace
-
-void keccakf1600_permute(std::uint64_t *s) noexcept {
+// The permutation body, inlined into each variant so that each is compiled for its own target;
+// Unrolled unrolls all twelve round pairs (round constants become immediates).
+template <bool Unrolled>
+inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexcept {
   std::uint64_t A00 = s[0], A10 = s[1], A20 = s[2], A30 = s[3], A40 = s[4];
   std::uint64_t A01 = s[5], A11 = s[6], A21 = s[7], A31 = s[8], A41 = s[9];
   std::uint64_t A02 = s[10], A12 = s[11], A22 = s[12], A32 = s[13], A42 = s[14];
@@ -31,16 +41,47 @@ void keccakf1600_permute(std::uint64_t *s) noexcept {
   std::uint64_t E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
   std::uint64_t E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
   std::uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
+  if constexpr (Unrolled) {
+#pragma GCC unroll 12
+    for (int round = 0; round < 24; round += 2) {
+      VESK_KECCAK_ROUND(A, E, round);
+      VESK_KECCAK_ROUND(E, A, round + 1);
+    }
+  } else {
 #pragma GCC unroll 1
-  for (int round = 0; round < 24; round += 2) {
-    VESK_KECCAK_ROUND(A, E, round);
-    VESK_KECCAK_ROUND(E, A, round + 1);
+    for (int round = 0; round < 24; round += 2) {
+      VESK_KECCAK_ROUND(A, E, round);
+      VESK_KECCAK_ROUND(E, A, round + 1);
+    }
   }
   s[0] = A00, s[1] = A10, s[2] = A20, s[3] = A30, s[4] = A40;
   s[5] = A01, s[6] = A11, s[7] = A21, s[8] = A31, s[9] = A41;
   s[10] = A02, s[11] = A12, s[12] = A22, s[13] = A32, s[14] = A42;
   s[15] = A03, s[16] = A13, s[17] = A23, s[18] = A33, s[19] = A43;
   s[20] = A04, s[21] = A14, s[22] = A24, s[23] = A34, s[24] = A44;
+}
+
+// BMI1 and BMI2 presence, asked once (a function-local static is initialised exactly once,
+// thread-safely).
+bool bmi2_present() noexcept {
+  static const bool present = cpu::bmi2_usable();
+  return present;
+}
+
+}  // namespace
+
+void keccakf1600_permute_portable(std::uint64_t *s) noexcept { permute_lanes<false>(s); }
+
+__attribute__((target("bmi,bmi2"))) void keccakf1600_permute_bmi2(std::uint64_t *s) noexcept {
+  permute_lanes<true>(s);
+}
+
+void keccakf1600_permute(std::uint64_t *s) noexcept {
+  if (bmi2_present() && !cpu::portable_only()) {
+    keccakf1600_permute_bmi2(s);
+  } else {
+    keccakf1600_permute_portable(s);
+  }
 }
 
 void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept {

@@ -27,4 +27,11 @@ libdir=$(pkg-config --variable=libdir vesk-pqc)
 cc -std=c99 -Wall -Werror -o "$work/example_cc_static" "$root/examples/example.c" -I"$(pkg-config --variable=includedir vesk-pqc)" \
   "$libdir/libvesk-pqc.a" $(pkg-config --static --libs-only-l vesk-pqc | sed 's/-lvesk-pqc//')
 "$work/example_cc_static"
+module=$(find "$work/prefix" -path '*/ossl-modules/vesk.so' | head -n 1)
+if [ -n "$module" ]; then
+  echo "-- the provider module loads from the installed prefix"
+  OPENSSL_MODULES=$(dirname "$module") openssl genpkey -provider vesk -provider default -algorithm ML-DSA-44 \
+    -out "$work/provider_key.pem"
+  grep -q "BEGIN PRIVATE KEY" "$work/provider_key.pem"
+fi
 echo "-- package check passed"

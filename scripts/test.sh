@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The whole test suite, in the configurations CI runs:
-#   release  g++ Release, warnings as errors: every test, including those labelled slow and the
-#            ML-KEM suites re-run under qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2)
-#   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow
+#   release  g++ Release, warnings as errors: every test, including those labelled slow, the
+#            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
+#            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, BMI1, BMI2 or SHA extensions) and the
+#            provider suites (label provider) with the system openssl's command line over the module
+#   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
+#            in-process provider suites included; the instrumented module is not loaded into the
+#            system's openssl)
 #   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow and
 #            the single-threaded known-answer suites
 #   clang-asan  clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors:
@@ -47,9 +51,10 @@ configure_and_build_tests() {  # name, pattern, skip pattern, "extra targets", c
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   local targets
-  # The memcheck tests <suite>_ct_memcheck_<step> all run the executable <suite>_ct_memcheck.
+  # The memcheck tests <suite>_ct_memcheck_<step> all run the executable <suite>_ct_memcheck; a
+  # test <suite>_nehalem runs the executable <suite> under the emulator.
   targets=$(cd "$dir" && ctest -N -R "$pattern" ${skip:+-E "$skip"} | sed -n 's/^ *Test *#[0-9]*: *//p' |
-            sed 's/_ct_memcheck_.*/_ct_memcheck/' | sort -u)
+            sed 's/_ct_memcheck_.*/_ct_memcheck/; s/_nehalem$//' | sort -u)
   [ -n "$targets" ] || { echo "no tests matching $pattern registered"; return 1; }
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target $extra $targets || return 1
@@ -75,11 +80,12 @@ for config in "${configs[@]}"; do
   case "$config" in
     release)
       { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-          -DVESK_WERROR=ON && require_label release nehalem && run_ctest release &&
+          -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
         echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || result=1 ;;
     sanitize)
       { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
+        require_label sanitize provider &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || result=1 ;;
     tsan)
       # halt_on_error: a race report fails the test that made it.

@@ -107,14 +107,14 @@ int cmd_sign(const Options &opts) {
   if (a.family == Family::MlDsa) {
     VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an ML-DSA handle");
-    status = VESK_MLDSA_sign_with_context(h, sig.data(), &sig_len, message.data(), message.size(),
+    status = VESK_MLDSA_sign_with_context(h, sig.data(), &sig_len, bytes_of(message), message.size(),
                                           ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
     VESK_MLDSA_free(h);
     reason = VESK_MLDSA_get_error_string(status);
   } else {
     VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an SLH-DSA handle");
-    status = VESK_SLHDSA_sign_with_ctx_str(h, sig.data(), &sig_len, message.data(), message.size(),
+    status = VESK_SLHDSA_sign_with_ctx_str(h, sig.data(), &sig_len, bytes_of(message), message.size(),
                                            ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
     VESK_SLHDSA_free(h);
     reason = VESK_SLHDSA_get_error_string(status);
@@ -141,13 +141,13 @@ int cmd_verify(const Options &opts) {
   if (a.family == Family::MlDsa) {
     VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an ML-DSA handle");
-    status = VESK_MLDSA_verify_with_context(h, sig.data(), sig.size(), message.data(), message.size(),
+    status = VESK_MLDSA_verify_with_context(h, sig.data(), sig.size(), bytes_of(message), message.size(),
                                             ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.key.data());
     VESK_MLDSA_free(h);
   } else {
     VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an SLH-DSA handle");
-    status = VESK_SLHDSA_verify_with_ctx_str(h, message.data(), message.size(), sig.data(), sig.size(),
+    status = VESK_SLHDSA_verify_with_ctx_str(h, bytes_of(message), message.size(), sig.data(), sig.size(),
                                              ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.key.data());
     VESK_SLHDSA_free(h);
   }

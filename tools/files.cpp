@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "common/replace_file.h"
 #include "vesk/kem.h"
 
 namespace tool {
@@ -91,78 +93,49 @@ bool read_text_file(const std::string &path, std::string &out, std::string &erro
   return true;
 }
 
-namespace {
-
-bool write_all(int fd, const void *data, size_t len) {
-  const auto *p = static_cast<const uint8_t *>(data);
-  size_t left = len;
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The descriptor a secret is written to. A regular file that already exists (found through any
-// symbolic links) is never written in place, since a process that opened it while it was readable
-// could read the secret through that descriptor: the secret goes to a new 0600 file in the same
-// directory, which `staged` names and write_file renames over the target once it is complete.
-// A path that does not exist yet is created 0600 exclusively; devices and pipes are written in
-// place. -1 on failure, with errno set.
-int open_secret(const std::string &path, std::string &staged, std::string &target) {
-  staged.clear();
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return -1;
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  }
-  if (!S_ISREG(st.st_mode)) return open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  char *resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return -1;
-  target = resolved;
-  std::free(resolved);
-  staged = target.substr(0, target.rfind('/') + 1) + ".vesk-pqc-XXXXXX";
-  const int fd = mkostemp(staged.data(), O_CLOEXEC);  // mode 0600, created exclusively
-  if (fd < 0) staged.clear();
-  return fd;
-}
-
-}  // namespace
-
 bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error) {
-  errno = 0;
-  std::string staged, target;
-  const int fd = secret ? open_secret(path, staged, target)
-                        : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = describe(path, "cannot create file");
-    return false;
+  using vesk::files::Outcome;
+  const vesk::files::Result result = vesk::files::write_whole_file(
+      path.c_str(), data, len, secret ? vesk::files::Content::kSecret : vesk::files::Content::kPublic);
+  errno = result.error;
+  switch (result.outcome) {
+    case Outcome::kWritten:
+      return true;
+    case Outcome::kCannotOpen:
+      error = describe(path, "cannot create file");
+      break;
+    case Outcome::kNotAFile:
+      error = describe(path, "not a regular file or a character device: nothing written");
+      break;
+    case Outcome::kNoReplacement:
+      error =
+          describe(path,
+                   "cannot replace the file by a new private one (it has another hard link, or its folder "
+                   "is not writable): nothing written");
+      break;
+    case Outcome::kCannotReserve:
+      error = describe(path, "cannot reserve space for the file: it is left as it was");
+      break;
+    case Outcome::kWriteFailed:
+      error = describe(path, "cannot write file");
+      break;
   }
-  const auto discard = [&] {
-    if (!staged.empty()) unlink(staged.c_str());
-  };
-  if (!write_all(fd, data, len)) {
-    error = describe(path, "cannot write file");
-    close(fd);
-    discard();
-    return false;
-  }
-  if (close(fd) != 0) {
-    error = describe(path, "cannot write file");
-    discard();
-    return false;
-  }
-  if (!staged.empty() && rename(staged.c_str(), target.c_str()) != 0) {
-    error = describe(path, "cannot replace file");
-    discard();
-    return false;
-  }
-  return true;
+  return false;
+}
+
+bool same_file(const std::string &a, const std::string &b) {
+  struct stat sa {};
+  struct stat sb {};
+  const bool a_exists = stat(a.c_str(), &sa) == 0, b_exists = stat(b.c_str(), &sb) == 0;
+  if ((a_exists && S_ISCHR(sa.st_mode)) || (b_exists && S_ISCHR(sb.st_mode))) return false;
+  if (a == b) return true;
+  if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  std::error_code a_error, b_error;
+  const std::filesystem::path ca =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(a, a_error), a_error);
+  const std::filesystem::path cb =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(b, b_error), b_error);
+  return !a_error && !b_error && ca == cb;
 }
 
 bool parse_hex(const std::string &text, Bytes &out) {

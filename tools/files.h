@@ -35,10 +35,23 @@ class SecretBytes {
 bool read_file(const std::string &path, Bytes &out, std::string &error);
 bool read_text_file(const std::string &path, std::string &out, std::string &error);
 
-// Writes a whole file (replacing it). A secret file is always a new file of mode 0600: an
-// existing regular file is replaced by renaming a complete 0600 copy over it, so that no
-// descriptor opened on the old file can read the secret. Devices and pipes are written in place.
+// Writes a whole file through the library's file-replacement policy (common/replace_file.h): a
+// failure never leaves a damaged file in place of a good one, nor a new file behind. A secret is
+// always a new file of mode 0600 renamed over the target, and is refused where that cannot be
+// done. Character devices are written as they are; pipes and sockets are refused.
 bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error);
+
+// Whether two paths name the same file: the same text, the same device and inode, or (for names
+// that do not exist yet) the same path once links and "." and ".." are resolved. A character
+// device is never "the same file" as anything: it holds no contents an output could destroy.
+bool same_file(const std::string &a, const std::string &b);
+
+// The address of a buffer's bytes, valid even for an empty buffer (whose data() may be null, which
+// the library refuses whatever the length).
+inline const uint8_t *bytes_of(const Bytes &bytes) {
+  static const uint8_t kNoBytes = 0;
+  return bytes.empty() ? &kNoBytes : bytes.data();
+}
 
 // Hex text to bytes; false on an odd length or a non-hex character.
 bool parse_hex(const std::string &text, Bytes &out);

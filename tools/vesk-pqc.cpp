@@ -1,6 +1,7 @@
-// vesk-pqc: the command-line front end of libvesk-pqc. It uses the library's public interface
-// only. Exit status: 0 success, 1 an operation or input failed (one line on standard error names
-// the file and the problem), 2 a usage error.
+// vesk-pqc: the command-line front end of libvesk-pqc. It uses the library's public interface,
+// and compiles in the library's file-replacement routine for its outputs. Exit status: 0 success,
+// 1 an operation or input failed (one line on standard error names the file and the problem), 2 a
+// usage error.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "tools/algorithms.h"
 #include "tools/commands.h"
+#include "tools/files.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
@@ -105,8 +107,30 @@ struct Command {
   const char *name;
   std::vector<std::string> options;
   std::vector<std::string> required;
+  std::vector<std::string> inputs;   // options naming files that are read
+  std::vector<std::string> outputs;  // options naming files that are written
   int (*run)(const std::map<std::string, std::string> &);
 };
+
+// An output that is an input or another output would destroy what the command reads or writes
+// first (a private key overwritten by its own public key): a usage error, found before any file
+// is read or written.
+bool outputs_are_distinct(const Command &c, const std::map<std::string, std::string> &opts, std::string &error) {
+  for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+    const auto out = opts.find(c.outputs[i]);
+    if (out == opts.end()) continue;
+    std::vector<std::string> others = c.inputs;
+    others.insert(others.end(), c.outputs.begin(), c.outputs.begin() + static_cast<std::ptrdiff_t>(i));
+    for (const std::string &other : others) {
+      const auto it = opts.find(other);
+      if (it != opts.end() && same_file(out->second, it->second)) {
+        error = "options '" + other + "' and '" + out->first + "' name the same file";
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace
 }  // namespace tool
@@ -126,19 +150,20 @@ int main(int argc, char **argv) {
     return run_selftest(/*verbose=*/true) ? kExitOk : kExitFailure;
   }
   static const Command kCommands[] = {
-      {"keygen", {"-a", "-o", "--pub", "--key-format"}, {"-a", "-o"}, cmd_keygen},
-      {"pubkey", {"-i", "-o"}, {"-i", "-o"}, cmd_pubkey},
-      {"sign", {"-k", "-i", "-o", "--context"}, {"-k", "-i", "-o"}, cmd_sign},
-      {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, cmd_verify},
-      {"encaps", {"-p", "-o", "-s"}, {"-p", "-o", "-s"}, cmd_encaps},
-      {"decaps", {"-k", "-i", "-s"}, {"-k", "-i", "-s"}, cmd_decaps},
-      {"speed", {"-a", "--seconds"}, {}, cmd_speed},
+      {"keygen", {"-a", "-o", "--pub", "--key-format"}, {"-a", "-o"}, {}, {"-o", "--pub"}, cmd_keygen},
+      {"pubkey", {"-i", "-o"}, {"-i", "-o"}, {"-i"}, {"-o"}, cmd_pubkey},
+      {"sign", {"-k", "-i", "-o", "--context"}, {"-k", "-i", "-o"}, {"-k", "-i"}, {"-o"}, cmd_sign},
+      {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, {"-p", "-i", "-s"}, {}, cmd_verify},
+      {"encaps", {"-p", "-o", "-s"}, {"-p", "-o", "-s"}, {"-p"}, {"-o", "-s"}, cmd_encaps},
+      {"decaps", {"-k", "-i", "-s"}, {"-k", "-i", "-s"}, {"-k", "-i"}, {"-s"}, cmd_decaps},
+      {"speed", {"-a", "--seconds"}, {}, {}, {}, cmd_speed},
   };
   for (const Command &c : kCommands) {
     if (command != c.name) continue;
     std::map<std::string, std::string> opts;
     std::string error;
-    if (!parse_options(argc, argv, c.options, opts, error) || !require(opts, c.required, error))
+    if (!parse_options(argc, argv, c.options, opts, error) || !require(opts, c.required, error) ||
+        !outputs_are_distinct(c, opts, error))
       return usage_error(command + ": " + error);
     return c.run(opts);
   }

@@ -135,6 +135,11 @@ VESK_API int32_t VESK_KEM_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t 
    copy that no other operation of the library consults. Records come from VESK_KEM_config_default
    or VESK_KEM_config_load and are released with VESK_KEM_config_free. Fields without a file key
    keep their defaults (shown in brackets) and carry no meaning in this library.
+   Load reads only a regular file of at most 1 MiB; anything else (a pipe, a device, a larger
+   file) gives the defaults, as a missing file does. Save never leaves a damaged file: a regular
+   file is replaced by a complete new one (or, where it must be written in place, has its new
+   length reserved first), a character device is written as it is, and a pipe or a socket is
+   refused with VESK_KEM_ERROR_FILE_IO.
    VESK_KEM_config_apply may be called from several threads at once; the last apply wins. */
 #ifndef VESK_KEM_ERROR_RESOURCE
 #define VESK_KEM_ERROR_RESOURCE (-11) /* out of memory in the family's services */

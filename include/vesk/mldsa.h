@@ -254,6 +254,11 @@ VESK_API void mld_cpu_print_info(void);
    or VESK_MLDSA_config_load (both copy the defaults record that mldsa_get_default_config hands out
    at the time of the call) and are released with VESK_MLDSA_config_free. Fields without a file key
    keep their defaults (shown in brackets) and carry no meaning in this library.
+   Load reads only a regular file of at most 1 MiB; anything else (a pipe, a device, a larger
+   file) gives the defaults, as a missing file does. Save never leaves a damaged file: a regular
+   file is replaced by a complete new one (or, where it must be written in place, has its new
+   length reserved first), a character device is written as it is, and a pipe or a socket is
+   refused with VESK_MLDSA_ERROR_FILE_IO.
    VESK_MLDSA_config_apply may be called from several threads at once; the last apply wins. */
 typedef struct VESK_MLDSA_CONFIG {
   int32_t reserved_head;     /* [3] */

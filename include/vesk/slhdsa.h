@@ -152,7 +152,13 @@ VESK_API void VESK_SLHDSA_print_system_info(void);
 /* ==== Configuration ======================================================================
    An advisory record read from and written to a small INI-like file; applying it stores nothing.
    Records come from VESK_SLHDSA_config_default or VESK_SLHDSA_config_load and are released with
-   VESK_SLHDSA_config_free. Defaults in brackets. */
+   VESK_SLHDSA_config_free. Defaults in brackets.
+   Load reads only a regular file of at most 1 MiB; anything else (a pipe, a device, a larger
+   file) gives the defaults, as a missing file does. Save never leaves a damaged file: a regular
+   file is replaced by a complete new one (or, where it must be written in place, has its new
+   length reserved first), a character device is written as it is, and a pipe or a socket is
+   refused with VESK_SLHDSA_ERROR_FILE_IO. A log_file holding a line feed or a carriage return
+   is not saved (VESK_SLHDSA_ERROR_INVALID_ARGUMENT), the file left as it was. */
 typedef struct VESK_SLHDSA_CONFIG {
   int32_t enable_sha2_128s;  /* "enable_sha2_128s" [1], and so on in parameter-set order */
   int32_t enable_sha2_128f;

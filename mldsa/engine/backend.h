@@ -42,14 +42,22 @@
 //   Both return the number of coefficients written (at most 256), in the order the scalar rule
 //   gives.
 //
+// SampleInBall's masked step of signing:
+//   static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign);
+//                                         returns c[j] and sets c[j] = sign, reading and writing
+//                                         all of c[0..i] whatever j is (j is secret)
+//
+// Lane streams (fips202/lanes.h): static void hash_streams(vesk::fips202::Stream *, std::size_t),
+// one at a time in the portable backend, four lanes at a time in a vector backend.
+//
 // FIPS 202 services of the build: types ShakeCtx (mld_shake_ctx) and ShakeX4 (keccak_state_x4)
 // and shake128_/shake256_ {init, absorb, finalize, squeeze, release}, shake256 (one-shot),
 // shake128x4_/shake256x4_ {absorb_once, squeezeblocks}, shakex4_release; see portable.h for
 // the exact signatures.
 //
-// Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall,
-// the rejection loop and its order of checks, contexts, pre-hash, external mu, signed messages
-// and wiping) is shared and must not be re-implemented by a backend.
+// Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall
+// around its masked step, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed
+// messages and wiping) is shared and must not be re-implemented by a backend.
 //
 // The set-named helpers mld_H44/65/87 and mld_compute_t0_t1_tr_from_sk_components44/65/87
 // exist once, in the portable instances; a second build must not define them again.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/lanes.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rejection.h"
@@ -77,6 +78,24 @@ struct Portable {
   }
 
   // ---- FIPS 202 services of this build -----------------------------------------------------
+  // ---- SampleInBall's masked step (signing) ----------------------------------------------
+  // One pass over c[0..i]: returns the old c[j] and writes sign at j, with every access made
+  // whatever j is (j <= i is secret in signing).
+  static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept {
+    std::int32_t cj = 0;
+    for (int k = 0; k <= i; ++k) {
+      const std::int32_t here = -static_cast<std::int32_t>(k == j);
+      cj |= c[k] & here;
+      c[k] = (sign & here) | (c[k] & ~here);
+    }
+    return cj;
+  }
+
+  // ---- FIPS 202 services of the build -----------------------------------------------------
+  // Independent sponge computations one at a time (fips202/lanes.h).
+  static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
+    vesk::fips202::hash_streams_portable(streams, count);
+  }
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
   static void shake128_init(ShakeCtx *c) noexcept { mldsa_ref_shake128_init(c); }

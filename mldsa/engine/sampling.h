@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fips202/lanes.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
@@ -57,35 +58,62 @@ void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][SEEDBYTES +
   B::shakex4_release(&state);
 }
 
-// ExpandA (polyvec_matrix_expand): entry t = i*l + j from rho || j || i, four consecutive t
-// per batch; a remainder (ML-DSA-65: t = 28, 29) is sampled one entry at a time. Each entry is
-// then put into the backend's NTT-domain order.
+// RejNTTPoly from the first five SHAKE128 blocks of the seed's stream, already squeezed into buf;
+// in the (vanishingly rare) case that they do not give 256 values, the entry is drawn again
+// with poly_uniform, which continues the same stream. Public data; kept out of line so that the
+// rejection decisions stay in a function named for the sampler.
+template <class B>
+__attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint8_t buf[UNIFORM_BUFBYTES],
+                                                        const std::uint8_t seed[SEEDBYTES + 2]) noexcept {
+  if (B::rej_uniform_first(a.coeffs, buf) < N) poly_uniform<B>(a, seed);
+}
+
+// Other independent streams that may run beside the first entries of ExpandA.
+inline constexpr std::size_t kMaxMatrixExtraStreams = 2;
+// ExpandA's entries go through the lane scheduler this many at a time (the buffers of one group
+// live on the stack together).
+inline constexpr int kMatrixGroup = 8;
+
+// ExpandA (polyvec_matrix_expand) with `extra` other independent streams (at most
+// kMaxMatrixExtraStreams) hashed beside the first group of entries: entry t = i*l + j is
+// RejNTTPoly(rho || j || i). The entries run through the backend's lane scheduler a group at a
+// time, five SHAKE128 blocks each; each entry is then put into the backend's NTT-domain order.
+// The extra streams go first: they are the long ones (tr = H(pk) takes 10 to 20 blocks). Kept
+// out of line so that its buffers leave the stack before the caller goes on.
 template <class P, class B>
-void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES]) noexcept {
+__attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES],
+                                                          const vesk::fips202::Stream *extra,
+                                                          std::size_t extra_count) noexcept {
   constexpr int total = P::K * P::L;
-  std::uint8_t seeds[4][SEEDBYTES + 2];
-  Wipe wipe_seeds(seeds, sizeof seeds);
-  auto entry = [&mat](int t) -> Poly * { return &mat.rows[t / P::L].vec[t % P::L]; };
-  constexpr int batched = total - total % 4;
-  for (int t = 0; t < batched; t += 4) {
-    for (int lane = 0; lane < 4; ++lane) {
-      std::memcpy(seeds[lane], rho, SEEDBYTES);
-      seeds[lane][SEEDBYTES] = static_cast<std::uint8_t>((t + lane) % P::L);
-      seeds[lane][SEEDBYTES + 1] = static_cast<std::uint8_t>((t + lane) / P::L);
+  struct Work {
+    std::uint8_t seeds[kMatrixGroup][SEEDBYTES + 2];
+    alignas(32) std::uint8_t buf[kMatrixGroup][UNIFORM_BUFBYTES];
+    vesk::fips202::Stream streams[kMaxMatrixExtraStreams + kMatrixGroup];
+  } w;
+  Wipe wipe(w);
+  auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::L].vec[t % P::L]; };
+  for (int first = 0; first < total; first += kMatrixGroup) {
+    const int count = total - first < kMatrixGroup ? total - first : kMatrixGroup;
+    std::size_t n = 0;
+    for (; first == 0 && n < extra_count; ++n) w.streams[n] = extra[n];
+    for (int e = 0; e < count; ++e) {
+      const int t = first + e;
+      std::memcpy(w.seeds[e], rho, SEEDBYTES);
+      w.seeds[e][SEEDBYTES] = static_cast<std::uint8_t>(t % P::L);
+      w.seeds[e][SEEDBYTES + 1] = static_cast<std::uint8_t>(t / P::L);
+      w.streams[n++] = vesk::fips202::shake128_stream(w.seeds[e], SEEDBYTES + 2, w.buf[e], UNIFORM_BUFBYTES);
     }
-    Poly *const out[4] = {entry(t), entry(t + 1), entry(t + 2), entry(t + 3)};
-    poly_uniform_4x<B>(out, seeds);
-  }
-  if constexpr (batched < total) {
-    for (int t = batched; t < total; ++t) {
-      std::memcpy(seeds[0], rho, SEEDBYTES);
-      seeds[0][SEEDBYTES] = static_cast<std::uint8_t>(t % P::L);
-      seeds[0][SEEDBYTES + 1] = static_cast<std::uint8_t>(t / P::L);
-      poly_uniform<B>(*entry(t), seeds[0]);
-    }
+    B::hash_streams(w.streams, n);
+    for (int e = 0; e < count; ++e) poly_uniform_from_blocks<B>(entry(first + e), w.buf[e], w.seeds[e]);
   }
   for (int i = 0; i < P::K; ++i)
     for (int j = 0; j < P::L; ++j) B::nttunpack(mat.rows[i].vec[j]);
+}
+
+// ExpandA on its own.
+template <class P, class B>
+void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES]) noexcept {
+  polyvec_matrix_expand_with<P, B>(mat, rho, nullptr, 0);
 }
 
 // Four RejBoundedPoly lanes from rho' || nonce (2 bytes, little-endian), one four-way SHAKE256
@@ -203,19 +231,70 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
   }
 }
 
-// SampleInBall (poly_challenge, FIPS 204 Algorithm 29): tau coefficients of +-1. The challenge
-// of a rejected attempt is never published, so the accepted positions must not steer memory
-// accesses: the swap c[i] := c[j], c[j] := +-1 touches c[0..i] with masks. Only the rejection of
-// bytes j > i (discarded candidates) branches.
+// ExpandMask over the consecutive attempts of one signature. For l = 5 (ML-DSA-65) the fifth
+// polynomial of an attempt would run alone through the lanes after the other four; instead the
+// fifth polynomials of four consecutive attempts are drawn in the same batch as the first four
+// polynomials of the first of them, and the other three are kept for the next attempts (an
+// attempt outside the kept range starts a new batch). Every y is exactly what
+// polyvecl_uniform_gamma1 gives. For l = 4 and 7 it is polyvecl_uniform_gamma1. Holds secret
+// masks: its owner wipes it.
 template <class P, class B>
-void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
+struct MaskSampler {
+  Poly fifth[P::L == 5 ? 4 : 1];  // kept only for l = 5
+  int first = -1;  // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
+
+  // Out of line, so that the batch buffers are on the stack only while it runs.
+  __attribute__((noinline)) void expand(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+                                        std::uint16_t attempt) noexcept {
+    if constexpr (P::L != 5) {
+      polyvecl_uniform_gamma1<P, B>(y, rhopp, attempt);
+    } else {
+      auto nonce = [](int a, int r) { return static_cast<std::uint16_t>(a * P::L + r); };
+      if (first >= 0 && attempt >= first && attempt < first + 4) {
+        Poly *const out[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
+        const std::uint16_t n[4] = {nonce(attempt, 0), nonce(attempt, 1), nonce(attempt, 2),
+                                    nonce(attempt, 3)};
+        poly_uniform_gamma1_4x<P, B>(out, rhopp, n);
+        y.vec[4] = fifth[attempt - first];
+        return;
+      }
+      struct Work {
+        std::uint8_t seeds[8][CRHBYTES + 2];
+        alignas(32) std::uint8_t buf[8][MASK_BUFBYTES];
+        vesk::fips202::Stream streams[8];
+      } w;
+      Wipe wipe(w);
+      // Streams 0..3: polynomials 0..3 of this attempt; 4..7: polynomial 4 of attempts
+      // attempt .. attempt + 3.
+      for (int k = 0; k < 8; ++k) {
+        const std::uint16_t n = k < 4 ? nonce(attempt, k) : nonce(attempt + (k - 4), 4);
+        std::memcpy(w.seeds[k], rhopp, CRHBYTES);
+        w.seeds[k][CRHBYTES] = static_cast<std::uint8_t>(n);
+        w.seeds[k][CRHBYTES + 1] = static_cast<std::uint8_t>(n >> 8);
+        w.streams[k] = vesk::fips202::shake256_stream(w.seeds[k], CRHBYTES + 2, w.buf[k], MASK_BUFBYTES);
+      }
+      B::hash_streams(w.streams, 8);
+      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::GAMMA1>(y.vec[k], w.buf[k]);
+      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::GAMMA1>(fifth[k], w.buf[4 + k]);
+      y.vec[4] = fifth[0];
+      first = attempt;
+    }
+  }
+};
+
+// The loop of SampleInBall (FIPS 204 Algorithm 29) over SHAKE256(c~), whose first block is
+// given: signs from its first 8 bytes, then one candidate byte j at a time, rejected while
+// j > i; place(c, i, j, sign) performs lines 6 and 7 for each accepted j. Further blocks, rarely
+// needed, come from a fresh SHAKE256 of c~ whose first block is skipped. Only the rejection of
+// candidates (discarded) decides a branch here.
+template <class P, class B, class Place>
+void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t first_block[SHAKE256_RATE],
+                    Place place) noexcept {
   typename B::ShakeCtx state;
+  bool more = false;  // state holds SHAKE256(c~) past the first block
   std::uint8_t buf[SHAKE256_RATE];
   Wipe wipe_buf(buf, sizeof buf);
-  B::shake256_init(&state);
-  B::shake256_absorb(&state, ctilde, P::CTILDEBYTES);
-  B::shake256_finalize(&state);
-  B::shake256_squeeze(buf, sizeof buf, &state);
+  std::memcpy(buf, first_block, sizeof buf);
   std::uint64_t signs = 0;
   for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
   std::size_t pos = 8;
@@ -224,27 +303,52 @@ void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
     std::uint32_t j;
     do {
       if (pos >= SHAKE256_RATE) {
+        if (!more) {
+          B::shake256_init(&state);
+          B::shake256_absorb(&state, ctilde, P::CTILDEBYTES);
+          B::shake256_finalize(&state);
+          B::shake256_squeeze(buf, sizeof buf, &state);  // the first block again
+          more = true;
+        }
         B::shake256_squeeze(buf, sizeof buf, &state);
         pos = 0;
       }
       j = buf[pos++];
     } while (j > static_cast<std::uint32_t>(i));
-    const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>(signs & 1);
+    place(c, i, static_cast<std::int32_t>(j), 1 - 2 * static_cast<std::int32_t>(signs & 1));
     signs >>= 1;
-    // One masked pass over c[0..i]: collect c[j] and write the sign there. c[i] is still 0,
-    // so when j == i the pass collects 0 and the sign is put back below.
-    const std::int32_t jj = static_cast<std::int32_t>(j);
-    std::int32_t cj = 0;
-    for (int k = 0; k <= i; ++k) {
-      const std::int32_t here = -static_cast<std::int32_t>(k == jj);
-      cj |= c.coeffs[k] & here;
-      c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
-    }
-    const std::int32_t at_i = -static_cast<std::int32_t>(i == jj);
-    c.coeffs[i] = cj | (sign & at_i);
   }
   signs = 0;
-  B::shake256_release(&state);
+  if (more) B::shake256_release(&state);
+}
+
+// SampleInBall for signing (poly_challenge). The challenge of a rejected attempt is never
+// published, so the accepted positions must not steer memory accesses: the swap
+// c[i] := c[j], c[j] := +-1 is one masked pass over c[0..i] (the backend's challenge_swap),
+// which collects c[j] and writes the sign there; c[i] is still 0, so when j == i the pass
+// collects 0 and the sign is put back after it.
+template <class P, class B>
+void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
+  std::uint8_t first_block[SHAKE256_RATE];
+  Wipe wipe_block(first_block, sizeof first_block);
+  B::shake256(first_block, sizeof first_block, ctilde, P::CTILDEBYTES);
+  sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
+    const std::int32_t cj = B::challenge_swap(p.coeffs, i, j, sign);
+    const std::int32_t at_i = -static_cast<std::int32_t>(i == j);
+    p.coeffs[i] = cj | (sign & at_i);
+  });
+}
+
+// SampleInBall for verification, where c~ and the challenge are public: the plain swap with
+// direct indexing. first_block holds the first SHAKE256 block of c~, already squeezed
+// (verification hashes it beside the matrix).
+template <class P, class B>
+void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
+                           const std::uint8_t first_block[SHAKE256_RATE]) noexcept {
+  sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
+    p.coeffs[i] = p.coeffs[j];
+    p.coeffs[j] = sign;
+  });
 }
 
 }  // namespace mldsa

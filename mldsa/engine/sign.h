@@ -42,11 +42,12 @@ struct SigningAttempt {
 // accepted attempt publishes it, and a rejected one's is treated as public with the verdicts
 // that rejected it) and, once the attempt is accepted, the hints that go into the signature.
 template <class P, class B>
-int signing_attempt(SigningAttempt<P> &at, std::uint8_t *sig, std::uint16_t attempt, const PolyMat<P> &mat,
-                    const PolyVec<P::L> &s1hat, const PolyVec<P::K> &s2hat, const PolyVec<P::K> &t0hat,
-                    const std::uint8_t mu[CRHBYTES], const std::uint8_t rhopp[CRHBYTES]) noexcept {
+int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_t *sig, std::uint16_t attempt,
+                    const PolyMat<P> &mat, const PolyVec<P::L> &s1hat, const PolyVec<P::K> &s2hat,
+                    const PolyVec<P::K> &t0hat, const std::uint8_t mu[CRHBYTES],
+                    const std::uint8_t rhopp[CRHBYTES]) noexcept {
   // y := ExpandMask(rho'', attempt); w := A NTT(y); (w1, w0) := Decompose(w)
-  polyvecl_uniform_gamma1<P, B>(at.y, rhopp, attempt);
+  masks.expand(at.y, rhopp, attempt);
   at.yhat = at.y;
   polyvec_ntt<B>(at.yhat);
   polyvec_matrix_pointwise_montgomery<P, B>(at.w1, mat, at.yhat);
@@ -121,7 +122,9 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
   PolyVec<P::L> s1;
   PolyVec<P::K> s2, t0;
   SigningAttempt<P> at;
-  Wipe wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at);
+  MaskSampler<P, B> masks;
+  Wipe wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at),
+      wipe_masks(masks);
 
   unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
   if (externalmu)
@@ -136,7 +139,8 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
   polyvec_ntt<B>(t0);
 
   for (std::uint16_t attempt = 0; attempt < P::ATTEMPT_LIMIT; ++attempt) {
-    const int accepted = signing_attempt<P, B>(at, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
+    const int accepted =
+        signing_attempt<P, B>(at, masks, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
     wipe(&at, sizeof at);
     if (accepted >= 0) {
       *siglen = P::SIGBYTES;

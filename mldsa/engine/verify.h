@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/ct.h"
+#include "fips202/lanes.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
@@ -28,6 +29,7 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
     std::uint8_t mu[CRHBYTES];
     std::uint8_t ctilde[P::CTILDEBYTES];
     std::uint8_t ctilde2[P::CTILDEBYTES];
+    std::uint8_t challenge_block[SHAKE256_RATE];
     std::uint8_t w1_packed[P::K * P::POLYW1_PACKEDBYTES];
     Poly c;
     PolyVec<P::L> z;
@@ -41,14 +43,22 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
   if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
   if (polyvec_chknorm<B>(v.z, P::GAMMA1 - P::BETA) != 0) return -1;
 
+  // tr = H(pk), the first SHAKE256 block of c~ for SampleInBall and the matrix are independent:
+  // one batch of lane streams.
+  vesk::fips202::Stream streams[2];
+  std::size_t stream_count = 0;
+  if (!externalmu)
+    streams[stream_count++] = vesk::fips202::shake256_stream(pk, P::PUBLICKEYBYTES, v.tr, TRBYTES);
+  streams[stream_count++] =
+      vesk::fips202::shake256_stream(v.ctilde, P::CTILDEBYTES, v.challenge_block, sizeof v.challenge_block);
+  polyvec_matrix_expand_with<P, B>(v.mat, v.rho, streams, stream_count);
   if (externalmu) {
     std::memcpy(v.mu, m, CRHBYTES);
   } else {
-    mld_H<B>(v.tr, TRBYTES, pk, P::PUBLICKEYBYTES, nullptr, 0, nullptr, 0);
     mld_H<B>(v.mu, CRHBYTES, v.tr, TRBYTES, pre, prelen, m, mlen);
   }
 
-  poly_challenge<P, B>(v.c, v.ctilde);
+  poly_challenge_public<P, B>(v.c, v.ctilde, v.challenge_block);
   B::ntt(v.c);
   // u := c NTT(t1 2^d)
   for (int i = 0; i < P::K; ++i) {
@@ -57,7 +67,6 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
     B::pointwise(v.t1.vec[i], v.c, v.t1.vec[i]);
   }
   // w' := A NTT(z) - u, back to the normal domain, canonical.
-  polyvec_matrix_expand<P, B>(v.mat, v.rho);
   polyvec_ntt<B>(v.z);
   polyvec_matrix_pointwise_montgomery<P, B>(v.w1, v.mat, v.z);
   polyvec_sub(v.w1, v.t1);

@@ -72,7 +72,7 @@ int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path
   text.add("[algorithm]\n");
   text.add("deterministic = %s\n", flag_text(config->deterministic));
   text.add("enable_context = %s\n", flag_text(config->enable_context));
-  if (!text.complete() || !vesk::config::save_file(path, text.data(), text.size())) {
+  if (!text.save(path)) {
     return VESK_MLDSA_ERROR_FILE_IO;
   }
   return VESK_MLDSA_SUCCESS;

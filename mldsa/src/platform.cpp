@@ -55,9 +55,10 @@ void VESK_MLDSA_print_system_info(void) {
 #if defined(VESK_MLDSA_RUNTIME_DISPATCH)
 
 void mld_cpu_init(void) { detect_mld_cpu_extensions(); }
+// While the portable-only switch is on, AVX2 counts as absent.
 int mld_cpu_has_extension(int extension) {
   detect_mld_cpu_extensions();
-  return extension == 1 ? static_cast<int>(g_mld_cpu_avx2) : 0;
+  return extension == 1 && !vesk::cpu::portable_only() ? static_cast<int>(g_mld_cpu_avx2) : 0;
 }
 void mld_cpu_print_info(void) {
   detect_mld_cpu_extensions();

@@ -40,12 +40,22 @@
 //     static void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]);
 //     static void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
 //                                     const std::uint8_t seeds[4 * 64]);  lane j: 34 bytes at 64j
+//     static void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[512],
+//                                              const std::uint8_t seed[34]);
+//         the same from the first three SHAKE128 blocks of the seed's stream, already squeezed
+//         (504 bytes used; the buffer has 512 so that vector loads stay inside)
+//
+//   Noise (FIPS 203 Algorithm 8), eta in {2, 3}: 64 eta bytes in, coefficients in [-eta, eta].
+//     template <int Eta> static void poly_cbd(Poly &r, const std::uint8_t *buf);
 //
 //   Hashing of the build (H, G, J and the PRF of the noise).
 //     static void sha3_256(std::uint8_t out[32], const std::uint8_t *in, std::size_t len);
 //     static void sha3_512(std::uint8_t out[64], const std::uint8_t *in, std::size_t len);
 //     static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
 //                          std::size_t inlen);
+//     static void hash_streams(vesk::fips202::Stream *streams, std::size_t count);
+//         independent sponge computations (fips202/lanes.h): the portable backend one at a
+//         time, a vector backend four lanes at a time
 //     static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
 //                        const std::uint8_t *const in[4], bool lane3_wanted);
 //         Four PRF outputs SHAKE256(in_j, outlen) of 33-byte inputs: lanes 0 and 1 need
@@ -55,7 +65,7 @@
 //         that lane, a 4-way backend may compute it and let it be discarded. The portable
 //         backend makes single SHAKE256 calls; a vector backend makes one 4-way call.
 //
-// Everything else (CBD noise, message encoding, addition and subtraction, the vector loops)
+// Everything else (message encoding, addition and subtraction, the vector loops)
 // is portable and shared. A backend whose functions use AVX2 carries "Avx2" in its type name so
 // that every template instantiated with it does too.
 #pragma once
@@ -64,6 +74,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/lanes.h"
 #include "mlkem/engine/poly.h"
 
 namespace mlkem {
@@ -84,11 +95,15 @@ concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_
   B::template poly_decompress<4>(p, in);
   B::template poly_compress<10>(out, cp);
   B::template poly_decompress<11>(p, in);
+  B::template poly_cbd<2>(p, in);
+  B::template poly_cbd<3>(p, in);
   B::poly_rej_uniform(p, in);
   B::poly_rej_uniform_x4(p, p, p, p, in);
   B::sha3_256(out, in, std::size_t{});
   B::sha3_512(out, in, std::size_t{});
   B::shake256(out, std::size_t{}, in, std::size_t{});
+  B::poly_rej_uniform_from_blocks(p, in, in);
+  B::hash_streams(static_cast<vesk::fips202::Stream *>(nullptr), std::size_t{});
   B::prf_x4(outs, std::size_t{}, std::size_t{}, ins, bool{});
 };
 

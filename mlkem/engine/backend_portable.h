@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
+#include "mlkem/engine/cbd.h"
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/sampling.h"
 #include "mlkem/engine/serialize.h"
@@ -39,7 +41,15 @@ struct Portable {
     ref::poly_decompress<D>(a, in);
   }
 
+  template <int Eta>
+  static void poly_cbd(Poly &r, const std::uint8_t *buf) {
+    ref::poly_cbd<Eta>(r, buf);
+  }
+
   static void poly_rej_uniform(Poly &r, const std::uint8_t *seed) { ref::poly_rej_uniform(r, seed); }
+  static void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t *blocks, const std::uint8_t *seed) {
+    ref::poly_rej_uniform_from_blocks(r, blocks, seed);
+  }
   static void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t *seeds) {
     ref::poly_rej_uniform_x4(r0, r1, r2, r3, seeds);
   }
@@ -52,6 +62,10 @@ struct Portable {
   }
   static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in, std::size_t inlen) {
     mlkem_ref_shake256(out, outlen, in, inlen);
+  }
+  // One stream at a time through the single-state permutation.
+  static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) {
+    vesk::fips202::hash_streams_portable(streams, count);
   }
   // Single SHAKE256 calls; lane 3 is skipped when its output is not wanted.
   static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,

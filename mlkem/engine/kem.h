@@ -8,6 +8,7 @@
 
 #include "common/ct.h"
 #include "common/random.h"
+#include "fips202/lanes.h"
 #include "mlkem/engine/kpke.h"
 #include "mlkem/engine/params.h"
 #include "mlkem/engine/wipe.h"
@@ -73,18 +74,22 @@ int keypair(std::uint8_t *pk, std::uint8_t *sk) {
 }
 
 // ML-KEM.Encaps_internal (FIPS 203 Algorithm 17) with message m, after the modulus check of pk.
+// H(ek) and the transposed matrix are independent hashes of pk: one batch of lane streams.
 template <class P, class B>
 int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *coins) {
   if (check_pk<P, B>(pk) != 0) return -1;
   struct Work {
     alignas(32) std::uint8_t buf[2 * kSymBytes];  // m || H(pk)
     alignas(32) std::uint8_t kr[2 * kSymBytes];   // (K, r) = G(m || H(pk))
+    PolyMat<P::k> at;
   } w;
   WipeGuard guard(w);
   std::memcpy(w.buf, coins, kSymBytes);
-  B::sha3_256(w.buf + kSymBytes, pk, public_key_bytes<P>());
+  const vesk::fips202::Stream hash_pk =
+      vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), w.buf + kSymBytes);
+  gen_matrix_with<B, P::k>(w.at, pk + polyvec_bytes<P>(), true, &hash_pk, 1);
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
-  indcpa_enc<P, B>(ct, w.buf, pk, w.kr + kSymBytes);
+  indcpa_enc_with_matrix<P, B>(ct, w.buf, pk, w.kr + kSymBytes, w.at);
   std::memcpy(ss, w.kr, kSharedSecretBytes);
   return 0;
 }
@@ -98,34 +103,45 @@ int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
   return enc_derand<P, B>(ct, ss, pk, coins);
 }
 
-// ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) after the hash check of sk. The re-encryption,
-// the full-length comparison, J(z || c) and the selection run on every call, so the time does
-// not depend on whether the ciphertext is valid. A ciphertext that does not re-encrypt to itself
-// yields the implicit-rejection secret J(z || c) and result 0.
+// ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) with the hash check of sk. The hash check
+// H(ek), the implicit-rejection secret J(z || c) and the transposed matrix of the re-encryption
+// depend on sk and c only, so they run as one batch of lane streams; the hash check then decides
+// before anything else is computed, and on failure J's value is wiped unused and ss is not
+// written. The re-encryption, the full-length comparison and the selection run on every call that
+// passes the check, so the time does not depend on whether the ciphertext is valid. A ciphertext
+// that does not re-encrypt to itself yields J(z || c) and result 0.
 template <class P, class B>
 int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
-  if (check_sk<P, B>(sk) != 0) return -1;
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
-    alignas(32) std::uint8_t buf[2 * kSymBytes];       // m' || h
-    alignas(32) std::uint8_t kr[2 * kSymBytes];        // (K', r') = G(m' || h)
-    alignas(32) std::uint8_t tmp[kSymBytes + ct_len];  // re-encryption at +32, then z || c
+    alignas(32) std::uint8_t buf[2 * kSymBytes];      // m' || h
+    alignas(32) std::uint8_t kr[2 * kSymBytes];       // (K', r') = G(m' || h)
+    alignas(32) std::uint8_t hash_pk[kSymBytes];      // H(ek) for the hash check
+    alignas(32) std::uint8_t reject[kSymBytes];       // J(z || c)
+    alignas(32) std::uint8_t zc[kSymBytes + ct_len];  // z || c
+    alignas(32) std::uint8_t reenc[ct_len];           // the re-encryption of m'
+    PolyMat<P::k> at;
   } w;
   WipeGuard guard(w);
   const std::uint8_t *pk = sk + sk_offset_pk<P>();
 
+  std::memcpy(w.zc, sk + sk_offset_z<P>(), kSymBytes);
+  std::memcpy(w.zc + kSymBytes, ct, ct_len);
+  const vesk::fips202::Stream streams[2] = {
+      vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), w.hash_pk),
+      vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes)};
+  gen_matrix_with<B, P::k>(w.at, pk + polyvec_bytes<P>(), true, streams, 2);
+  // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
+  if (ct_compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
+
   indcpa_dec<P, B>(w.buf, ct, sk);
   std::memcpy(w.buf + kSymBytes, sk + sk_offset_hpk<P>(), kSymBytes);
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
-  indcpa_enc<P, B>(w.tmp + kSymBytes, w.buf, pk, w.kr + kSymBytes);
-  const std::uint8_t fail = ct_compare_mask(ct, w.tmp + kSymBytes, ct_len);
-
-  std::memcpy(w.tmp, sk + sk_offset_z<P>(), kSymBytes);
-  std::memcpy(w.tmp + kSymBytes, ct, ct_len);
-  B::shake256(ss, kSharedSecretBytes, w.tmp, sizeof w.tmp);  // rejection secret J(z || c)
+  indcpa_enc_with_matrix<P, B>(w.reenc, w.buf, pk, w.kr + kSymBytes, w.at);
+  const std::uint8_t fail = ct_compare_mask(ct, w.reenc, ct_len);
   // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
   for (std::size_t i = 0; i < kSharedSecretBytes; ++i)
-    ss[i] = static_cast<std::uint8_t>(w.kr[i] ^ (fail & (w.kr[i] ^ ss[i])));
+    ss[i] = static_cast<std::uint8_t>(w.kr[i] ^ (fail & (w.kr[i] ^ w.reject[i])));
   return 0;
 }
 

@@ -18,20 +18,33 @@
 
 namespace mlkem {
 
-// The 2K noise polynomials of key generation from sigma: s with nonces 0 .. K-1, e with K .. 2K-1.
-template <class B, class P>
-void keygen_noise(PolyVec<P::k> &s, PolyVec<P::k> &e, const std::uint8_t sigma[kSymBytes]) {
-  if constexpr (P::k == 2) {
-    poly_getnoise_eta1_4x<B, P>(&s.vec[0], &s.vec[1], &e.vec[0], &e.vec[1], sigma, 0, 1, 2, 3);
-  } else if constexpr (P::k == 3) {
-    poly_getnoise_eta1_4x<B, P>(&s.vec[0], &s.vec[1], &s.vec[2], nullptr, sigma, 0, 1, 2, 0xFF);
-    poly_getnoise_eta1_4x<B, P>(&e.vec[0], &e.vec[1], &e.vec[2], nullptr, sigma, 3, 4, 5, 0xFF);
-  } else {
-    static_assert(P::k == 4);
-    poly_getnoise_eta1_4x<B, P>(&s.vec[0], &s.vec[1], &s.vec[2], &s.vec[3], sigma, 0, 1, 2, 3);
-    poly_getnoise_eta1_4x<B, P>(&e.vec[0], &e.vec[1], &e.vec[2], &e.vec[3], sigma, 4, 5, 6, 7);
+// The PRF draws of key generation's 2K noise polynomials (FIPS 203 Algorithm 13 lines 8 to 15):
+// s with nonces 0 .. K-1, e with K .. 2K-1, each SHAKE256(sigma || nonce) of 64 eta1 bytes, as
+// lane streams that run beside the matrix. Secret: the owner wipes it.
+template <class P>
+struct KeygenNoise {
+  static constexpr int kCount = 2 * P::k;
+  static constexpr std::size_t kBytes = 64 * P::eta1;
+  static_assert(kCount <= static_cast<int>(kMaxBatchStreams));
+  std::uint8_t ext[kCount][kSymBytes + 1];
+  std::uint8_t out[kCount][kBytes];
+
+  void prepare(const std::uint8_t sigma[kSymBytes], vesk::fips202::Stream *streams) {
+    for (int i = 0; i < kCount; ++i) {
+      std::memcpy(ext[i], sigma, kSymBytes);
+      ext[i][kSymBytes] = static_cast<std::uint8_t>(i);
+      streams[i] = vesk::fips202::shake256_stream(ext[i], sizeof ext[i], out[i], kBytes);
+    }
   }
-}
+  // SamplePolyCBD_eta1 of each draw.
+  template <class B>
+  void finish(PolyVec<P::k> &s, PolyVec<P::k> &e) const {
+    for (int i = 0; i < P::k; ++i) {
+      B::template poly_cbd<P::eta1>(s.vec[i], out[i]);
+      B::template poly_cbd<P::eta1>(e.vec[i], out[P::k + i]);
+    }
+  }
+};
 
 // The noise of encryption from r: y (eta1) with nonces 0 .. K-1, e1 (eta2) with K .. 2K-1,
 // e2 (eta2) with 2K.
@@ -62,6 +75,8 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
     PolyMat<K> a;
     PolyVec<K> s, e, t;
     PolyVecMulcache<K> s_cache;
+    KeygenNoise<P> noise;
+    vesk::fips202::Stream noise_streams[KeygenNoise<P>::kCount];
   } w;
   WipeGuard guard(w);
 
@@ -71,8 +86,10 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   const std::uint8_t *rho = w.g, *sigma = w.g + kSymBytes;
   vesk::ct::declassify(rho, kSymBytes);  // rho goes into the public key; SampleNTT rejects on it
 
-  gen_matrix<B, K>(w.a, rho, false);
-  keygen_noise<B, P>(w.s, w.e, sigma);
+  // The matrix and the noise are independent: one batch of lane streams.
+  w.noise.prepare(sigma, w.noise_streams);
+  gen_matrix_with<B, K>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount);
+  w.noise.template finish<B>(w.s, w.e);
   polyvec_ntt<B>(w.s);
   polyvec_ntt<B>(w.e);
   polyvec_mulcache_compute<B>(w.s_cache, w.s);
@@ -91,14 +108,16 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   return 0;
 }
 
-// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r.
-// t-hat is decoded without reduction: callers have run the modulus check on pk, or use the pk
-// covered by the hash check of the decapsulation key. Always returns 0.
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r, with the
+// transposed matrix `at` already sampled from the rho of pk (lines 4 to 8), so that the callers
+// can hash it together with their other independent streams. t-hat is decoded without
+// reduction: callers have run the modulus check on pk, or use the pk covered by the hash check
+// of the decapsulation key. Always returns 0.
 template <class P, class B>
-int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, const std::uint8_t *coins) {
+int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
+                           const std::uint8_t *coins, const PolyMat<P::k> &at) {
   constexpr int K = P::k;
   struct Work {
-    PolyMat<K> at;
     PolyVec<K> t, y, e1, u;
     PolyVecMulcache<K> y_cache;
     Poly v, mu, e2;
@@ -107,13 +126,12 @@ int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, 
 
   polyvec_frombytes<B>(w.t, pk);
   ref::poly_frommsg(w.mu, m);
-  gen_matrix<B, K>(w.at, pk + polyvec_bytes<P>(), true);
   encrypt_noise<B, P>(w.y, w.e1, w.e2, coins);
 
   polyvec_ntt<B>(w.y);
   polyvec_mulcache_compute<B>(w.y_cache, w.y);
   for (int i = 0; i < K; ++i)
-    B::template polyvec_basemul_acc_montgomery_cached<K>(w.u.vec[i], w.at.row[i], w.y, w.y_cache);
+    B::template polyvec_basemul_acc_montgomery_cached<K>(w.u.vec[i], at.row[i], w.y, w.y_cache);
   B::template polyvec_basemul_acc_montgomery_cached<K>(w.v, w.t, w.y, w.y_cache);
   polyvec_invntt_tomont<B>(w.u);  // also cancels the R^-1 of the product-sums
   B::poly_invntt_tomont(w.v);
@@ -127,6 +145,15 @@ int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, 
   polyvec_compress_du<B, P>(ct, w.u);
   B::template poly_compress<P::dv>(ct + polyvec_compressed_bytes<P>(), w.v);
   return 0;
+}
+
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) sampling its own matrix. Always returns 0.
+template <class P, class B>
+int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, const std::uint8_t *coins) {
+  PolyMat<P::k> at;
+  WipeGuard guard(at);
+  gen_matrix<B, P::k>(at, pk + polyvec_bytes<P>(), true);
+  return indcpa_enc_with_matrix<P, B>(ct, m, pk, coins, at);
 }
 
 // K-PKE.Decrypt (FIPS 203 Algorithm 15): m = ByteEncode_1(Compress_1(v' - NTT^-1(s-hat o NTT(u')))).

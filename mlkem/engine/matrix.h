@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/cbd.h"
 #include "mlkem/engine/params.h"
@@ -13,35 +14,75 @@
 
 namespace mlkem {
 
-// Entry (i, j) of `a` (row-major) is SampleNTT(rho || x || y) with (x, y) = (j, i), so that
-// transposed = false gives A-hat and transposed = true its transpose (used by encryption). Four
-// entries per 4-way call in row-major order; when K*K is not a multiple of four the last entry
-// comes from the single sampler. The entries end in the backend's NTT order.
+// Most matrices come with other independent hashes of the same step (H(ek), J(z || c), the key
+// generation noise): all of them go to the backend's lane scheduler in one batch.
+inline constexpr std::size_t kMaxBatchStreams = 2 * 4;  // other streams beside one matrix
+
+// The SHAKE128 draws of the entries of A-hat (FIPS 203 Algorithm 13 lines 3 to 7) as lane
+// streams, a group of consecutive entries at a time: all nine of ML-KEM-768 (no entry left over
+// to run alone), eight at a time for ML-KEM-1024 (so that the buffers stay within the stack
+// budget of the deepest path). Entry (i, j) of `a` (row-major) is SampleNTT(rho || x || y) with
+// (x, y) = (j, i), so that transposed = false gives A-hat and transposed = true its transpose
+// (used by encryption). Each stream squeezes the first three SHAKE128 blocks, which give 256
+// values for about 99% of the seeds; an entry they do not fill is drawn again by the backend's
+// single sampler, which squeezes further blocks of the same SHAKE128 output. Everything here is
+// public.
 template <class B, int K>
-void gen_matrix(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transposed) {
-  constexpr int total = K * K;
-  alignas(32) std::uint8_t seeds[4 * ref::kMatrixSeedSlot];
-  WipeGuard guard(seeds, sizeof seeds);
-  for (int lane = 0; lane < 4; ++lane) std::memcpy(seeds + lane * ref::kMatrixSeedSlot, rho, kSymBytes);
-  auto set_index = [&](int lane, int entry) {
-    const int i = entry / K, j = entry % K;
-    std::uint8_t *slot = seeds + lane * ref::kMatrixSeedSlot;
-    slot[32] = static_cast<std::uint8_t>(transposed ? i : j);
-    slot[33] = static_cast<std::uint8_t>(transposed ? j : i);
-  };
-  constexpr int batches = total / 4;
-  for (int batch = 0; batch < batches; ++batch) {
-    const int first = 4 * batch;
-    for (int lane = 0; lane < 4; ++lane) set_index(lane, first + lane);
-    B::poly_rej_uniform_x4(a.entry(first), a.entry(first + 1), a.entry(first + 2), a.entry(first + 3), seeds);
-  }
-  if constexpr (total % 4 != 0) {
-    for (int entry = 4 * batches; entry < total; ++entry) {
-      set_index(0, entry);
-      B::poly_rej_uniform(a.entry(entry), seeds);
+struct MatrixDraw {
+  static constexpr int kEntries = K * K;
+  static constexpr int kGroup = kEntries <= 9 ? kEntries : 8;
+  static_assert(kEntries % kGroup == 0);
+  alignas(32) std::uint8_t blocks[kGroup][ref::kRejLaneBytes];
+  std::uint8_t seeds[kGroup][kSymBytes + 2];
+
+  // Writes the streams of entries first .. first + kGroup - 1 to out.
+  void prepare(int first, const std::uint8_t rho[kSymBytes], bool transposed, vesk::fips202::Stream *out) {
+    for (int g = 0; g < kGroup; ++g) {
+      const int i = (first + g) / K, j = (first + g) % K;
+      std::memcpy(seeds[g], rho, kSymBytes);
+      seeds[g][kSymBytes] = static_cast<std::uint8_t>(transposed ? i : j);
+      seeds[g][kSymBytes + 1] = static_cast<std::uint8_t>(transposed ? j : i);
+      out[g] = vesk::fips202::shake128_stream(seeds[g], sizeof seeds[g], blocks[g], ref::kRejBufBytes);
     }
   }
-  for (int e = 0; e < total; ++e) B::poly_from_standard_order(a.entry(e));
+
+  // Parses the squeezed blocks into those entries, in the backend's NTT order.
+  void finish(int first, PolyMat<K> &a) {
+    for (int g = 0; g < kGroup; ++g) {
+      B::poly_rej_uniform_from_blocks(a.entry(first + g), blocks[g], seeds[g]);
+      B::poly_from_standard_order(a.entry(first + g));
+    }
+  }
+};
+
+// A-hat (or its transpose) together with `extra` other independent streams, which run through
+// the backend's lane scheduler with the first group of entries. The extra streams go first: they
+// are the long ones (H(ek) and J(z || c) take nine or more blocks), and the three-block matrix
+// streams fill the other lanes around them. Kept out of line so that its buffers leave the stack
+// before the caller goes on.
+template <class B, int K>
+__attribute__((noinline)) void gen_matrix_with(PolyMat<K> &a, const std::uint8_t rho[kSymBytes],
+                                               bool transposed, const vesk::fips202::Stream *extra,
+                                               std::size_t extra_count) {
+  using Draw = MatrixDraw<B, K>;
+  struct Work {
+    Draw draw;
+    vesk::fips202::Stream streams[kMaxBatchStreams + Draw::kGroup];
+  } w;
+  WipeGuard guard(w.draw);
+  for (int first = 0; first < Draw::kEntries; first += Draw::kGroup) {
+    std::size_t n = 0;
+    for (; first == 0 && n < extra_count; ++n) w.streams[n] = extra[n];
+    w.draw.prepare(first, rho, transposed, w.streams + n);
+    B::hash_streams(w.streams, n + Draw::kGroup);
+    w.draw.finish(first, a);
+  }
+}
+
+// A-hat (transposed = false) or its transpose, on its own.
+template <class B, int K>
+void gen_matrix(PolyMat<K> &a, const std::uint8_t rho[kSymBytes], bool transposed) {
+  gen_matrix_with<B, K>(a, rho, transposed, nullptr, 0);
 }
 
 // r_j = SamplePolyCBD(PRF(seed, nonce_j)) for four lanes: lanes 0 and 1 with Eta01, lanes 2 and 3
@@ -65,10 +106,10 @@ void poly_getnoise_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t
   std::uint8_t *const outs[4] = {w.out[0], w.out[1], w.out[2], w.out[3]};
   const std::uint8_t *const ins[4] = {w.ext[0], w.ext[1], w.ext[2], w.ext[3]};
   B::prf_x4(outs, len01, len23, ins, r3 != nullptr);
-  ref::poly_cbd<Eta01>(*r0, w.out[0]);
-  ref::poly_cbd<Eta01>(*r1, w.out[1]);
-  ref::poly_cbd<Eta23>(*r2, w.out[2]);
-  if (r3 != nullptr) ref::poly_cbd<Eta23>(*r3, w.out[3]);
+  B::template poly_cbd<Eta01>(*r0, w.out[0]);
+  B::template poly_cbd<Eta01>(*r1, w.out[1]);
+  B::template poly_cbd<Eta23>(*r2, w.out[2]);
+  if (r3 != nullptr) B::template poly_cbd<Eta23>(*r3, w.out[3]);
 }
 
 // The per-set forms: getnoise_eta1_4x (all lanes eta1) and getnoise_eta1122_4x (ML-KEM-512:
@@ -95,7 +136,7 @@ void poly_getnoise_eta2(Poly &r, const std::uint8_t seed[kSymBytes], std::uint8_
   std::memcpy(w.ext, seed, kSymBytes);
   w.ext[kSymBytes] = nonce;
   B::shake256(w.out, sizeof w.out, w.ext, sizeof w.ext);
-  ref::poly_cbd<P::eta2>(r, w.out);
+  B::template poly_cbd<P::eta2>(r, w.out);
 }
 
 }  // namespace mlkem

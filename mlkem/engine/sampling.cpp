@@ -46,6 +46,11 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
   wipe(buf, sizeof buf);
 }
 
+void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[kRejLaneBytes],
+                                  const std::uint8_t seed[34]) {
+  if (rej_uniform(r.coeffs, 0, blocks, kRejBufBytes) < static_cast<unsigned>(kN)) poly_rej_uniform(r, seed);
+}
+
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
                          const std::uint8_t seeds[4 * kMatrixSeedSlot]) {
   alignas(32) keccak_state_x4 state;

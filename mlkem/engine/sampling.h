@@ -22,6 +22,11 @@ unsigned rej_uniform(std::int16_t *r, unsigned count, const std::uint8_t *buf, s
 
 // r = SampleNTT(seed), seed = rho || x || y (34 bytes); standard slot order, values in [0, q).
 void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]);
+// r = SampleNTT(seed) from the first three SHAKE128 blocks of the seed's stream, already squeezed
+// into blocks (kRejLaneBytes, kRejBufBytes used); when they do not give 256 values, r is drawn
+// again with poly_rej_uniform, which continues the same stream.
+void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[kRejLaneBytes],
+                                  const std::uint8_t seed[34]);
 // r_j = SampleNTT(first 34 bytes of seeds + 64 j), with one 4-way SHAKE128.
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
                          const std::uint8_t seeds[4 * kMatrixSeedSlot]);

@@ -63,8 +63,7 @@ int32_t VESK_KEM_config_save(const VESK_KEM_CONFIG *config, const char *path) {
   text.add("[optimizations]\n");
   text.add("use_avx2 = %s\n", flag_text(config->use_avx2));
   text.add("use_neon = %s\n", flag_text(config->use_neon));
-  if (!text.complete() || !vesk::config::save_file(path, text.data(), text.size()))
-    return VESK_KEM_ERROR_FILE_IO;
+  if (!text.save(path)) return VESK_KEM_ERROR_FILE_IO;
   return VESK_KEM_SUCCESS;
 }
 

@@ -51,9 +51,11 @@ void VESK_KEM_print_system_info(void) {
 
 void mlk_cpu_init(void) { detect_cpu_extensions(); }
 
+// While the portable-only switch is on, AVX2 counts as absent, so the front door takes the
+// portable instances.
 int mlk_cpu_has_extension(int extension) {
   detect_cpu_extensions();
-  return extension == 1 ? static_cast<int>(cpu_ext_data[1]) : 0;
+  return extension == 1 && !vesk::cpu::portable_only() ? static_cast<int>(cpu_ext_data[1]) : 0;
 }
 
 const char *mlk_cpu_get_os(void) { return vesk::platform::os_name(); }

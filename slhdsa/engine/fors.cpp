@@ -1,28 +1,37 @@
 // FORS (FIPS 205 section 8): signing with authentication nodes by the stack method, and the
-// public key from a signature.
+// public key from a signature. Leaves (PRF, then F), tree levels and the k trees of a
+// verification go to the record's batched operations.
 #include "common/secure.h"
 #include "slhdsa/engine/address.h"
+#include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/tree.h"
 
 namespace slhdsa {
 
+namespace {
+// Leaves (two hashes each) and H are of the same order, so leaves and levels go in chunks of 32.
+constexpr std::uint32_t kForsChunkHeight = 5;
+}  // namespace
+
 std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
   const slh_param &prm = *var->prm;
+  const BatchOps &ops = batch_ops(prm);
   const std::size_t n = prm.n;
   const std::uint32_t a = prm.a;
   std::uint32_t indices[kMaxK];
   base_2b(indices, md, a, prm.k);
 
-  auto leaf = [var](std::uint8_t *out, std::uint32_t index) {
-    set_tree_index(var->adrs, index);
-    var->prm->fors_hash(var, out, 1);
+  // count leaves from tree index first: the secret values (FORS_PRF), then F of each (FORS_TREE),
+  // both at tree height 0.
+  auto leaves = [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
+    HashJob jobs[std::size_t{1} << kForsChunkHeight];
+    for (std::uint32_t c = 0; c < count; ++c) jobs[c] = {nodes[c], nodes[c], nullptr, 0, first + c};
+    set_type(var->adrs, kForsPrf);
+    ops.prf(var, jobs, count);
+    set_type(var->adrs, kForsTree);
+    ops.f(var, jobs, count);
   };
-  auto merge = [var](std::uint8_t *node, const std::uint8_t *left, const std::uint8_t *right,
-                     std::uint32_t height, std::uint32_t index) {
-    set_tree_height(var->adrs, height);
-    set_tree_index(var->adrs, index);
-    var->prm->h_op(var, node, left, right);
-  };
+  auto merge = [&](const HashJob *jobs, std::size_t count) { ops.h(var, jobs, count); };
 
   std::uint8_t *out = sig;
   for (std::uint32_t i = 0; i < prm.k; ++i) {
@@ -30,12 +39,13 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
     // The secret value of the chosen leaf.
     set_tree_index(var->adrs, (i << a) + idx);
     prm.fors_hash(var, out, 0);
+    set_type(var->adrs, kForsTree);
     out += n;
     // Authentication node at height l: the root of the sibling subtree of height l. Together
     // these subtrees cover every leaf of tree i except the signed one.
     for (std::uint32_t l = 0; l < a; ++l) {
       const std::uint32_t first = ((i << (a - l)) + ((idx >> l) ^ 1u)) << l;
-      subtree_root<kMaxA - 1>(out, first, l, leaf, merge);
+      subtree_root<kMaxA - 1, kForsChunkHeight>(out, first, l, n, leaves, merge);
       out += n;
     }
   }
@@ -44,28 +54,28 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
 
 void fors_pk_from_sig(slh_var *var, std::uint8_t *pk, const std::uint8_t *sig_fors, const std::uint8_t *md) {
   const slh_param &prm = *var->prm;
+  const BatchOps &ops = batch_ops(prm);
   const std::size_t n = prm.n;
   const std::uint32_t a = prm.a;
+  const std::size_t tree_bytes = (a + 1) * n;
   std::uint32_t indices[kMaxK];
   base_2b(indices, md, a, prm.k);
   std::uint8_t roots[kMaxK * kMaxN];
-  for (std::uint32_t i = 0; i < prm.k; ++i) {
-    const std::uint32_t idx = indices[i];
-    const std::uint32_t g = (i << a) + idx;
-    std::uint8_t *node = roots + i * n;
-    set_tree_height(var->adrs, 0);
-    set_tree_index(var->adrs, g);
-    prm.f(var, node, sig_fors);
-    const std::uint8_t *auth = sig_fors + n;
-    for (std::uint32_t j = 0; j < a; ++j) {
-      set_tree_height(var->adrs, j + 1);
-      set_tree_index(var->adrs, g >> (j + 1));
-      if (((idx >> j) & 1u) != 0)
-        prm.h_op(var, node, auth + j * n, node);
-      else
-        prm.h_op(var, node, node, auth + j * n);
+  HashJob jobs[kMaxK];
+  // The leaves of the k trees: F of the revealed secret values at height 0.
+  for (std::uint32_t i = 0; i < prm.k; ++i)
+    jobs[i] = {roots + i * n, sig_fors + i * tree_bytes, nullptr, 0, (i << a) + indices[i]};
+  ops.f(var, jobs, prm.k);
+  // One height of all k trees at a time: the node is H(auth, node) when bit j of the index is 1,
+  // else H(node, auth).
+  for (std::uint32_t j = 0; j < a; ++j) {
+    for (std::uint32_t i = 0; i < prm.k; ++i) {
+      std::uint8_t *node = roots + i * n;
+      const std::uint8_t *auth = sig_fors + i * tree_bytes + (j + 1) * n;
+      const bool right = ((indices[i] >> j) & 1u) != 0;
+      jobs[i] = {node, right ? auth : node, right ? node : auth, j + 1, ((i << a) + indices[i]) >> (j + 1)};
     }
-    sig_fors += (a + 1) * n;
+    ops.h(var, jobs, prm.k);
   }
   set_type(var->adrs, kForsRoots);
   set_tree_height(var->adrs, 0);

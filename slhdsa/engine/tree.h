@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/params.h"
 
 namespace slhdsa {
@@ -46,21 +48,41 @@ std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *dig
 int verify_digest(slh_var *var, const std::uint8_t *digest, const std::uint8_t *sig, std::size_t sig_len,
                   const slh_param &prm);
 
-// The root of the subtree of height z over leaves first, first + 1, ..., first + 2^z - 1, with at
-// most z + 1 live nodes. The bottom stack slot is out itself. leaf(out, index) computes a leaf;
-// merge(out, left, right, height, index) hashes two nodes into out (which is left).
-template <std::size_t kSlots, class Leaf, class Merge>
-void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, Leaf &&leaf, Merge &&merge) {
-  std::uint8_t stack[kSlots][kMaxN];
+using Node = std::uint8_t[kMaxN];
+
+// The n-byte root of the subtree of height z over leaves first, first + 1, ..., first + 2^z - 1, with
+// no tree stored. Leaves come 2^kChunkHeight (or 2^z, when fewer) at a time from
+// leaves(nodes, first_leaf, count); each chunk is reduced level by level with
+// merge(jobs, count), whose HashJobs carry the tree height (word 6) and the tree index (word 7)
+// of each H; the chunk roots are merged on a stack of at most kSlots nodes, whose bottom slot is
+// out itself.
+template <std::size_t kSlots, std::uint32_t kChunkHeight, class Leaves, class Merge>
+void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, std::size_t n, Leaves &&leaves,
+                  Merge &&merge) {
+  const std::uint32_t chunk_height = z < kChunkHeight ? z : kChunkHeight;
+  const std::uint32_t chunk_leaves = 1u << chunk_height;
+  constexpr std::size_t kChunkLeaves = std::size_t{1} << kChunkHeight;
+  Node chunk[kChunkLeaves];
+  Node stack[kSlots];
+  HashJob jobs[kChunkLeaves > 1 ? kChunkLeaves / 2 : 1];
   auto slot = [&](std::uint32_t p) { return p == 0 ? out : stack[p - 1]; };
   std::uint32_t top = 0;
-  for (std::uint32_t c = 0; c < (1u << z); ++c) {
-    const std::uint32_t leaf_index = first + c;
-    leaf(slot(top), leaf_index);
+  for (std::uint32_t c = 0; c < (1u << (z - chunk_height)); ++c) {
+    const std::uint32_t leaf0 = first + c * chunk_leaves;
+    leaves(chunk, leaf0, chunk_leaves);
+    // Level by level: node i of height t is H(node 2i, node 2i + 1) of height t - 1, in place.
+    for (std::uint32_t t = 1; t <= chunk_height; ++t) {
+      const std::uint32_t count = chunk_leaves >> t;
+      for (std::uint32_t i = 0; i < count; ++i)
+        jobs[i] = {chunk[i], chunk[2 * i], chunk[2 * i + 1], t, (leaf0 >> t) + i};
+      merge(jobs, count);
+    }
+    std::memcpy(slot(top), chunk[0], n);
     ++top;
-    // After leaf c, merge once per trailing one bit of c.
-    for (std::uint32_t height = 1, bits = c; (bits & 1) != 0; bits >>= 1, ++height) {
-      merge(slot(top - 2), slot(top - 2), slot(top - 1), height, leaf_index >> height);
+    // After chunk c, merge once per trailing one bit of c.
+    for (std::uint32_t height = chunk_height + 1, bits = c; (bits & 1) != 0; bits >>= 1, ++height) {
+      jobs[0] = {slot(top - 2), slot(top - 2), slot(top - 1), height, leaf0 >> height};
+      merge(jobs, 1);
       --top;
     }
   }

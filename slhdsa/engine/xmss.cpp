@@ -1,41 +1,43 @@
-// XMSS trees (FIPS 205 section 6): nodes by the stack method, signing and root recovery.
+// XMSS trees (FIPS 205 section 6): nodes by the stack method, signing and root recovery. The
+// WOTS+ chains of a key and the H of a tree level go to the record's batched operations.
 #include <cstring>
 
 #include "slhdsa/engine/address.h"
+#include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/tree.h"
 
 namespace slhdsa {
 
 namespace {
 
+constexpr std::uint32_t kXmssChunkHeight = 2;
+
 // The WOTS+ public key of leaf `leaf`, compressed with T_len into out (FIPS 205 Algorithm 6).
-void xmss_leaf(slh_var *var, std::uint8_t *out, std::uint32_t leaf) {
+void xmss_leaf(const BatchOps &ops, slh_var *var, std::uint8_t *out, std::uint32_t leaf) {
   const slh_param &prm = *var->prm;
-  const std::size_t n = prm.n;
   const std::uint32_t len = wots_len(prm);
   std::uint8_t chain_ends[kMaxLen * kMaxN];
   set_key_pair(var->adrs, leaf);
-  for (std::uint32_t j = 0; j < len; ++j) {
-    set_chain(var->adrs, j);
-    prm.wots_chain(var, chain_ends + j * n, wots_w(prm) - 1);
-  }
+  ops.wots_chains(var, chain_ends, nullptr, nullptr, nullptr);
   set_type(var->adrs, kWotsPk);
   set_chain(var->adrs, 0);
   set_hash(var->adrs, 0);
-  prm.tl(var, out, chain_ends, len * n);
+  ops.tl(var, out, chain_ends, len * prm.n);
 }
 
 }  // namespace
 
 void xmss_node(slh_var *var, std::uint8_t *out, std::uint32_t i, std::uint32_t z) {
-  subtree_root<kMaxHp>(
-      out, i << z, z, [var](std::uint8_t *leaf_out, std::uint32_t leaf) { xmss_leaf(var, leaf_out, leaf); },
-      [var](std::uint8_t *node, const std::uint8_t *left, const std::uint8_t *right, std::uint32_t height,
-            std::uint32_t index) {
+  const BatchOps &ops = batch_ops(*var->prm);
+  // Leaves dominate (len chains each), so a small chunk serves the few H.
+  subtree_root<kMaxHp, kXmssChunkHeight>(
+      out, i << z, z, var->prm->n,
+      [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
+        for (std::uint32_t c = 0; c < count; ++c) xmss_leaf(ops, var, nodes[c], first + c);
+      },
+      [&](const HashJob *jobs, std::size_t count) {
         set_type_and_clear(var->adrs, kTree);
-        set_tree_height(var->adrs, height);
-        set_tree_index(var->adrs, index);
-        var->prm->h_op(var, node, left, right);
+        ops.h(var, jobs, count);
       });
 }
 
@@ -50,33 +52,29 @@ std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, 
   set_key_pair(var->adrs, idx);
   std::uint32_t digits[kMaxLen];
   wots_csum(digits, msg, prm);
-  for (std::uint32_t j = 0; j < len; ++j) {
-    set_chain(var->adrs, j);
-    prm.wots_chain(var, sig + j * n, digits[j]);
-  }
+  batch_ops(prm).wots_chains(var, sig, nullptr, nullptr, digits);
   return xmss_signature_bytes(prm);
 }
 
 void xmss_pk_from_sig(slh_var *var, std::uint8_t *root, std::uint32_t idx, const std::uint8_t *sig,
                       const std::uint8_t *msg) {
   const slh_param &prm = *var->prm;
+  const BatchOps &ops = batch_ops(prm);
   const std::size_t n = prm.n;
   const std::uint32_t len = wots_len(prm);
   const std::uint32_t w = wots_w(prm);
 
   set_type_and_clear(var->adrs, kWotsHash);
   set_key_pair(var->adrs, idx);
-  std::uint32_t digits[kMaxLen];
+  std::uint32_t digits[kMaxLen], steps[kMaxLen];
   wots_csum(digits, msg, prm);  // msg is not read after this, so root may alias it
+  for (std::uint32_t j = 0; j < len; ++j) steps[j] = w - 1 - digits[j];
   std::uint8_t chain_ends[kMaxLen * kMaxN];
-  for (std::uint32_t j = 0; j < len; ++j) {
-    set_chain(var->adrs, j);
-    prm.chain(var, chain_ends + j * n, sig + j * n, digits[j], w - 1 - digits[j]);
-  }
+  ops.wots_chains(var, chain_ends, sig, digits, steps);
   set_type(var->adrs, kWotsPk);
   set_chain(var->adrs, 0);
   set_hash(var->adrs, 0);
-  prm.tl(var, root, chain_ends, len * n);
+  ops.tl(var, root, chain_ends, len * n);
 
   const std::uint8_t *auth = sig + len * n;
   set_type_and_clear(var->adrs, kTree);

@@ -54,11 +54,13 @@ struct Family {
 
 const Family kFamilies[] = {
     {"KEM", VESK_KEM_get_platform, VESK_KEM_get_architecture, VESK_KEM_has_avx2, VESK_KEM_has_neon,
-     VESK_KEM_get_cpu_count, VESK_KEM_get_cache_line_size, VESK_KEM_is_platform_supported, VESK_KEM_get_features,
-     VESK_KEM_print_system_info, VESK_KEM_get_version, "VESK KEM Library Information:"},
+     VESK_KEM_get_cpu_count, VESK_KEM_get_cache_line_size, VESK_KEM_is_platform_supported,
+     VESK_KEM_get_features, VESK_KEM_print_system_info, VESK_KEM_get_version,
+     "VESK KEM Library Information:"},
     {"MLDSA", VESK_MLDSA_get_platform, VESK_MLDSA_get_architecture, VESK_MLDSA_has_avx2, VESK_MLDSA_has_neon,
      VESK_MLDSA_get_cpu_count, VESK_MLDSA_get_cache_line_size, VESK_MLDSA_is_platform_supported,
-     VESK_MLDSA_get_features, VESK_MLDSA_print_system_info, VESK_MLDSA_get_version, "VESK SIG Library Information:"},
+     VESK_MLDSA_get_features, VESK_MLDSA_print_system_info, VESK_MLDSA_get_version,
+     "VESK SIG Library Information:"},
     {"SLHDSA", VESK_SLHDSA_get_platform, VESK_SLHDSA_get_architecture, VESK_SLHDSA_has_avx2,
      VESK_SLHDSA_has_neon, VESK_SLHDSA_get_cpu_count, VESK_SLHDSA_get_cache_line_size,
      VESK_SLHDSA_is_platform_supported, VESK_SLHDSA_get_features, VESK_SLHDSA_print_system_info,
@@ -163,6 +165,20 @@ TEST(EngineSelection, MlKemCachesTheUsableTest) {
   if (avx2) {
     EXPECT_EQ(VESK_KEM_has_avx2(), 1);
   }
+}
+
+// The portable-only switch makes both families' selection services answer "no AVX2" while it
+// is on, and the real answer again once it is off.
+TEST(EngineSelection, PortableOnlySwitchTurnsAvx2Off) {
+  const int avx2 = mlk_cpu_has_extension(1);
+  const int mldsa_avx2 = mld_cpu_has_extension(1);
+  vesk::cpu::set_portable_only(true);
+  const int during[2] = {mlk_cpu_has_extension(1), mld_cpu_has_extension(1)};
+  vesk::cpu::set_portable_only(false);
+  EXPECT_EQ(during[0], 0);
+  EXPECT_EQ(during[1], 0);
+  EXPECT_EQ(mlk_cpu_has_extension(1), avx2);
+  EXPECT_EQ(mld_cpu_has_extension(1), mldsa_avx2);
 }
 
 TEST(EngineSelection, MlKemReportLineByLine) {

@@ -2,6 +2,9 @@
 // the saved texts, round trips, the reading rules, validation and apply. One set of typed tests
 // runs for every family; what only one family has is tested after them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -240,6 +243,40 @@ TYPED_TEST(FamilyConfig, MissingFileOrNullPathGivesTheDefaults) {
   auto from_dir = typename TestFixture::Owned(TypeParam::load(this->dir_.c_str()));
   ASSERT_NE(from_dir, nullptr);
   EXPECT_TRUE(this->same(*from_dir, *expected));
+}
+
+// Only a regular file of at most 1 MiB is read; a pipe without a writer, an endless device and a
+// larger file count as files that cannot be opened. Each load runs in a child process with an
+// alarm, so a load that blocks fails the test instead of hanging it.
+TYPED_TEST(FamilyConfig, OnlyRegularFilesUpTo1MiBAreRead) {
+  const std::string setting = std::string(this->first_key().name) + " = false\n";
+  auto sized = [&](std::size_t size) { return setting + std::string(size - setting.size() - 1, '#') + "\n"; };
+  this->write_file(this->path("1MiB.conf"), sized(1 << 20));
+  this->write_file(this->path("over.conf"), sized((1 << 20) + 1));
+  ASSERT_EQ(::mkfifo(this->path("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    int32_t expected;  // the first enable flag after the load (the default is 1)
+  };
+  const Case cases[] = {
+      {this->path("1MiB.conf"), 0}, {this->path("over.conf"), 1}, {this->path("pipe"), 1}, {"/dev/zero", 1}};
+  auto expected_defaults = this->defaults();
+  for (const Case &c : cases) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      typename TypeParam::Record *loaded = TypeParam::load(c.file.c_str());
+      if (loaded == nullptr) _exit(3);
+      int result = loaded->*TestFixture::first_key().field == c.expected ? 0 : 1;
+      if (c.expected == 1 && !TestFixture::same(*loaded, *expected_defaults)) result = 2;
+      _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.file << (WIFSIGNALED(status) ? ": the load did not return" : ": wrong record");
+  }
 }
 
 // Lines that set the family's first enable flag, starting from its default of 1.
@@ -542,6 +579,27 @@ TEST_F(SlhdsaFile, UnterminatedLogFileIsWrittenWithinItsField) {
             std::string::npos);
   Owned loaded(Slhdsa::load(file.c_str()));
   EXPECT_STREQ(loaded->log_file, "");
+}
+
+// A log name holding a line end would add lines of its own to the saved file: such a record is
+// refused as an invalid argument and the file on disk stays as it was.
+TEST_F(SlhdsaFile, LogFileWithALineEndIsNotSaved) {
+  const std::string file = path("slh.conf");
+  const std::string old = "; the file as it was\nverbose = 0\n";
+  auto record = defaults();
+  for (const char *log : {"x\nverbose = 1", "x\rverbose = 1", "\n", "x.log\r"}) {
+    write_file(file, old);
+    std::snprintf(record->log_file, sizeof record->log_file, "%s", log);
+    EXPECT_EQ(Slhdsa::save(record.get(), file.c_str()), VESK_SLHDSA_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(read_file(file), old);
+    EXPECT_EQ(Slhdsa::save(record.get(), path("new.conf").c_str()), VESK_SLHDSA_ERROR_INVALID_ARGUMENT);
+    EXPECT_FALSE(std::filesystem::exists(path("new.conf")));
+  }
+  // Other control characters are no line ends: they are written as they are.
+  std::snprintf(record->log_file, sizeof record->log_file, "%s", "tab\there");
+  ASSERT_EQ(Slhdsa::save(record.get(), file.c_str()), 0);
+  Owned loaded(Slhdsa::load(file.c_str()));
+  EXPECT_STREQ(loaded->log_file, "tab\there");
 }
 
 TEST_F(SlhdsaFile, ApplyAcceptsAnyRecordAndStoresNothing) {

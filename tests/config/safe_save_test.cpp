@@ -1,18 +1,23 @@
 // Saving a configuration never leaves a half-written file in place of a good one: a regular file
 // is replaced through a temporary file and a rename, keeping its permissions and owner; links are
-// followed; devices, pipes and multiply linked files are written in place; every failed write is
-// reported. The suite runs as root in CI, so it can give files other owners and make devices.
+// followed; a file that must be written in place has its new length reserved first; character
+// devices are written as they are, pipes and sockets refused; every failed write is reported. The
+// suite runs as root in CI, so it can give files other owners and make devices.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "tests/config/scratch.h"
 #include "vesk/kem.h"
@@ -111,7 +116,8 @@ TEST_F(SafeSave, SymbolicLinksAreFollowedToTheFileTheyName) {
 
 TEST_F(SafeSave, FileWithSeveralHardLinksIsWrittenInPlace) {
   const std::string file = path("kem.conf");
-  write_file(file, kOld);
+  // Longer than the new text, so that the file must also be cut to the new length.
+  write_file(file, std::string(kOld) + std::string(3000, '#') + "\n");
   ASSERT_EQ(::link(file.c_str(), path("other-name").c_str()), 0);
   const ino_t inode = stat_of(file).st_ino;
   ASSERT_EQ(save(file), 0);
@@ -120,17 +126,41 @@ TEST_F(SafeSave, FileWithSeveralHardLinksIsWrittenInPlace) {
   EXPECT_EQ(stat_of(file).st_nlink, 2u);
 }
 
-TEST_F(SafeSave, PipeIsWrittenInPlace) {
-  const std::string fifo = path("pipe");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = read_file(fifo); });
-  const int32_t rc = save(fifo);
-  reader.join();
-  EXPECT_EQ(rc, 0);
-  EXPECT_EQ(received, text_);
-  EXPECT_TRUE(S_ISFIFO(stat_of(fifo).st_mode));
-  EXPECT_EQ(entries(), std::set<std::string>{"pipe"});
+// A pipe or a socket holds no file to save: the save is refused without waiting for a reader,
+// and nothing is created beside it. A character device is written as it is. The save runs in a
+// child process with an alarm, so one that blocks fails the test instead of hanging it.
+TEST_F(SafeSave, PipesAndSocketsAreRefusedAndDevicesWrittenAsTheyAre) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  struct sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path("socket").size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path("socket").c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::symlink("pipe", path("link-to-pipe").c_str()), 0);
+
+  const std::pair<std::string, int32_t> cases[] = {{path("pipe"), VESK_KEM_ERROR_FILE_IO},
+                                                   {path("link-to-pipe"), VESK_KEM_ERROR_FILE_IO},
+                                                   {path("socket"), VESK_KEM_ERROR_FILE_IO},
+                                                   {"/dev/null", 0}};
+  for (const auto &[target, expected] : cases) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      _exit(save(target) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << target << (WIFSIGNALED(status) ? ": the save blocked" : ": wrong status");
+  }
+  ::close(sock);
+  EXPECT_TRUE(S_ISFIFO(stat_of(path("pipe")).st_mode));
+  EXPECT_TRUE(S_ISSOCK(stat_of(path("socket")).st_mode));
+  EXPECT_TRUE(S_ISCHR(stat_of("/dev/null").st_mode));
+  EXPECT_EQ(entries(), (std::set<std::string>{"link-to-pipe", "pipe", "socket"}));
 }
 
 // A full device reports the failed write and stays a device. A private copy of /dev/full comes
@@ -171,6 +201,55 @@ TEST_F(SafeSave, WriteFailingHalfwayLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), -VESK_SLHDSA_ERROR_FILE_IO);
   EXPECT_EQ(read_file(file), old);
   EXPECT_EQ(entries(), std::set<std::string>{"slh.conf"});
+}
+
+// A file that must be written in place (a second hard link, a name that leaves no room for a
+// temporary file beside it, a folder the process may not write) gets its new length reserved
+// before anything is written: when the reservation fails (here the file-size limit is below the
+// new text) the save is refused and the old file stays byte for byte.
+TEST_F(SafeSave, InPlaceSaveThatCannotReserveItsLengthLeavesTheOldFile) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  std::filesystem::create_directory(path("locked-dir"));
+  ASSERT_EQ(::chmod(path("locked-dir").c_str(), 0755), 0);
+  struct Case {
+    std::string file;
+    bool unprivileged;  // saved by a process that may not write the folder
+  };
+  const Case cases[] = {{path("linked.conf"), false},
+                        {path(std::string(250, 'n')), false},
+                        {path("locked-dir/shared.conf"), true}};
+  VESK_SLHDSA_CONFIG *record = VESK_SLHDSA_config_default();
+  ASSERT_NE(record, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.unprivileged && geteuid() != 0) continue;
+    write_file(c.file, kOld);
+    ASSERT_EQ(::chmod(c.file.c_str(), 0666), 0);
+    if (c.file == path("linked.conf")) {
+      ASSERT_EQ(::link(c.file.c_str(), path("second-name").c_str()), 0);
+    }
+    const struct stat before = stat_of(c.file);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      if (c.unprivileged && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(100);
+      const struct rlimit limit = {100, 100};  // more than the old file, less than the new text
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+      _exit(-VESK_SLHDSA_config_save(record, c.file.c_str()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), -VESK_SLHDSA_ERROR_FILE_IO);
+    EXPECT_EQ(read_file(c.file), kOld);
+    EXPECT_EQ(stat_of(c.file).st_ino, before.st_ino);
+    EXPECT_EQ(stat_of(c.file).st_size, before.st_size);
+    std::filesystem::remove(c.file);
+  }
+  VESK_SLHDSA_config_free(record);
+  EXPECT_EQ(entries(), (std::set<std::string>{"locked-dir", "second-name"}));
 }
 
 // When no temporary file can be made beside the target (here its name leaves no room for the

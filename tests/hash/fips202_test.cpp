@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -374,6 +375,46 @@ TEST(KeccakF1600, ZeroStateKnownAnswer) {
   EXPECT_EQ(s[0], 0xF1258F7940E1DDE7u);
   EXPECT_EQ(s[1], 0x84D5CCF933C0478Au);
   EXPECT_EQ(s[24], 0xEAF1FF7B5CECA249u);
+}
+
+// The two single-state variants (portable and BMI2) on the zero state and on random states, with
+// the entry point agreeing with both whichever the portable-only switch picks. Every other suite
+// runs through the entry point, so on this processor they cover the variant it selects.
+TEST(KeccakF1600, SingleStateVariantsAgree) {
+  using vesk::fips202::keccakf1600_permute_bmi2;
+  using vesk::fips202::keccakf1600_permute_portable;
+  const bool bmi2 = vesk::cpu::bmi2_usable();
+  uint64_t zero[25] = {};
+  keccakf1600_permute_portable(zero);
+  EXPECT_EQ(zero[0], 0xF1258F7940E1DDE7u);
+  std::mt19937_64 rng(0x5eed'0005);
+  for (int trial = 0; trial < 50; ++trial) {
+    uint64_t start[25], expect[25], s[25];
+    for (auto &lane : start) lane = rng();
+    std::memcpy(expect, start, sizeof start);
+    keccakf1600_permute_portable(expect);
+    if (bmi2) {
+      std::memcpy(s, start, sizeof s);
+      keccakf1600_permute_bmi2(s);
+      ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "BMI2, trial " << trial;
+    }
+    for (bool portable_only : {false, true}) {
+      vesk::cpu::set_portable_only(portable_only);
+      std::memcpy(s, start, sizeof s);
+      vesk::fips202::keccakf1600_permute(s);
+      vesk::cpu::set_portable_only(false);
+      ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "entry point, trial " << trial;
+    }
+  }
+}
+
+// On the emulated processor of the nehalem runs (which set VESK_EXPECT_NO_AVX2) the feature
+// queries must answer no, so that those runs prove the portable permutation and the one-lane
+// scheduler.
+TEST(KeccakF1600, EmulatedProcessorSelectsThePortableCode) {
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  EXPECT_FALSE(vesk::cpu::bmi2_usable());
+  EXPECT_FALSE(vesk::cpu::avx2_usable());
 }
 
 // The 4-way permutations of all builds against four single permutations, on random states.

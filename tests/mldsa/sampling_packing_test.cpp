@@ -14,6 +14,7 @@
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/rejection.h"
 #include "mldsa/engine/sampling.h"
+#include "vesk/hash.h"
 
 namespace mldsa {
 namespace {
@@ -75,8 +76,8 @@ TEST(MlDsaSampling, FourWayUniformMatchesSingleLane) {
   }
 }
 
-// ML-DSA-65's last two matrix entries (row 5, columns 3 and 4) come from single-lane calls
-// with the column byte first.
+// Matrix entries equal the single-lane sampler with the column byte first, ML-DSA-65's last two
+// (row 5, columns 3 and 4, beyond its last full group of four) included.
 TEST(MlDsaSampling, MatrixEntriesUseColumnThenRow) {
   std::uint8_t rho[32];
   for (int i = 0; i < 32; ++i) rho[i] = static_cast<std::uint8_t>(3 * i + 1);
@@ -115,6 +116,58 @@ TEST(MlDsaSampling, ChallengeHasTauCoefficientsOfUnitSize) {
   check_challenge<MlDsa87>();
 }
 
+// FIPS 204 Algorithm 29 written out over a given byte string: signs from bytes 0..7, then one
+// candidate byte at a time.
+template <class P>
+Poly reference_sample_in_ball(const std::vector<std::uint8_t> &bytes) {
+  Poly c{};
+  std::uint64_t signs = 0;
+  for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+  std::size_t pos = 8;
+  for (int i = N - P::TAU; i < N; ++i) {
+    std::size_t j;
+    do j = bytes.at(pos++);
+    while (j > static_cast<std::size_t>(i));
+    c.coeffs[i] = c.coeffs[j];
+    c.coeffs[j] = (signs & 1) != 0 ? -1 : 1;
+    signs >>= 1;
+  }
+  return c;
+}
+
+// The masked SampleInBall of signing and the plain one of verification against the algorithm
+// over SHAKE256(c~). A first block whose candidates are all rejected (bytes 8..135 set to 255)
+// makes the plain one continue into the later blocks of the stream, which only a fresh SHAKE256
+// of c~ can give.
+template <class P>
+void check_challenge_forms() {
+  std::mt19937 rng(P::TAU + 1);
+  for (int round = 0; round < 10; ++round) {
+    std::uint8_t ctilde[P::CTILDEBYTES];
+    for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
+    std::vector<std::uint8_t> stream(4 * SHAKE256_RATE);
+    mldsa_ref_shake256(stream.data(), stream.size(), ctilde, sizeof ctilde);
+    const Poly expected = reference_sample_in_ball<P>(stream);
+    Poly masked, plain;
+    poly_challenge<P, Portable>(masked, ctilde);
+    poly_challenge_public<P, Portable>(plain, ctilde, stream.data());
+    ASSERT_EQ(std::memcmp(&masked, &expected, sizeof expected), 0) << "masked, round " << round;
+    ASSERT_EQ(std::memcmp(&plain, &expected, sizeof expected), 0) << "plain, round " << round;
+
+    std::vector<std::uint8_t> rejected_first = stream;
+    std::memset(rejected_first.data() + 8, 0xFF, SHAKE256_RATE - 8);
+    const Poly expected_later = reference_sample_in_ball<P>(rejected_first);
+    poly_challenge_public<P, Portable>(plain, ctilde, rejected_first.data());
+    ASSERT_EQ(std::memcmp(&plain, &expected_later, sizeof expected_later), 0)
+        << "later blocks, round " << round;
+  }
+}
+TEST(MlDsaSampling, ChallengeFormsFollowTheAlgorithm) {
+  check_challenge_forms<MlDsa44>();
+  check_challenge_forms<MlDsa65>();
+  check_challenge_forms<MlDsa87>();
+}
+
 // Every bounded polynomial of ExpandS lies in [-eta, eta]; y lies in (-gamma1, gamma1].
 TEST(MlDsaSampling, SecretAndMaskRanges) {
   std::uint8_t seed[64];
@@ -129,6 +182,27 @@ TEST(MlDsaSampling, SecretAndMaskRanges) {
   polyvecl_uniform_gamma1<MlDsa65, Portable>(y, seed, 7);
   for (const auto &p : y.vec)
     for (auto c : p.coeffs) ASSERT_TRUE(c > -(1 << 19) && c <= (1 << 19));
+}
+
+// The mask sampler of the signing loop gives each attempt exactly its ExpandMask vector, through
+// consecutive attempts (kept fifth polynomials, ML-DSA-65), a jump back and a jump ahead (new
+// batches), and for the sets without a kept polynomial.
+template <class P, class B>
+void check_mask_sampler() {
+  std::uint8_t rhopp[CRHBYTES];
+  for (std::size_t i = 0; i < CRHBYTES; ++i) rhopp[i] = static_cast<std::uint8_t>(7 * i + P::L);
+  MaskSampler<P, B> masks;
+  for (int attempt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 2, 3, 40, 42, 43, 44}) {
+    PolyVec<P::L> got, expected;
+    masks.expand(got, rhopp, static_cast<std::uint16_t>(attempt));
+    polyvecl_uniform_gamma1<P, Portable>(expected, rhopp, static_cast<std::uint16_t>(attempt));
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "attempt " << attempt;
+  }
+}
+TEST(MlDsaSampling, MaskSamplerMatchesExpandMask) {
+  check_mask_sampler<MlDsa44, Portable>();
+  check_mask_sampler<MlDsa65, Portable>();
+  check_mask_sampler<MlDsa87, Portable>();
 }
 
 // Packers and their decoders are inverse on their ranges.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/cpu.h"
+#include "slhdsa/engine/batch.h"
 #include "tests/support/vectors.h"
 #include "vesk/engine/slhdsa.h"
 
@@ -30,6 +32,65 @@ inline const std::vector<SetCase> &all_sets() {
 }
 
 inline std::string set_name(const testing::TestParamInfo<SetCase> &info) { return info.param.stem; }
+
+// A hashing path of the engine: the portable one (every instruction-set variant off) or one of
+// the batched tables, forced for the scope of a UsePath.
+struct PathCase {
+  const char *name;
+  const slhdsa::BatchOps *table;
+};
+
+inline bool is_shake_set(const slh_param *prm) { return prm->mk_var == shake_mk_var; }
+
+// The paths that serve a set on this processor: portable first, then every fast table of its
+// family that the processor can run.
+inline std::vector<PathCase> paths_for(const slh_param *prm) {
+  const bool sha_ni = cpu::sha_ni_usable(), avx2 = cpu::avx2_usable();
+  std::vector<PathCase> paths = {{"portable", &slhdsa::kPortableBatch}};
+  if (is_shake_set(prm)) {
+    if (avx2) paths.push_back({"keccak_x4", &slhdsa::kShakeLanesBatch});
+    return paths;
+  }
+  if (sha_ni && avx2) paths.push_back({"shani_avx2", &slhdsa::kSha2ShaNiAvx2Batch});
+  if (sha_ni) paths.push_back({"shani", &slhdsa::kSha2ShaNiBatch});
+  if (avx2) paths.push_back({"avx2", &slhdsa::kSha2Avx2Batch});
+  return paths;
+}
+
+// Forces a path for its scope, and restores the processor's own choice afterwards.
+class UsePath {
+ public:
+  explicit UsePath(const PathCase &path) {
+    const bool portable = path.table == &slhdsa::kPortableBatch;
+    cpu::set_portable_only(portable);
+    slhdsa::force_batch_ops(portable ? nullptr : path.table, portable ? nullptr : path.table);
+  }
+  ~UsePath() {
+    cpu::set_portable_only(false);
+    slhdsa::force_batch_ops(nullptr, nullptr);
+  }
+  UsePath(const UsePath &) = delete;
+  UsePath &operator=(const UsePath &) = delete;
+};
+
+// A set on one of its paths, as a test parameter.
+struct SetPath {
+  SetCase set;
+  PathCase path;
+};
+
+inline std::vector<SetPath> sets_on_paths(bool small_only = false) {
+  std::vector<SetPath> out;
+  for (const SetCase &c : all_sets()) {
+    if (small_only && !c.small) continue;
+    for (const PathCase &p : paths_for(c.prm)) out.push_back({c, p});
+  }
+  return out;
+}
+
+inline std::string set_path_name(const testing::TestParamInfo<SetPath> &info) {
+  return std::string(info.param.set.stem) + "_" + info.param.path.name;
+}
 
 // The blocks of a vector file, read on first use.
 inline const std::vector<Block> &blocks(const std::string &relative) {

@@ -1,6 +1,7 @@
 // The small-set signatures that the default suite only verifies: every cross vector of the "s"
-// sets after the first pure one, the SHA2-128s NIST internal-signing file, and one randomised
-// signature per small set through its per-set front-door functions.
+// sets after the first pure one and the SHA2-128s NIST internal-signing file, on every hashing
+// path the processor has, and one randomised signature per small set through its per-set
+// front-door functions.
 #include <gtest/gtest.h>
 
 #include "tests/slhdsa/slhdsa_cases.h"
@@ -9,30 +10,28 @@
 namespace vesk::test::slh {
 namespace {
 
-std::vector<SetCase> small_sets() {
-  std::vector<SetCase> out;
-  for (const SetCase &c : all_sets())
-    if (c.small) out.push_back(c);
-  return out;
-}
-
-class SmallSets : public testing::TestWithParam<SetCase> {};
+class SmallSets : public testing::TestWithParam<SetPath> {};
 
 TEST_P(SmallSets, SignsRemainingCrossVectors) {
-  const auto &file = blocks(cross_sign_file(GetParam()));
+  UsePath path(GetParam().path);
+  const SetCase &set = GetParam().set;
+  const auto &file = blocks(cross_sign_file(set));
   const std::size_t first = first_pure(file);
   ASSERT_LT(first, file.size());
   for (std::size_t i = 0; i < file.size(); ++i) {
     if (i == first) continue;
     const Block &b = file[i];
-    EXPECT_EQ(to_hex(sign_block(b, GetParam().prm)), to_hex(b.bytes("sig")))
+    EXPECT_EQ(to_hex(sign_block(b, set.prm)), to_hex(b.bytes("sig")))
         << b.text("kind") << " vector at line " << b.line;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slow, SmallSets, testing::ValuesIn(small_sets()), set_name);
+INSTANTIATE_TEST_SUITE_P(Slow, SmallSets, testing::ValuesIn(sets_on_paths(true)), set_path_name);
 
-TEST(NistSha2_128s, InternalSigning) {
+class NistSha2_128s : public testing::TestWithParam<PathCase> {};
+
+TEST_P(NistSha2_128s, InternalSigning) {
+  UsePath path(GetParam());
   const auto &vectors = blocks("nist/slhdsa_sha2_128s_siggen.txt");
   ASSERT_FALSE(vectors.empty());
   for (const Block &b : vectors) {
@@ -45,6 +44,9 @@ TEST(NistSha2_128s, InternalSigning) {
     EXPECT_EQ(to_hex(sig), to_hex(b.bytes("sig"))) << "line " << b.line;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Slow, NistSha2_128s, testing::ValuesIn(paths_for(&slh_dsa_sha2_128s)),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The per-set functions of every small set, called by name.
 TEST(SmallSetsPerSet, KeypairSignVerify) {

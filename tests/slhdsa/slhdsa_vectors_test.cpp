@@ -1,5 +1,6 @@
-// SLH-DSA against the known-answer files: key generation from seeds for every set, verification
-// of every cross signature, and the NIST files of SHA2-128s and SHAKE-256f. Signing the cross
+// SLH-DSA against the known-answer files on every hashing path the processor has: key generation
+// from seeds for every set, verification of every cross signature, and the NIST files of
+// SHA2-128s and SHAKE-256f. Signing the cross
 // vectors is in slhdsa_signing_test.cpp; the remaining small-set signatures are re-signed by the
 // slow suite.
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@ namespace vesk::test::slh {
 namespace {
 
 class CrossVectors : public testing::TestWithParam<SetCase> {};
+class CrossVectorsOnPaths : public testing::TestWithParam<SetPath> {};
 
-TEST_P(CrossVectors, KeyGenerationFromSeeds) {
-  const slh_param *prm = GetParam().prm;
+TEST_P(CrossVectorsOnPaths, KeyGenerationFromSeeds) {
+  UsePath path(GetParam().path);
+  const slh_param *prm = GetParam().set.prm;
   const std::size_t n = prm->n;
-  const auto &file = blocks(cross_keygen_file(GetParam()));
+  const auto &file = blocks(cross_keygen_file(GetParam().set));
   ASSERT_FALSE(file.empty());
   for (const Block &b : file) {
     const Bytes seed = b.bytes("seed");
@@ -30,14 +33,16 @@ TEST_P(CrossVectors, KeyGenerationFromSeeds) {
 
 // Every signature of the file verifies with the interface of its kind, and fails with a bit
 // flipped in its randomiser.
-TEST_P(CrossVectors, Verification) {
-  for (const Block &b : blocks(cross_sign_file(GetParam()))) {
-    EXPECT_EQ(verify_block(b, GetParam().prm), 1) << b.text("kind") << " vector at line " << b.line;
+TEST_P(CrossVectorsOnPaths, Verification) {
+  UsePath path(GetParam().path);
+  const slh_param *prm = GetParam().set.prm;
+  for (const Block &b : blocks(cross_sign_file(GetParam().set))) {
+    EXPECT_EQ(verify_block(b, prm), 1) << b.text("kind") << " vector at line " << b.line;
     Block tampered = b;
     Bytes sig = b.bytes("sig");
     sig[0] ^= 0x01;
     tampered.fields["sig"] = to_hex(sig);
-    EXPECT_EQ(verify_block(tampered, GetParam().prm), 0) << "line " << b.line;
+    EXPECT_EQ(verify_block(tampered, prm), 0) << "line " << b.line;
   }
 }
 
@@ -64,11 +69,13 @@ TEST_P(CrossVectors, FrontDoorVerifiesPureVector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSets, CrossVectors, testing::ValuesIn(all_sets()), set_name);
+INSTANTIATE_TEST_SUITE_P(AllSets, CrossVectorsOnPaths, testing::ValuesIn(sets_on_paths()), set_path_name);
 
 struct NistCase {
   const char *stem;
   const slh_param *prm;
   bool sign_in_default_suite;
+  PathCase path;
 };
 
 class NistVectors : public testing::TestWithParam<NistCase> {
@@ -76,7 +83,16 @@ class NistVectors : public testing::TestWithParam<NistCase> {
   std::string file(const char *kind) const {
     return std::string("nist/slhdsa_") + GetParam().stem + "_" + kind + ".txt";
   }
+  UsePath path_{GetParam().path};
 };
+
+std::vector<NistCase> nist_cases() {
+  std::vector<NistCase> out;
+  for (const NistCase &c : {NistCase{"sha2_128s", &slh_dsa_sha2_128s, false, {}},
+                            NistCase{"shake_256f", &slh_dsa_shake_256f, true, {}}})
+    for (const PathCase &p : paths_for(c.prm)) out.push_back({c.stem, c.prm, c.sign_in_default_suite, p});
+  return out;
+}
 
 TEST_P(NistVectors, KeyGeneration) {
   const slh_param *prm = GetParam().prm;
@@ -134,10 +150,9 @@ TEST_P(NistVectors, InternalVerification) {
   EXPECT_GT(accepted, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nist, NistVectors,
-                         testing::Values(NistCase{"sha2_128s", &slh_dsa_sha2_128s, false},
-                                         NistCase{"shake_256f", &slh_dsa_shake_256f, true}),
-                         [](const auto &info) { return std::string(info.param.stem); });
+INSTANTIATE_TEST_SUITE_P(Nist, NistVectors, testing::ValuesIn(nist_cases()), [](const auto &info) {
+  return std::string(info.param.stem) + "_" + info.param.path.name;
+});
 
 // The pre-hash file gives the digest as msg: M' = 0x01 || len(ctx) || ctx || OID(hash) || msg.
 TEST(NistPreHash, VerifiesOverFramedDigest) {

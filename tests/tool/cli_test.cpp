@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,20 @@ class ToolTest : public testing::Test {
 
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
-  ToolRun run(const std::string &args) const {
+  ToolRun run(const std::string &args) const { return run_command(std::string(VESK_TOOL_PATH) + " " + args); }
+  // The tool under a file-size limit of one block (SIGXFSZ ignored, so that a write past the
+  // limit fails instead of killing the tool).
+  ToolRun run_limited(const std::string &args) const {
+    return run_command("bash -c \"trap '' XFSZ; ulimit -f 1; exec " + std::string(VESK_TOOL_PATH) + " " + args + "\"");
+  }
+  // The tool as an unprivileged user (the suite runs as root in CI).
+  ToolRun run_unprivileged(const std::string &args) const {
+    return run_command("setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(VESK_TOOL_PATH) + " " +
+                       args);
+  }
+  ToolRun run_command(const std::string &command) const {
     const std::string out = path("stdout.txt"), err = path("stderr.txt");
-    const std::string cmd = std::string(VESK_TOOL_PATH) + " " + args + " >" + out + " 2>" + err;
+    const std::string cmd = command + " >" + out + " 2>" + err;
     ToolRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -249,6 +262,140 @@ TEST_F(ToolTest, SecretsNeverReachAnOldReadableFile) {
   EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link itself stays in place";
   EXPECT_EQ(mode_of(path("target.ss")), 0600u);
   EXPECT_EQ(slurp(path("target.ss")), slurp(path("old.ss")));
+}
+
+// Every file in the scratch folder but the captured output, with its contents.
+std::map<std::string, std::string> snapshot(const std::string &dir) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = entry.path().filename();
+    if (name == "stdout.txt" || name == "stderr.txt") continue;
+    std::string &content = files[entry.path().string()];
+    if (!entry.is_regular_file()) continue;  // a pipe is never opened: that would wait for a writer
+    std::ifstream in(entry.path(), std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// The names whose presence or contents differ between two snapshots, to keep failures readable.
+std::string changed(const std::map<std::string, std::string> &before, const std::map<std::string, std::string> &after) {
+  std::string names;
+  for (const auto &[name, content] : before) {
+    auto it = after.find(name);
+    if (it == after.end() || it->second != content) names += name + " ";
+  }
+  for (const auto &entry : after)
+    if (before.count(entry.first) == 0) names += entry.first + " ";
+  return names;
+}
+
+// An output that is an input or another output, by path or by device and inode (a hard link, a
+// symbolic link, a path spelled another way), is a usage error found before anything is read or
+// written.
+TEST_F(ToolTest, OutputThatIsAnInputOrAnotherOutputIsAUsageError) {
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  ASSERT_EQ(run("encaps -p " + path("kempub.pem") + " -o " + path("ct") + " -s " + path("ss")).status, 0);
+  write("msg", "message");
+  ASSERT_EQ(link(path("dsa.pem").c_str(), path("hard.pem").c_str()), 0);
+  ASSERT_EQ(symlink("dsa.pem", path("soft.pem").c_str()), 0);
+  const std::string cases[] = {
+      "pubkey -i " + path("dsa.pem") + " -o " + path("dsa.pem"),
+      "pubkey -i " + path("dsa.pem") + " -o " + path("hard.pem"),
+      "pubkey -i " + path("soft.pem") + " -o " + path("dsa.pem"),
+      "keygen -a ML-DSA-44 -o " + path("new.pem") + " --pub " + path("new.pem"),
+      "keygen -a ML-DSA-44 -o " + path("new.pem") + " --pub " + dir_ + "/./new.pem",
+      "keygen -a ML-DSA-44 -o " + path("soft.pem") + " --pub " + path("dsa.pem"),
+      "sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("msg"),
+      "sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("hard.pem"),
+      "encaps -p " + path("kempub.pem") + " -o " + path("kempub.pem") + " -s " + path("ss2"),
+      "encaps -p " + path("kempub.pem") + " -o " + path("out") + " -s " + path("out"),
+      "decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s " + path("kem.pem"),
+      "decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s " + path("ct"),
+  };
+  const auto before = snapshot(dir_);
+  for (const std::string &args : cases) {
+    SCOPED_TRACE(args);
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("same file"), std::string::npos) << r.err;
+    EXPECT_EQ(changed(before, snapshot(dir_)), "");
+  }
+}
+
+// A public output (signature, public key, ciphertext) is never cut short: a write that fails (here
+// at a file-size limit below the signature's size) leaves an existing file byte for byte, whether
+// it is replaced by a new file or written in place (a second hard link), and removes a new one. A
+// pipe is refused without waiting for a reader.
+TEST_F(ToolTest, FailedPublicOutputLeavesTheOldFileAndNoNewOne) {
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
+  write("msg", "message");
+  write("old.sig", "an older signature");
+  write("linked.sig", "an older signature");
+  ASSERT_EQ(link(path("linked.sig").c_str(), path("second-name.sig").c_str()), 0);
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  const auto before = snapshot(dir_);
+  for (const char *target : {"old.sig", "linked.sig", "new.sig"}) {
+    SCOPED_TRACE(target);
+    const ToolRun r = run_limited("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path(target));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(path(target)), std::string::npos) << r.err;
+    EXPECT_EQ(changed(before, snapshot(dir_)), "");
+  }
+  const ToolRun pipe = run_command("timeout 20 " + std::string(VESK_TOOL_PATH) + " sign -k " + path("dsa.pem") +
+                                   " -i " + path("msg") + " -o " + path("pipe"));
+  EXPECT_EQ(pipe.status, 1) << pipe.err;
+  EXPECT_EQ(changed(before, snapshot(dir_)), "");
+
+  // Without the limit the file written in place takes the whole signature, under both names.
+  ASSERT_EQ(run("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("linked.sig")).status, 0);
+  EXPECT_EQ(slurp(path("linked.sig")).size(), 2420u);
+  EXPECT_EQ(slurp(path("second-name.sig")), slurp(path("linked.sig")));
+}
+
+// A secret always goes to a new 0600 file renamed over the target. Where that cannot be done (a
+// target with a second hard link, a folder the process may not write) the output is refused and
+// nothing changes.
+TEST_F(ToolTest, SecretThatCannotGoToANewFileIsRefused) {
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  ASSERT_EQ(run("encaps -p " + path("kempub.pem") + " -o " + path("ct") + " -s " + path("ss")).status, 0);
+  write("linked.pem", "an older private key");
+  ASSERT_EQ(link(path("linked.pem").c_str(), path("second-name.pem").c_str()), 0);
+  const auto before = snapshot(dir_);
+  for (const std::string &args : {"keygen -a ML-DSA-44 -o " + path("linked.pem"),
+                                  "decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s " + path("linked.pem")}) {
+    SCOPED_TRACE(args);
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(path("linked.pem")), std::string::npos) << r.err;
+    EXPECT_EQ(changed(before, snapshot(dir_)), "");
+  }
+
+  if (geteuid() != 0) GTEST_SKIP() << "running the tool as another user needs root";
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("locked").c_str(), 0755), 0);
+  write("locked/key.pem", "an older private key");
+  ASSERT_EQ(chmod(path("locked/key.pem").c_str(), 0666), 0);
+  const auto locked = snapshot(dir_);
+  const ToolRun r = run_unprivileged("keygen -a ML-DSA-44 -o " + path("locked/key.pem"));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(changed(locked, snapshot(dir_)), "");
+}
+
+// An empty message is signed and verified like any other.
+TEST_F(ToolTest, EmptyFileSignsAndVerifies) {
+  write("empty", "");
+  write("not-empty", "x");
+  for (const char *alg : {"ML-DSA-44", "SLH-DSA-SHAKE-128f"}) {
+    SCOPED_TRACE(alg);
+    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status, 0);
+    const ToolRun sign = run("sign -k " + path("key.pem") + " -i " + path("empty") + " -o " + path("sig"));
+    ASSERT_EQ(sign.status, 0) << sign.err;
+    const ToolRun ok = run("verify -p " + path("pub.pem") + " -i " + path("empty") + " -s " + path("sig"));
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("not-empty") + " -s " + path("sig")).status, 1);
+  }
 }
 
 TEST_F(ToolTest, SelftestSpeedAndInfo) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/lanes.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/rejection.h"
@@ -14,6 +15,9 @@
 #include "vesk/hash.h"
 
 namespace mldsa::avx2 {
+
+// SampleInBall's masked step over c[0..i] with 256-bit vectors (see Portable::challenge_swap).
+std::int32_t challenge_swap_avx2(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept;
 
 struct Avx2Backend {
   // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
@@ -84,7 +88,16 @@ struct Avx2Backend {
     return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
   }
 
+  // ---- SampleInBall's masked step (signing) ----------------------------------------------
+  static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept {
+    return challenge_swap_avx2(c, i, j, sign);
+  }
+
   // ---- FIPS 202 services of the AVX2 build ---------------------------------------------------
+  // Independent sponge computations four lanes at a time through the AVX2 4-way permutation.
+  static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
+    vesk::fips202::hash_streams(streams, count);
+  }
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
   static void shake128_init(ShakeCtx *c) noexcept { mldsa_avx2_shake128_init(c); }

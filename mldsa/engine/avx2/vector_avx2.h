@@ -32,8 +32,8 @@ static inline VESK_AVX2_FN __m256i join_high_avx2(__m256i even, __m256i odd) {
 // 64-bit products agree, so r is the high half of their exact difference: equal, value for
 // value, to the Montgomery reduction of a * zeta, in (-q, q). The odd lanes of the constants
 // are passed in even position (zeta_qinv_odd, zeta_odd) so that loops hoist their extraction.
-static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __m256i zeta_qinv_odd, __m256i zeta,
-                                                __m256i zeta_odd, __m256i q) {
+static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __m256i zeta_qinv_odd,
+                                                __m256i zeta, __m256i zeta_odd, __m256i q) {
   const __m256i a_odd = odd_lanes_avx2(a);
   const __m256i tq_even = _mm256_mul_epi32(_mm256_mul_epi32(a, zeta_qinv), q);
   const __m256i tq_odd = _mm256_mul_epi32(_mm256_mul_epi32(a_odd, zeta_qinv_odd), q);

@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/poly.h"
+#include "mlkem/engine/sampling.h"
 #include "vesk/engine/mlkem_avx2.h"
 #include "vesk/hash.h"
 
@@ -22,10 +24,16 @@ namespace avx2 {
 // with the vector parser, then one-block top-ups continued with mlk_rej_uniform.
 void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]);
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t seeds[4 * 64]);
+// From three squeezed blocks, with the vector parser (see ref::poly_rej_uniform_from_blocks).
+void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[ref::kRejLaneBytes],
+                                  const std::uint8_t seed[34]);
 // The four PRF outputs with one 4-way SHAKE256, always for four lanes (an unwanted fourth
 // result is computed and left to the caller to discard).
 void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
             const std::uint8_t *const in[4]);
+// SamplePolyCBD_2 (128 bytes) and SamplePolyCBD_3 (192 bytes) with vectors.
+void poly_cbd2_avx2(std::int16_t *r, const std::uint8_t *buf);
+void poly_cbd3_avx2(std::int16_t *r, const std::uint8_t *buf);
 }  // namespace avx2
 
 // The product-sums read a vector as K consecutive polynomials and its caches as K consecutive
@@ -79,7 +87,19 @@ struct Avx2 {
     if constexpr (D == 11) mlkem_avx2_poly_decompress11_avx2(a.coeffs, in);
   }
 
+  template <int Eta>
+  static void poly_cbd(Poly &r, const std::uint8_t *buf) {
+    static_assert(Eta == 2 || Eta == 3);
+    if constexpr (Eta == 2)
+      avx2::poly_cbd2_avx2(r.coeffs, buf);
+    else
+      avx2::poly_cbd3_avx2(r.coeffs, buf);
+  }
+
   static void poly_rej_uniform(Poly &r, const std::uint8_t *seed) { avx2::poly_rej_uniform(r, seed); }
+  static void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t *blocks, const std::uint8_t *seed) {
+    avx2::poly_rej_uniform_from_blocks(r, blocks, seed);
+  }
   static void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t *seeds) {
     avx2::poly_rej_uniform_x4(r0, r1, r2, r3, seeds);
   }
@@ -92,6 +112,10 @@ struct Avx2 {
   }
   static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in, std::size_t inlen) {
     mlkem_avx2_shake256(out, outlen, in, inlen);
+  }
+  // Four lanes at a time through the AVX2 4-way permutation.
+  static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) {
+    vesk::fips202::hash_streams(streams, count);
   }
   static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
                      const std::uint8_t *const in[4], bool /*lane3_wanted*/) {

@@ -90,14 +90,29 @@ constexpr FieldReader<D> make_field_reader() {
 template <int D>
 inline constexpr FieldReader<D> kFieldReader = make_field_reader<D>();
 
-// ByteDecode_d of 16 values (2d bytes, exactly those are read) into 16-bit lanes.
+// ByteDecode_d of 16 values (the 2d bytes at in) into 16-bit lanes. Half j of the register needs
+// bytes d·j .. d·j + d - 1 at its start, loaded straight from the input (no stack copy, whose
+// stores would stall the wide load) and never outside the 32d bytes of the polynomial: for
+// d = 10 half 0 loads forward from in and half 1 loads the 16 bytes that end with the group;
+// for d = 4, 5 the first group of a polynomial loads forward and the others load the 16 bytes
+// that end with the group, shifted into place. Bytes past a field are shifted out by the scaling.
 template <int D>
-static inline VESK_AVX2_FN Vec unpack_avx2(const uint8_t *in) {
+static inline VESK_AVX2_FN Vec unpack_avx2(const uint8_t *in, bool first_group) {
   static_assert(D == 4 || D == 5 || D == 10, "fields must fit in two bytes");
-  alignas(32) uint8_t bytes[32] = {};
-  std::memcpy(bytes, in, D);
-  std::memcpy(bytes + 16, in + D, D);
-  Vec v = _mm256_load_si256(reinterpret_cast<const __m256i *>(bytes));
+  auto load16 = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+  __m128i half0, half1;
+  if constexpr (D == 10) {
+    half0 = load16(in);
+    half1 = _mm_bsrli_si128(load16(in + 2 * D - 16), 16 - D);
+  } else if (first_group) {
+    half0 = load16(in);
+    half1 = load16(in + D);
+  } else {
+    const __m128i tail = load16(in + 2 * D - 16);
+    half0 = _mm_bsrli_si128(tail, 16 - 2 * D);
+    half1 = _mm_bsrli_si128(tail, 16 - D);
+  }
+  Vec v = _mm256_inserti128_si256(_mm256_castsi128_si256(half0), half1, 1);
   v = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i *>(kFieldReader<D>.pick)));
   v = _mm256_mullo_epi16(v, _mm256_load_si256(reinterpret_cast<const __m256i *>(kFieldReader<D>.scale)));
   return _mm256_srli_epi16(v, 16 - D);
@@ -142,15 +157,16 @@ VESK_AVX2_FN void mlkem_avx2_poly_compress11_avx2(uint8_t *r, const int16_t *a) 
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_decompress_d4_avx2(int16_t *r, const uint8_t *a) {
-  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<4>(unpack_avx2<4>(a + 8 * i)));
+  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<4>(unpack_avx2<4>(a + 8 * i, i == 0)));
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_decompress_d5_avx2(int16_t *r, const uint8_t *a) {
-  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<5>(unpack_avx2<5>(a + 10 * i)));
+  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<5>(unpack_avx2<5>(a + 10 * i, i == 0)));
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_decompress10_avx2(int16_t *r, const uint8_t *a) {
-  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<10>(unpack_avx2<10>(a + 20 * i)));
+  for (int i = 0; i < 16; ++i)
+    store_avx2(r + 16 * i, decompress_avx2<10>(unpack_avx2<10>(a + 20 * i, i == 0)));
 }
 
 // d = 11 fields span up to three bytes: they are read with scalar shifts, then decompressed

@@ -31,6 +31,12 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
   mlkem::wipe(buf, sizeof buf);
 }
 
+void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[ref::kRejLaneBytes],
+                                  const std::uint8_t seed[34]) {
+  if (mlkem_avx2_rej_uniform_asm(r.coeffs, blocks, kFirstBytes, &mlkem_avx2_rej_uniform_table[0][0]) < kFull)
+    poly_rej_uniform(r, seed);
+}
+
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t seeds[4 * 64]) {
   constexpr std::size_t slot = ref::kMatrixSeedSlot;
   alignas(32) keccak_state_x4 state;

@@ -1,6 +1,7 @@
 // The shared samplers instantiated with the AVX2 backend against the portable backend: the
 // matrix (in the AVX2 order after nttunpack), the secret vectors with their sacrificial lanes,
-// the masking vectors of both gamma1 and the four-way uniform sampler, for every set.
+// the masking vectors of both gamma1, the four-way uniform sampler and the masked SampleInBall,
+// for every set.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,6 +60,14 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
     mldsa::polyvecl_uniform_gamma1<P, Avx2Backend>(y_avx, seed, attempt);
     EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "attempt " << attempt;
+    // The signing loop's mask sampler, on a fresh batch and on a kept fifth polynomial.
+    mldsa::MaskSampler<P, Avx2Backend> masks;
+    for (int k = 0; k < 2; ++k) {
+      const auto a = static_cast<std::uint16_t>(attempt + k);
+      mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, a);
+      masks.expand(y_avx, seed, a);
+      EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "mask sampler, attempt " << a;
+    }
 
     std::uint8_t in[4][34];
     for (auto &lane : in)
@@ -70,6 +79,12 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
       mldsa::poly_uniform<Portable>(single, in[j]);
       EXPECT_TRUE(same(&single, &out[j], sizeof single)) << "lane " << j;
     }
+
+    // SampleInBall of signing with the vector masked step.
+    Poly c_ref, c_avx;
+    mldsa::poly_challenge<P, Portable>(c_ref, seed);
+    mldsa::poly_challenge<P, Avx2Backend>(c_avx, seed);
+    EXPECT_TRUE(same(&c_ref, &c_avx, sizeof c_ref));
   }
 }
 

@@ -1,5 +1,6 @@
 // The native AVX2 routines of ML-KEM against the portable arithmetic: the transposed NTT-domain
-// order, the transforms, codecs, reductions, product-sums, compression and rejection sampling.
+// order, the transforms, codecs, reductions, product-sums, compression, noise and rejection
+// sampling.
 // Skipped where the processor has no AVX2.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "mlkem/engine/arith.h"
 #include "mlkem/engine/avx2/backend_avx2.h"
+#include "mlkem/engine/cbd.h"
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/poly.h"
 #include "mlkem/engine/sampling.h"
@@ -234,6 +236,24 @@ TEST_F(MlKemAvx2Native, CompressionMatchesPortable) {
   check_compression<5>(rng_, mlkem_avx2_poly_compress_d5_avx2, mlkem_avx2_poly_decompress_d5_avx2);
   check_compression<10>(rng_, mlkem_avx2_poly_compress10_avx2, mlkem_avx2_poly_decompress10_avx2);
   check_compression<11>(rng_, mlkem_avx2_poly_compress11_avx2, mlkem_avx2_poly_decompress11_avx2);
+}
+
+// The vector noise samplers against the portable ones on all-zero, all-one and random buffers of
+// exactly 64 eta bytes (a read past the end shows under the sanitizers).
+TEST_F(MlKemAvx2Native, NoiseSamplersMatchPortable) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int t = 0; t < 40; ++t) {
+    std::vector<std::uint8_t> buf2(128), buf3(192);
+    for (auto *buf : {&buf2, &buf3})
+      for (auto &b : *buf) b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+    Poly vec, ref;
+    mlkem::avx2::poly_cbd2_avx2(vec.coeffs, buf2.data());
+    mlkem::ref::poly_cbd2(ref, buf2.data());
+    ASSERT_EQ(std::memcmp(vec.coeffs, ref.coeffs, sizeof vec.coeffs), 0) << "eta 2, trial " << t;
+    mlkem::avx2::poly_cbd3_avx2(vec.coeffs, buf3.data());
+    mlkem::ref::poly_cbd3(ref, buf3.data());
+    ASSERT_EQ(std::memcmp(vec.coeffs, ref.coeffs, sizeof vec.coeffs), 0) << "eta 3, trial " << t;
+  }
 }
 
 // 12-bit candidates packed two per three bytes, as SampleNTT reads them.

@@ -1,0 +1,133 @@
+// The lane scheduler. Each lane follows one stream through the sponge (FIPS 202, Algorithm 8
+// with pad10*1): before a permutation an absorbing lane takes its next full block, or its last
+// partial block with the padding; after the permutation a padded lane hands out up to one rate
+// of output. A lane whose stream has all its output takes the next stream in the list at once,
+// so streams of different functions and lengths keep all four lanes busy until the list runs
+// dry. With a single lane left busy the single-state permutation is cheaper than the 4-way one
+// and gives the same state, so the tail of a batch runs on it.
+#include "fips202/lanes.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/cpu.h"
+#include "common/secure.h"
+#include "fips202/avx2/keccak_x4_avx2.h"
+#include "fips202/keccak.h"
+
+namespace vesk::fips202 {
+
+namespace {
+
+// Progress of one stream in one lane.
+struct Lane {
+  Stream *stream = nullptr;  // null: the lane is idle
+  std::size_t absorbed = 0;  // input bytes taken so far
+  std::size_t squeezed = 0;  // output bytes handed out so far
+  bool padded = false;       // the last block, with the padding, is in the state
+};
+
+// Starts the next stream that wants output (a stream with out_len 0 has nothing to compute).
+// Returns false when the list is exhausted.
+bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t count,
+                std::size_t &next) noexcept {
+  while (next < count && streams[next].out_len == 0) ++next;
+  if (next == count) {
+    lane.stream = nullptr;
+    return false;
+  }
+  lane = Lane{&streams[next++], 0, 0, false};
+  for (int i = 0; i < 25; ++i) state[i] = 0;
+  return true;
+}
+
+// Before a permutation: one input block, or the final partial block with the padding.
+void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
+  if (lane.padded) return;
+  const Stream &s = *lane.stream;
+  const std::size_t left = s.in_len - lane.absorbed;
+  if (left >= s.rate) {
+    keccakf1600_xor_bytes(state, s.in + lane.absorbed, 0, s.rate);
+    lane.absorbed += s.rate;
+    return;
+  }
+  const auto tail = static_cast<unsigned>(left);
+  const std::uint8_t end = 0x80;
+  keccakf1600_xor_bytes(state, s.in + lane.absorbed, 0, tail);
+  keccakf1600_xor_bytes(state, &s.domain, tail, 1);
+  keccakf1600_xor_bytes(state, &end, s.rate - 1u, 1);  // XOR: domain | 0x80 when tail == rate - 1
+  lane.absorbed = s.in_len;
+  lane.padded = true;
+}
+
+// After a permutation: up to one rate of output once the padding is in. Returns true when the
+// stream has all its output.
+bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
+  if (!lane.padded) return false;
+  const Stream &s = *lane.stream;
+  const auto n = static_cast<unsigned>(std::min<std::size_t>(s.out_len - lane.squeezed, s.rate));
+  keccakf1600_extract_bytes(state, s.out + lane.squeezed, 0, n);
+  lane.squeezed += n;
+  return lane.squeezed == s.out_len;
+}
+
+}  // namespace
+
+void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
+  std::uint64_t state[25];
+  Lane lane;
+  std::size_t next = 0;
+  while (start_next(lane, state, streams, count, next)) {
+    do {
+      absorb_step(lane, state);
+      keccakf1600_permute(state);
+    } while (!squeeze_step(lane, state));
+  }
+  vesk::quick_wipe(state, sizeof state);
+}
+
+namespace {
+
+void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
+  alignas(32) std::uint64_t states[100];
+  Lane lanes[4];
+  std::size_t next = 0;
+  int busy = 0;
+  for (int j = 0; j < 4; ++j) busy += start_next(lanes[j], states + 25 * j, streams, count, next) ? 1 : 0;
+  while (busy > 0) {
+    int only = -1;
+    for (int j = 0; j < 4; ++j) {
+      if (lanes[j].stream == nullptr) continue;
+      absorb_step(lanes[j], states + 25 * j);
+      only = j;
+    }
+    if (busy == 1) {
+      keccakf1600_permute(states + 25 * only);
+    } else {
+      avx2::keccakf1600x4_permute_avx2(states);
+    }
+    for (int j = 0; j < 4; ++j) {
+      if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) continue;
+      if (!start_next(lanes[j], states + 25 * j, streams, count, next)) --busy;
+    }
+  }
+  vesk::quick_wipe(states, sizeof states);
+}
+
+// AVX2 presence, asked once (a function-local static is initialised exactly once, thread-safely).
+bool avx2_present() noexcept {
+  static const bool present = cpu::avx2_usable();
+  return present;
+}
+
+}  // namespace
+
+void hash_streams(Stream *streams, std::size_t count) noexcept {
+  if (count > 1 && avx2_present() && !cpu::portable_only()) {
+    hash_streams_x4(streams, count);
+  } else {
+    hash_streams_portable(streams, count);
+  }
+}
+
+}  // namespace vesk::fips202

@@ -1,0 +1,51 @@
+// The Keccak lane layer: independent sponge computations of any FIPS 202 function, run four
+// lanes at a time through the 4-way permutation where that is available. Callers (the lattice
+// backends, the SHAKE parameter sets of the hash-based engine) hand over a batch of unrelated
+// hashes and get exactly the single-state results back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vesk::fips202 {
+
+// One independent Keccak sponge computation: absorbs in[0..in_len), pads with the domain byte
+// (0x1F SHAKE, 0x06 SHA-3) and squeezes out_len bytes into out. rate in bytes: 168 (SHAKE128),
+// 136 (SHAKE256, SHA3-256), 104 (SHA3-384), 72 (SHA3-512).
+struct Stream {
+  const std::uint8_t *in;
+  std::size_t in_len;
+  std::uint8_t *out;
+  std::size_t out_len;
+  std::uint16_t rate;
+  std::uint8_t domain;
+};
+
+// The streams of the FIPS 202 functions (the SHA-3 ones with their digest lengths).
+constexpr Stream shake128_stream(const std::uint8_t *in, std::size_t in_len, std::uint8_t *out,
+                                 std::size_t out_len) noexcept {
+  return {in, in_len, out, out_len, 168, 0x1F};
+}
+constexpr Stream shake256_stream(const std::uint8_t *in, std::size_t in_len, std::uint8_t *out,
+                                 std::size_t out_len) noexcept {
+  return {in, in_len, out, out_len, 136, 0x1F};
+}
+constexpr Stream sha3_256_stream(const std::uint8_t *in, std::size_t in_len, std::uint8_t *out) noexcept {
+  return {in, in_len, out, 32, 136, 0x06};
+}
+constexpr Stream sha3_512_stream(const std::uint8_t *in, std::size_t in_len, std::uint8_t *out) noexcept {
+  return {in, in_len, out, 64, 72, 0x06};
+}
+
+// Runs count independent streams four lanes at a time through the 4-way Keccak-f[1600] where AVX2
+// is usable (and cpu::portable_only() is off), refilling a lane from the next stream when its stream
+// ends; elsewhere one at a time through the single-state permutation. Every output is exactly the
+// single-state result. No heap use; the lane states are wiped before return (streams may carry
+// secrets). Inputs and outputs of different streams must not overlap each other's outputs.
+void hash_streams(Stream *streams, std::size_t count) noexcept;
+
+// The same results, always one stream at a time through the single-state permutation: the
+// portable builds' form and the reference of the 4-way one.
+void hash_streams_portable(Stream *streams, std::size_t count) noexcept;
+
+}  // namespace vesk::fips202

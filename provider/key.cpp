@@ -1,0 +1,141 @@
+// The key object of every family: creation from a seed or an expanded private key, checks, and
+// the library calls behind them.
+#include <cstring>
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include "provider/provider.h"
+#include "vesk/kem.h"
+#include "vesk/mldsa.h"
+#include "vesk/slhdsa.h"
+
+namespace vesk_provider {
+
+int fail(const char *why) {
+  ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "%s", why);
+  return 0;
+}
+
+int random_bytes(std::uint8_t *out, std::size_t len) { return VESK_KEM_randombytes(out, len) == 0; }
+
+Key *key_new(ProvCtx *prov, const Alg *alg) {
+  auto *key = static_cast<Key *>(OPENSSL_zalloc(sizeof(Key)));
+  if (key == nullptr) return nullptr;
+  key->alg = alg;
+  key->prov = prov;
+  return key;
+}
+
+void key_free(Key *key) {
+  if (key == nullptr) return;
+  EVP_PKEY_free(key->ecdh);  // the classical private key is wiped by its own provider
+  OPENSSL_clear_free(key, sizeof(Key));
+}
+
+namespace {
+
+using MlDsaKeygen = int32_t (*)(uint8_t *, uint8_t *, const uint8_t *);
+
+MlDsaKeygen mldsa_keygen(int32_t level) {
+  switch (level) {
+    case 2: return VESK_MLDSA_ML_DSA_44_keypair_internal;
+    case 3: return VESK_MLDSA_ML_DSA_65_keypair_internal;
+    case 5: return VESK_MLDSA_ML_DSA_87_keypair_internal;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+// The twelve SLH-DSA handles, copied once from VESK_SLHDSA_new (read-only afterwards).
+const VESK_SLHDSA *slhdsa_handle(int32_t set_id) {
+  struct Table {
+    VESK_SLHDSA handles[12];
+    bool ok = true;
+    Table() {
+      for (int32_t id = 1; id <= 12; ++id) {
+        VESK_SLHDSA *h = VESK_SLHDSA_new(slhdsa_get_algorithm_name(id));
+        if (h == nullptr) {
+          ok = false;
+          continue;
+        }
+        handles[id - 1] = *h;
+        VESK_SLHDSA_free(h);
+      }
+    }
+  };
+  static const Table table;
+  if (!table.ok || set_id < 1 || set_id > 12) return nullptr;
+  return &table.handles[set_id - 1];
+}
+
+int key_from_seed(Key *key) {
+  const Alg *a = key->alg;
+  int32_t status = -1;
+  switch (a->family) {
+    case Family::MlKem:
+    case Family::Hybrid: status = VESK_KEM_keypair_from_seed(a->level, key->pub, key->priv, key->seed); break;
+    case Family::MlDsa:
+      if (MlDsaKeygen f = mldsa_keygen(a->level)) status = f(key->pub, key->priv, key->seed);
+      break;
+    case Family::SlhDsa: {
+      const std::size_t n = a->pub_len / 2;
+      if (const VESK_SLHDSA *h = slhdsa_handle(a->level))
+        status = VESK_SLHDSA_keypair_internal(h, key->pub, key->priv, key->seed, key->seed + n, key->seed + 2 * n);
+      break;
+    }
+  }
+  if (status != 0) {
+    OPENSSL_cleanse(key->priv, sizeof(key->priv));
+    key->has_pub = key->has_priv = key->has_seed = false;
+    return 0;
+  }
+  key->has_pub = key->has_priv = key->has_seed = true;
+  return 1;
+}
+
+bool mlkem_pub_ok(const std::uint8_t *pub, std::size_t len) {
+  if (len < 32 || (len - 32) % 384 != 0) return false;
+  // ByteDecode_12 of each 384-byte block: two 12-bit coefficients per three bytes, each < q.
+  for (std::size_t i = 0; i + 3 <= len - 32; i += 3) {
+    const unsigned c0 = pub[i] | ((pub[i + 1] & 0x0Fu) << 8);
+    const unsigned c1 = (pub[i + 1] >> 4) | (static_cast<unsigned>(pub[i + 2]) << 4);
+    if (c0 >= 3329 || c1 >= 3329) return false;
+  }
+  return true;
+}
+
+int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
+  const Alg *a = key->alg;
+  if (len != a->priv_len) return 0;
+  switch (a->family) {
+    case Family::MlKem:
+    case Family::Hybrid: {
+      // dk = dk_PKE || ek || H(ek) || z (FIPS 203, Algorithm 16): the hash check of 7.3.
+      const std::size_t ek_len = a->family == Family::MlKem ? a->pub_len : kem_alg_for_level(a->level)->pub_len;
+      const std::uint8_t *ek = priv + (ek_len - 32);
+      std::uint8_t h[32];
+      std::size_t h_len = 0;
+      if (!EVP_Q_digest(key->prov->libctx, "SHA3-256", nullptr, ek, ek_len, h, &h_len) || h_len != 32 ||
+          CRYPTO_memcmp(h, ek + ek_len, 32) != 0)
+        return 0;
+      std::memcpy(key->pub, ek, ek_len);
+      key->has_pub = true;
+      break;
+    }
+    case Family::SlhDsa:
+      // sk = SK.seed || SK.prf || PK.seed || PK.root: the seed is its first 3n bytes.
+      std::memcpy(key->pub, priv + a->pub_len, a->pub_len);
+      std::memcpy(key->seed, priv, a->seed_len);
+      key->has_pub = key->has_seed = true;
+      break;
+    case Family::MlDsa: break;  // the public key is not part of the expanded key
+  }
+  std::memcpy(key->priv, priv, len);
+  key->has_priv = true;
+  return 1;
+}
+
+}  // namespace vesk_provider

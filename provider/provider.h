@@ -1,0 +1,134 @@
+// The vesk OpenSSL 3 provider: shared declarations of the provider context, the algorithm table
+// and the key object. The provider is a client of the library's public headers only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <openssl/core.h>
+#include <openssl/core_dispatch.h>
+#include <openssl/evp.h>
+#include <openssl/types.h>
+
+struct VESK_SLHDSA;
+
+namespace vesk_provider {
+
+// One provider instance: the core handle and a child library context in which the classical
+// halves of the hybrid groups and the PKCS#8 encryption run (through the default provider).
+struct ProvCtx {
+  const OSSL_CORE_HANDLE *handle;
+  OSSL_LIB_CTX *libctx;
+};
+
+enum class Family { MlKem, MlDsa, SlhDsa, Hybrid };
+
+// The classical half of a hybrid group.
+enum class Curve { X25519, P256, P384 };
+
+struct Alg {
+  const char *name;    // OpenSSL's algorithm name, e.g. "ML-KEM-768"
+  const char *names;   // the OSSL_ALGORITHM name list: name, aliases, dotted OID
+  const char *oid;     // dotted OID (null for the hybrids)
+  Family family;
+  int32_t level;       // ML-KEM 1/3/5, ML-DSA 2/3/5, SLH-DSA set id 1...12; a hybrid: its ML-KEM level
+  std::size_t pub_len;
+  std::size_t priv_len;
+  std::size_t seed_len;
+  std::size_t out_len;  // ciphertext (KEM) or signature length
+  int security_bits;
+  // Hybrids only.
+  Curve curve;
+  std::size_t ecdh_pub_len;  // the classical share in either direction
+  std::size_t ecdh_ss_len;   // the classical shared secret
+  bool kem_first;            // ML-KEM part first in shares and secret (X25519MLKEM768)
+};
+
+// The table: 3 ML-KEM, 3 ML-DSA, 12 SLH-DSA, 3 hybrids, in that order.
+extern const Alg kAlgs[];
+extern const std::size_t kAlgCount;
+const Alg *kem_alg_for_level(int32_t level);
+
+// Largest sizes over the table (static_assert-checked in algorithms.cpp).
+constexpr std::size_t kMaxPub = 2592;
+constexpr std::size_t kMaxPriv = 4896;
+constexpr std::size_t kMaxSeed = 96;
+
+// A key of any family. For a hybrid, pub/priv/seed hold the ML-KEM part and `ecdh` the classical
+// key (in the child library context). The whole object is wiped when freed.
+struct Key {
+  const Alg *alg;
+  ProvCtx *prov;
+  bool has_pub;
+  bool has_priv;
+  bool has_seed;
+  std::uint8_t pub[kMaxPub];
+  std::uint8_t priv[kMaxPriv];
+  std::uint8_t seed[kMaxSeed];
+  EVP_PKEY *ecdh;
+};
+
+Key *key_new(ProvCtx *prov, const Alg *alg);
+void key_free(Key *key);
+// Derives priv and pub from the seed of key->alg (the seed is already in key->seed). 1 or 0.
+int key_from_seed(Key *key);
+// Fills the key from an expanded private key (and the public key when the family carries it
+// inside the private key). 1 or 0; on 0 the key is left without private part.
+int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len);
+// The ML-KEM encapsulation-key modulus check (FIPS 203, 7.2): 1 when every coefficient is < q.
+bool mlkem_pub_ok(const std::uint8_t *pub, std::size_t len);
+
+// Hybrid groups: the encoded public key (the client's share) and setting the peer's share.
+int hybrid_encoded_pub(const Key *key, std::uint8_t *out, std::size_t cap, std::size_t *len);
+int hybrid_set_encoded_pub(Key *key, const std::uint8_t *in, std::size_t len);
+int hybrid_generate(Key *key);
+// Classical half: a fresh key of the curve, its share, and ECDH with a peer share.
+EVP_PKEY *ecdh_generate(ProvCtx *prov, Curve curve);
+EVP_PKEY *ecdh_from_share(ProvCtx *prov, Curve curve, const std::uint8_t *share, std::size_t len);
+int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len);
+int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out, std::size_t len);
+
+// Key files through the library: SubjectPublicKeyInfo and PrivateKeyInfo DER. The encoders
+// return the length written, or the length needed when out is null; 0 on failure.
+std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap);
+std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap);
+// True when the bytes are exactly one DER SEQUENCE with nothing after it.
+bool one_sequence(const std::uint8_t *der, std::size_t len);
+// Decoders: a new key of alg from the DER, or null when the DER is not a key of alg.
+Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
+Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
+
+// The SLH-DSA handle of a set id (1 ... 12), made once; null if the library refuses it.
+const VESK_SLHDSA *slhdsa_handle(int32_t set_id);
+
+// Raises a provider error whose text says why; returns 0 (the failure result of the operations).
+int fail(const char *why);
+
+// The library's random source (used for seeds, signing randomness and encapsulation coins).
+int random_bytes(std::uint8_t *out, std::size_t len);
+
+// Core BIO access (from the core's dispatch table).
+int core_bio_write(OSSL_CORE_BIO *bio, const void *data, std::size_t len);
+int core_bio_read(OSSL_CORE_BIO *bio, void *data, std::size_t len, std::size_t *read);
+
+// Operation tables, built once per process (the algorithm arrays end with a null entry).
+const OSSL_ALGORITHM *keymgmt_algorithms();
+const OSSL_ALGORITHM *kem_algorithms();
+const OSSL_ALGORITHM *signature_algorithms();
+const OSSL_ALGORITHM *encoder_algorithms();
+const OSSL_ALGORITHM *decoder_algorithms();
+int tls_group_capability(OSSL_CALLBACK *cb, void *arg);
+
+// The DER AlgorithmIdentifier of a signature algorithm (SEQUENCE { OID }, no parameters).
+std::size_t algorithm_identifier(const Alg *alg, std::uint8_t *out, std::size_t cap);
+
+// Parameter names of the post-quantum algorithms that 3.0's headers do not define.
+inline constexpr const char *kParamSeed = "seed";
+inline constexpr const char *kParamContext = "context-string";
+inline constexpr const char *kParamDeterministic = "deterministic";
+inline constexpr const char *kParamMessageEncoding = "message-encoding";
+inline constexpr const char *kParamMu = "mu";
+inline constexpr const char *kParamTestEntropy = "test-entropy";
+inline constexpr const char *kParamIkme = "ikme";
+
+}  // namespace vesk_provider

@@ -1,0 +1,155 @@
+// The Keccak lane scheduler against the single-state sponge: batches that mix every function
+// (SHAKE128, SHAKE256, SHA3-256, SHA3-384, SHA3-512 and odd output lengths of each), inputs and
+// outputs that straddle the rate, lanes that finish at different blocks and are refilled while
+// others run on, on the 4-way path and with the portable switch on.
+#include "fips202/lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/cpu.h"
+#include "fips202/shake.h"
+#include "openssl_ref.h"
+
+namespace {
+
+using vesk::fips202::Stream;
+using vesk::test::Bytes;
+using vesk::test::random_bytes;
+
+struct Function {
+  std::uint16_t rate;
+  std::uint8_t domain;
+};
+constexpr Function kFunctions[] = {{168, 0x1F}, {136, 0x1F}, {136, 0x06}, {104, 0x06}, {72, 0x06}};
+
+// The single-state sponge: absorb-once, then the incremental squeeze from a full block.
+Bytes single_state(const Function &f, const Bytes &in, std::size_t out_len) {
+  std::uint64_t state[25];
+  vesk::fips202::mlk_keccak_absorb_once(state, f.rate, in.data(), in.size(), f.domain);
+  std::uint32_t pos = f.rate;
+  Bytes out(out_len);
+  vesk::fips202::incremental_squeeze(out.data(), out_len, state, &pos, f.rate);
+  return out;
+}
+
+// Lengths around the block edges of a rate, and a few blocks further.
+std::vector<std::size_t> edge_lengths(std::size_t rate) {
+  return {0, 1, rate - 1, rate, rate + 1, 2 * rate - 1, 2 * rate, 3 * rate + 5};
+}
+
+constexpr std::uint8_t kGuard = 0xA5;
+constexpr std::size_t kGuardLen = 8;
+
+// One case of a batch: its function, its input and room for its output followed by guard bytes.
+struct Case {
+  Function f;
+  Bytes in;
+  std::size_t out_len;
+  Bytes out;
+};
+
+// Runs the batch through hash_streams and checks every output against the single-state sponge
+// and every guard byte behind it.
+void run_and_check(std::vector<Case> &cases) {
+  std::vector<Stream> streams;
+  for (Case &c : cases) {
+    c.out.assign(c.out_len + kGuardLen, kGuard);
+    streams.push_back({c.in.data(), c.in.size(), c.out.data(), c.out_len, c.f.rate, c.f.domain});
+  }
+  vesk::fips202::hash_streams(streams.data(), streams.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case &c = cases[i];
+    ASSERT_EQ(Bytes(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.out_len)),
+              single_state(c.f, c.in, c.out_len))
+        << "stream " << i << " of " << cases.size() << ": rate " << c.f.rate << ", domain " << int{c.f.domain}
+        << ", input " << c.in.size() << ", output " << c.out_len;
+    ASSERT_EQ(Bytes(c.out.end() - kGuardLen, c.out.end()), Bytes(kGuardLen, kGuard))
+        << "stream " << i << " wrote past its output";
+  }
+}
+
+// Parameter: whether the portable switch is on (the single-state path) or off (the 4-way path
+// where the processor has AVX2).
+class HashStreams : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { vesk::cpu::set_portable_only(GetParam()); }
+  void TearDown() override { vesk::cpu::set_portable_only(false); }
+  std::mt19937_64 rng{0x1a4e'5000};
+};
+
+// Every function with every input edge length and every output edge length, in one batch per
+// function and input length: each lane sees its stream end at a different block.
+TEST_P(HashStreams, EveryFunctionAndEdgeLength) {
+  for (const Function &f : kFunctions) {
+    for (std::size_t in_len : edge_lengths(f.rate)) {
+      std::vector<Case> cases;
+      for (std::size_t out_len : edge_lengths(f.rate))
+        cases.push_back({f, random_bytes(rng, in_len), out_len, {}});
+      run_and_check(cases);
+    }
+  }
+}
+
+// Random batches of every size from 1 to 13 (every remainder modulo 4, several refills), with
+// functions, input and output lengths drawn independently for each stream.
+TEST_P(HashStreams, RandomMixedBatches) {
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t count = 1 + static_cast<std::size_t>(round) % 13;
+    std::vector<Case> cases;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Function &f = kFunctions[rng() % std::size(kFunctions)];
+      const std::size_t in_len = rng() % 4 == 0 ? rng() % 1200 : edge_lengths(f.rate)[rng() % 8];
+      const std::size_t out_len = rng() % 4 == 0 ? rng() % 900 : edge_lengths(f.rate)[rng() % 8];
+      cases.push_back({f, random_bytes(rng, in_len), out_len, {}});
+    }
+    run_and_check(cases);
+  }
+}
+
+// The shapes of the lattice engines' batches: one long stream beside short ones that finish and
+// are replaced while it runs, and the matrix-like case of equal streams with one odd one out.
+TEST_P(HashStreams, LongStreamBesideRefilledShortOnes) {
+  std::vector<Case> cases;
+  cases.push_back({{136, 0x06}, random_bytes(rng, 1184), 32, {}});  // H(ek) of a 768 key
+  cases.push_back({{136, 0x1F}, random_bytes(rng, 1120), 32, {}});  // J(z || c)
+  for (int i = 0; i < 9; ++i) cases.push_back({{168, 0x1F}, random_bytes(rng, 34), 3 * 168, {}});
+  cases.push_back({{72, 0x06}, random_bytes(rng, 64), 64, {}});    // G
+  cases.push_back({{136, 0x1F}, random_bytes(rng, 33), 128, {}});  // PRF
+  run_and_check(cases);
+  std::vector<Case> long_first;
+  long_first.push_back({{168, 0x1F}, random_bytes(rng, 20 * 168 + 3), 7 * 168 + 1, {}});
+  for (std::size_t i = 0; i < 7; ++i)
+    long_first.push_back({{72, 0x06}, random_bytes(rng, 71 + i), 1 + i, {}});
+  run_and_check(long_first);
+}
+
+// A stream may hash in place (its output over its own input): all input is absorbed before any
+// output is written. Streams with no output and an empty list leave everything untouched.
+TEST_P(HashStreams, InPlaceEmptyOutputsAndEmptyList) {
+  Bytes buffers[5];
+  Bytes expected[5];
+  for (int i = 0; i < 5; ++i) {
+    buffers[i] = random_bytes(rng, 300);
+    expected[i] = single_state({136, 0x1F}, buffers[i], 300);
+  }
+  Bytes untouched(16, kGuard);
+  std::vector<Stream> streams;
+  for (int i = 0; i < 5; ++i) {
+    streams.push_back({buffers[i].data(), 300, buffers[i].data(), 300, 136, 0x1F});
+    streams.push_back({untouched.data(), 16, untouched.data(), 0, 168, 0x1F});
+  }
+  vesk::fips202::hash_streams(streams.data(), streams.size());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(buffers[i], expected[i]) << "stream " << i;
+  EXPECT_EQ(untouched, Bytes(16, kGuard));
+  vesk::fips202::hash_streams(nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HashStreams, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "portable" : "default"; });
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The batched hash operations of every fast table against the portable table (the record's own
+// slots, one job at a time): F, H and PRF for every lane count up to past two groups of the widest
+// engine, WOTS+ chains of equal and unequal lengths (from secret values and from given values),
+// and T_l over lengths that straddle block boundaries.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "slhdsa/engine/address.h"
+#include "slhdsa/engine/batch.h"
+#include "slhdsa/engine/params.h"
+#include "tests/slhdsa/slhdsa_cases.h"
+
+namespace vesk::test::slh {
+namespace {
+
+using slhdsa::BatchOps;
+using slhdsa::HashJob;
+
+struct TableCase {
+  const slh_param *prm;
+  PathCase path;
+};
+
+// One set per family and size (n = 16, 24, 32), each with the fast tables it can run.
+std::vector<TableCase> table_cases() {
+  std::vector<TableCase> out;
+  for (const slh_param *prm : {&slh_dsa_sha2_128f, &slh_dsa_sha2_192f, &slh_dsa_sha2_256f,
+                               &slh_dsa_shake_128f, &slh_dsa_shake_192f, &slh_dsa_shake_256f})
+    for (const PathCase &p : paths_for(prm))
+      if (p.table != &slhdsa::kPortableBatch) out.push_back({prm, p});
+  return out;
+}
+
+class BatchTables : public testing::TestWithParam<TableCase> {
+ protected:
+  void SetUp() override {
+    const slh_param *prm = GetParam().prm;
+    Bytes sk(slh_sk_sz(prm));
+    for (auto &b : sk) b = static_cast<std::uint8_t>(rng_());
+    prm->mk_var(&var_, nullptr, sk.data(), prm);
+    for (auto &b : var_.adrs_buf) b = static_cast<std::uint8_t>(rng_());
+    n_ = prm->n;
+  }
+
+  Bytes random_bytes(std::size_t len) {
+    Bytes v(len);
+    for (auto &b : v) b = static_cast<std::uint8_t>(rng_());
+    return v;
+  }
+
+  const BatchOps &fast() const { return *GetParam().path.table; }
+  const BatchOps &portable() const { return slhdsa::kPortableBatch; }
+
+  std::mt19937_64 rng_{7};
+  slh_var var_{};
+  std::size_t n_ = 0;
+};
+
+// F, H and PRF on count jobs with random address words and inputs, every count from 1 to 17.
+TEST_P(BatchTables, TweakableHashesForEveryLaneCount) {
+  using Op = void (*)(slh_var *, const HashJob *, std::size_t);
+  const struct {
+    const char *name;
+    Op BatchOps::*op;
+  } ops[] = {{"F", &BatchOps::f}, {"H", &BatchOps::h}, {"PRF", &BatchOps::prf}};
+  for (const auto &op : ops) {
+    for (std::size_t count = 1; count <= 17; ++count) {
+      const Bytes in = random_bytes(2 * count * n_);
+      Bytes expected(count * n_), got(count * n_, 0);
+      std::vector<HashJob> jobs_expected(count), jobs_got(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto w6 = static_cast<std::uint32_t>(rng_()), w7 = static_cast<std::uint32_t>(rng_());
+        jobs_expected[i] = {expected.data() + i * n_, in.data() + 2 * i * n_, in.data() + (2 * i + 1) * n_,
+                            w6, w7};
+        jobs_got[i] = {got.data() + i * n_, in.data() + 2 * i * n_, in.data() + (2 * i + 1) * n_, w6, w7};
+      }
+      (portable().*op.op)(&var_, jobs_expected.data(), count);
+      (fast().*op.op)(&var_, jobs_got.data(), count);
+      EXPECT_EQ(to_hex(got), to_hex(expected)) << op.name << " with " << count << " jobs";
+    }
+  }
+}
+
+// A tree level in place, as the tree code runs it: node i = H(node 2i, node 2i + 1).
+TEST_P(BatchTables, LevelInPlace) {
+  for (std::size_t count : {1u, 3u, 8u, 16u}) {
+    const Bytes nodes = random_bytes(2 * count * n_);
+    Bytes expected = nodes, got = nodes;
+    std::vector<HashJob> je(count), jg(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto index = static_cast<std::uint32_t>(i + 5);
+      je[i] = {expected.data() + i * n_, expected.data() + 2 * i * n_, expected.data() + (2 * i + 1) * n_, 3,
+               index};
+      jg[i] = {got.data() + i * n_, got.data() + 2 * i * n_, got.data() + (2 * i + 1) * n_, 3, index};
+    }
+    portable().h(&var_, je.data(), count);
+    fast().h(&var_, jg.data(), count);
+    EXPECT_EQ(to_hex(Bytes(got.begin(), got.begin() + count * n_)),
+              to_hex(Bytes(expected.begin(), expected.begin() + count * n_)))
+        << count << " pairs";
+  }
+}
+
+// WOTS+ chains: whole chains from the secret values (key generation), digit-long chains from the
+// secret values (signing), and the remainders from given values (verification), with lengths
+// from 0 to w - 1 mixed; also every chain of length 0.
+TEST_P(BatchTables, WotsChainsOfEqualAndUnequalLength) {
+  const std::uint32_t len = slhdsa::wots_len(*GetParam().prm);
+  const std::size_t bytes = len * n_;
+  slhdsa::set_key_pair(var_.adrs, 77);
+  auto run = [&](const BatchOps &ops, const std::uint8_t *in, const std::uint32_t *start,
+                 const std::uint32_t *steps) {
+    Bytes out(bytes, 0);
+    ops.wots_chains(&var_, out.data(), in, start, steps);
+    return to_hex(out);
+  };
+  std::vector<std::uint32_t> digits(len), rest(len), zeros(len, 0);
+  for (std::uint32_t j = 0; j < len; ++j) {
+    digits[j] = static_cast<std::uint32_t>(rng_() % 16);
+    rest[j] = 15 - digits[j];
+  }
+  EXPECT_EQ(run(fast(), nullptr, nullptr, nullptr), run(portable(), nullptr, nullptr, nullptr))
+      << "whole chains";
+  EXPECT_EQ(run(fast(), nullptr, nullptr, digits.data()), run(portable(), nullptr, nullptr, digits.data()))
+      << "signing chains";
+  EXPECT_EQ(run(fast(), nullptr, nullptr, zeros.data()), run(portable(), nullptr, nullptr, zeros.data()))
+      << "secret values only";
+  const Bytes values = random_bytes(bytes);
+  EXPECT_EQ(run(fast(), values.data(), digits.data(), rest.data()),
+            run(portable(), values.data(), digits.data(), rest.data()))
+      << "verification chains";
+  EXPECT_EQ(run(fast(), values.data(), digits.data(), zeros.data()), to_hex(values)) << "no steps";
+}
+
+// T_l over every input length from 0 to 300 bytes: the message after the prefix block is ADRSc
+// (or ADRS) and the input, so the lengths cross one, two and several block boundaries.
+TEST_P(BatchTables, TlAcrossBlockBoundaries) {
+  const Bytes in = random_bytes(300);
+  for (std::size_t len = 0; len <= in.size(); ++len) {
+    Bytes expected(n_), got(n_);
+    portable().tl(&var_, expected.data(), in.data(), len);
+    fast().tl(&var_, got.data(), in.data(), len);
+    ASSERT_EQ(to_hex(got), to_hex(expected)) << len << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FastTables, BatchTables, testing::ValuesIn(table_cases()), [](const auto &info) {
+  std::string name = slh_alg_id(info.param.prm);
+  for (char &c : name)
+    if (c == '-') c = '_';
+  return name + "_" + info.param.path.name;
+});
+// Without AVX2 or the SHA extensions there is no fast table to compare.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BatchTables);
+
+// On the emulated processor without AVX2 or the SHA extensions (the nehalem runs set
+// VESK_EXPECT_NO_AVX2) every set must run on the portable table.
+TEST(BatchSelection, PortableWithoutTheExtensions) {
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  EXPECT_FALSE(cpu::sha_ni_usable());
+  EXPECT_FALSE(cpu::avx2_usable());
+  for (const SetCase &c : all_sets())
+    EXPECT_EQ(&slhdsa::batch_ops(*c.prm), &slhdsa::kPortableBatch) << slh_alg_id(c.prm);
+}
+
+// The portable switch wins over the processor's choice and over a forced table.
+TEST(BatchSelection, PortableSwitchTurnsEveryVariantOff) {
+  slhdsa::force_batch_ops(&slhdsa::kSha2Avx2Batch, &slhdsa::kShakeLanesBatch);
+  EXPECT_EQ(&slhdsa::batch_ops(slh_dsa_sha2_128s), &slhdsa::kSha2Avx2Batch);
+  EXPECT_EQ(&slhdsa::batch_ops(slh_dsa_shake_256f), &slhdsa::kShakeLanesBatch);
+  cpu::set_portable_only(true);
+  for (const SetCase &c : all_sets()) EXPECT_EQ(&slhdsa::batch_ops(*c.prm), &slhdsa::kPortableBatch);
+  cpu::set_portable_only(false);
+  slhdsa::force_batch_ops(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace vesk::test::slh
