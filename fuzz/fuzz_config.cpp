@@ -41,7 +41,11 @@ template <class Record>
 void check_round_trip(const Record *record, int32_t (*save)(const Record *, const char *),
                       Record *(*load)(const char *), void (*release)(Record *)) {
   const char *again = scratch_path(1);
-  if (save(record, again) != 0) std::abort();
+  const int32_t saved = save(record, again);
+  // A log file name holding a carriage return (a loader keeps one inside a value) is refused by
+  // the save, which writes no line break into a settings file: -2, the invalid-argument status.
+  if (saved == -2 && std::strpbrk(record->log_file, "\r\n") != nullptr) return;
+  if (saved != 0) std::abort();
   Record *reloaded = load(again);
   if (reloaded == nullptr) std::abort();
   const Record a = normalised(*record), b = normalised(*reloaded);
