@@ -38,9 +38,9 @@ struct SigningAttempt {
 // Runs the rejection loop's body once. Returns the hint count when every check passed, or -1
 // when the attempt is rejected; on acceptance the signature holds z, c~ and the hints.
 // What the attempt loop discloses is declassified where it is decided: the verdict of each
-// check (the standard's loop repeats on it), c~ (SampleInBall rejects and indexes on it; an
-// accepted attempt publishes it, and a rejected one's is treated as public with the verdicts
-// that rejected it) and, once the attempt is accepted, the hints that go into the signature.
+// check (the standard's loop repeats on it) and, once the attempt is accepted, the hints that go
+// into the signature. c~ stays secret until then: a rejected attempt's challenge is never
+// published, so SampleInBall discloses only its rejections of discarded candidates.
 template <class P, class B>
 int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_t *sig, std::uint16_t attempt,
                     const PolyMat<P> &mat, const PolyVec<P::L> &s1hat, const PolyVec<P::K> &s2hat,
@@ -59,7 +59,6 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   // c~ := H(mu || w1Encode(w1)), with the signature buffer as scratch for the packed w1.
   polyveck_pack_w1<P>(sig, at.w1);
   mld_H<B>(at.ctilde, P::CTILDEBYTES, mu, CRHBYTES, sig, P::K * P::POLYW1_PACKEDBYTES, nullptr, 0);
-  vesk::ct::declassify(at.ctilde, sizeof at.ctilde);
   poly_challenge<P, B>(at.c, at.ctilde);
   B::ntt(at.c);
 
@@ -97,6 +96,7 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
     }
   if (vesk::ct::declassified(count) > static_cast<unsigned>(P::OMEGA)) return -1;
   vesk::ct::declassify(&at.tmp, sizeof at.tmp);  // the hints of an accepted attempt
+  vesk::ct::declassify(at.ctilde, sizeof at.ctilde);  // and its c~, both part of the signature
   count = vesk::ct::declassified(count);
   pack_sig_c_h<P>(sig, at.ctilde, at.tmp, count);
   return static_cast<int>(count);
