@@ -7,8 +7,7 @@
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
 #            in-process provider suites included; the instrumented module is not loaded into the
 #            system's openssl)
-#   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow and
-#            the single-threaded known-answer suites
+#   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow
 #   clang-asan  clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors:
 #            every test except slow
 #   fuzz     clang with the libFuzzer harnesses: each runs a fixed number of inputs from its seed
@@ -40,7 +39,7 @@ mldsa_tests='^mldsa'
 # The family suites and the concurrency test, for ThreadSanitizer, but for the single-threaded
 # known-answer suites that take most of its time (their vectors run in every other configuration).
 tsan_tests='^(mlkem|mldsa|slhdsa)_|^concurrency'
-tsan_skip='_vectors_test$|^slhdsa_signing_test$'
+tsan_skip='_nehalem$'  # the emulated re-runs prove the portable paths, not threads
 
 # Configures, then builds only the library and the executables of the tests whose ctest names
 # match a pattern and not a skip pattern (empty: skip none), plus any further targets named.
