@@ -16,36 +16,32 @@
 namespace mldsa::avx2 {
 namespace {
 
-// A twiddle pair (zeta * q^-1, zeta) with its odd lanes also in even position (the per-lane
+// A twiddle pair (zeta * q^-1, zeta) and zeta's odd lanes in even position (the per-lane
 // twiddles come so from their tables; the broadcast ones hold the same value in every lane).
 struct TwiddleAvx2 {
-  __m256i zeta_qinv, zeta_qinv_odd, zeta, zeta_odd;
+  __m256i zeta_qinv, zeta, zeta_odd;
 };
 
 // Twiddle k of the broadcast layers, in all eight lanes (odd lanes hold the same value).
 static inline VESK_AVX2_FN TwiddleAvx2 broadcast_twiddle_avx2(const std::int32_t *qdata, int k) {
   const __m256i zeta_qinv = _mm256_set1_epi32(qdata[kQdataZetasQinv + k]);
   const __m256i zeta = _mm256_set1_epi32(qdata[kQdataZetas + k]);
-  return {zeta_qinv, zeta_qinv, zeta, zeta};
+  return {zeta_qinv, zeta, zeta};
 }
 
 // Per-lane twiddle vector v (0..6) of block b from one of the precomputed tables.
 static inline VESK_AVX2_FN TwiddleAvx2 lane_twiddle_avx2(const LaneTwiddleTable &table, int b, int v) {
   const std::int32_t *p = table.data() + (kLaneTwiddleVectors * b + v) * kLaneTwiddleValues;
-  return {load_avx2(p), load_avx2(p + 8), load_avx2(p + 16), load_avx2(p + 24)};
+  return {load_avx2(p), load_avx2(p + 8), load_avx2(p + 16)};
 }
 
-// montmul_avx2 with the low product a * zeta_qinv taken in one 32-bit multiplication.
-static inline VESK_AVX2_FN __m256i ntt_montmul_avx2(__m256i a, const TwiddleAvx2 &z, __m256i q) {
-  const __m256i t = _mm256_mullo_epi32(a, z.zeta_qinv);
-  const __m256i tq_even = _mm256_mul_epi32(t, q), tq_odd = _mm256_mul_epi32(odd_lanes_avx2(t), q);
-  const __m256i p_even = _mm256_mul_epi32(a, z.zeta), p_odd = _mm256_mul_epi32(odd_lanes_avx2(a), z.zeta_odd);
-  return join_high_avx2(_mm256_sub_epi64(p_even, tq_even), _mm256_sub_epi64(p_odd, tq_odd));
+static inline VESK_AVX2_FN __m256i twiddle_montmul_avx2(__m256i a, const TwiddleAvx2 &z, __m256i q) {
+  return montmul_avx2(a, z.zeta_qinv, z.zeta, z.zeta_odd, q);
 }
 
 // Cooley-Tukey: t := zeta * b; (a, b) := (a + t, a - t).
 static inline VESK_AVX2_FN void ct_butterfly_avx2(__m256i &a, __m256i &b, const TwiddleAvx2 &z, __m256i q) {
-  const __m256i t = ntt_montmul_avx2(b, z, q);
+  const __m256i t = twiddle_montmul_avx2(b, z, q);
   b = _mm256_sub_epi32(a, t);
   a = _mm256_add_epi32(a, t);
 }
@@ -55,7 +51,7 @@ static inline VESK_AVX2_FN void ct_butterfly_avx2(__m256i &a, __m256i &b, const 
 static inline VESK_AVX2_FN void gs_butterfly_avx2(__m256i &a, __m256i &b, const TwiddleAvx2 &z, __m256i q) {
   const __m256i d = _mm256_sub_epi32(b, a);
   a = _mm256_add_epi32(a, b);
-  b = ntt_montmul_avx2(d, z, q);
+  b = twiddle_montmul_avx2(d, z, q);
 }
 
 }  // namespace
@@ -145,18 +141,18 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
   // (f * q^-1, f) for the sums and (zf * q^-1, zf) for the differences).
   const TwiddleAvx2 z2 = broadcast_twiddle_avx2(qdata, 2), z3 = broadcast_twiddle_avx2(qdata, 3);
   const __m256i f_qinv = load_avx2(qdata + kQdataFQinv), f_value = load_avx2(qdata + kQdataF);
-  const TwiddleAvx2 f = {f_qinv, f_qinv, f_value, f_value};  // the same value in every lane
+  const TwiddleAvx2 f = {f_qinv, f_value, f_value};  // the same value in every lane
   const __m256i zf_qinv = _mm256_set1_epi32(kInvNttLastZetaQinv), zf_value = _mm256_set1_epi32(kInvNttLastZeta);
-  const TwiddleAvx2 zf = {zf_qinv, zf_qinv, zf_value, zf_value};
+  const TwiddleAvx2 zf = {zf_qinv, zf_value, zf_value};
   for (int v = 0; v < 8; ++v) {
     __m256i x0 = load_avx2(a + 8 * v), x1 = load_avx2(a + 8 * (v + 8));
     __m256i x2 = load_avx2(a + 8 * (v + 16)), x3 = load_avx2(a + 8 * (v + 24));
     gs_butterfly_avx2(x0, x1, z3, q);
     gs_butterfly_avx2(x2, x3, z2, q);
-    store_avx2(a + 8 * v, ntt_montmul_avx2(_mm256_add_epi32(x0, x2), f, q));
-    store_avx2(a + 8 * (v + 8), ntt_montmul_avx2(_mm256_add_epi32(x1, x3), f, q));
-    store_avx2(a + 8 * (v + 16), ntt_montmul_avx2(_mm256_sub_epi32(x0, x2), zf, q));
-    store_avx2(a + 8 * (v + 24), ntt_montmul_avx2(_mm256_sub_epi32(x1, x3), zf, q));
+    store_avx2(a + 8 * v, twiddle_montmul_avx2(_mm256_add_epi32(x0, x2), f, q));
+    store_avx2(a + 8 * (v + 8), twiddle_montmul_avx2(_mm256_add_epi32(x1, x3), f, q));
+    store_avx2(a + 8 * (v + 16), twiddle_montmul_avx2(_mm256_sub_epi32(x0, x2), zf, q));
+    store_avx2(a + 8 * (v + 24), twiddle_montmul_avx2(_mm256_sub_epi32(x1, x3), zf, q));
   }
 }
 

@@ -88,13 +88,13 @@ static_assert(kQdata[kQdataZetas + 1] == 25847 && kQdata[kQdataZetas + 3] == -51
 static_assert(kQdata[kQdataZetasQinv + 1] == detail::mul_lo32(25847, kQinv));
 
 // The per-lane twiddles of the transforms in the order and layout they are consumed: for each
-// 64-coefficient block b, seven twiddle vectors, each stored as four vectors of eight values
-// (zeta * q^-1, the same with its odd lanes moved to the even positions, zeta, and zeta with
-// its odd lanes moved), so that no twiddle is shuffled at run time. The moved copies hold the
-// odd lane's value in both positions of each 64-bit pair (only the even one is read).
+// 64-coefficient block b, seven twiddle vectors, each stored as three vectors of eight values
+// (zeta * q^-1, zeta, and zeta with its odd lanes moved to the even positions), so that no
+// twiddle is shuffled at run time. The moved copy holds the odd lane's value in both positions
+// of each 64-bit pair (only the even one is read).
 inline constexpr int kLaneTwiddleVectors = 7;
-inline constexpr int kLaneTwiddleValues = 32;  // four vectors of eight per twiddle vector
-using LaneTwiddleTable = std::array<std::int32_t, 4 * kLaneTwiddleVectors * kLaneTwiddleValues>;
+inline constexpr int kLaneTwiddleValues = 24;  // three vectors of eight per twiddle vector
+using LaneTwiddleTable = std::array<std::int32_t, 4 * kLaneTwiddleVectors * kLaneTwiddleValues>;  // 4 blocks
 
 namespace detail {
 
@@ -108,9 +108,8 @@ constexpr LaneTwiddleTable make_lane_twiddles(Index index) {
       for (int r = 0; r < 8; ++r) {
         const std::int32_t z = kZetas[index(b, v, r)], z_moved = kZetas[index(b, v, r | 1)];
         t[base + r] = mul_lo32(z, kQinv);
-        t[base + 8 + r] = mul_lo32(z_moved, kQinv);
-        t[base + 16 + r] = z;
-        t[base + 24 + r] = z_moved;
+        t[base + 8 + r] = z;
+        t[base + 16 + r] = z_moved;
       }
     }
   return t;
@@ -139,9 +138,9 @@ static_assert([] {
     std::array<int, 256> seen{};
     for (int i = 0; i < 4 * kLaneTwiddleVectors; ++i)
       for (int r = 0; r < 8; ++r) {
-        const std::int32_t z = (*table)[i * kLaneTwiddleValues + 16 + r];
+        const std::int32_t z = (*table)[i * kLaneTwiddleValues + 8 + r];
         if ((*table)[i * kLaneTwiddleValues + r] != detail::mul_lo32(z, kQinv)) return false;
-        if ((*table)[i * kLaneTwiddleValues + 24 + r] != (*table)[i * kLaneTwiddleValues + 16 + (r | 1)])
+        if ((*table)[i * kLaneTwiddleValues + 16 + r] != (*table)[i * kLaneTwiddleValues + 8 + (r | 1)])
           return false;
         for (int k = 32; k < 256; ++k)
           if (kZetas[k] == z) ++seen[k];
@@ -151,8 +150,8 @@ static_assert([] {
   }
   return true;
 }());
-static_assert(kNttLaneTwiddles[16] == kZetas[32] && kNttLaneTwiddles[3 * 32 + 16 + 1] == kZetas[132]);
-static_assert(kInvNttLaneTwiddles[16] == kZetas[255] && kInvNttLaneTwiddles[6 * 32 + 16 + 7] == kZetas[56]);
+static_assert(kNttLaneTwiddles[8] == kZetas[32] && kNttLaneTwiddles[3 * 24 + 8 + 1] == kZetas[132]);
+static_assert(kInvNttLaneTwiddles[8] == kZetas[255] && kInvNttLaneTwiddles[6 * 24 + 8 + 7] == kZetas[56]);
 
 // The last inverse layer (len = 128) folds in the final factor f as the portable transform
 // does: a_j := f * (a_j + a_j+128), a_j+128 := zf * (a_j - a_j+128) with zf = -zeta_1 * f * 2^-32,
