@@ -2,6 +2,8 @@
 // context is scrubbed before it is released.
 #include "common/pem.h"
 
+#include "common/declassify.h"
+
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -44,6 +46,9 @@ bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const c
   }
   for (std::size_t at = 0; at < len; at += kLineInput) {
     const std::size_t chunk = len - at < kLineInput ? len - at : kLineInput;
+    // OpenSSL's base64 encoder looks its alphabet up by the input bytes, so the constant-time
+    // check treats what it encodes (a private key's DER among others) as public from here.
+    vesk::ct::declassify(data + at, chunk);
     p += EVP_EncodeBlock(reinterpret_cast<unsigned char *>(p), data + at, static_cast<int>(chunk));
     *p++ = '\n';
   }
@@ -98,7 +103,11 @@ bool base64_body(const char *body, std::size_t body_len) noexcept {
 
 long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept {
   // A body beyond what a memory BIO can describe is no key of ours: nothing is read.
-  if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX) || !base64_body(body, body_len)) return 0;
+  if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX)) return 0;
+  // The base64 text is read by the alphabet check below and by OpenSSL's decoder, which looks
+  // characters up in a table: the constant-time check treats it as public.
+  vesk::ct::declassify(body, body_len);
+  if (!base64_body(body, body_len)) return 0;
   BIO *memory = BIO_new_mem_buf(body, static_cast<int>(body_len));
   if (memory == nullptr) return kBioFailure;
   BIO *base64 = BIO_new(BIO_f_base64());

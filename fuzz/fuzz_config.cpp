@@ -13,11 +13,15 @@
 
 namespace {
 
+// Scratch files in $TMPDIR (default /tmp): a tmpfs there spares each save its disk flushes.
 const char *scratch_path(int which) {
-  static char paths[2][64] = {};
+  static char paths[2][512] = {};
   char *path = paths[which];
-  if (path[0] == '\0')
-    std::snprintf(path, 64, "/tmp/vesk-fuzz-config-%d-%d.ini", static_cast<int>(getpid()), which);
+  if (path[0] == '\0') {
+    const char *dir = std::getenv("TMPDIR");
+    std::snprintf(path, sizeof paths[which], "%s/vesk-fuzz-config-%d-%d.ini",
+                  dir != nullptr && *dir != '\0' ? dir : "/tmp", static_cast<int>(getpid()), which);
+  }
   return path;
 }
 
@@ -37,7 +41,11 @@ template <class Record>
 void check_round_trip(const Record *record, int32_t (*save)(const Record *, const char *),
                       Record *(*load)(const char *), void (*release)(Record *)) {
   const char *again = scratch_path(1);
-  if (save(record, again) != 0) std::abort();
+  const int32_t saved = save(record, again);
+  // A log file name holding a carriage return (a loader keeps one inside a value) is refused by
+  // the save, which writes no line break into a settings file: -2, the invalid-argument status.
+  if (saved == -2 && std::strpbrk(record->log_file, "\r\n") != nullptr) return;
+  if (saved != 0) std::abort();
   Record *reloaded = load(again);
   if (reloaded == nullptr) std::abort();
   const Record a = normalised(*record), b = normalised(*reloaded);

@@ -1,33 +1,92 @@
-// Writes a starting corpus for fuzz_keys: every export of the three families, in the input
-// layout the harness reads (selector, two capacity bytes, armour byte, then the DER or PEM).
+// Writes the seed corpora of the harnesses into <root>/<harness>/ (the folders must exist):
+//  fuzz_keys: every export of the three families, in the input layout the harness reads
+//    (selector, two capacity bytes, armour byte, then the DER or PEM);
+//  fuzz_tool_keys: private and public key files the tool writes, for each family;
+//  fuzz_mlkem_decaps, fuzz_mldsa_verify, fuzz_slhdsa_verify: the selector bytes of each set and
+//    form with no change and with a one-byte change, since those harnesses start from real keys
+//    and signatures;
+//  fuzz_config: a settings file of each family.
 #include <vesk/kem.h>
 #include <vesk/mldsa.h>
 #include <vesk/slhdsa.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "tools/keys.h"
 
 namespace {
 
 int counter = 0;
 
-void put(const char *dir, unsigned selector, const void *bytes, std::size_t len) {
-  char path[512];
-  std::snprintf(path, sizeof path, "%s/seed-%03d", dir, counter++);
-  std::FILE *f = std::fopen(path, "wb");
+void write(const std::string &dir, const void *bytes, std::size_t len) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/seed-%03d", counter++);
+  std::FILE *f = std::fopen((dir + name).c_str(), "wb");
   if (f == nullptr) return;
-  const unsigned char head[4] = {static_cast<unsigned char>(selector), 0, 0, 4};
-  std::fwrite(head, 1, 4, f);
   std::fwrite(bytes, 1, len, f);
   std::fclose(f);
+}
+
+void write(const std::string &dir, std::initializer_list<unsigned char> bytes) {
+  write(dir, std::data(bytes), bytes.size());
+}
+
+std::string keys_dir;
+
+void put(const char *, unsigned selector, const void *bytes, std::size_t len) {
+  std::vector<unsigned char> input = {static_cast<unsigned char>(selector), 0, 0, 4};
+  input.insert(input.end(), static_cast<const unsigned char *>(bytes), static_cast<const unsigned char *>(bytes) + len);
+  write(keys_dir, input.data(), input.size());
+}
+
+void tool_key_files(const std::string &dir) {
+  for (const char *name : {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87",
+                           "SLH-DSA-SHA2-128f", "SLH-DSA-SHAKE-128f"}) {
+    const tool::Algorithm *a = tool::find_algorithm(name);
+    tool::PrivateKey key;
+    std::string pem, error;
+    if (a == nullptr || !tool::generate_key(*a, key, error)) continue;
+    for (tool::KeyFormat format : {tool::KeyFormat::seed, tool::KeyFormat::both, tool::KeyFormat::expanded})
+      if (tool::private_key_pem(key, format, pem, error)) write(dir, pem.data(), pem.size());
+    if (tool::public_key_pem(*a, key.public_key, pem, error)) write(dir, pem.data(), pem.size());
+  }
+}
+
+void selector_seeds(const std::string &root) {
+  // fuzz_mlkem_decaps: set, mode (1 ciphertext, 2 key), offset, then the change.
+  for (unsigned char set = 0; set < 3; ++set) {
+    write(root + "/fuzz_mlkem_decaps", {set, 0, 0});
+    write(root + "/fuzz_mlkem_decaps", {set, 1, 0, 1});
+    write(root + "/fuzz_mlkem_decaps", {set, 2, 0, 1});
+    write(root + "/fuzz_mlkem_decaps", {set, 2, 255, 0, 1});
+  }
+  // fuzz_mldsa_verify: set, form, mode, offset, extra, then the change.
+  for (unsigned char set = 0; set < 3; ++set)
+    for (unsigned char form = 0; form < 5; ++form) {
+      write(root + "/fuzz_mldsa_verify", {set, form, 0, 0, 0});
+      write(root + "/fuzz_mldsa_verify", {set, form, 1, 255, 0, 1});
+    }
+  write(root + "/fuzz_mldsa_verify", {0, 2, 32, 0, 8});
+  // fuzz_slhdsa_verify: set, mode, context length; mode 2 starts from the valid signature.
+  for (unsigned char set = 0; set < 12; ++set) write(root + "/fuzz_slhdsa_verify", {set, 2, 0});
+  for (const char *text : {"enable_512 = 1\nenable_768 = 0\nuse_avx2 = 1\n",
+                           "enable_44 = 1\ndeterministic = 1\nenable_context = 0\n",
+                           "secure_memory = 1\nverbose = 0\nlog_file = slhdsa.log\n"})
+    write(root + "/fuzz_config", text, std::string(text).size());
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
-  const char *dir = argv[1];
+  const std::string root = argv[1];
+  keys_dir = root + "/fuzz_keys";
+  const char *dir = keys_dir.c_str();
+  tool_key_files(root + "/fuzz_tool_keys");
+  selector_seeds(root);
   std::vector<std::uint8_t> der(16384);
   std::vector<char> pem(32768);
   std::uint64_t n;

@@ -7,16 +7,21 @@
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
 #            in-process provider suites included; the instrumented module is not loaded into the
 #            system's openssl)
-#   clang    clang, warnings as errors: build only
+#   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow
+#   clang-asan  clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors:
+#            every test except slow
+#   fuzz     clang with the libFuzzer harnesses: each runs a fixed number of inputs from its seed
+#            corpus (scripts/fuzz.sh); a crash, leak or timeout fails
 #   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the
 #            ML-DSA tests and runs those only
 # Usage: scripts/test.sh [configuration ...]   (default: all of them, in this order)
+# Each configuration's wall-clock time is printed after it and in the summary.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(release sanitize clang mldsa-dispatch)
+[ ${#configs[@]} -gt 0 ] || configs=(release sanitize tsan clang-asan fuzz mldsa-dispatch)
 status=0
 
 configure_and_build() {  # name, cmake arguments...
@@ -31,23 +36,27 @@ configure_and_build() {  # name, cmake arguments...
 # The ML-DSA suites (ctest names, which are also their executables' target names, but for the
 # memcheck steps below).
 mldsa_tests='^mldsa'
+# The family suites and the concurrency test, for ThreadSanitizer, but for the single-threaded
+# known-answer suites that take most of its time (their vectors run in every other configuration).
+tsan_tests='^(mlkem|mldsa|slhdsa)_|^concurrency'
+tsan_skip='_nehalem$'  # the emulated re-runs prove the portable paths, not threads
 
-# Configures, then builds only the library and the executables of the ML-DSA suites (plus the
-# platform suite, whose ML-DSA engine-selection cases run too).
-configure_and_build_targets() {  # name, cmake arguments...
-  local name=$1; shift
+# Configures, then builds only the library and the executables of the tests whose ctest names
+# match a pattern and not a skip pattern (empty: skip none), plus any further targets named.
+configure_and_build_tests() {  # name, pattern, skip pattern, "extra targets", cmake arguments...
+  local name=$1 pattern=$2 skip=$3 extra=$4; shift 4
   local dir="$root/build/$name"
-  echo "==== [$name] configure and build the library and the ML-DSA tests"
+  echo "==== [$name] configure and build the library and the tests matching $pattern"
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   local targets
-  # The memcheck tests mldsa_ct_memcheck_<step> all run the executable mldsa_ct_memcheck; a
+  # The memcheck tests <suite>_ct_memcheck_<step> all run the executable <suite>_ct_memcheck; a
   # test <suite>_nehalem runs the executable <suite> under the emulator.
-  targets=$(cd "$dir" && ctest -N -R "$mldsa_tests" | sed -n 's/^ *Test *#[0-9]*: *//p' |
+  targets=$(cd "$dir" && ctest -N -R "$pattern" ${skip:+-E "$skip"} | sed -n 's/^ *Test *#[0-9]*: *//p' |
             sed 's/_ct_memcheck_.*/_ct_memcheck/; s/_nehalem$//' | sort -u)
-  [ -n "$targets" ] || { echo "no ML-DSA tests registered"; return 1; }
+  [ -n "$targets" ] || { echo "no tests matching $pattern registered"; return 1; }
   # shellcheck disable=SC2086
-  cmake --build "$dir" -j "$jobs" --target vesk-pqc common_test $targets || return 1
+  cmake --build "$dir" -j "$jobs" --target $extra $targets || return 1
 }
 
 run_ctest() {  # name, ctest arguments...
@@ -63,28 +72,55 @@ require_label() {  # name, label: fails when no test carries the label (so it ca
 }
 
 mkdir -p "$root/build"
+summary=()
 for config in "${configs[@]}"; do
+  started=$SECONDS
+  result=0
   case "$config" in
     release)
       { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
-        echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || status=1 ;;
+        echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || result=1 ;;
     sanitize)
       { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
         require_label sanitize provider &&
-        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || status=1 ;;
-    clang)
-      configure_and_build clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-        -DVESK_WERROR=ON || status=1 ;;
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || result=1 ;;
+    tsan)
+      # halt_on_error: a race report fails the test that made it.
+      { configure_and_build_tests tsan "$tsan_tests" "$tsan_skip" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=thread -DVESK_WERROR=ON \
+          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label tsan concurrency &&
+        TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan -R "$tsan_tests" -E "$tsan_skip" -LE slow; } ||
+        result=1 ;;
+    clang-asan)
+      { configure_and_build clang-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+          -DCMAKE_C_COMPILER=clang -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest clang-asan -LE slow; } || result=1 ;;
+    fuzz)
+      { echo "==== [fuzz] configure and build the harnesses" &&
+        cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVESK_BUILD_FUZZERS=ON -DVESK_WERROR=ON \
+          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_TOOL=OFF -DVESK_BUILD_BENCH=OFF >"$root/build/fuzz.configure.log" 2>&1 ||
+          { cat "$root/build/fuzz.configure.log"; false; }; } &&
+        cmake --build "$root/build/fuzz" -j "$jobs" --target fuzzers &&
+        echo "==== [fuzz] run" && bash "$root/scripts/fuzz.sh" "$root/build/fuzz/fuzz" || result=1 ;;
     mldsa-dispatch)
-      { configure_and_build_targets mldsa-dispatch -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-          -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON -DVESK_BUILD_BENCH=OFF \
-          -DVESK_BUILD_TOOL=OFF &&
+      { configure_and_build_tests mldsa-dispatch "$mldsa_tests" "" "vesk-pqc common_test" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON \
+          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF &&
         run_ctest mldsa-dispatch -R "$mldsa_tests" &&
-        "$root/build/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || status=1 ;;
+        "$root/build/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
     *) echo "unknown configuration '$config'"; exit 2 ;;
   esac
+  elapsed=$((SECONDS - started))
+  verdict=passed
+  [ $result -eq 0 ] || { verdict=FAILED; status=1; }
+  line=$(printf '%-15s %-7s %3dm%02ds' "$config" "$verdict" $((elapsed / 60)) $((elapsed % 60)))
+  echo "==== [$config] $verdict in $((elapsed / 60))m$(printf '%02d' $((elapsed % 60)))s"
+  summary+=("$line")
 done
+echo "==== configuration times"
+printf '  %s\n' "${summary[@]}"
 if [ $status -eq 0 ]; then echo "==== all configurations passed"; else echo "==== FAILED"; fi
 exit $status

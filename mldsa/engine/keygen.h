@@ -1,6 +1,8 @@
 // FIPS 204 ML-DSA.KeyGen_internal (Algorithm 6) and ML-DSA.KeyGen (Algorithm 1).
 #pragma once
 
+#include "common/declassify.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +60,7 @@ int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed
   input[SEEDBYTES + 1] = P::L;
   B::shake256(expanded, sizeof expanded, input, sizeof input);
   const std::uint8_t *rho = expanded;
+  vesk::ct::declassify(rho, SEEDBYTES);  // rho goes into the public key; RejNTTPoly rejects on it
   const std::uint8_t *rhoprime = expanded + SEEDBYTES;
   const std::uint8_t *key = expanded + SEEDBYTES + CRHBYTES;
   expand_s<P, B>(s1, s2, rhoprime);

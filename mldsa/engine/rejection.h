@@ -2,11 +2,14 @@
 // CoeffFromThreeBytes) and RejBoundedPoly's nibbles (Algorithm 31 with CoeffFromHalfByte).
 // Each continues a partly filled polynomial from ctr and returns the new count. The branches
 // depend only on whether a candidate is accepted; accepted values are formed without branches.
+// Which nibbles RejBoundedPoly accepts is what the standard lets the sampler disclose: those
+// decisions are declassified where they are taken.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/declassify.h"
 #include "mldsa/engine/params.h"
 
 namespace mldsa {
@@ -32,13 +35,16 @@ inline unsigned rej_eta_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t
     const std::uint32_t t0 = buf[pos] & 0x0F;
     const std::uint32_t t1 = buf[pos] >> 4;
     ++pos;
+    constexpr std::uint32_t accept_below = ETA == 2 ? 15 : 9;
+    const bool take0 = vesk::ct::declassified(t0 < accept_below);
+    const bool take1 = vesk::ct::declassified(t1 < accept_below);
     if constexpr (ETA == 2) {
       // v mod 5 for v < 15 as v - 5 * floor(v * 205 / 1024)
-      if (t0 < 15) a[ctr++] = 2 - static_cast<std::int32_t>(t0 - ((205 * t0) >> 10) * 5);
-      if (t1 < 15 && ctr < N) a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
+      if (take0) a[ctr++] = 2 - static_cast<std::int32_t>(t0 - ((205 * t0) >> 10) * 5);
+      if (take1 && ctr < N) a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
     } else {
-      if (t0 < 9) a[ctr++] = 4 - static_cast<std::int32_t>(t0);
-      if (t1 < 9 && ctr < N) a[ctr++] = 4 - static_cast<std::int32_t>(t1);
+      if (take0) a[ctr++] = 4 - static_cast<std::int32_t>(t0);
+      if (take1 && ctr < N) a[ctr++] = 4 - static_cast<std::int32_t>(t1);
     }
   }
   return ctr;

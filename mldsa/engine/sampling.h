@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/declassify.h"
 #include "fips202/lanes.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
@@ -314,7 +315,7 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
         pos = 0;
       }
       j = buf[pos++];
-    } while (j > static_cast<std::uint32_t>(i));
+    } while (vesk::ct::declassified(j > static_cast<std::uint32_t>(i)));  // a discarded candidate
     place(c, i, static_cast<std::int32_t>(j), 1 - 2 * static_cast<std::int32_t>(signs & 1));
     signs >>= 1;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/declassify.h"
 #include "common/random.h"
 #include "common/secure.h"
 #include "mldsa/engine/packing.h"
@@ -36,6 +37,10 @@ struct SigningAttempt {
 
 // Runs the rejection loop's body once. Returns the hint count when every check passed, or -1
 // when the attempt is rejected; on acceptance the signature holds z, c~ and the hints.
+// What the attempt loop discloses is declassified where it is decided: the verdict of each
+// check (the standard's loop repeats on it) and, once the attempt is accepted, the hints that go
+// into the signature. c~ stays secret until then: a rejected attempt's challenge is never
+// published, so SampleInBall discloses only its rejections of discarded candidates.
 template <class P, class B>
 int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_t *sig, std::uint16_t attempt,
                     const PolyMat<P> &mat, const PolyVec<P::L> &s1hat, const PolyVec<P::K> &s2hat,
@@ -63,7 +68,7 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
     B::invntt_tomont(at.z);
     poly_add(at.z, at.y.vec[i]);
     B::reduce(at.z);
-    if (B::chknorm(at.z, P::GAMMA1 - P::BETA) != 0) return -1;
+    if (vesk::ct::declassified(B::chknorm(at.z, P::GAMMA1 - P::BETA)) != 0) return -1;
     pack_sig_z<P>(sig, at.z, i);
   }
 
@@ -72,13 +77,13 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   polyvec_invntt_tomont<B>(at.tmp);
   polyvec_sub(at.w0, at.tmp);
   polyvec_reduce<B>(at.w0);
-  if (polyvec_chknorm<B>(at.w0, P::GAMMA2 - P::BETA) != 0) return -1;
+  if (vesk::ct::declassified(polyvec_chknorm<B>(at.w0, P::GAMMA2 - P::BETA)) != 0) return -1;
 
   // ||c t0|| < gamma2.
   polyvec_pointwise_poly_montgomery<B>(at.tmp, at.c, t0hat);
   polyvec_invntt_tomont<B>(at.tmp);
   polyvec_reduce<B>(at.tmp);
-  if (polyvec_chknorm<B>(at.tmp, P::GAMMA2) != 0) return -1;
+  if (vesk::ct::declassified(polyvec_chknorm<B>(at.tmp, P::GAMMA2)) != 0) return -1;
 
   // h := MakeHint(r0 + c t0, w1) with at most omega ones.
   polyvec_add(at.w0, at.tmp);
@@ -89,7 +94,10 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
       at.tmp.vec[i].coeffs[j] = bit;
       count += static_cast<unsigned>(bit);
     }
-  if (count > static_cast<unsigned>(P::OMEGA)) return -1;
+  if (vesk::ct::declassified(count) > static_cast<unsigned>(P::OMEGA)) return -1;
+  vesk::ct::declassify(&at.tmp, sizeof at.tmp);  // the hints of an accepted attempt
+  vesk::ct::declassify(at.ctilde, sizeof at.ctilde);  // and its c~, both part of the signature
+  count = vesk::ct::declassified(count);
   pack_sig_c_h<P>(sig, at.ctilde, at.tmp, count);
   return static_cast<int>(count);
 }

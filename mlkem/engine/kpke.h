@@ -3,6 +3,8 @@
 // that holds secrets is wiped before return.
 #pragma once
 
+#include "common/declassify.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -82,6 +84,7 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   w.g[kSymBytes] = static_cast<std::uint8_t>(K);  // domain separation by the module rank
   B::sha3_512(w.g, w.g, kSymBytes + 1);
   const std::uint8_t *rho = w.g, *sigma = w.g + kSymBytes;
+  vesk::ct::declassify(rho, kSymBytes);  // rho goes into the public key; SampleNTT rejects on it
 
   // The matrix and the noise are independent: one batch of lane streams.
   w.noise.prepare(sigma, w.noise_streams);

@@ -2,6 +2,7 @@
 // tree and leaf indices, the FORS signature, and one XMSS signature per layer.
 #include <cstring>
 
+#include "common/declassify.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/tree.h"
 
@@ -56,6 +57,9 @@ std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *dig
   std::uint8_t root[kMaxN];
   set_type(var->adrs, kForsTree);
   fors_pk_from_sig(var, root, sig, md);
+  // The FORS public key and each tree root follow from the signature: public once computed (the
+  // WOTS+ signature of each takes its chain lengths from it).
+  vesk::ct::declassify(root, prm.n);
   sig += fors_len;
 
   clear_address(var->adrs);
@@ -64,6 +68,7 @@ std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *dig
   for (std::uint32_t layer = 1; layer < prm.d; ++layer) {
     // The root of the tree just signed with, recomputed from its signature, is signed next.
     xmss_pk_from_sig(var, root, idx_leaf, sig, root);
+    vesk::ct::declassify(root, prm.n);
     sig += xmss_len;
     next_layer(idx_tree, idx_leaf, prm);
     set_layer(var->adrs, layer);

@@ -2,6 +2,7 @@
 // with a context, the internal interface on a framed message, and pre-hash signing.
 #include <cstring>
 
+#include "common/declassify.h"
 #include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/tree.h"
@@ -28,6 +29,7 @@ void compute_root(std::uint8_t *sk, std::uint8_t *pk, const slh_param *prm) {
   slhdsa::set_layer(var->adrs, prm->d - 1);
   std::uint8_t root[kMaxN];
   slhdsa::xmss_node(&*var, root, 0, prm->hp);
+  vesk::ct::declassify(root, n);  // PK.root
   std::memcpy(sk + 3 * n, root, n);
   std::memcpy(pk + n, root, n);
 }
@@ -45,8 +47,12 @@ std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t
   const std::uint8_t *opt_rand = addrnd != nullptr ? addrnd : var->pk_seed;
   std::uint8_t randomizer[kMaxN];  // R
   prm->prf_msg(&*var, randomizer, opt_rand, msg, msg_len, ctx, ctx_len);
+  vesk::ct::declassify(randomizer, n);  // R opens the signature
   std::uint8_t digest[slhdsa::kDigestBuffer];
   prm->h_msg(&*var, digest, randomizer, msg, msg_len, ctx, ctx_len);
+  // The digest, and the FORS indices and tree and leaf indices taken from it, follow from R and
+  // the message: public.
+  vesk::ct::declassify(digest, sizeof digest);
   std::memcpy(sig, randomizer, n);
   return n + slhdsa::sign_digest(&*var, sig + n, digest);
 }

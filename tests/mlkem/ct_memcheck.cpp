@@ -2,9 +2,8 @@
 // the message m, the decapsulation key's s-hat and z) are marked undefined, so that memcheck
 // reports every branch and every memory index that depends on them. Key generation,
 // encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
-// instance of both builds. The only decisions allowed on such data are the rejection steps of
-// the public matrix (derived from rho, which goes into the public key); the suppression file
-// next to this program names them. The program itself checks that it runs under memcheck and
+// instance of both builds, without suppressions: key generation declassifies rho, which goes
+// into the public key and whose matrix sampling rejects candidates. The program itself checks that it runs under memcheck and
 // that the secrets reach the outputs, so that a silent run proves something.
 #include <valgrind/memcheck.h>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "common/cpu.h"
+#include "tests/support/ct_memcheck.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 
@@ -43,17 +43,9 @@ constexpr Instance kInstances[] = {
      mlkem_avx21024_dec, true},
 };
 
-void secret(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
-void declassify(const void *p, std::size_t n) { (void)VALGRIND_MAKE_MEM_DEFINED(p, n); }
-
-// True when some bit of the n bytes at p is undefined (read without a memcheck report).
-bool tainted(const void *p, std::size_t n) {
-  static std::uint8_t vbits[4096];
-  if (n > sizeof vbits || VALGRIND_GET_VBITS(p, vbits, n) != 1) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (vbits[i] != 0) return true;
-  return false;
-}
+using vesk::test::declassify;
+using vesk::test::secret;
+using vesk::test::tainted;
 
 int run(const Instance &in) {
   static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32], coins[64], m[32];

@@ -12,10 +12,11 @@
 #include "vesk/engine/mlkem.h"
 #include "vesk/kem.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring their own allocators, which a replacement of malloc would bypass.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VESK_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VESK_COUNT_ALLOCATIONS 0
 #endif
 #endif

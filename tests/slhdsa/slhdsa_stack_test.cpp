@@ -13,10 +13,12 @@
 
 #include "tests/slhdsa/slhdsa_cases.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers (AddressSanitizer's redzones, ThreadSanitizer's fixed thread stacks) change
+// stack depths, so the measurement is skipped under both.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VESK_STACK_UNDER_ASAN 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VESK_STACK_UNDER_ASAN 1
 #endif
 #endif
@@ -81,7 +83,7 @@ class StackPeak : public testing::TestWithParam<SetPath> {};
 
 TEST_P(StackPeak, KeyGenerationAndSigning) {
   if (!kDepthsMeaningful)
-    GTEST_SKIP() << "stack depths are meaningful in optimised builds without AddressSanitizer";
+    GTEST_SKIP() << "stack depths are meaningful in optimised builds without the sanitizers";
   UsePath path(GetParam().path);
   const slh_param *prm = GetParam().set.prm;
   const std::size_t idle = stack_depth(nullptr, nullptr);

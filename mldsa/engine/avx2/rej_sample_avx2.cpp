@@ -4,7 +4,10 @@
 // acceptance into an 8-bit mask and stores the accepted ones in order with one look-up of the
 // compaction table; when fewer than eight places are left, or the input runs short, the scalar
 // rule takes over at the first candidate not yet examined. Branches and table indices depend
-// only on which candidates are accepted, the pattern the standard itself discloses.
+// only on which candidates are accepted, the pattern the standard itself discloses; for
+// RejBoundedPoly, whose candidates come from the secret rho', those decisions are declassified
+// where they are taken.
+#include "common/declassify.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
 #include "mldsa/engine/avx2/vector_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
@@ -61,7 +64,7 @@ static inline VESK_AVX2_FN int rej_eta_avx2(std::int32_t *a, const std::uint8_t 
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos));
     for (int group = 0; group < 4; ++group) {
       const __m256i v = nibbles_avx2(bytes, group);
-      const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(bound, v)));
+      const int mask = vesk::ct::declassified(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(bound, v))));
       ctr += compact_store_avx2(a + ctr, eta_values_avx2(v, Eta), mask);
       pos += 4;
       if (ctr > kN - 8) {
@@ -75,8 +78,10 @@ static inline VESK_AVX2_FN int rej_eta_avx2(std::int32_t *a, const std::uint8_t 
   while (ctr < kN && pos < len) {
     const unsigned lo = buf[pos] & 15u, hi = buf[pos] >> 4;
     ++pos;
-    if (lo < accept_below) a[ctr++] = eta_value(lo, Eta);
-    if (ctr < kN && hi < accept_below) a[ctr++] = eta_value(hi, Eta);
+    const bool take_lo = vesk::ct::declassified(lo < accept_below);
+    const bool take_hi = vesk::ct::declassified(hi < accept_below);
+    if (take_lo) a[ctr++] = eta_value(lo, Eta);
+    if (ctr < kN && take_hi) a[ctr++] = eta_value(hi, Eta);
   }
   return ctr;
 }

@@ -30,15 +30,16 @@ static inline VESK_AVX2_FN __m256i join_high_avx2(__m256i even, __m256i odd) {
 // Montgomery product of a with the constant pair (zeta * q^-1 mod 2^32, zeta), lane by lane:
 // t := low32(a * zeta_qinv); r := high32(a * zeta) - high32(t * q). The low halves of the two
 // 64-bit products agree, so r is the high half of their exact difference: equal, value for
-// value, to the Montgomery reduction of a * zeta, in (-q, q). The odd lanes of the constants
-// are passed in even position (zeta_qinv_odd, zeta_odd) so that loops hoist their extraction.
-static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __m256i zeta_qinv_odd,
-                                                __m256i zeta, __m256i zeta_odd, __m256i q) {
-  const __m256i a_odd = odd_lanes_avx2(a);
-  const __m256i tq_even = _mm256_mul_epi32(_mm256_mul_epi32(a, zeta_qinv), q);
-  const __m256i tq_odd = _mm256_mul_epi32(_mm256_mul_epi32(a_odd, zeta_qinv_odd), q);
+// value, to the Montgomery reduction of a * zeta, in (-q, q). t takes one 32-bit multiplication
+// for all eight lanes; the odd lanes of zeta are passed in even position (zeta_odd) so that
+// loops hoist their extraction.
+static inline VESK_AVX2_FN __m256i montmul_avx2(__m256i a, __m256i zeta_qinv, __m256i zeta, __m256i zeta_odd,
+                                                __m256i q) {
+  const __m256i t = _mm256_mullo_epi32(a, zeta_qinv);
+  const __m256i tq_even = _mm256_mul_epi32(t, q);
+  const __m256i tq_odd = _mm256_mul_epi32(odd_lanes_avx2(t), q);
   const __m256i p_even = _mm256_mul_epi32(a, zeta);
-  const __m256i p_odd = _mm256_mul_epi32(a_odd, zeta_odd);
+  const __m256i p_odd = _mm256_mul_epi32(odd_lanes_avx2(a), zeta_odd);
   return join_high_avx2(_mm256_sub_epi64(p_even, tq_even), _mm256_sub_epi64(p_odd, tq_odd));
 }
 

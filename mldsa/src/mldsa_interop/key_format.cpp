@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "common/ct.h"
+#include "common/declassify.h"
 #include "common/secure.h"
 #include "fips202/shake.h"
 #include "mldsa/src/mldsa_interop/pkcs8_layout.h"
@@ -102,7 +103,9 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
       if (stored != nullptr) differs |= tr_differs(set, parsed.expanded, stored);
   }
-  return differs != 0 ? VESK_MLDSA_ERROR_DECODING : VESK_MLDSA_SUCCESS;
+  // Whether the parts agree is the import's status, so the verdict (not the bytes compared) is
+  // public.
+  return vesk::ct::declassified(differs) != 0 ? VESK_MLDSA_ERROR_DECODING : VESK_MLDSA_SUCCESS;
 }
 
 void wipe_output(uint8_t *out, uint64_t *len, std::size_t size) noexcept {

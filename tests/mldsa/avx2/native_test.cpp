@@ -49,7 +49,7 @@ void scalar_ntt(Poly &a) {
 void scalar_invntt(Poly &a) {
   const auto &zetas = mldsa::avx2::kZetas;
   int k = 256;
-  for (int len = 1; len < 256; len <<= 1)
+  for (int len = 1; len < 128; len <<= 1)
     for (int start = 0; start < 256; start += 2 * len) {
       const std::int32_t z = -zetas[--k];
       for (int j = start; j < start + len; ++j) {
@@ -58,7 +58,14 @@ void scalar_invntt(Poly &a) {
         a[j + len] = montgomery_reduce(static_cast<std::int64_t>(z) * (t - a[j + len]));
       }
     }
-  for (auto &x : a) x = montgomery_reduce(static_cast<std::int64_t>(41978) * x);
+  // The last layer folds in the factor f = 41978 (2^64 / 256 mod q): the sums are multiplied
+  // by f, the differences by zf = -zeta_1 * f * 2^-32, one reduction each.
+  const std::int64_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * 41978);
+  for (int j = 0; j < 128; ++j) {
+    const std::int32_t t = a[j], u = a[j + 128];
+    a[j] = montgomery_reduce(static_cast<std::int64_t>(41978) * (t + u));
+    a[j + 128] = montgomery_reduce(zf * (t - u));
+  }
 }
 
 void scalar_decompose(std::int32_t a, int divisor, std::int32_t &a1, std::int32_t &a0) {
@@ -197,6 +204,45 @@ TEST(MldsaAvx2Ntt, InverseEqualsPortableAndRoundTrips) {
     mldsa_avx2_ntt_avx2(r.data(), mldsa_avx2_qdata);
     mldsa_avx2_invntt_avx2(r.data(), mldsa_avx2_qdata);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(mod_q(montgomery_reduce(r[i])), mod_q(a[i])) << i;
+  }
+}
+
+// The engines' own transforms side by side at the edges of their input range (|a_i| < q):
+// every coefficient at +-(q - 1), alternating signs (the largest sums and differences in the
+// butterflies), and random values drawn from the two extremes only.
+TEST(MldsaAvx2Ntt, TransformsEqualPortableAtTheInputBounds) {
+  REQUIRE_AVX2();
+  std::mt19937_64 rng(4);
+  std::vector<Poly> inputs;
+  for (std::int32_t sign : {1, -1}) {
+    Poly same, alternating, ramp;
+    for (int i = 0; i < 256; ++i) {
+      same[i] = sign * (Q - 1);
+      alternating[i] = (i % 2 ? -sign : sign) * (Q - 1);
+      ramp[i] = (i < 128 ? sign : -sign) * (Q - 1 - i);
+    }
+    inputs.insert(inputs.end(), {same, alternating, ramp});
+  }
+  for (int trial = 0; trial < 8; ++trial) {
+    Poly p;
+    for (auto &x : p) x = rng() & 1 ? Q - 1 : -(Q - 1);
+    inputs.push_back(p);
+  }
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    mldsa::Poly expected;
+    std::copy(inputs[n].begin(), inputs[n].end(), expected.coeffs);
+    mldsa::Portable::ntt(expected);
+    alignas(32) Poly got = inputs[n];
+    mldsa_avx2_ntt_avx2(got.data(), mldsa_avx2_qdata);
+    Poly expected_ntt;
+    std::copy(expected.coeffs, expected.coeffs + 256, expected_ntt.begin());
+    EXPECT_EQ(got, transposed_blocks(expected_ntt)) << "forward, input " << n;
+
+    std::copy(inputs[n].begin(), inputs[n].end(), expected.coeffs);
+    mldsa::Portable::invntt_tomont(expected);
+    got = transposed_blocks(inputs[n]);
+    mldsa_avx2_invntt_avx2(got.data(), mldsa_avx2_qdata);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.coeffs)) << "inverse, input " << n;
   }
 }
 
