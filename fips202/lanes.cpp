@@ -8,7 +8,9 @@
 #include "fips202/lanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "common/cpu.h"
 #include "common/secure.h"
@@ -114,6 +116,49 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
   vesk::quick_wipe(states, sizeof states);
 }
 
+// One-block streams (input shorter than the rate, output at most one rate, as every F, H and PRF
+// of the hash-based signatures and the lattice PRFs): the whole sponge is one permutation, so a
+// lane needs no progress record. The block is built by copying the input bytes into the state
+// (on a little-endian machine the state's bytes are the FIPS 202 byte string) and the output is
+// copied straight out of it.
+bool one_block(const Stream *streams, std::size_t count) noexcept {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Stream &s = streams[i];
+    if (s.in_len >= s.rate || s.out_len == 0 || s.out_len > s.rate) return false;
+  }
+  return true;
+}
+
+void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
+  auto *bytes = reinterpret_cast<unsigned char *>(state);
+  if (s.in_len != 0) std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
+  std::memset(bytes + s.in_len, 0, 200 - s.in_len);
+  bytes[s.in_len] = s.domain;
+  bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
+}
+
+void store_one_block(const std::uint64_t *state, const Stream &s) noexcept {
+  std::memcpy(s.out, state, s.out_len);
+}
+
+void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
+  alignas(32) std::uint64_t states[100] = {};
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 4) {
+    const std::size_t group = std::min<std::size_t>(4, count - i);
+    for (std::size_t j = 0; j < group; ++j) load_one_block(states + 25 * j, streams[i + j]);
+    avx2::keccakf1600x4_permute_avx2(states);
+    for (std::size_t j = 0; j < group; ++j) store_one_block(states + 25 * j, streams[i + j]);
+  }
+  if (i < count) {
+    load_one_block(states, streams[i]);
+    keccakf1600_permute(states);
+    store_one_block(states, streams[i]);
+  }
+  vesk::quick_wipe(states, sizeof states);
+}
+
 // AVX2 presence, asked once (a function-local static is initialised exactly once, thread-safely).
 bool avx2_present() noexcept {
   static const bool present = cpu::avx2_usable();
@@ -124,7 +169,11 @@ bool avx2_present() noexcept {
 
 void hash_streams(Stream *streams, std::size_t count) noexcept {
   if (count > 1 && avx2_present() && !cpu::portable_only()) {
-    hash_streams_x4(streams, count);
+    if (one_block(streams, count)) {
+      hash_one_block_x4(streams, count);
+    } else {
+      hash_streams_x4(streams, count);
+    }
   } else {
     hash_streams_portable(streams, count);
   }

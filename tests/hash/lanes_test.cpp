@@ -128,6 +128,30 @@ TEST_P(HashStreams, LongStreamBesideRefilledShortOnes) {
   run_and_check(long_first);
 }
 
+// Batches of 1 to 9 one-block streams (input shorter than the rate, output at most one rate: the
+// shape of every F, H and PRF of the hash-based signatures), which take their own path, with the
+// lengths at the block edge (padding byte and final bit in one byte, a full-rate output) and the
+// functions mixed within a batch; then the same batches with one stream just past the edge, which
+// sends the whole batch down the general path.
+TEST_P(HashStreams, OneBlockBatchesEveryLaneCount) {
+  for (std::size_t count = 1; count <= 9; ++count) {
+    for (int past_edge = 0; past_edge < 3; ++past_edge) {
+      std::vector<Case> cases;
+      for (std::size_t i = 0; i < count; ++i) {
+        const Function &f = kFunctions[(i + count) % std::size(kFunctions)];
+        const std::size_t in_lens[] = {0, 1, 48u, f.rate - 2u, f.rate - 1u};
+        const std::size_t out_lens[] = {1, 16, 32, f.rate - 1u, f.rate};
+        std::size_t in_len = in_lens[(i + 2 * count) % 5];
+        std::size_t out_len = out_lens[(3 * i + count) % 5];
+        if (i == count - 1 && past_edge == 1) in_len = f.rate;
+        if (i == count - 1 && past_edge == 2) out_len = f.rate + 1u;
+        cases.push_back({f, random_bytes(rng, in_len), out_len, {}});
+      }
+      run_and_check(cases);
+    }
+  }
+}
+
 // A stream may hash in place (its output over its own input): all input is absorbed before any
 // output is written. Streams with no output and an empty list leave everything untouched.
 TEST_P(HashStreams, InPlaceEmptyOutputsAndEmptyList) {
