@@ -29,6 +29,10 @@ inline void store_be32(std::uint8_t *p, std::uint32_t v) noexcept {
   p[3] = static_cast<std::uint8_t>(v);
 }
 
+inline std::uint32_t load_be32(const std::uint8_t *p) noexcept {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
 // Word offsets: 0 layer, 1..3 tree (96 bits), 4 type, 5 key pair, 6 chain / tree height,
 // 7 hash / tree index.
 inline void set_layer(std::uint8_t *adrs, std::uint32_t layer) noexcept { store_be32(adrs, layer); }

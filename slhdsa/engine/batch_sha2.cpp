@@ -23,6 +23,10 @@ struct Sha2Engine {
   void (*many256)(const std::uint32_t *, const std::uint8_t *const *, std::uint32_t (*)[8],
                   std::size_t) noexcept;
   void (*blocks256)(std::uint32_t *, const std::uint8_t *, std::size_t) noexcept;
+  // WOTS+ chain steps in place on the lanes' blocks (sha256_chain_steps_shani), or null: one
+  // many256 per step.
+  void (*chain_steps256)(const std::uint32_t *, std::uint8_t *const *, std::size_t, std::size_t,
+                         std::uint32_t) noexcept;
   std::size_t width512;
   void (*many512)(const std::uint64_t *, const std::uint8_t *const *, std::uint64_t (*)[8],
                   std::size_t) noexcept;
@@ -148,7 +152,7 @@ struct Sha2ChainLanes {
   std::uint8_t tmpl[kSha256BlockBytes];
   alignas(32) std::uint8_t blocks[kMaxChainLanes][kSha256BlockBytes];
   std::uint32_t states[kMaxChainLanes][8];
-  const std::uint8_t *ptrs[kMaxChainLanes];
+  std::uint8_t *ptrs[kMaxChainLanes];
 
   explicit Sha2ChainLanes(const slh_var *var) : n(var->prm->n) {
     sha256_state_from_bytes(iv, var->sha256_prefix.state);
@@ -170,12 +174,20 @@ struct Sha2ChainLanes {
     store_be32(b + kWord7At, hash);
     std::memcpy(b + kAdrscBytes, value, n);
   }
-  void step(std::size_t count) { E.many256(iv, ptrs, states, count); }
-  void advance(std::size_t lane, std::uint32_t hash) {
-    sha256_state_to_bytes(blocks[lane] + kAdrscBytes, states[lane], n);
-    store_be32(blocks[lane] + kWord7At, hash);
+  void run(std::size_t count, std::uint32_t steps) {
+    if constexpr (E.chain_steps256 != nullptr) {
+      E.chain_steps256(iv, ptrs, count, n, steps);
+    } else {
+      for (std::uint32_t step = 0; step < steps; ++step) {
+        E.many256(iv, ptrs, states, count);
+        for (std::size_t i = 0; i < count; ++i) {
+          sha256_state_to_bytes(blocks[i] + kAdrscBytes, states[i], n);
+          store_be32(blocks[i] + kWord7At, load_be32(blocks[i] + kWord7At) + 1);
+        }
+      }
+    }
   }
-  void result(std::size_t lane, std::uint8_t *out) const { sha256_state_to_bytes(out, states[lane], n); }
+  void result(std::size_t lane, std::uint8_t *out) const { std::memcpy(out, blocks[lane] + kAdrscBytes, n); }
   void move(std::size_t to, std::size_t from) { std::memcpy(blocks[to], blocks[from], kSha256BlockBytes); }
 };
 
@@ -235,12 +247,13 @@ void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_
   sha256_state_to_bytes(out, state, n);
 }
 
-constexpr Sha2Engine kShaNi = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, 4,
-                               sha512_many_portable};
-constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, kAvx2Sha512Lanes,
-                                   sha512_many_avx2};
-constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable, kAvx2Sha512Lanes,
-                              sha512_many_avx2};
+constexpr Sha2Engine kShaNi = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani,
+                               sha256_chain_steps_shani, 4, sha512_many_portable};
+constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams, sha256_many_shani,  sha256_blocks_shani,
+                                   sha256_chain_steps_shani, kAvx2Sha512Lanes, sha512_many_avx2};
+constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable,
+                              nullptr,          kAvx2Sha512Lanes, sha512_many_avx2};
+static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kWord7At, "the chain block of the SHA-NI steps");
 
 template <const Sha2Engine &E>
 constexpr BatchOps make_sha2_ops(const char *path) {

@@ -97,14 +97,17 @@ struct ShakeChainLanes {
     store_be32(p + n + kWord7At, hash);
     std::memcpy(p + value_at, value, n);
   }
-  void step(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-      streams[i] = {inputs[i], in_len, values[i], n, kShake256Rate, kShakeDomain};
-    vesk::fips202::hash_streams(streams, count);
-  }
-  void advance(std::size_t lane, std::uint32_t hash) {
-    std::memcpy(inputs[lane] + value_at, values[lane], n);
-    store_be32(inputs[lane] + n + kWord7At, hash);
+  void run(std::size_t count, std::uint32_t steps) {
+    for (std::uint32_t step = 0; step < steps; ++step) {
+      for (std::size_t i = 0; i < count; ++i)
+        streams[i] = {inputs[i], in_len, values[i], n, kShake256Rate, kShakeDomain};
+      vesk::fips202::hash_streams(streams, count);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t *hash_at = inputs[i] + n + kWord7At;
+        std::memcpy(inputs[i] + value_at, values[i], n);
+        store_be32(hash_at, load_be32(hash_at) + 1);
+      }
+    }
   }
   void result(std::size_t lane, std::uint8_t *out) const { std::memcpy(out, values[lane], n); }
   void move(std::size_t to, std::size_t from) { std::memcpy(inputs[to], inputs[from], in_len); }

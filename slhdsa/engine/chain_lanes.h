@@ -37,10 +37,12 @@ void chain_secret_values(slh_var *var, std::uint8_t *out, std::size_t group, Prf
 // Runs the len chains of the current key pair (see BatchOps::wots_chains for in, start and
 // steps) on at most `width` lanes. The lanes object holds each lane's hash input and provides
 //   load(lane, chain, hash, value)  a new chain: its chain and hash address and its start value
-//   step(count)                     one hash of each of lanes 0 .. count - 1
-//   advance(lane, hash)             the lane's result becomes its next input, at hash address hash
-//   result(lane, out)               the lane's result (n bytes) to out
+//   run(count, steps)               `steps` chain steps of each of lanes 0 .. count - 1: each
+//                                   hashes the lane's input, whose value becomes the result and
+//                                   whose hash address goes up by one
+//   result(lane, out)               the lane's value (n bytes) to out
 //   move(to, from)                  lane `from` takes the place of lane `to`
+// All busy lanes run together until the shortest of their chains ends.
 template <class Lanes>
 void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_param &prm, std::uint8_t *out,
                      const std::uint8_t *in, const std::uint32_t *start, const std::uint32_t *steps) {
@@ -48,38 +50,38 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_param &prm, std:
   const std::uint32_t len = wots_len(prm);
   const std::uint32_t full_chain = wots_w(prm) - 1;
   struct Lane {
-    std::uint32_t chain, hash, left;
+    std::uint32_t chain, left;
   } state[kMaxChainLanes];
   std::size_t active = 0;
   std::uint32_t next = 0;
   auto refill = [&] {
     while (active < width && next < len) {
       const std::uint32_t j = next++;
-      const std::uint32_t first_hash = start != nullptr ? start[j] : 0;
       const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
       if (chain_steps == 0) {
         std::memmove(out + j * n, in + j * n, n);
         continue;
       }
-      state[active] = {j, first_hash, chain_steps};
-      lanes.load(active, j, first_hash, in + j * n);
+      state[active] = {j, chain_steps};
+      lanes.load(active, j, start != nullptr ? start[j] : 0, in + j * n);
       ++active;
     }
   };
   refill();
   while (active > 0) {
-    lanes.step(active);
+    std::uint32_t run = state[0].left;
+    for (std::size_t i = 1; i < active; ++i) run = std::min(run, state[i].left);
+    lanes.run(active, run);
     for (std::size_t i = active; i-- > 0;) {
       Lane &lane = state[i];
-      if (--lane.left == 0) {
+      lane.left -= run;
+      if (lane.left == 0) {
         lanes.result(i, out + lane.chain * n);
         --active;
         if (i != active) {
           lane = state[active];
           lanes.move(i, active);
         }
-      } else {
-        lanes.advance(i, ++lane.hash);
       }
     }
     refill();
