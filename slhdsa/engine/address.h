@@ -34,7 +34,13 @@ inline std::uint32_t load_be32(const std::uint8_t *p) noexcept {
 }
 
 // Word offsets: 0 layer, 1..3 tree (96 bits), 4 type, 5 key pair, 6 chain / tree height,
-// 7 hash / tree index.
+// 7 hash / tree index. The batched hashing rewrites words 6 and 7 in copies of the address, in
+// ADRS and in ADRSc (whose last twelve bytes are words 5 to 7).
+inline constexpr std::size_t kWord6At = 24;
+inline constexpr std::size_t kWord7At = 28;
+inline constexpr std::size_t kCompressedWord6At = kCompressedAddressBytes - 8;
+inline constexpr std::size_t kCompressedWord7At = kCompressedAddressBytes - 4;
+
 inline void set_layer(std::uint8_t *adrs, std::uint32_t layer) noexcept { store_be32(adrs, layer); }
 
 // The engine keeps word 1 at zero and writes the 64-bit tree index into words 2 and 3.
@@ -56,12 +62,14 @@ inline void set_type_and_clear(std::uint8_t *adrs, AddressType type) noexcept {
 inline void set_key_pair(std::uint8_t *adrs, std::uint32_t key_pair) noexcept {
   store_be32(adrs + 20, key_pair);
 }
-inline void set_chain(std::uint8_t *adrs, std::uint32_t chain) noexcept { store_be32(adrs + 24, chain); }
+inline void set_chain(std::uint8_t *adrs, std::uint32_t chain) noexcept { store_be32(adrs + kWord6At, chain); }
 inline void set_tree_height(std::uint8_t *adrs, std::uint32_t height) noexcept {
-  store_be32(adrs + 24, height);
+  store_be32(adrs + kWord6At, height);
 }
-inline void set_hash(std::uint8_t *adrs, std::uint32_t hash) noexcept { store_be32(adrs + 28, hash); }
-inline void set_tree_index(std::uint8_t *adrs, std::uint32_t index) noexcept { store_be32(adrs + 28, index); }
+inline void set_hash(std::uint8_t *adrs, std::uint32_t hash) noexcept { store_be32(adrs + kWord7At, hash); }
+inline void set_tree_index(std::uint8_t *adrs, std::uint32_t index) noexcept {
+  store_be32(adrs + kWord7At, index);
+}
 
 inline void clear_address(std::uint8_t *adrs) noexcept { std::memset(adrs, 0, kAddressBytes); }
 

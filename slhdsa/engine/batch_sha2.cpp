@@ -34,8 +34,6 @@ struct Sha2Engine {
 
 constexpr std::size_t kMaxWidth = kMaxChainLanes;
 constexpr std::size_t kAdrscBytes = kCompressedAddressBytes;
-constexpr std::size_t kWord6At = 14;  // ADRSc bytes of address word 6
-constexpr std::size_t kWord7At = 18;  // ADRSc bytes of address word 7
 
 // The padded single block ADRSc || input || 0x80 || zeros || bit length of a message that follows
 // one prefix block, for SHA-256 (64-byte blocks, 8-byte length) or SHA-512 (128, 16).
@@ -47,54 +45,47 @@ void pad_block(std::uint8_t *block, std::size_t used) {
   for (int i = 0; i < 8; ++i) block[kBlock - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-template <class Word, std::size_t kBlock>
-struct Lanes;
-
-template <>
-struct Lanes<std::uint32_t, kSha256BlockBytes> {
-  static std::size_t width(const Sha2Engine &e) { return e.width256; }
-  static void many(const Sha2Engine &e, const std::uint32_t *iv, const std::uint8_t *const *b,
-                   std::uint32_t (*out)[8], std::size_t count) {
-    e.many256(iv, b, out, count);
+// SHA-256 (32-bit words) or SHA-512 (64-bit words) of an engine: its width, its compressions and
+// the prefix state of the context.
+template <class Word>
+struct Lanes {
+  static constexpr bool kSha256 = sizeof(Word) == 4;
+  static constexpr std::size_t kBlock = kSha256 ? kSha256BlockBytes : kSha512BlockBytes;
+  static std::size_t width(const Sha2Engine &e) { return kSha256 ? e.width256 : e.width512; }
+  static void many(const Sha2Engine &e, const Word *iv, const std::uint8_t *const *b, Word (*out)[8],
+                   std::size_t count) {
+    if constexpr (kSha256)
+      e.many256(iv, b, out, count);
+    else
+      e.many512(iv, b, out, count);
   }
-  static void iv(const slh_var *var, std::uint32_t *words) {
-    sha256_state_from_bytes(words, var->sha256_prefix.state);
+  static void iv(const slh_var *var, Word *words) {
+    if constexpr (kSha256)
+      sha256_state_from_bytes(words, var->sha256_prefix.state);
+    else
+      sha512_state_from_bytes(words, var->sha512_prefix.state);
   }
-  static void value(std::uint8_t *out, const std::uint32_t *words, std::size_t n) {
-    sha256_state_to_bytes(out, words, n);
-  }
-};
-
-template <>
-struct Lanes<std::uint64_t, kSha512BlockBytes> {
-  static std::size_t width(const Sha2Engine &e) { return e.width512; }
-  static void many(const Sha2Engine &e, const std::uint64_t *iv, const std::uint8_t *const *b,
-                   std::uint64_t (*out)[8], std::size_t count) {
-    e.many512(iv, b, out, count);
-  }
-  static void iv(const slh_var *var, std::uint64_t *words) {
-    sha512_state_from_bytes(words, var->sha512_prefix.state);
-  }
-  static void value(std::uint8_t *out, const std::uint64_t *words, std::size_t n) {
-    sha512_state_to_bytes(out, words, n);
+  static void value(std::uint8_t *out, const Word *words, std::size_t n) {
+    if constexpr (kSha256)
+      sha256_state_to_bytes(out, words, n);
+    else
+      sha512_state_to_bytes(out, words, n);
   }
 };
-
-enum class Tweak { kF, kH, kPrf };
 
 // Jobs in groups of the engine's width: blocks built from every input of the group first, then
 // compressed, then the outputs written (so an output may overlap inputs of its own or earlier
 // jobs). The blocks and states are wiped when an input may be secret (F and PRF).
-template <class Word, std::size_t kBlock, Tweak kKind>
+template <class Word, Tweak kKind>
 void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::size_t count) {
-  using L = Lanes<Word, kBlock>;
+  using L = Lanes<Word>;
+  constexpr std::size_t kBlock = L::kBlock;
   const std::size_t n = var->prm->n;
   const std::size_t width = L::width(e);
   Word iv[8];
   L::iv(var, iv);
   std::uint8_t adrsc[kAdrscBytes];
   compress_address(adrsc, var->adrs);
-  const std::size_t in_len = kKind == Tweak::kH ? 2 * n : n;
   alignas(32) std::uint8_t blocks[kMaxWidth][kBlock];
   Word states[kMaxWidth][8];
   const std::uint8_t *ptrs[kMaxWidth];
@@ -105,15 +96,9 @@ void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::si
       const HashJob &job = jobs[first + i];
       std::uint8_t *b = blocks[i];
       std::memcpy(b, adrsc, kAdrscBytes);
-      store_be32(b + kWord6At, job.word6);
-      store_be32(b + kWord7At, job.word7);
-      if constexpr (kKind == Tweak::kPrf) {
-        std::memcpy(b + kAdrscBytes, var->sk_seed, n);
-      } else {
-        std::memcpy(b + kAdrscBytes, job.in, n);
-        if constexpr (kKind == Tweak::kH) std::memcpy(b + kAdrscBytes + n, job.in2, n);
-      }
-      pad_block<kBlock>(b, kAdrscBytes + in_len);
+      const std::size_t data_len =
+          put_job<kKind>(var, job, b + kCompressedWord6At, b + kCompressedWord7At, b + kAdrscBytes);
+      pad_block<kBlock>(b, kAdrscBytes + data_len);
     }
     L::many(e, iv, ptrs, states, group);
     for (std::size_t i = 0; i < group; ++i) L::value(jobs[first + i].out, states[i], n);
@@ -126,54 +111,42 @@ void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::si
 
 template <const Sha2Engine &E>
 void sha2_f(slh_var *var, const HashJob *jobs, std::size_t count) {
-  tweak_batch<std::uint32_t, kSha256BlockBytes, Tweak::kF>(E, var, jobs, count);
+  tweak_batch<std::uint32_t, Tweak::kF>(E, var, jobs, count);
 }
 
 template <const Sha2Engine &E>
 void sha2_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
-  tweak_batch<std::uint32_t, kSha256BlockBytes, Tweak::kPrf>(E, var, jobs, count);
+  tweak_batch<std::uint32_t, Tweak::kPrf>(E, var, jobs, count);
 }
 
 // H is SHA-256 for n = 16 and SHA-512 for categories 3 and 5.
 template <const Sha2Engine &E>
 void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
   if (var->prm->n == 16)
-    tweak_batch<std::uint32_t, kSha256BlockBytes, Tweak::kH>(E, var, jobs, count);
+    tweak_batch<std::uint32_t, Tweak::kH>(E, var, jobs, count);
   else
-    tweak_batch<std::uint64_t, kSha512BlockBytes, Tweak::kH>(E, var, jobs, count);
+    tweak_batch<std::uint64_t, Tweak::kH>(E, var, jobs, count);
 }
 
 // The lanes of the WOTS+ chains: a block per lane (ADRSc with type WOTS_HASH and the caller's
-// key pair, the value, the padding) and the chaining value after its last compression.
+// key pair, the value, the padding), and the chaining values of a step where the engine has no
+// in-place chain steps.
 template <const Sha2Engine &E>
-struct Sha2ChainLanes {
-  std::size_t n;
+struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
   std::uint32_t iv[8];
-  std::uint8_t tmpl[kSha256BlockBytes];
-  alignas(32) std::uint8_t blocks[kMaxChainLanes][kSha256BlockBytes];
   std::uint32_t states[kMaxChainLanes][8];
   std::uint8_t *ptrs[kMaxChainLanes];
 
-  explicit Sha2ChainLanes(const slh_var *var) : n(var->prm->n) {
+  explicit Sha2ChainLanes(const slh_var *var) : ChainInputs(var->prm->n, kCompressedWord6At, kCompressedWord7At, kAdrscBytes) {
     sha256_state_from_bytes(iv, var->sha256_prefix.state);
     compress_address(tmpl, var->adrs);
     pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
-    for (std::size_t i = 0; i < kMaxChainLanes; ++i) ptrs[i] = blocks[i];
+    for (std::size_t i = 0; i < kMaxChainLanes; ++i) ptrs[i] = inputs[i];
   }
-  ~Sha2ChainLanes() {
-    vesk::quick_wipe(blocks, sizeof blocks);
-    vesk::quick_wipe(states, sizeof states);
-  }
+  ~Sha2ChainLanes() { vesk::quick_wipe(states, sizeof states); }
   Sha2ChainLanes(const Sha2ChainLanes &) = delete;
   Sha2ChainLanes &operator=(const Sha2ChainLanes &) = delete;
 
-  void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
-    std::uint8_t *b = blocks[lane];
-    std::memcpy(b, tmpl, kSha256BlockBytes);
-    store_be32(b + kWord6At, chain);
-    store_be32(b + kWord7At, hash);
-    std::memcpy(b + kAdrscBytes, value, n);
-  }
   void run(std::size_t count, std::uint32_t steps) {
     if constexpr (E.chain_steps256 != nullptr) {
       E.chain_steps256(iv, ptrs, count, n, steps);
@@ -181,14 +154,12 @@ struct Sha2ChainLanes {
       for (std::uint32_t step = 0; step < steps; ++step) {
         E.many256(iv, ptrs, states, count);
         for (std::size_t i = 0; i < count; ++i) {
-          sha256_state_to_bytes(blocks[i] + kAdrscBytes, states[i], n);
-          store_be32(blocks[i] + kWord7At, load_be32(blocks[i] + kWord7At) + 1);
+          sha256_state_to_bytes(inputs[i] + value_at, states[i], n);
+          next_hash(i);
         }
       }
     }
   }
-  void result(std::size_t lane, std::uint8_t *out) const { std::memcpy(out, blocks[lane] + kAdrscBytes, n); }
-  void move(std::size_t to, std::size_t from) { std::memcpy(blocks[to], blocks[from], kSha256BlockBytes); }
 };
 
 template <const Sha2Engine &E>
@@ -253,7 +224,7 @@ constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams, sha256_many_shani,  sha256_
                                    sha256_chain_steps_shani, kAvx2Sha512Lanes, sha512_many_avx2};
 constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable,
                               nullptr,          kAvx2Sha512Lanes, sha512_many_avx2};
-static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kWord7At, "the chain block of the SHA-NI steps");
+static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kCompressedWord7At, "the chain block of the SHA-NI steps");
 
 template <const Sha2Engine &E>
 constexpr BatchOps make_sha2_ops(const char *path) {

@@ -1,6 +1,7 @@
-// The lane pool of the batched WOTS+ chains, shared by the SHA2 and SHAKE tables: each lane
-// follows one chain, all busy lanes take a step together, and a lane whose chain has ended takes
-// the next chain, so chains of different lengths keep the lanes busy until the last ones.
+// What the SHA2 and SHAKE tables share: the input of a tweakable-hash job, and the lane pool of
+// the batched WOTS+ chains, where each lane follows one chain, all busy lanes take steps
+// together, and a lane whose chain has ended takes the next chain, so chains of different
+// lengths keep the lanes busy until the last ones.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/params.h"
@@ -15,6 +17,26 @@
 namespace slhdsa {
 
 inline constexpr std::size_t kMaxChainLanes = 8;
+
+enum class Tweak { kF, kH, kPrf };
+
+// The job's part of a hash input, into a copy of the context's address (its words 6 and 7 at
+// word6 and word7) and the bytes after it (data): the n-byte input (F), both nodes (H) or
+// SK.seed (PRF). Returns the number of data bytes.
+template <Tweak kKind>
+std::size_t put_job(const slh_var *var, const HashJob &job, std::uint8_t *word6, std::uint8_t *word7,
+                    std::uint8_t *data) {
+  const std::size_t n = var->prm->n;
+  store_be32(word6, job.word6);
+  store_be32(word7, job.word7);
+  if constexpr (kKind == Tweak::kPrf) {
+    std::memcpy(data, var->sk_seed, n);
+  } else {
+    std::memcpy(data, job.in, n);
+    if constexpr (kKind == Tweak::kH) std::memcpy(data + n, job.in2, n);
+  }
+  return kKind == Tweak::kH ? 2 * n : n;
+}
 
 // The secret values of the len chains into out + j*n: PRF jobs with type WOTS_PRF, chain address
 // j and hash address 0, in groups of `group` jobs.
@@ -34,8 +56,39 @@ void chain_secret_values(slh_var *var, std::uint8_t *out, std::size_t group, Prf
   }
 }
 
+// The hash inputs of the chain lanes, one per lane, each built from a template that holds
+// everything but the chain address, the hash address and the value (at chain_at, hash_at and
+// value_at). The inputs carry secret chain values and are wiped.
+template <std::size_t kBytes>
+struct ChainInputs {
+  std::size_t n, chain_at, hash_at, value_at;
+  alignas(32) std::uint8_t tmpl[kBytes] = {};
+  alignas(32) std::uint8_t inputs[kMaxChainLanes][kBytes];
+
+  ChainInputs(std::size_t value_bytes, std::size_t chain_offset, std::size_t hash_offset, std::size_t value_offset)
+      : n(value_bytes), chain_at(chain_offset), hash_at(hash_offset), value_at(value_offset) {}
+  ~ChainInputs() { vesk::quick_wipe(inputs, sizeof inputs); }
+  ChainInputs(const ChainInputs &) = delete;
+  ChainInputs &operator=(const ChainInputs &) = delete;
+
+  void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
+    std::uint8_t *p = inputs[lane];
+    std::memcpy(p, tmpl, kBytes);
+    store_be32(p + chain_at, chain);
+    store_be32(p + hash_at, hash);
+    std::memcpy(p + value_at, value, n);
+  }
+  // The next step of the lane: the hash address one further (the caller has put the value in).
+  void next_hash(std::size_t lane) {
+    std::uint8_t *p = inputs[lane] + hash_at;
+    store_be32(p, load_be32(p) + 1);
+  }
+  void result(std::size_t lane, std::uint8_t *out) const { std::memcpy(out, inputs[lane] + value_at, n); }
+  void move(std::size_t to, std::size_t from) { std::memcpy(inputs[to], inputs[from], kBytes); }
+};
+
 // Runs the len chains of the current key pair (see BatchOps::wots_chains for in, start and
-// steps) on at most `width` lanes. The lanes object holds each lane's hash input and provides
+// steps) on at most `width` lanes. The lanes object (ChainInputs and a way to hash them) provides
 //   load(lane, chain, hash, value)  a new chain: its chain and hash address and its start value
 //   run(count, steps)               `steps` chain steps of each of lanes 0 .. count - 1: each
 //                                   hashes the lane's input, whose value becomes the result and

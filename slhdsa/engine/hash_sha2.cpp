@@ -4,9 +4,10 @@
 // the length, with only the value and the hash address rewritten between steps.
 #include <cstring>
 
+#include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
-#include "common/secure.h"
+#include "slhdsa/engine/slots.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ constexpr std::size_t kSha512Digest = 64;
 
 // Message bytes of the chain block: ADRSc, then the value (n bytes).
 constexpr std::size_t kChainValueOffset = kCompressedAddressBytes;
-// The hash address is the last four bytes of ADRSc.
-constexpr std::size_t kChainHashAddressOffset = kCompressedAddressBytes - 4;
+constexpr std::size_t kChainHashAddressOffset = slhdsa::kCompressedWord7At;
 static_assert(kCompressedAddressBytes + slhdsa::kMaxN + 9 <= kSha256Block,
               "ADRSc, the value and the padding fit one SHA-256 block");
 
@@ -52,17 +52,12 @@ struct Sha512 {
   static void fork(Ctx *dst, const Ctx &src) { sha2_512_copy(dst, &src); }
 };
 
-// M' of pure signing is 0x00 || ctx_len || ctx || msg; with ctx_len = 256 the caller has framed
-// the message already and msg is M'.
+// M' into a hash context (see slhdsa::absorb_message).
 template <class Hash>
 void absorb_message(typename Hash::Ctx *c, const std::uint8_t *msg, std::size_t msg_len,
                     const std::uint8_t *ctx, std::size_t ctx_len) {
-  if (ctx_len != 256) {
-    const std::uint8_t header[2] = {0x00, static_cast<std::uint8_t>(ctx_len)};
-    Hash::update(c, header, sizeof header);
-    Hash::update(c, ctx, ctx_len);
-  }
-  Hash::update(c, msg, msg_len);
+  slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { Hash::update(c, in, len); }, msg,
+                         msg_len, ctx, ctx_len);
 }
 
 // Trunc_n(SHA-x(PK.seed || toByte(0, b - n) || ADRSc || in1 || in2)), from the prefix state.
@@ -143,17 +138,7 @@ extern "C" {
 
 void sha2_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm) {
   const std::size_t n = prm->n;
-  var->prm = prm;
-  if (sk != nullptr) {
-    std::memcpy(var->sk_seed, sk, n);
-    std::memcpy(var->sk_prf, sk + n, n);
-    std::memcpy(var->pk_seed, sk + 2 * n, n);
-    std::memcpy(var->pk_root, sk + 3 * n, n);
-  } else if (pk != nullptr) {
-    std::memcpy(var->pk_seed, pk, n);
-    std::memcpy(var->pk_root, pk + n, n);
-  }
-  var->adrs = var->adrs_buf;
+  slhdsa::load_keys(var, pk, sk, prm);
   // PK.seed followed by zeros up to the block size: one compression, done once per operation.
   std::uint8_t block[kSha512Block] = {};
   std::memcpy(block, var->pk_seed, n);
@@ -244,27 +229,12 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   std::memcpy(out, work.state, n);
 }
 
-// The WOTS+ secret value of the current key pair and chain (PRF with a WOTS_PRF address), then
-// steps chain steps from hash address 0.
 void sha2_256_wots_chain(slh_var *var, uint8_t *out, uint32_t steps) {
-  slhdsa::set_type(var->adrs, slhdsa::kWotsPrf);
-  slhdsa::set_hash(var->adrs, 0);
-  sha2_256_prf(var, out);
-  slhdsa::set_type(var->adrs, slhdsa::kWotsHash);
-  slhdsa::set_hash(var->adrs, 0);
-  sha2_256_chain(var, out, out, 0, steps);
+  slhdsa::wots_chain_slot<sha2_256_prf, sha2_256_chain>(var, out, steps);
 }
 
-// The FORS secret value of the current tree index (PRF with a FORS_PRF address); mode 1 also
-// hashes it to its leaf with F.
 void sha2_256_fors_hash(slh_var *var, uint8_t *out, uint32_t mode) {
-  slhdsa::set_type(var->adrs, slhdsa::kForsPrf);
-  slhdsa::set_tree_height(var->adrs, 0);
-  sha2_256_prf(var, out);
-  if (mode == 1) {
-    slhdsa::set_type(var->adrs, slhdsa::kForsTree);
-    sha2_256_f(var, out, out);
-  }
+  slhdsa::fors_hash_slot<sha2_256_prf, sha2_256_f>(var, out, mode);
 }
 
 }  // extern "C"

@@ -182,44 +182,22 @@ VESK_SHANI_FN void sha256_blocks_shani(std::uint32_t *state, const std::uint8_t 
   store_state_shani(state, abef[0], cdgh[0]);
 }
 
+// The interleaved forms by stream count (entry s - 1 runs s streams).
+constexpr void (*kManyShani[kShaNiMaxStreams])(const std::uint32_t *, const std::uint8_t *const *,
+                                               std::uint32_t (*)[8]) = {many_shani<1>, many_shani<2>,
+                                                                        many_shani<3>, many_shani<4>};
+constexpr void (*kChainStepsShani[kShaNiMaxStreams])(const std::uint32_t *, std::uint8_t *const *, std::size_t,
+                                                     std::uint32_t) = {
+    chain_steps_shani<1>, chain_steps_shani<2>, chain_steps_shani<3>, chain_steps_shani<4>};
+
 VESK_SHANI_FN void sha256_many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks,
                                      std::uint32_t (*out)[8], std::size_t count) noexcept {
-  switch (count) {
-    case 1:
-      many_shani<1>(iv, blocks, out);
-      break;
-    case 2:
-      many_shani<2>(iv, blocks, out);
-      break;
-    case 3:
-      many_shani<3>(iv, blocks, out);
-      break;
-    case 4:
-      many_shani<4>(iv, blocks, out);
-      break;
-    default:
-      break;
-  }
+  if (count - 1 < kShaNiMaxStreams) kManyShani[count - 1](iv, blocks, out);
 }
 
 VESK_SHANI_FN void sha256_chain_steps_shani(const std::uint32_t *iv, std::uint8_t *const *blocks,
                                             std::size_t count, std::size_t n, std::uint32_t steps) noexcept {
-  switch (count) {
-    case 1:
-      chain_steps_shani<1>(iv, blocks, n, steps);
-      break;
-    case 2:
-      chain_steps_shani<2>(iv, blocks, n, steps);
-      break;
-    case 3:
-      chain_steps_shani<3>(iv, blocks, n, steps);
-      break;
-    case 4:
-      chain_steps_shani<4>(iv, blocks, n, steps);
-      break;
-    default:
-      break;
-  }
+  if (count - 1 < kShaNiMaxStreams) kChainStepsShani[count - 1](iv, blocks, n, steps);
 }
 
 }  // namespace slhdsa
