@@ -104,8 +104,10 @@ void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::si
     for (std::size_t i = 0; i < group; ++i) L::value(jobs[first + i].out, states[i], n);
   }
   if constexpr (kKind != Tweak::kH) {
-    vesk::quick_wipe(blocks, sizeof blocks);
-    vesk::quick_wipe(states, sizeof states);
+    // Only the first min(count, width) lanes were written.
+    const std::size_t used = std::min(width, count);
+    vesk::quick_wipe(blocks, used * sizeof blocks[0]);
+    vesk::quick_wipe(states, used * sizeof states[0]);
   }
 }
 

@@ -29,11 +29,17 @@ VESK_SHANI_INLINE void load_state_shani(const std::uint32_t *state, __m128i &abe
   cdgh = _mm_blend_epi16(hgfe, cdab, 0xF0);
 }
 
-VESK_SHANI_INLINE void store_state_shani(std::uint32_t *state, __m128i abef, __m128i cdgh) {
+// ABEF / CDGH back to a b c d and e f g h.
+VESK_SHANI_INLINE void state_words_shani(__m128i abef, __m128i cdgh, __m128i &abcd, __m128i &efgh) {
   const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
   const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
-  const __m128i abcd = _mm_blend_epi16(feba, dchg, 0xF0);
-  const __m128i efgh = _mm_alignr_epi8(dchg, feba, 8);
+  abcd = _mm_blend_epi16(feba, dchg, 0xF0);
+  efgh = _mm_alignr_epi8(dchg, feba, 8);
+}
+
+VESK_SHANI_INLINE void store_state_shani(std::uint32_t *state, __m128i abef, __m128i cdgh) {
+  __m128i abcd, efgh;
+  state_words_shani(abef, cdgh, abcd, efgh);
   _mm_storeu_si128(reinterpret_cast<__m128i *>(state), abcd);
   _mm_storeu_si128(reinterpret_cast<__m128i *>(state + 4), efgh);
 }
@@ -153,11 +159,10 @@ VESK_SHANI_FN void chain_steps_shani(const std::uint32_t *iv, std::uint8_t *cons
     compress_words_shani<kStreams>(abef, cdgh, w);
 #pragma GCC unroll 4
     for (std::size_t s = 0; s < kStreams; ++s) {
-      alignas(16) std::uint32_t digest[8];
-      store_state_shani(digest, abef[s], cdgh[s]);
-      v0[s] = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(digest)), byte_swap);
-      const __m128i hi = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(digest + 4)), byte_swap);
-      v1[s] = _mm_blendv_epi8(v1[s], hi, value_mask);
+      __m128i abcd, efgh;
+      state_words_shani(abef[s], cdgh[s], abcd, efgh);
+      v0[s] = _mm_shuffle_epi8(abcd, byte_swap);
+      v1[s] = _mm_blendv_epi8(v1[s], _mm_shuffle_epi8(efgh, byte_swap), value_mask);
     }
   }
   for (std::size_t s = 0; s < kStreams; ++s) {
