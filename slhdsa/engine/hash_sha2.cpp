@@ -26,31 +26,26 @@ static_assert(kCompressedAddressBytes + slhdsa::kMaxN + 9 <= kSha256Block,
               "ADRSc, the value and the padding fit one SHA-256 block");
 
 // SHA-256 and SHA-512 through one interface, so that each construction is written once.
-struct Sha256 {
-  using Ctx = sha2_256_ctx;
-  static constexpr std::size_t kBlock = kSha256Block;
-  static constexpr std::size_t kDigest = kSha256Digest;
-  static void init(Ctx *c) { sha2_256_init(c); }
+template <class C, void (*kInit)(C *), void (*kUpdate)(C *, const void *, std::uint64_t),
+          void (*kFinal)(C *, void *, std::uint64_t), void (*kCopy)(C *, const C *), C slh_var::*kPrefix,
+          std::size_t kBlockBytes, std::size_t kDigestBytes>
+struct Sha2Hash {
+  using Ctx = C;
+  static constexpr std::size_t kBlock = kBlockBytes;
+  static constexpr std::size_t kDigest = kDigestBytes;
+  static void init(Ctx *c) { kInit(c); }
   static void update(Ctx *c, const std::uint8_t *in, std::size_t len) {
-    if (len != 0) sha2_256_update(c, in, len);
+    if (len != 0) kUpdate(c, in, len);
   }
-  static void final(Ctx *c, std::uint8_t *out, std::size_t len) { sha2_256_final_len(c, out, len); }
-  static const Ctx &prefix(const slh_var *var) { return var->sha256_prefix; }
-  static void fork(Ctx *dst, const Ctx &src) { sha2_256_copy(dst, &src); }
+  static void final(Ctx *c, std::uint8_t *out, std::size_t len) { kFinal(c, out, len); }
+  static const Ctx &prefix(const slh_var *var) { return var->*kPrefix; }
+  static void fork(Ctx *dst, const Ctx &src) { kCopy(dst, &src); }
 };
 
-struct Sha512 {
-  using Ctx = sha2_512_ctx;
-  static constexpr std::size_t kBlock = kSha512Block;
-  static constexpr std::size_t kDigest = kSha512Digest;
-  static void init(Ctx *c) { sha2_512_init(c); }
-  static void update(Ctx *c, const std::uint8_t *in, std::size_t len) {
-    if (len != 0) sha2_512_update(c, in, len);
-  }
-  static void final(Ctx *c, std::uint8_t *out, std::size_t len) { sha2_512_final_len(c, out, len); }
-  static const Ctx &prefix(const slh_var *var) { return var->sha512_prefix; }
-  static void fork(Ctx *dst, const Ctx &src) { sha2_512_copy(dst, &src); }
-};
+using Sha256 = Sha2Hash<sha2_256_ctx, sha2_256_init, sha2_256_update, sha2_256_final_len, sha2_256_copy,
+                        &slh_var::sha256_prefix, kSha256Block, kSha256Digest>;
+using Sha512 = Sha2Hash<sha2_512_ctx, sha2_512_init, sha2_512_update, sha2_512_final_len, sha2_512_copy,
+                        &slh_var::sha512_prefix, kSha512Block, kSha512Digest>;
 
 // M' into a hash context (see slhdsa::absorb_message).
 template <class Hash>
