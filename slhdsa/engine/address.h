@@ -62,7 +62,9 @@ inline void set_type_and_clear(std::uint8_t *adrs, AddressType type) noexcept {
 inline void set_key_pair(std::uint8_t *adrs, std::uint32_t key_pair) noexcept {
   store_be32(adrs + 20, key_pair);
 }
-inline void set_chain(std::uint8_t *adrs, std::uint32_t chain) noexcept { store_be32(adrs + kWord6At, chain); }
+inline void set_chain(std::uint8_t *adrs, std::uint32_t chain) noexcept {
+  store_be32(adrs + kWord6At, chain);
+}
 inline void set_tree_height(std::uint8_t *adrs, std::uint32_t height) noexcept {
   store_be32(adrs + kWord6At, height);
 }

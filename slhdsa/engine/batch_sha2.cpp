@@ -139,7 +139,8 @@ struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
   std::uint32_t states[kMaxChainLanes][8];
   std::uint8_t *ptrs[kMaxChainLanes];
 
-  explicit Sha2ChainLanes(const slh_var *var) : ChainInputs(var->prm->n, kCompressedWord6At, kCompressedWord7At, kAdrscBytes) {
+  explicit Sha2ChainLanes(const slh_var *var)
+      : ChainInputs(var->prm->n, kCompressedWord6At, kCompressedWord7At, kAdrscBytes) {
     sha256_state_from_bytes(iv, var->sha256_prefix.state);
     compress_address(tmpl, var->adrs);
     pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
@@ -220,13 +221,15 @@ void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_
   sha256_state_to_bytes(out, state, n);
 }
 
-constexpr Sha2Engine kShaNi = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani,
-                               sha256_chain_steps_shani, 4, sha512_many_portable};
-constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams, sha256_many_shani,  sha256_blocks_shani,
-                                   sha256_chain_steps_shani, kAvx2Sha512Lanes, sha512_many_avx2};
+constexpr Sha2Engine kShaNi = {
+    kShaNiMaxStreams,    sha256_many_shani, sha256_blocks_shani, sha256_chain_steps_shani, 4,
+    sha512_many_portable};
+constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams,         sha256_many_shani, sha256_blocks_shani,
+                                   sha256_chain_steps_shani, kAvx2Sha512Lanes,  sha512_many_avx2};
 constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable,
                               nullptr,          kAvx2Sha512Lanes, sha512_many_avx2};
-static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kCompressedWord7At, "the chain block of the SHA-NI steps");
+static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kCompressedWord7At,
+              "the chain block of the SHA-NI steps");
 
 template <const Sha2Engine &E>
 constexpr BatchOps make_sha2_ops(const char *path) {

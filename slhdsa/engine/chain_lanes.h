@@ -65,7 +65,8 @@ struct ChainInputs {
   alignas(32) std::uint8_t tmpl[kBytes] = {};
   alignas(32) std::uint8_t inputs[kMaxChainLanes][kBytes];
 
-  ChainInputs(std::size_t value_bytes, std::size_t chain_offset, std::size_t hash_offset, std::size_t value_offset)
+  ChainInputs(std::size_t value_bytes, std::size_t chain_offset, std::size_t hash_offset,
+              std::size_t value_offset)
       : n(value_bytes), chain_at(chain_offset), hash_at(hash_offset), value_at(value_offset) {}
   ~ChainInputs() { vesk::quick_wipe(inputs, sizeof inputs); }
   ChainInputs(const ChainInputs &) = delete;

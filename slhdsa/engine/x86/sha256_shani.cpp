@@ -191,8 +191,8 @@ VESK_SHANI_FN void sha256_blocks_shani(std::uint32_t *state, const std::uint8_t 
 constexpr void (*kManyShani[kShaNiMaxStreams])(const std::uint32_t *, const std::uint8_t *const *,
                                                std::uint32_t (*)[8]) = {many_shani<1>, many_shani<2>,
                                                                         many_shani<3>, many_shani<4>};
-constexpr void (*kChainStepsShani[kShaNiMaxStreams])(const std::uint32_t *, std::uint8_t *const *, std::size_t,
-                                                     std::uint32_t) = {
+constexpr void (*kChainStepsShani[kShaNiMaxStreams])(const std::uint32_t *, std::uint8_t *const *,
+                                                     std::size_t, std::uint32_t) = {
     chain_steps_shani<1>, chain_steps_shani<2>, chain_steps_shani<3>, chain_steps_shani<4>};
 
 VESK_SHANI_FN void sha256_many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks,
