@@ -34,10 +34,12 @@ inline std::uint32_t load_be32(const std::uint8_t *p) noexcept {
 }
 
 // Word offsets: 0 layer, 1..3 tree (96 bits), 4 type, 5 key pair, 6 chain / tree height,
-// 7 hash / tree index. The batched hashing rewrites words 6 and 7 in copies of the address, in
-// ADRS and in ADRSc (whose last twelve bytes are words 5 to 7).
+// 7 hash / tree index. The batched hashing rewrites the type and words 6 and 7 in copies of the
+// address, in ADRS and in ADRSc (byte 9 the type, the last twelve bytes words 5 to 7).
+inline constexpr std::size_t kTypeByteAt = 19;  // the low byte of word 4 (every type is below 256)
 inline constexpr std::size_t kWord6At = 24;
 inline constexpr std::size_t kWord7At = 28;
+inline constexpr std::size_t kCompressedTypeByteAt = 9;
 inline constexpr std::size_t kCompressedWord6At = kCompressedAddressBytes - 8;
 inline constexpr std::size_t kCompressedWord7At = kCompressedAddressBytes - 4;
 
@@ -79,7 +81,7 @@ inline void clear_address(std::uint8_t *adrs) noexcept { std::memset(adrs, 0, kA
 inline void compress_address(std::uint8_t *out, const std::uint8_t *adrs) noexcept {
   out[0] = adrs[3];
   std::memcpy(out + 1, adrs + 8, 8);
-  out[9] = adrs[19];
+  out[kCompressedTypeByteAt] = adrs[kTypeByteAt];
   std::memcpy(out + 10, adrs + 20, 12);
 }
 

@@ -140,7 +140,7 @@ struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
   std::uint8_t *ptrs[kMaxChainLanes];
 
   explicit Sha2ChainLanes(const slh_var *var)
-      : ChainInputs(var->prm->n, kCompressedWord6At, kCompressedWord7At, kAdrscBytes) {
+      : ChainInputs(var->prm->n, kCompressedTypeByteAt, kCompressedWord6At, kCompressedWord7At, kAdrscBytes) {
     sha256_state_from_bytes(iv, var->sha256_prefix.state);
     compress_address(tmpl, var->adrs);
     pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
@@ -168,14 +168,9 @@ struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
 template <const Sha2Engine &E>
 void sha2_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in, const std::uint32_t *start,
                       const std::uint32_t *steps) {
-  if (in == nullptr) {
-    chain_secret_values(var, out, E.width256,
-                        [var](const HashJob *jobs, std::size_t count) { sha2_prf<E>(var, jobs, count); });
-    in = out;
-  }
   set_type(var->adrs, kWotsHash);
   Sha2ChainLanes<E> lanes(var);
-  run_chain_lanes(lanes, E.width256, *var->prm, out, in, start, steps);
+  run_chain_lanes(lanes, E.width256, var, out, in, start, steps);
 }
 
 // T_l: SHA-256 of the prefix block, ADRSc and in_len bytes through the engine's single-stream

@@ -60,7 +60,8 @@ struct ShakeChainLanes : ChainInputs<kMaxInput> {
   vesk::fips202::Stream streams[kGroup];
 
   explicit ShakeChainLanes(const slh_var *var)
-      : ChainInputs(var->prm->n, var->prm->n + kWord6At, var->prm->n + kWord7At, var->prm->n + kAddressBytes),
+      : ChainInputs(var->prm->n, var->prm->n + kTypeByteAt, var->prm->n + kWord6At, var->prm->n + kWord7At,
+                    var->prm->n + kAddressBytes),
         in_len(value_at + n) {
     std::memcpy(tmpl, var->pk_seed, n);
     std::memcpy(tmpl + n, var->adrs, kAddressBytes);
@@ -84,14 +85,9 @@ struct ShakeChainLanes : ChainInputs<kMaxInput> {
 
 void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
                              const std::uint32_t *start, const std::uint32_t *steps) {
-  if (in == nullptr) {
-    chain_secret_values(var, out, kGroup,
-                        [var](const HashJob *jobs, std::size_t count) { shake_batch_prf(var, jobs, count); });
-    in = out;
-  }
   set_type(var->adrs, kWotsHash);
   ShakeChainLanes lanes(var);
-  run_chain_lanes(lanes, kGroup, *var->prm, out, in, start, steps);
+  run_chain_lanes(lanes, kGroup, var, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
