@@ -2,19 +2,16 @@
 // length and must match the OID on import.
 #include "common/der.h"
 #include "common/spki.h"
+#include "mlkem/engine/params.h"
 #include "vesk/kem.h"
 
 namespace {
 
 constexpr vesk::spki::Family kKemKeys = {{
-    {800, vesk::der::OID_ML_KEM_512},
-    {1184, vesk::der::OID_ML_KEM_768},
-    {1568, vesk::der::OID_ML_KEM_1024},
+    {mlkem::public_key_bytes<mlkem::MlKem512>(), vesk::der::kOidMlKem512},
+    {mlkem::public_key_bytes<mlkem::MlKem768>(), vesk::der::kOidMlKem768},
+    {mlkem::public_key_bytes<mlkem::MlKem1024>(), vesk::der::kOidMlKem1024},
 }};
-
-// FIPS 203 encapsulation keys are 384·k + 32 bytes for k = 2, 3, 4.
-static_assert(kKemKeys.kinds[0].key_len == 384 * 2 + 32 && kKemKeys.kinds[1].key_len == 384 * 3 + 32 &&
-              kKemKeys.kinds[2].key_len == 384 * 4 + 32);
 static_assert(vesk::spki::der_size(1184) == 1206);
 static_assert(vesk::spki::kInvalidArgument == VESK_KEM_ERROR_INVALID_ARGUMENT &&
               vesk::spki::kNullPointer == VESK_KEM_ERROR_NULL_POINTER &&

@@ -15,6 +15,7 @@
 #include "common/secure.h"
 #include "common/spki.h"
 #include "fips202/shake.h"
+#include "mlkem/engine/params.h"
 #include "vesk/kem.h"
 
 namespace {
@@ -36,11 +37,18 @@ struct Set {
   constexpr std::size_t hash_offset() const { return 768 * k + 32; }
 };
 constexpr Set kSets[3] = {
-    {1, 2, der::OID_ML_KEM_512}, {3, 3, der::OID_ML_KEM_768}, {5, 4, der::OID_ML_KEM_1024}};
-static_assert(kSets[0].dk_size() == 1632 && kSets[1].dk_size() == 2400 && kSets[2].dk_size() == 3168);
-static_assert(kSets[0].ek_size() == 800 && kSets[1].ek_size() == 1184 && kSets[2].ek_size() == 1568);
-constexpr std::size_t kMaxEk = 1568;
-constexpr std::size_t kMaxDk = 3168;
+    {1, 2, der::kOidMlKem512}, {3, 3, der::kOidMlKem768}, {5, 4, der::kOidMlKem1024}};
+// Each row agrees with the engine's parameter set: level, rank, sizes and key offsets.
+template <class P>
+constexpr bool matches(const Set &set) {
+  return set.level == P::level && set.k == static_cast<std::size_t>(P::k) &&
+         set.ek_size() == mlkem::public_key_bytes<P>() && set.dk_size() == mlkem::secret_key_bytes<P>() &&
+         set.ek_offset() == mlkem::sk_offset_pk<P>() && set.hash_offset() == mlkem::sk_offset_hpk<P>();
+}
+static_assert(matches<mlkem::MlKem512>(kSets[0]) && matches<mlkem::MlKem768>(kSets[1]) &&
+              matches<mlkem::MlKem1024>(kSets[2]));
+constexpr std::size_t kMaxEk = mlkem::public_key_bytes<mlkem::MlKem1024>();
+constexpr std::size_t kMaxDk = mlkem::secret_key_bytes<mlkem::MlKem1024>();
 
 const Set *set_for_level(std::int32_t level) noexcept {
   for (const Set &set : kSets)
@@ -314,7 +322,7 @@ int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], c
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   build_der(*set, VESK_KEM_KEY_FORMAT_SEED, seed, nullptr, *der_bytes);
   return vesk::spki::armour(*der_bytes, der_size(*set, VESK_KEM_KEY_FORMAT_SEED),
-                            vesk::pem::PEM_HEADER_PRIVATE, vesk::pem::PEM_FOOTER_PRIVATE, out, out_len);
+                            vesk::pem::kHeaderPrivate, vesk::pem::kFooterPrivate, out, out_len);
 }
 
 int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,
@@ -358,8 +366,8 @@ int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t format, const 
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   const std::int32_t built = export_der_ex(*set, format, seed, dk, *der_bytes);
   if (built != VESK_KEM_SUCCESS) return built;
-  return vesk::spki::armour(*der_bytes, der_size(*set, format), vesk::pem::PEM_HEADER_PRIVATE,
-                            vesk::pem::PEM_FOOTER_PRIVATE, out, out_len);
+  return vesk::spki::armour(*der_bytes, der_size(*set, format), vesk::pem::kHeaderPrivate,
+                            vesk::pem::kFooterPrivate, out, out_len);
 }
 
 int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level, uint8_t *dk,

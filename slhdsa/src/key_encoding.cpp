@@ -13,6 +13,7 @@
 #include "common/der.h"
 #include "common/pem.h"
 #include "common/secure.h"
+#include "slhdsa/src/sets.h"
 #include "vesk/slhdsa.h"
 
 namespace {
@@ -20,24 +21,17 @@ namespace {
 namespace der = vesk::der;
 namespace pem = vesk::pem;
 
-// Key sizes of the twelve sets (FIPS 205, Table 2): public key 2n, private key 4n, for
-// n = 16, 24, 32; set ids 1..6 are the SHA2 sets and 7..12 the SHAKE sets, each in the order
-// 128s, 128f, 192s, 192f, 256s, 256f.
-constexpr std::size_t kSetCount = 12;
-constexpr std::size_t security_n(int32_t set_id) noexcept { return 16 + 8 * (((set_id - 1) % 6) / 2); }
-constexpr bool valid_set(int32_t set_id) noexcept {
-  return set_id >= 1 && set_id <= static_cast<int32_t>(kSetCount);
+// Key sizes of a set id from the family's table of sets (slhdsa/src/sets.cpp, checked there
+// against the FIPS 205 shapes); 0 outside 1 ... 12.
+std::size_t public_key_bytes(int32_t set_id) noexcept {
+  const auto *row = vesk::slhdsa_sets::row_of(set_id);
+  return row != nullptr ? row->public_key_bytes : 0;
 }
-constexpr std::size_t public_key_bytes(int32_t set_id) noexcept {
-  return valid_set(set_id) ? 2 * security_n(set_id) : 0;
+std::size_t secret_key_bytes(int32_t set_id) noexcept {
+  const auto *row = vesk::slhdsa_sets::row_of(set_id);
+  return row != nullptr ? row->secret_key_bytes : 0;
 }
-constexpr std::size_t secret_key_bytes(int32_t set_id) noexcept {
-  return valid_set(set_id) ? 4 * security_n(set_id) : 0;
-}
-static_assert(public_key_bytes(1) == 32 && public_key_bytes(4) == 48 && public_key_bytes(6) == 64 &&
-              public_key_bytes(8) == 32 && public_key_bytes(9) == 48 && public_key_bytes(12) == 64);
-static_assert(secret_key_bytes(2) == 64 && secret_key_bytes(3) == 96 && secret_key_bytes(11) == 128 &&
-              secret_key_bytes(0) == 0 && secret_key_bytes(13) == 0);
+bool valid_set(int32_t set_id) noexcept { return vesk::slhdsa_sets::row_of(set_id) != nullptr; }
 
 // The last OID byte is the set id plus 19 (2.16.840.1.101.3.4.3.20 to .31).
 constexpr uint8_t kOidSuffixOffset = 19;
@@ -53,11 +47,16 @@ static_assert(get_param_set_from_oid_suffix(20) == 1 && get_param_set_from_oid_s
               get_param_set_from_oid_suffix(19) == 0 && get_param_set_from_oid_suffix(32) == 0);
 
 // The length-only labels: the SHA2 "s" set of the key's security level (sets 1, 3, 5).
+constexpr int32_t kSha2SmallSets[3] = {1, 3, 5};
 int32_t sha2_small_set_for_public_key(uint64_t n) noexcept {
-  return n == 32 ? 1 : n == 48 ? 3 : n == 64 ? 5 : 0;
+  for (int32_t set_id : kSha2SmallSets)
+    if (public_key_bytes(set_id) == n) return set_id;
+  return 0;
 }
 int32_t sha2_small_set_for_secret_key(uint64_t n) noexcept {
-  return n == 64 ? 1 : n == 96 ? 3 : n == 128 ? 5 : 0;
+  for (int32_t set_id : kSha2SmallSets)
+    if (secret_key_bytes(set_id) == n) return set_id;
+  return 0;
 }
 
 // Total DER sizes by the DER length rules; 0 when a length would not fit the encoder's three
@@ -81,15 +80,15 @@ uint8_t *write_algorithm(uint8_t *p, uint8_t suffix) noexcept {
   *p++ = 2 + der::kOidLength;
   *p++ = der::kTagOid;
   *p++ = der::kOidLength;
-  std::memcpy(p, der::OID_BASE, sizeof der::OID_BASE);
-  p += sizeof der::OID_BASE;
+  std::memcpy(p, der::kOidBase, sizeof der::kOidBase);
+  p += sizeof der::kOidBase;
   *p++ = suffix;
   return p;
 }
 
-// The set an AlgorithmIdentifier's OID names (OID_BASE and a suffix byte), 0 when none.
+// The set an AlgorithmIdentifier's OID names (kOidBase and a suffix byte), 0 when none.
 int32_t set_of_oid(const der::Span &oid) noexcept {
-  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::OID_BASE, sizeof der::OID_BASE) != 0)
+  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::kOidBase, sizeof der::kOidBase) != 0)
     return 0;
   return get_param_set_from_oid_suffix(oid.data[der::kOidLength - 1]);
 }
@@ -179,7 +178,7 @@ int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint
   int32_t status = export_public_der(key, key_len, der_bytes, &der_len, set_id);
   if (status == VESK_SLHDSA_SUCCESS)
     status =
-        armour_by_hand(der_bytes, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, text, text_len);
+        armour_by_hand(der_bytes, der_len, pem::kHeaderPublic, pem::kFooterPublic, text, text_len);
   std::free(der_bytes);
   return status;
 }
@@ -262,7 +261,7 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
   int32_t status = export_secret_der(key, key_len, der_bytes, &der_len, set_id);
   if (status == VESK_SLHDSA_SUCCESS)
     status =
-        armour_by_hand(der_bytes, der_len, pem::PEM_HEADER_PRIVATE, pem::PEM_FOOTER_PRIVATE, text, text_len);
+        armour_by_hand(der_bytes, der_len, pem::kHeaderPrivate, pem::kFooterPrivate, text, text_len);
   OPENSSL_cleanse(der_bytes, size);
   std::free(der_bytes);
   return status;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mldsa/engine/params.h"
 #include "mldsa/src/args.h"
 #include "mldsa/src/dispatch.h"
 #include "mldsa/src/set_operations.h"
@@ -21,10 +22,15 @@ struct SetRecord {
   std::uint64_t signature_bytes;
 };
 
+// A set's record with its sizes from the engine's parameter set.
+template <class P>
+constexpr SetRecord set_record(const char *name, const char *alias, std::uint8_t level, std::uint16_t bits) {
+  return {name, alias, level, bits, P::PUBLICKEYBYTES, P::SECRETKEYBYTES, P::SIGBYTES};
+}
 constexpr SetRecord kSets[3] = {
-    {"ML-DSA-44", "MLDSA44", 2, 128, 1312, 2560, 2420},
-    {"ML-DSA-65", "MLDSA65", 3, 192, 1952, 4032, 3309},
-    {"ML-DSA-87", "MLDSA87", 5, 256, 2592, 4896, 4627},
+    set_record<mldsa::MlDsa44>("ML-DSA-44", "MLDSA44", 2, 128),
+    set_record<mldsa::MlDsa65>("ML-DSA-65", "MLDSA65", 3, 192),
+    set_record<mldsa::MlDsa87>("ML-DSA-87", "MLDSA87", 5, 256),
 };
 
 // Set index of a canonical name, or -1 (null, alias or anything else).
