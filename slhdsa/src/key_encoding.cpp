@@ -167,20 +167,30 @@ int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const cha
   return VESK_SLHDSA_SUCCESS;
 }
 
+// The PEM text of the DER that export_der writes into a heap buffer of size bytes; the buffer is
+// wiped before it is released.
+template <class ExportDer>
+int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_line, const char *end_line,
+                   char *text, uint64_t *text_len) noexcept {
+  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
+  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
+  uint64_t der_len = size;
+  int32_t status = export_der(der_bytes, &der_len);
+  if (status == VESK_SLHDSA_SUCCESS)
+    status = armour_by_hand(der_bytes, der_len, begin_line, end_line, text, text_len);
+  OPENSSL_cleanse(der_bytes, size);
+  std::free(der_bytes);
+  return status;
+}
+
 int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   const std::size_t size = public_der_size(key_len);
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
-  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
-  uint64_t der_len = size;
-  int32_t status = export_public_der(key, key_len, der_bytes, &der_len, set_id);
-  if (status == VESK_SLHDSA_SUCCESS)
-    status =
-        armour_by_hand(der_bytes, der_len, pem::kHeaderPublic, pem::kFooterPublic, text, text_len);
-  std::free(der_bytes);
-  return status;
+  return export_pem(
+      size, [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
+      pem::kHeaderPublic, pem::kFooterPublic, text, text_len);
 }
 
 // Largest DER the PEM imports take: a SubjectPublicKeyInfo has no optional parts (at most 82
@@ -197,13 +207,25 @@ long read_body(const char *text, const char *begin_marker, const char *end_marke
   return pem::decode(body.data, body.size, buf, capacity);
 }
 
+// Decodes the PEM body into a stack buffer of kCapacity bytes and hands it to import_der; the
+// buffer is wiped on every path.
+template <std::size_t kCapacity, class ImportDer>
+int32_t import_pem(const char *text, const char *begin_marker, const char *end_marker,
+                   ImportDer import_der) noexcept {
+  uint8_t der_bytes[kCapacity] = {};
+  const long got = read_body(text, begin_marker, end_marker, der_bytes, sizeof der_bytes);
+  int32_t status = VESK_SLHDSA_ERROR_DECODING;
+  if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;
+  if (got > 0) status = import_der(der_bytes, static_cast<uint64_t>(got));
+  OPENSSL_cleanse(der_bytes, sizeof der_bytes);
+  return status;
+}
+
 int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  uint8_t der_bytes[kPublicPemDerCapacity] = {};
-  const long got = read_body(text, pem::kBeginPublic, pem::kEndPublic, der_bytes, sizeof der_bytes);
-  if (got == pem::kBioFailure) return VESK_SLHDSA_ERROR_ALLOCATION;
-  if (got <= 0) return VESK_SLHDSA_ERROR_DECODING;
-  return import_public_der(der_bytes, static_cast<uint64_t>(got), key, key_len, set_out);
+  return import_pem<kPublicPemDerCapacity>(
+      text, pem::kBeginPublic, pem::kEndPublic,
+      [&](const uint8_t *der, uint64_t der_len) { return import_public_der(der, der_len, key, key_len, set_out); });
 }
 
 // ---- Private keys -----------------------------------------------------------------------------
@@ -254,30 +276,19 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   if (sha2_small_set_for_secret_key(key_len) == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  const std::size_t size = secret_der_size(key_len);
-  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
-  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
-  uint64_t der_len = size;
-  int32_t status = export_secret_der(key, key_len, der_bytes, &der_len, set_id);
-  if (status == VESK_SLHDSA_SUCCESS)
-    status =
-        armour_by_hand(der_bytes, der_len, pem::kHeaderPrivate, pem::kFooterPrivate, text, text_len);
-  OPENSSL_cleanse(der_bytes, size);
-  std::free(der_bytes);
-  return status;
+  return export_pem(
+      secret_der_size(key_len),
+      [&](uint8_t *der, uint64_t *der_len) { return export_secret_der(key, key_len, der, der_len, set_id); },
+      pem::kHeaderPrivate, pem::kFooterPrivate, text, text_len);
 }
 
+// Room for a version-1 key with its public key and a few attributes; a body that decodes to more
+// is refused.
 int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  // Room for a version-1 key with its public key and a few attributes; a body that decodes to
-  // more is refused.
-  uint8_t der_bytes[kPrivatePemDerCapacity] = {};
-  const long got = read_body(text, pem::kBeginPrivate, pem::kEndPrivate, der_bytes, sizeof der_bytes);
-  int32_t status = VESK_SLHDSA_ERROR_DECODING;
-  if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;
-  if (got > 0) status = import_secret_der(der_bytes, static_cast<uint64_t>(got), key, key_len, set_out);
-  OPENSSL_cleanse(der_bytes, sizeof der_bytes);
-  return status;
+  return import_pem<kPrivatePemDerCapacity>(
+      text, pem::kBeginPrivate, pem::kEndPrivate,
+      [&](const uint8_t *der, uint64_t der_len) { return import_secret_der(der, der_len, key, key_len, set_out); });
 }
 
 // The _ex forms check the set and the key length before anything else.
