@@ -42,17 +42,11 @@ int canonical_set(const char *name) noexcept {
 }
 int handle_set(const VESK_MLDSA *handle) noexcept { return canonical_set(handle->name); }
 
+// Set index of a security level (2, 3, 5), or -1.
 int set_of_level(int level) noexcept {
-  switch (level) {
-    case 2:
-      return kSet44;
-    case 3:
-      return kSet65;
-    case 5:
-      return kSet87;
-    default:
-      return -1;
-  }
+  for (int i = 0; i < 3; ++i)
+    if (kSets[i].security_level == level) return i;
+  return -1;
 }
 
 // ---- The five adapters of each set -------------------------------------------------------
@@ -194,27 +188,19 @@ void VESK_MLDSA_free(VESK_MLDSA *handle) {
 }
 
 // ---- Operations through the handle's pointers ---------------------------------------------
-int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
-                        uint64_t mlen, const uint8_t *sk) {
-  if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->sign_with_ctx == nullptr) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return handle->sign_with_ctx(sig, siglen, m, mlen, nullptr, 0, sk);
-}
-
 int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
                                      const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
                                      const uint8_t *sk) {
   if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->sign_with_ctx == nullptr || ctxlen >= 256) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (handle->sign_with_ctx == nullptr || ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return handle->sign_with_ctx(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
 
-int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                          uint64_t mlen, const uint8_t *pk) {
-  if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->verify_with_ctx == nullptr) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return handle->verify_with_ctx(m, mlen, sig, siglen, nullptr, 0, pk);
+// The empty context: the same checks and the same call as the context form.
+int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                        uint64_t mlen, const uint8_t *sk) {
+  return VESK_MLDSA_sign_with_context(handle, sig, siglen, m, mlen, nullptr, 0, sk);
 }
 
 int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
@@ -222,8 +208,13 @@ int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *
                                        const uint8_t *pk) {
   if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->verify_with_ctx == nullptr || ctxlen >= 256) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (handle->verify_with_ctx == nullptr || ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return handle->verify_with_ctx(m, mlen, sig, siglen, ctx, ctxlen, pk);
+}
+
+int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                          uint64_t mlen, const uint8_t *pk) {
+  return VESK_MLDSA_verify_with_context(handle, sig, siglen, m, mlen, nullptr, 0, pk);
 }
 
 // ---- Operations through the handle's name ---------------------------------------------------
