@@ -53,6 +53,13 @@ const VESK_KEM *record_by_level(std::int32_t level) {
   }
 }
 
+// A field of the record of a level, or none when the level names no set.
+template <class T>
+T field_of_level(std::int32_t level, T VESK_KEM::*field, T none) {
+  const VESK_KEM *record = record_by_level(level);
+  return record != nullptr ? record->*field : none;
+}
+
 // The static record for a name (without regard to case), or null.
 const VESK_KEM *record_by_name(const char *name) {
   if (name == nullptr) return nullptr;
@@ -107,22 +114,18 @@ VESK_KEM *VESK_KEM_new_by_level(int32_t level) {
 void VESK_KEM_free(VESK_KEM *kem) { std::free(kem); }
 
 size_t VESK_KEM_get_public_key_size(int32_t level) {
-  const VESK_KEM *record = record_by_level(level);
-  return record != nullptr ? record->public_key_size : 0;
+  return field_of_level(level, &VESK_KEM::public_key_size, size_t{0});
 }
 size_t VESK_KEM_get_secret_key_size(int32_t level) {
-  const VESK_KEM *record = record_by_level(level);
-  return record != nullptr ? record->secret_key_size : 0;
+  return field_of_level(level, &VESK_KEM::secret_key_size, size_t{0});
 }
 size_t VESK_KEM_get_ciphertext_size(int32_t level) {
-  const VESK_KEM *record = record_by_level(level);
-  return record != nullptr ? record->ciphertext_size : 0;
+  return field_of_level(level, &VESK_KEM::ciphertext_size, size_t{0});
 }
 size_t VESK_KEM_get_shared_secret_size(void) { return mlkem::kSharedSecretBytes; }
 
 const char *VESK_KEM_get_algorithm_name(int32_t level) {
-  const VESK_KEM *record = record_by_level(level);
-  return record != nullptr ? record->name : nullptr;
+  return field_of_level(level, &VESK_KEM::name, static_cast<const char *>(nullptr));
 }
 
 const char *const *VESK_KEM_list_algorithms(size_t *count) {
