@@ -107,7 +107,8 @@ template <class Record>
 void add_flag_section(FileText &text, const char *name, const Record &record,
                       std::span<const Setting<Record>> flags, bool last = false) noexcept {
   text.add("[%s]\n", name);
-  for (const Setting<Record> &setting : flags) text.add("%s = %s\n", setting.key, flag_text(record.*setting.flag));
+  for (const Setting<Record> &setting : flags)
+    text.add("%s = %s\n", setting.key, flag_text(record.*setting.flag));
   if (!last) text.add("\n");
 }
 

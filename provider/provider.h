@@ -2,14 +2,14 @@
 // and the key object. The provider is a client of the library's public headers only.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
-
 #include <openssl/core.h>
 #include <openssl/core_dispatch.h>
 #include <openssl/evp.h>
 #include <openssl/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 struct VESK_SLHDSA;
 

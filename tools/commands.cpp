@@ -43,8 +43,8 @@ bool context_option(const Options &opts, Bytes &ctx, std::string &error) {
     return false;
   }
   if (ctx.size() > kMaxContextBytes) {
-    error = "--context: " + std::to_string(ctx.size()) + " bytes, at most " + std::to_string(kMaxContextBytes) +
-            " are allowed";
+    error = "--context: " + std::to_string(ctx.size()) + " bytes, at most " +
+            std::to_string(kMaxContextBytes) + " are allowed";
     return false;
   }
   return true;

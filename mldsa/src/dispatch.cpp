@@ -73,7 +73,9 @@ VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mld
 VerifyExtmuFn mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl;
 OpenFn mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl;
 
-const EngineOps &current_build_ops(int set) noexcept { return build_ops(mld_cpu_has_extension(vesk::cpu::kExtensionAvx2))[set]; }
+const EngineOps &current_build_ops(int set) noexcept {
+  return build_ops(mld_cpu_has_extension(vesk::cpu::kExtensionAvx2))[set];
+}
 
 namespace {
 

@@ -208,7 +208,8 @@ int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *
                                        const uint8_t *pk) {
   if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->verify_with_ctx == nullptr || ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (handle->verify_with_ctx == nullptr || ctxlen > kMaxContextBytes)
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return handle->verify_with_ctx(m, mlen, sig, siglen, ctx, ctxlen, pk);
 }
 

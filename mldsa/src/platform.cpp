@@ -36,7 +36,8 @@ void mld_cpu_init(void) { (void)vesk::cpu::avx2_usable_cached(); }
 // While the portable-only switch is on, AVX2 counts as absent.
 int mld_cpu_has_extension(int extension) { return vesk::cpu::has_extension(extension); }
 void mld_cpu_print_info(void) {
-  std::puts(vesk::cpu::avx2_usable_cached() ? "Runtime dispatch enabled (AVX2)" : "Runtime dispatch enabled (portable)");
+  std::puts(vesk::cpu::avx2_usable_cached() ? "Runtime dispatch enabled (AVX2)"
+                                            : "Runtime dispatch enabled (portable)");
 }
 
 #else

@@ -36,8 +36,7 @@ struct Set {
   constexpr std::size_t ek_offset() const { return 384 * k; }
   constexpr std::size_t hash_offset() const { return 768 * k + 32; }
 };
-constexpr Set kSets[3] = {
-    {1, 2, der::kOidMlKem512}, {3, 3, der::kOidMlKem768}, {5, 4, der::kOidMlKem1024}};
+constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512}, {3, 3, der::kOidMlKem768}, {5, 4, der::kOidMlKem1024}};
 // Each row agrees with the engine's parameter set: level, rank, sizes and key offsets.
 template <class P>
 constexpr bool matches(const Set &set) {
@@ -321,8 +320,8 @@ int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], c
   if (set == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   build_der(*set, VESK_KEM_KEY_FORMAT_SEED, seed, nullptr, *der_bytes);
-  return vesk::spki::armour(*der_bytes, der_size(*set, VESK_KEM_KEY_FORMAT_SEED),
-                            vesk::pem::kHeaderPrivate, vesk::pem::kFooterPrivate, out, out_len);
+  return vesk::spki::armour(*der_bytes, der_size(*set, VESK_KEM_KEY_FORMAT_SEED), vesk::pem::kHeaderPrivate,
+                            vesk::pem::kFooterPrivate, out, out_len);
 }
 
 int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,

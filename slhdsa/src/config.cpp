@@ -50,8 +50,10 @@ constexpr auto kSettings = [] {
 }();
 // The file's flag sections: the twelve set flags, the two optimisation flags, secure memory.
 constexpr std::span<const Setting> kSetFlags = std::span(kSettings).first(std::size(kEnableFlags));
-constexpr std::span<const Setting> kPerformanceFlags = std::span(kSettings).subspan(std::size(kEnableFlags), 2);
-constexpr std::span<const Setting> kSecurityFlags = std::span(kSettings).subspan(std::size(kEnableFlags) + 2, 1);
+constexpr std::span<const Setting> kPerformanceFlags =
+    std::span(kSettings).subspan(std::size(kEnableFlags), 2);
+constexpr std::span<const Setting> kSecurityFlags =
+    std::span(kSettings).subspan(std::size(kEnableFlags) + 2, 1);
 
 // The defaults, set on a zeroed record: every set enabled, both optimisations and secure memory
 // on, quiet, no log file.

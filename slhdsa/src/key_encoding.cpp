@@ -189,7 +189,8 @@ int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint
   const std::size_t size = public_der_size(key_len);
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   return export_pem(
-      size, [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
+      size,
+      [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
       pem::kHeaderPublic, pem::kFooterPublic, text, text_len);
 }
 
@@ -223,9 +224,10 @@ int32_t import_pem(const char *text, const char *begin_marker, const char *end_m
 
 int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  return import_pem<kPublicPemDerCapacity>(
-      text, pem::kBeginPublic, pem::kEndPublic,
-      [&](const uint8_t *der, uint64_t der_len) { return import_public_der(der, der_len, key, key_len, set_out); });
+  return import_pem<kPublicPemDerCapacity>(text, pem::kBeginPublic, pem::kEndPublic,
+                                           [&](const uint8_t *der, uint64_t der_len) {
+                                             return import_public_der(der, der_len, key, key_len, set_out);
+                                           });
 }
 
 // ---- Private keys -----------------------------------------------------------------------------
@@ -286,9 +288,10 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
 // is refused.
 int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  return import_pem<kPrivatePemDerCapacity>(
-      text, pem::kBeginPrivate, pem::kEndPrivate,
-      [&](const uint8_t *der, uint64_t der_len) { return import_secret_der(der, der_len, key, key_len, set_out); });
+  return import_pem<kPrivatePemDerCapacity>(text, pem::kBeginPrivate, pem::kEndPrivate,
+                                            [&](const uint8_t *der, uint64_t der_len) {
+                                              return import_secret_der(der, der_len, key, key_len, set_out);
+                                            });
 }
 
 // The _ex forms check the set and the key length before anything else.
