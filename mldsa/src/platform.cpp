@@ -1,8 +1,8 @@
 // The ML-DSA family's platform queries and report, the status texts and the ML-DSA
 // engine-selection service. Run-time dispatch is off in the default build: the service answers
 // that no extension is present, so the family always runs its portable engine. Built with
-// VESK_MLDSA_RUNTIME_DISPATCH, the service detects AVX2 once (the same usable test as the
-// ML-KEM service) and the front door takes the AVX2 build where the processor has it.
+// VESK_MLDSA_RUNTIME_DISPATCH, the service gives the ML-KEM service's answer (AVX2 detected once,
+// common/cpu.h) and the front door takes the AVX2 build where the processor has it.
 #include <cstdint>
 #include <cstdio>
 
