@@ -65,12 +65,12 @@ constexpr uint64_t kMaxKeyLength = 0xFFFF00;
 constexpr std::size_t tlv_size(uint64_t content) noexcept {
   return 1 + der::encoded_length_size(content) + content;
 }
-constexpr std::size_t algorithm_size = 2 + 2 + der::kOidLength;  // 30 0B 06 09 OID
+constexpr std::size_t kAlgorithmSize = 2 + 2 + der::kOidLength;  // 30 0B 06 09 OID
 constexpr std::size_t public_der_size(uint64_t n) noexcept {
-  return n > kMaxKeyLength ? 0 : tlv_size(algorithm_size + tlv_size(n + 1));
+  return n > kMaxKeyLength ? 0 : tlv_size(kAlgorithmSize + tlv_size(n + 1));
 }
 constexpr std::size_t secret_der_size(uint64_t n) noexcept {
-  return n > kMaxKeyLength ? 0 : tlv_size(3 + algorithm_size + tlv_size(n));
+  return n > kMaxKeyLength ? 0 : tlv_size(3 + kAlgorithmSize + tlv_size(n));
 }
 static_assert(public_der_size(32) == 50 && public_der_size(48) == 66 && public_der_size(64) == 82);
 static_assert(secret_der_size(64) == 84 && secret_der_size(96) == 116 && secret_der_size(128) == 150);
@@ -121,7 +121,7 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   uint8_t *p = der_out;
   *p++ = der::kTagSequence;
-  p += der::asn1_encode_length(p, algorithm_size + tlv_size(key_len + 1));
+  p += der::asn1_encode_length(p, kAlgorithmSize + tlv_size(key_len + 1));
   p = write_algorithm(p, oid_suffix(set_id));
   *p++ = der::kTagBitString;
   p += der::asn1_encode_length(p, key_len + 1);
@@ -245,7 +245,7 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
   uint8_t *p = der_out;
   *p++ = der::kTagSequence;
-  p += der::asn1_encode_length(p, 3 + algorithm_size + tlv_size(key_len));
+  p += der::asn1_encode_length(p, 3 + kAlgorithmSize + tlv_size(key_len));
   *p++ = der::kTagInteger;  // version 0
   *p++ = 0x01;
   *p++ = 0x00;
