@@ -34,12 +34,13 @@ struct Sha2Engine {
 
 constexpr std::size_t kMaxWidth = kMaxChainLanes;
 constexpr std::size_t kAdrscBytes = kCompressedAddressBytes;
+constexpr std::uint8_t kPadFirstBit = 0x80;  // the 1 bit that opens FIPS 180-4 padding
 
 // The padded single block ADRSc || input || 0x80 || zeros || bit length of a message that follows
 // one prefix block, for SHA-256 (64-byte blocks, 8-byte length) or SHA-512 (128, 16).
 template <std::size_t kBlock>
 void pad_block(std::uint8_t *block, std::size_t used) {
-  block[used] = 0x80;
+  block[used] = kPadFirstBit;
   std::memset(block + used + 1, 0, kBlock - used - 1);
   const std::uint64_t bits = 8 * (kBlock + used);
   for (int i = 0; i < 8; ++i) block[kBlock - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
@@ -124,10 +125,10 @@ void sha2_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
 // H is SHA-256 for n = 16 and SHA-512 for categories 3 and 5.
 template <const Sha2Engine &E>
 void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
-  if (var->prm->n == 16)
-    tweak_batch<std::uint32_t, Tweak::kH>(E, var, jobs, count);
-  else
+  if (sha2_uses_sha512(*var->prm))
     tweak_batch<std::uint64_t, Tweak::kH>(E, var, jobs, count);
+  else
+    tweak_batch<std::uint32_t, Tweak::kH>(E, var, jobs, count);
 }
 
 // The lanes of the WOTS+ chains: a block per lane (ADRSc with type WOTS_HASH and the caller's
@@ -178,7 +179,7 @@ void sha2_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in, c
 template <const Sha2Engine &E>
 void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
   const std::size_t n = var->prm->n;
-  if (n != 16) {
+  if (sha2_uses_sha512(*var->prm)) {
     var->prm->tl(var, out, in, in_len);
     return;
   }
@@ -203,7 +204,7 @@ void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_
     used = in_len;
   }
   // 0x80, zeros and the bit length, in one or two blocks.
-  block[used++] = 0x80;
+  block[used++] = kPadFirstBit;
   if (used > kSha256BlockBytes - 8) {
     std::memset(block + used, 0, kSha256BlockBytes - used);
     E.blocks256(state, block, 1);

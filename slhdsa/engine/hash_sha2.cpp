@@ -101,8 +101,10 @@ void h_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *r, const std::ui
 }
 
 // FIPS 205 section 11.2: Trunc_n(HMAC-SHA-x(SK.prf, opt_rand || M')). The key block is SK.prf
-// padded with zeros; XOR with 0x36 gives the inner pad and a further XOR with 0x6A (= 0x36 ^ 0x5C)
-// the outer pad.
+// padded with zeros; XOR with ipad gives the inner key and a further XOR with ipad ^ opad the
+// outer one (FIPS 198-1).
+constexpr std::uint8_t kHmacIpad = 0x36;
+constexpr std::uint8_t kHmacOpad = 0x5C;
 template <class Hash>
 void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, const std::uint8_t *msg,
              std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len) {
@@ -114,13 +116,13 @@ void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, cons
   vesk::QuickWipeGuard wipe_inner(inner, sizeof inner);
   vesk::QuickWipeGuard wipe_ctx(c);
   std::memcpy(key_block, var->sk_prf, n);
-  for (auto &b : key_block) b ^= 0x36;
+  for (auto &b : key_block) b ^= kHmacIpad;
   Hash::init(&c);
   Hash::update(&c, key_block, sizeof key_block);
   Hash::update(&c, opt_rand, n);
   absorb_message<Hash>(&c, msg, msg_len, ctx, ctx_len);
   Hash::final(&c, inner, sizeof inner);
-  for (auto &b : key_block) b ^= 0x6A;
+  for (auto &b : key_block) b ^= kHmacIpad ^ kHmacOpad;
   Hash::init(&c);
   Hash::update(&c, key_block, sizeof key_block);
   Hash::update(&c, inner, sizeof inner);
@@ -139,7 +141,7 @@ void sha2_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_p
   std::memcpy(block, var->pk_seed, n);
   sha2_256_init(&var->sha256_prefix);
   sha2_256_update(&var->sha256_prefix, block, kSha256Block);
-  if (n > 16) {
+  if (slhdsa::sha2_uses_sha512(*prm)) {
     sha2_512_init(&var->sha512_prefix);
     sha2_512_update(&var->sha512_prefix, block, kSha512Block);
   }
