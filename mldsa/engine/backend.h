@@ -42,10 +42,12 @@
 //   Both return the number of coefficients written (at most 256), in the order the scalar rule
 //   gives.
 //
-// SampleInBall's masked step of signing:
-//   static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign);
-//                                         returns c[j] and sets c[j] = sign, reading and writing
-//                                         all of c[0..i] whatever j is (j is secret)
+// SampleInBall's placements of signing:
+//   static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau);
+//                                         from c = 0, step k = 0..tau-1 with i = 256 - tau + k
+//                                         and j = positions[k] <= i: c[i] := c[j], then c[j] :=
+//                                         -1 if bit k of signs is set, else 1; no access depends
+//                                         on a position (they are secret)
 //
 // Lane streams (fips202/lanes.h): static void hash_streams(vesk::fips202::Stream *, std::size_t),
 // one at a time in the portable backend, four lanes at a time in a vector backend.
@@ -56,7 +58,7 @@
 // the exact signatures.
 //
 // Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall
-// around its masked step, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed
+// around its placements, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed
 // messages and wiping) is shared and must not be re-implemented by a backend.
 //
 // The set-named helpers mld_H44/65/87 and mld_compute_t0_t1_tr_from_sk_components44/65/87

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fips202/lanes.h"
 #include "mldsa/engine/poly.h"
@@ -78,17 +79,25 @@ struct Portable {
   }
 
   // ---- FIPS 202 services of this build -----------------------------------------------------
-  // ---- SampleInBall's masked step (signing) ----------------------------------------------
-  // One pass over c[0..i]: returns the old c[j] and writes sign at j, with every access made
-  // whatever j is (j <= i is secret in signing).
-  static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept {
-    std::int32_t cj = 0;
-    for (int k = 0; k <= i; ++k) {
-      const std::int32_t here = -static_cast<std::int32_t>(k == j);
-      cj |= c[k] & here;
-      c[k] = (sign & here) | (c[k] & ~here);
+  // ---- SampleInBall's placements (signing) -----------------------------------------------
+  // From c = 0, step k (i = 256 - tau + k, j = positions[k] <= i): c[i] := c[j], then
+  // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over c[0..i] with every
+  // access made whatever j is (the positions are secret in signing).
+  static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
+    std::memset(c.coeffs, 0, sizeof c.coeffs);
+    for (int step = 0; step < tau; ++step) {
+      const int i = N - tau + step;
+      const std::int32_t j = positions[step];
+      const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>((signs >> step) & 1);
+      std::int32_t cj = 0;
+      for (int k = 0; k <= i; ++k) {
+        const std::int32_t here = -static_cast<std::int32_t>(k == j);
+        cj |= c.coeffs[k] & here;
+        c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
+      }
+      // c[i] was 0 before this step, so when j == i the pass collected 0 and the sign goes back.
+      c.coeffs[i] = cj | (sign & -static_cast<std::int32_t>(i == j));
     }
-    return cj;
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------

@@ -324,20 +324,25 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
 }
 
 // SampleInBall for signing (poly_challenge). The challenge of a rejected attempt is never
-// published, so the accepted positions must not steer memory accesses: the swap
-// c[i] := c[j], c[j] := +-1 is one masked pass over c[0..i] (the backend's challenge_swap),
-// which collects c[j] and writes the sign there; c[i] is still 0, so when j == i the pass
-// collects 0 and the sign is put back after it.
+// published, so the accepted positions must not steer memory accesses: the loop only records
+// each accepted j (by its step, a public index) and the sign bits, and the backend's
+// challenge_place performs all the swaps c[i] := c[j], c[j] := +-1 with masked passes.
 template <class P, class B>
 void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
-  std::uint8_t first_block[SHAKE256_RATE];
-  Wipe wipe_block(first_block, sizeof first_block);
-  B::shake256(first_block, sizeof first_block, ctilde, P::CTILDEBYTES);
-  sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
-    const std::int32_t cj = B::challenge_swap(p.coeffs, i, j, sign);
-    const std::int32_t at_i = -static_cast<std::int32_t>(i == j);
-    p.coeffs[i] = cj | (sign & at_i);
+  struct Work {
+    std::uint8_t first_block[SHAKE256_RATE];
+    std::uint8_t positions[P::TAU];
+    std::uint64_t signs;
+  } w;
+  Wipe wipe_work(w);
+  w.signs = 0;
+  B::shake256(w.first_block, sizeof w.first_block, ctilde, P::CTILDEBYTES);
+  sample_in_ball<P, B>(c, ctilde, w.first_block, [&w](Poly &, int i, std::int32_t j, std::int32_t sign) {
+    const int step = i - (N - P::TAU);
+    w.positions[step] = static_cast<std::uint8_t>(j);
+    w.signs |= static_cast<std::uint64_t>((1 - sign) >> 1) << step;
   });
+  B::challenge_place(c, w.positions, w.signs, P::TAU);
 }
 
 // SampleInBall for verification, where c~ and the challenge are public: the plain swap with

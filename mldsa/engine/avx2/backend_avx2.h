@@ -16,8 +16,10 @@
 
 namespace mldsa::avx2 {
 
-// SampleInBall's masked step over c[0..i] with 256-bit vectors (see Portable::challenge_swap).
-std::int32_t challenge_swap_avx2(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept;
+// SampleInBall's placements with the challenge held in vector registers (see
+// Portable::challenge_place).
+void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions, std::uint64_t signs,
+                          int tau) noexcept;
 
 struct Avx2Backend {
   // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
@@ -88,9 +90,9 @@ struct Avx2Backend {
     return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
   }
 
-  // ---- SampleInBall's masked step (signing) ----------------------------------------------
-  static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept {
-    return challenge_swap_avx2(c, i, j, sign);
+  // ---- SampleInBall's placements (signing) -----------------------------------------------
+  static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
+    challenge_place_avx2(c.coeffs, positions, signs, tau);
   }
 
   // ---- FIPS 202 services of the AVX2 build ---------------------------------------------------

@@ -88,4 +88,37 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
   }
 }
 
+
+// The placements of SampleInBall on chosen position lists (every j == i, every j == 0, the
+// largest and smallest i, alternating signs) and random ones, against the plain swap.
+TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
+  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
+  std::mt19937_64 rng(29);
+  for (int tau : {39, 49, 60}) {
+    for (int pattern = 0; pattern < 6; ++pattern) {
+      std::uint8_t positions[64];
+      const std::uint64_t signs = pattern == 3 ? 0x5555555555555555u : rng();
+      for (int k = 0; k < tau; ++k) {
+        const int i = mldsa::N - tau + k;
+        positions[k] = static_cast<std::uint8_t>(pattern == 0   ? i
+                                                 : pattern == 1 ? 0
+                                                 : pattern == 2 ? (k % 2 ? i : 0)
+                                                                : rng() % (i + 1));
+      }
+      Poly expected{};
+      for (int k = 0; k < tau; ++k) {
+        const int i = mldsa::N - tau + k;
+        expected.coeffs[i] = expected.coeffs[positions[k]];
+        expected.coeffs[positions[k]] = ((signs >> k) & 1) ? -1 : 1;
+      }
+      Poly portable, avx;
+      std::memset(&avx, 0x5A, sizeof avx);  // placements start from zero whatever c held
+      Portable::challenge_place(portable, positions, signs, tau);
+      Avx2Backend::challenge_place(avx, positions, signs, tau);
+      EXPECT_TRUE(same(&expected, &portable, sizeof expected)) << "portable, tau " << tau << ", pattern " << pattern;
+      EXPECT_TRUE(same(&expected, &avx, sizeof expected)) << "avx2, tau " << tau << ", pattern " << pattern;
+    }
+  }
+}
+
 }  // namespace
