@@ -32,6 +32,8 @@
 //   template <std::int32_t GAMMA2> static void use_hint(Poly &b, const Poly &a, const Poly &h);
 //                                         b may alias a
 //   template <std::int32_t GAMMA1> static void polyz_unpack(Poly &z, const std::uint8_t *bytes);
+//   template <std::int32_t GAMMA1> static void polyz_pack(std::uint8_t *bytes, const Poly &z);
+//                                         BitPack of z into exactly its packed size
 //
 // Samplers. The shared code squeezes, batches and tops up (5 SHAKE128 blocks per matrix entry,
 // 1 or 2 SHAKE256 blocks per eta polynomial, then one block at a time with the scalar rules of

@@ -104,7 +104,8 @@ void polyeta_unpack(Poly &r, const std::uint8_t *a) noexcept {
   }
 }
 
-// z in (-gamma1, gamma1] stored as gamma1 - a in 18 or 20 bits. The decoder is the backend's.
+// z in (-gamma1, gamma1] stored as gamma1 - a in 18 or 20 bits. The signer packs through the
+// backend, which may replace this rule; the decoder is the backend's.
 template <std::int32_t GAMMA1>
 void polyz_pack(std::uint8_t *r, const Poly &a) noexcept {
   if constexpr (GAMMA1 == (1 << 17)) {
@@ -199,9 +200,9 @@ void unpack_sk(std::uint8_t rho[SEEDBYTES], std::uint8_t tr[TRBYTES], std::uint8
 }
 
 // Stores z_i at its place in the signature as soon as it has passed its norm check.
-template <class P>
+template <class P, class B>
 void pack_sig_z(std::uint8_t *sig, const Poly &zi, int i) noexcept {
-  polyz_pack<P::GAMMA1>(sig + P::SIG_Z_OFFSET + i * P::POLYZ_PACKEDBYTES, zi);
+  B::template polyz_pack<P::GAMMA1>(sig + P::SIG_Z_OFFSET + i * P::POLYZ_PACKEDBYTES, zi);
 }
 
 // Writes c~ and the hint area (HintBitPack). At most `count` positions are written, so the

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fips202/lanes.h"
+#include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rejection.h"
@@ -66,6 +67,12 @@ struct Portable {
   // FIPS 204 BitUnpack of z: every bit pattern decodes to (-gamma1, gamma1].
   template <std::int32_t GAMMA1>
   static void polyz_unpack(Poly &r, const std::uint8_t *a) noexcept;
+
+  // FIPS 204 BitPack of z (the stored value is gamma1 - z).
+  template <std::int32_t GAMMA1>
+  static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
+    mldsa::polyz_pack<GAMMA1>(bytes, z);
+  }
 
   // ---- Samplers over a polynomial's first buffer (the polynomial is still empty) ----------
   // RejNTTPoly over the first 840 bytes (5 SHAKE128 blocks); returns the number accepted.

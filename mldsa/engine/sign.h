@@ -69,7 +69,7 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
     poly_add(at.z, at.y.vec[i]);
     B::reduce(at.z);
     if (vesk::ct::declassified(B::chknorm(at.z, P::GAMMA1 - P::BETA)) != 0) return -1;
-    pack_sig_z<P>(sig, at.z, i);
+    pack_sig_z<P, B>(sig, at.z, i);
   }
 
   // r0 := w0 - c s2 with ||r0|| < gamma2 - beta.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fips202/lanes.h"
+#include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/rejection.h"
@@ -20,6 +21,9 @@ namespace mldsa::avx2 {
 // Portable::challenge_place).
 void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions, std::uint64_t signs,
                           int tau) noexcept;
+// reduce32 on every coefficient, and BitPack of z for gamma1 = 2^19 (poly_avx2.cpp).
+void reduce_avx2(std::int32_t a[256]) noexcept;
+void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256]) noexcept;
 
 struct Avx2Backend {
   // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
@@ -39,7 +43,7 @@ struct Avx2Backend {
   }
 
   // ---- Normal domain -------------------------------------------------------------------------
-  static void reduce(Poly &a) noexcept { Portable::reduce(a); }
+  static void reduce(Poly &a) noexcept { reduce_avx2(a.coeffs); }
   static void caddq(Poly &a) noexcept { mldsa_avx2_poly_caddq_avx2(a.coeffs); }
   // The native routine answers 1 (some |a_i| >= bound) or 0; -1 would mean it did not run, and
   // the scalar check takes over.
@@ -73,6 +77,16 @@ struct Avx2Backend {
       mldsa_avx2_mld_polyz_unpack_17_avx2(z.coeffs, bytes);
     } else {
       mldsa_avx2_mld_polyz_unpack_19_avx2(z.coeffs, bytes);
+    }
+  }
+
+  template <std::int32_t GAMMA1>
+  static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
+    static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
+    if constexpr (GAMMA1 == (1 << 19)) {
+      polyz_pack_19_avx2(bytes, z.coeffs);
+    } else {
+      mldsa::polyz_pack<GAMMA1>(bytes, z);
     }
   }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "common/cpu.h"
+#include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
 #include "mldsa/engine/portable.h"
 #include "vesk/engine/mldsa_avx2.h"
@@ -421,6 +423,39 @@ TEST(MldsaAvx2Unpack, PolyzBothGamma1ReadsOnlyItsBytes) {
     (bits == 18 ? mldsa_avx2_mld_polyz_unpack_17_avx2 : mldsa_avx2_mld_polyz_unpack_19_avx2)(got.data(),
                                                                                              exact.data());
     EXPECT_EQ(got, z) << bits;
+  }
+}
+
+// The signer's normal-domain kernels: reduce32 over its whole input range, and BitPack of z
+// (gamma1 = 2^19) bit for bit, writing exactly the polynomial's 640 bytes.
+TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
+  REQUIRE_AVX2();
+  std::mt19937_64 rng(7);
+  alignas(32) Poly a = random_poly(rng, std::numeric_limits<std::int32_t>::min(), (1 << 30) - 1);
+  const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(), -Q, -(1 << 22) - 1, -(1 << 22), -1, 0,
+                                (1 << 22) - 1, 1 << 22, Q, 2147483647 - (1 << 22)};
+  std::copy(std::begin(edges), std::end(edges), a.begin() + 3);
+  Poly expected = a;
+  for (auto &x : expected) x = mldsa::reduce32(x);
+  mldsa::avx2::reduce_avx2(a.data());
+  EXPECT_EQ(a, expected);
+
+  constexpr std::int32_t gamma1 = 1 << 19;
+  for (int round = 0; round < 3; ++round) {
+    Poly z = random_poly(rng, -gamma1 + 1, gamma1);
+    if (round == 1) z.fill(gamma1);       // all stored bits zero
+    if (round == 2) z.fill(-gamma1 + 1);  // all stored bits one
+    std::vector<std::uint8_t> bits(640, 0);
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t value = static_cast<std::uint32_t>(gamma1 - z[i]);
+      for (int bit = 0; bit < 20; ++bit)
+        if ((value >> bit) & 1) bits[(i * 20 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 20 + bit) % 8));
+    }
+    std::vector<std::uint8_t> out(640 + 16, 0xA5);
+    mldsa::avx2::polyz_pack_19_avx2(out.data(), z.data());
+    EXPECT_TRUE(std::equal(bits.begin(), bits.end(), out.begin())) << "round " << round;
+    EXPECT_TRUE(std::all_of(out.begin() + 640, out.end(), [](std::uint8_t b) { return b == 0xA5; }))
+        << "wrote past the polynomial, round " << round;
   }
 }
 
