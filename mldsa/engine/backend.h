@@ -28,18 +28,18 @@
 //   static std::uint32_t chknorm(const Poly &a, std::int32_t bound);
 //                                         0 if every |a_i| < bound, else 0xFFFFFFFF; no early
 //                                         exit, no branch on coefficients
-//   template <std::int32_t GAMMA2> static void decompose(Poly &a1, Poly &a);   a in, a0 out
-//   template <std::int32_t GAMMA2> static void use_hint(Poly &b, const Poly &a, const Poly &h);
+//   template <std::int32_t Gamma2> static void decompose(Poly &a1, Poly &a);   a in, a0 out
+//   template <std::int32_t Gamma2> static void use_hint(Poly &b, const Poly &a, const Poly &h);
 //                                         b may alias a
-//   template <std::int32_t GAMMA1> static void polyz_unpack(Poly &z, const std::uint8_t *bytes);
-//   template <std::int32_t GAMMA1> static void polyz_pack(std::uint8_t *bytes, const Poly &z);
+//   template <std::int32_t Gamma1> static void polyz_unpack(Poly &z, const std::uint8_t *bytes);
+//   template <std::int32_t Gamma1> static void polyz_pack(std::uint8_t *bytes, const Poly &z);
 //                                         BitPack of z into exactly its packed size
 //
 // Samplers. The shared code squeezes, batches and tops up (5 SHAKE128 blocks per matrix entry,
 // 1 or 2 SHAKE256 blocks per eta polynomial, then one block at a time with the scalar rules of
 // rejection.h); the backend only samples a polynomial's first buffer, when it is still empty:
 //   static unsigned rej_uniform_first(std::int32_t *a, const std::uint8_t *buf840);
-//   template <int ETA> static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf);
+//   template <int Eta> static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf);
 //                                         buf holds 136 (eta = 2) or 272 (eta = 4) bytes
 //   Both return the number of coefficients written (at most 256), in the order the scalar rule
 //   gives.

@@ -10,8 +10,8 @@ namespace {
 // One forward layer: blocks of 2 * LEN coefficients, twiddles zetas[k0 ..].
 template <unsigned LEN>
 inline void ntt_layer(std::int32_t *a) noexcept {
-  constexpr unsigned k0 = N / (2 * LEN);
-  for (unsigned block = 0; block < N / (2 * LEN); ++block) {
+  constexpr unsigned k0 = kN / (2 * LEN);
+  for (unsigned block = 0; block < kN / (2 * LEN); ++block) {
     const std::int64_t z = zetas[k0 + block];
     std::int32_t *lo = a + 2 * LEN * block;
     std::int32_t *hi = lo + LEN;
@@ -26,8 +26,8 @@ inline void ntt_layer(std::int32_t *a) noexcept {
 // One inverse layer, twiddles -zetas[.] read backwards from the top of the layer's range.
 template <unsigned LEN>
 inline void invntt_layer(std::int32_t *a) noexcept {
-  constexpr unsigned k_top = N / LEN;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
-  for (unsigned block = 0; block < N / (2 * LEN); ++block) {
+  constexpr unsigned k_top = kN / LEN;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
+  for (unsigned block = 0; block < kN / (2 * LEN); ++block) {
     const std::int64_t z = -static_cast<std::int64_t>(zetas[k_top - 1 - block]);
     std::int32_t *lo = a + 2 * LEN * block;
     std::int32_t *hi = lo + LEN;
@@ -64,13 +64,13 @@ void Portable::invntt_tomont(Poly &p) noexcept {
   invntt_layer<16>(a);
   invntt_layer<32>(a);
   invntt_layer<64>(a);
-  constexpr std::int64_t f = INVNTT_F;
-  constexpr std::int64_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * INVNTT_F);
-  for (unsigned j = 0; j < N / 2; ++j) {
+  constexpr std::int64_t f = kInvNttF;
+  constexpr std::int64_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * kInvNttF);
+  for (unsigned j = 0; j < kN / 2; ++j) {
     const std::int32_t t = a[j];
-    const std::int32_t u = a[j + N / 2];
+    const std::int32_t u = a[j + kN / 2];
     a[j] = montgomery_reduce(f * (t + u));
-    a[j + N / 2] = montgomery_reduce(zf * (t - u));
+    a[j + kN / 2] = montgomery_reduce(zf * (t - u));
   }
 }
 

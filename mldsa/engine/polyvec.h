@@ -33,14 +33,14 @@ std::uint32_t polyvec_chknorm(const PolyVec<M> &v, std::int32_t bound) noexcept 
   return fail;
 }
 inline void poly_add(Poly &a, const Poly &b) noexcept {
-  for (int i = 0; i < N; ++i) a.coeffs[i] += b.coeffs[i];
+  for (int i = 0; i < kN; ++i) a.coeffs[i] += b.coeffs[i];
 }
 inline void poly_sub(Poly &a, const Poly &b) noexcept {
-  for (int i = 0; i < N; ++i) a.coeffs[i] -= b.coeffs[i];
+  for (int i = 0; i < kN; ++i) a.coeffs[i] -= b.coeffs[i];
 }
 inline void poly_shiftl(Poly &a) noexcept {
-  for (int i = 0; i < N; ++i)
-    a.coeffs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.coeffs[i]) << D);
+  for (int i = 0; i < kN; ++i)
+    a.coeffs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.coeffs[i]) << kD);
 }
 template <int M>
 void polyvec_add(PolyVec<M> &a, const PolyVec<M> &b) noexcept {
@@ -57,9 +57,9 @@ void polyvec_pointwise_poly_montgomery(PolyVec<M> &r, const Poly &c, const PolyV
 }
 // t_i := <A_i, v> for each row, one Montgomery reduction per coefficient.
 template <class P, class B>
-void polyvec_matrix_pointwise_montgomery(PolyVec<P::K> &t, const PolyMat<P> &mat,
-                                         const PolyVec<P::L> &v) noexcept {
-  for (int i = 0; i < P::K; ++i) B::template pointwise_acc<P::L>(t.vec[i], mat.rows[i], v);
+void polyvec_matrix_pointwise_montgomery(PolyVec<P::k> &t, const PolyMat<P> &mat,
+                                         const PolyVec<P::l> &v) noexcept {
+  for (int i = 0; i < P::k; ++i) B::template pointwise_acc<P::l>(t.vec[i], mat.rows[i], v);
 }
 
 // mld_H: out := SHAKE256(in1 || in2 || in3, outlen); in2 and in3 are absorbed only when their

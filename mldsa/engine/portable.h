@@ -25,13 +25,13 @@ struct Portable {
   static void nttunpack(Poly &) noexcept {}
 
   static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < kN; ++i)
       c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
   }
   // w := (sum_j u_j o v_j) * 2^-32, the products summed in 64 bits, one reduction per slot.
   template <int M>
   static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < kN; ++i) {
       std::int64_t sum = 0;
       for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
       w.coeffs[i] = montgomery_reduce(sum);
@@ -40,38 +40,38 @@ struct Portable {
 
   // ---- Normal domain ----------------------------------------------------------------------
   static void reduce(Poly &a) noexcept {
-    for (int i = 0; i < N; ++i) a.coeffs[i] = reduce32(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) a.coeffs[i] = reduce32(a.coeffs[i]);
   }
   static void caddq(Poly &a) noexcept {
-    for (int i = 0; i < N; ++i) a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
   }
   // 0 when every |a_i| < bound, all ones otherwise; examines all 256 coefficients.
   static std::uint32_t chknorm(const Poly &a, std::int32_t bound) noexcept {
     std::uint32_t fail = 0;
-    for (int i = 0; i < N; ++i) fail |= norm_exceeds(a.coeffs[i], bound);
+    for (int i = 0; i < kN; ++i) fail |= norm_exceeds(a.coeffs[i], bound);
     return fail;
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
   static void decompose(Poly &a1, Poly &a) noexcept {
-    for (int i = 0; i < N; ++i) {
-      const Split s = mldsa::decompose<GAMMA2>(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) {
+      const Split s = mldsa::decompose<Gamma2>(a.coeffs[i]);
       a1.coeffs[i] = s.high;
       a.coeffs[i] = s.low;
     }
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
-    for (int i = 0; i < N; ++i) b.coeffs[i] = mldsa::use_hint<GAMMA2>(a.coeffs[i], h.coeffs[i]);
+    for (int i = 0; i < kN; ++i) b.coeffs[i] = mldsa::use_hint<Gamma2>(a.coeffs[i], h.coeffs[i]);
   }
 
   // FIPS 204 BitUnpack of z: every bit pattern decodes to (-gamma1, gamma1].
-  template <std::int32_t GAMMA1>
+  template <std::int32_t Gamma1>
   static void polyz_unpack(Poly &r, const std::uint8_t *a) noexcept;
 
   // FIPS 204 BitPack of z (the stored value is gamma1 - z).
-  template <std::int32_t GAMMA1>
+  template <std::int32_t Gamma1>
   static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
-    mldsa::polyz_pack<GAMMA1>(bytes, z);
+    mldsa::polyz_pack<Gamma1>(bytes, z);
   }
 
   // ---- Samplers over a polynomial's first buffer (the polynomial is still empty) ----------
@@ -80,9 +80,9 @@ struct Portable {
     return rej_uniform_scalar(a, 0, buf840, 840);
   }
   // RejBoundedPoly over the first 136 (eta = 2) or 272 (eta = 4) bytes.
-  template <int ETA>
+  template <int Eta>
   static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf) noexcept {
-    return rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
+    return rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
   // ---- FIPS 202 services of this build -----------------------------------------------------
@@ -93,7 +93,7 @@ struct Portable {
   static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
     std::memset(c.coeffs, 0, sizeof c.coeffs);
     for (int step = 0; step < tau; ++step) {
-      const int i = N - tau + step;
+      const int i = kN - tau + step;
       const std::int32_t j = positions[step];
       const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>((signs >> step) & 1);
       std::int32_t cj = 0;
@@ -157,26 +157,26 @@ struct Portable {
   static void shakex4_release(ShakeX4 *s) noexcept { mldsa_ref_shake128x4_release(s); }
 };
 
-template <std::int32_t GAMMA1>
+template <std::int32_t Gamma1>
 void Portable::polyz_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
-  if constexpr (GAMMA1 == (1 << 17)) {
-    for (int i = 0; i < N / 4; ++i) {  // four 18-bit fields in 9 bytes
+  static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
+  if constexpr (Gamma1 == (1 << 17)) {
+    for (int i = 0; i < kN / 4; ++i) {  // four 18-bit fields in 9 bytes
       const std::uint8_t *b = a + 9 * i;
       std::uint32_t v[4];
       v[0] = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16);
       v[1] = (b[2] >> 2) | (std::uint32_t{b[3]} << 6) | (std::uint32_t{b[4]} << 14);
       v[2] = (b[4] >> 4) | (std::uint32_t{b[5]} << 4) | (std::uint32_t{b[6]} << 12);
       v[3] = (b[6] >> 6) | (std::uint32_t{b[7]} << 2) | (std::uint32_t{b[8]} << 10);
-      for (int j = 0; j < 4; ++j) r.coeffs[4 * i + j] = GAMMA1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
+      for (int j = 0; j < 4; ++j) r.coeffs[4 * i + j] = Gamma1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
     }
   } else {
-    for (int i = 0; i < N / 2; ++i) {  // two 20-bit fields in 5 bytes
+    for (int i = 0; i < kN / 2; ++i) {  // two 20-bit fields in 5 bytes
       const std::uint8_t *b = a + 5 * i;
       const std::uint32_t v0 = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16);
       const std::uint32_t v1 = (b[2] >> 4) | (std::uint32_t{b[3]} << 4) | (std::uint32_t{b[4]} << 12);
-      r.coeffs[2 * i] = GAMMA1 - static_cast<std::int32_t>(v0 & 0xFFFFF);
-      r.coeffs[2 * i + 1] = GAMMA1 - static_cast<std::int32_t>(v1 & 0xFFFFF);
+      r.coeffs[2 * i] = Gamma1 - static_cast<std::int32_t>(v0 & 0xFFFFF);
+      r.coeffs[2 * i + 1] = Gamma1 - static_cast<std::int32_t>(v1 & 0xFFFFF);
     }
   }
 }

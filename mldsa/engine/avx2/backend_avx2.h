@@ -52,41 +52,41 @@ struct Avx2Backend {
     if (result == -1) return Portable::chknorm(a, bound);
     return 0u - static_cast<std::uint32_t>(result);
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
   static void decompose(Poly &a1, Poly &a) noexcept {
-    static_assert(GAMMA2 == (Q - 1) / 88 || GAMMA2 == (Q - 1) / 32);
-    if constexpr (GAMMA2 == (Q - 1) / 88) {
+    static_assert(Gamma2 == (kQ - 1) / 88 || Gamma2 == (kQ - 1) / 32);
+    if constexpr (Gamma2 == (kQ - 1) / 88) {
       mldsa_avx2_mld_poly_decompose_88_avx2(a1.coeffs, a.coeffs);
     } else {
       mldsa_avx2_mld_poly_decompose_32_avx2(a1.coeffs, a.coeffs);
     }
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
-    static_assert(GAMMA2 == (Q - 1) / 88 || GAMMA2 == (Q - 1) / 32);
-    if constexpr (GAMMA2 == (Q - 1) / 88) {
+    static_assert(Gamma2 == (kQ - 1) / 88 || Gamma2 == (kQ - 1) / 32);
+    if constexpr (Gamma2 == (kQ - 1) / 88) {
       mldsa_avx2_mld_poly_use_hint_88_avx2(b.coeffs, a.coeffs, h.coeffs);
     } else {
       mldsa_avx2_mld_poly_use_hint_32_avx2(b.coeffs, a.coeffs, h.coeffs);
     }
   }
-  template <std::int32_t GAMMA1>
+  template <std::int32_t Gamma1>
   static void polyz_unpack(Poly &z, const std::uint8_t *bytes) noexcept {
-    static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
-    if constexpr (GAMMA1 == (1 << 17)) {
+    static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
+    if constexpr (Gamma1 == (1 << 17)) {
       mldsa_avx2_mld_polyz_unpack_17_avx2(z.coeffs, bytes);
     } else {
       mldsa_avx2_mld_polyz_unpack_19_avx2(z.coeffs, bytes);
     }
   }
 
-  template <std::int32_t GAMMA1>
+  template <std::int32_t Gamma1>
   static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
-    static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
-    if constexpr (GAMMA1 == (1 << 19)) {
+    static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
+    if constexpr (Gamma1 == (1 << 19)) {
       polyz_pack_19_avx2(bytes, z.coeffs);
     } else {
-      mldsa::polyz_pack<GAMMA1>(bytes, z);
+      mldsa::polyz_pack<Gamma1>(bytes, z);
     }
   }
 
@@ -96,12 +96,12 @@ struct Avx2Backend {
     const int n = mldsa_avx2_mld_rej_uniform_avx2(a, buf840);
     return n >= 0 ? static_cast<unsigned>(n) : rej_uniform_scalar(a, 0, buf840, 840);
   }
-  template <int ETA>
+  template <int Eta>
   static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf) noexcept {
-    static_assert(ETA == 2 || ETA == 4);
-    const int n = ETA == 2 ? mldsa_avx2_mld_rej_uniform_eta2_avx2(a, buf)
+    static_assert(Eta == 2 || Eta == 4);
+    const int n = Eta == 2 ? mldsa_avx2_mld_rej_uniform_eta2_avx2(a, buf)
                            : mldsa_avx2_mld_rej_uniform_eta4_avx2(a, buf);
-    return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
+    return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
   // ---- SampleInBall's placements (signing) -----------------------------------------------

@@ -34,7 +34,7 @@ bool same(const void *a, const void *b, std::size_t n) { return std::memcmp(a, b
 
 TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
   using P = TypeParam;
-  std::mt19937_64 rng(P::K * 10 + P::L);
+  std::mt19937_64 rng(P::k * 10 + P::l);
   for (int round = 0; round < 3; ++round) {
     std::uint8_t seed[64];
     for (auto &b : seed) b = static_cast<std::uint8_t>(rng());
@@ -42,15 +42,15 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     auto ref = std::make_unique<mldsa::PolyMat<P>>(), avx = std::make_unique<mldsa::PolyMat<P>>();
     mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
     mldsa::polyvec_matrix_expand<P, Avx2Backend>(*avx, seed);
-    for (int i = 0; i < P::K; ++i)
-      for (int j = 0; j < P::L; ++j) {
+    for (int i = 0; i < P::k; ++i)
+      for (int j = 0; j < P::l; ++j) {
         Poly expected = ref->rows[i].vec[j];
         mldsa_avx2_nttunpack_avx2(expected.coeffs);
         ASSERT_TRUE(same(&expected, &avx->rows[i].vec[j], sizeof(Poly))) << "A[" << i << "][" << j << "]";
       }
 
-    mldsa::PolyVec<P::L> s1_ref, s1_avx, y_ref, y_avx;
-    mldsa::PolyVec<P::K> s2_ref, s2_avx;
+    mldsa::PolyVec<P::l> s1_ref, s1_avx, y_ref, y_avx;
+    mldsa::PolyVec<P::k> s2_ref, s2_avx;
     mldsa::expand_s<P, Portable>(s1_ref, s2_ref, seed);
     mldsa::expand_s<P, Avx2Backend>(s1_avx, s2_avx, seed);
     EXPECT_TRUE(same(&s1_ref, &s1_avx, sizeof s1_ref));
@@ -99,7 +99,7 @@ TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
       std::uint8_t positions[64];
       const std::uint64_t signs = pattern == 3 ? 0x5555555555555555u : rng();
       for (int k = 0; k < tau; ++k) {
-        const int i = mldsa::N - tau + k;
+        const int i = mldsa::kN - tau + k;
         positions[k] = static_cast<std::uint8_t>(pattern == 0   ? i
                                                  : pattern == 1 ? 0
                                                  : pattern == 2 ? (k % 2 ? i : 0)
@@ -107,7 +107,7 @@ TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
       }
       Poly expected{};
       for (int k = 0; k < tau; ++k) {
-        const int i = mldsa::N - tau + k;
+        const int i = mldsa::kN - tau + k;
         expected.coeffs[i] = expected.coeffs[positions[k]];
         expected.coeffs[positions[k]] = ((signs >> k) & 1) ? -1 : 1;
       }
