@@ -25,7 +25,7 @@ void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, s
   PolyMat<P> mat;
   PolyVec<P::l> s1hat;
   PolyVec<P::k> t;
-  Wipe wipe_mat(mat), wipe_s1hat(s1hat), wipe_t(t);
+  WipeGuard wipe_mat(mat), wipe_s1hat(s1hat), wipe_t(t);
   polyvec_matrix_expand<P, B>(mat, rho);
   s1hat = s1;
   polyvec_ntt<B>(s1hat);
@@ -53,8 +53,8 @@ int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed
   std::uint8_t tr[kTrBytes];
   PolyVec<P::l> s1;
   PolyVec<P::k> s2, t0, t1;
-  Wipe wipe_input(input, sizeof input), wipe_expanded(expanded, sizeof expanded), wipe_tr(tr, sizeof tr);
-  Wipe wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_t1(t1);
+  WipeGuard wipe_input(input, sizeof input), wipe_expanded(expanded, sizeof expanded), wipe_tr(tr, sizeof tr);
+  WipeGuard wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_t1(t1);
   std::memcpy(input, seed, kSeedBytes);
   input[kSeedBytes] = P::k;
   input[kSeedBytes + 1] = P::l;

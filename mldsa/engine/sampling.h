@@ -27,7 +27,7 @@ template <class B>
 void poly_uniform(Poly &a, const std::uint8_t seed[kSeedBytes + 2]) noexcept {
   typename B::ShakeCtx state;
   alignas(32) std::uint8_t buf[kUniformBufBytes];
-  Wipe wipe_buf(buf, sizeof buf);
+  WipeGuard wipe_buf(buf, sizeof buf);
   B::shake128_init(&state);
   B::shake128_absorb(&state, seed, kSeedBytes + 2);
   B::shake128_finalize(&state);
@@ -46,7 +46,7 @@ template <class B>
 void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][kSeedBytes + 2]) noexcept {
   typename B::ShakeX4 state;
   alignas(32) std::uint8_t buf[4][kUniformBufBytes];
-  Wipe wipe_buf(buf, sizeof buf);
+  WipeGuard wipe_buf(buf, sizeof buf);
   B::shake128x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kSeedBytes + 2);
   B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kUniformBlocks, &state);
   unsigned ctr[4];
@@ -91,7 +91,7 @@ __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const
     alignas(32) std::uint8_t buf[kMatrixGroup][kUniformBufBytes];
     vesk::fips202::Stream streams[kMaxMatrixExtraStreams + kMatrixGroup];
   } w;
-  Wipe wipe(w);
+  WipeGuard wipe(w);
   auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::l].vec[t % P::l]; };
   for (int first = 0; first < total; first += kMatrixGroup) {
     const int count = total - first < kMatrixGroup ? total - first : kMatrixGroup;
@@ -126,8 +126,8 @@ void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[kCrhByt
   typename B::ShakeX4 state;
   std::uint8_t seeds[4][kCrhBytes + 2];
   alignas(32) std::uint8_t buf[4][2 * kShake256Rate];
-  Wipe wipe_seeds(seeds, sizeof seeds);
-  Wipe wipe_buf(buf, sizeof buf);
+  WipeGuard wipe_seeds(seeds, sizeof seeds);
+  WipeGuard wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
     std::memcpy(seeds[j], rhoprime, kCrhBytes);
     seeds[j][kCrhBytes] = nonces[j];
@@ -176,8 +176,8 @@ void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[kCrhBytes], std::uint
   typename B::ShakeCtx state;
   std::uint8_t seed[kCrhBytes + 2];
   alignas(32) std::uint8_t buf[kMaskBufBytes];
-  Wipe wipe_seed(seed, sizeof seed);
-  Wipe wipe_buf(buf, sizeof buf);
+  WipeGuard wipe_seed(seed, sizeof seed);
+  WipeGuard wipe_buf(buf, sizeof buf);
   std::memcpy(seed, rhopp, kCrhBytes);
   seed[kCrhBytes] = static_cast<std::uint8_t>(nonce);
   seed[kCrhBytes + 1] = static_cast<std::uint8_t>(nonce >> 8);
@@ -195,8 +195,8 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[kCrhByt
   typename B::ShakeX4 state;
   std::uint8_t seeds[4][kCrhBytes + 2];
   alignas(32) std::uint8_t buf[4][kMaskBufBytes];
-  Wipe wipe_seeds(seeds, sizeof seeds);
-  Wipe wipe_buf(buf, sizeof buf);
+  WipeGuard wipe_seeds(seeds, sizeof seeds);
+  WipeGuard wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
     std::memcpy(seeds[j], rhopp, kCrhBytes);
     seeds[j][kCrhBytes] = static_cast<std::uint8_t>(nonces[j]);
@@ -264,7 +264,7 @@ struct MaskSampler {
         alignas(32) std::uint8_t buf[8][kMaskBufBytes];
         vesk::fips202::Stream streams[8];
       } w;
-      Wipe wipe(w);
+      WipeGuard wipe(w);
       // Streams 0..3: polynomials 0..3 of this attempt; 4..7: polynomial 4 of attempts
       // attempt .. attempt + 3.
       for (int k = 0; k < 8; ++k) {
@@ -294,7 +294,7 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
   typename B::ShakeCtx state;
   bool more = false;  // state holds SHAKE256(c~) past the first block
   std::uint8_t buf[kShake256Rate];
-  Wipe wipe_buf(buf, sizeof buf);
+  WipeGuard wipe_buf(buf, sizeof buf);
   std::memcpy(buf, first_block, sizeof buf);
   std::uint64_t signs = 0;
   for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
@@ -334,7 +334,7 @@ void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
     std::uint8_t positions[P::tau];
     std::uint64_t signs;
   } w;
-  Wipe wipe_work(w);
+  WipeGuard wipe_work(w);
   w.signs = 0;
   B::shake256(w.first_block, sizeof w.first_block, ctilde, P::kCtildeBytes);
   sample_in_ball<P, B>(c, ctilde, w.first_block, [&w](Poly &, int i, std::int32_t j, std::int32_t sign) {

@@ -123,7 +123,7 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
   PolyVec<P::k> s2, t0;
   SigningAttempt<P> at;
   MaskSampler<P, B> masks;
-  Wipe wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at),
+  WipeGuard wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at),
       wipe_masks(masks);
 
   unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
@@ -167,7 +167,7 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
               const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
   std::uint8_t rnd[kRndBytes];
-  Wipe wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
+  WipeGuard wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   if (vesk::random_bytes(rnd, kRndBytes) != 0) return fail_signature<P>(sig, siglen, -3);
@@ -207,7 +207,7 @@ int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const 
                                 const std::uint8_t rnd[kRndBytes], const std::uint8_t *sk,
                                 std::int32_t hash_id) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);

@@ -37,7 +37,7 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
     PolyMat<P> mat;
   };
   Values v;
-  Wipe wipe(v);
+  WipeGuard wipe(v);
 
   unpack_pk<P>(v.rho, v.t1, pk);
   if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
@@ -85,7 +85,7 @@ template <class P, class B>
 int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
            const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, pk, 0);
@@ -103,7 +103,7 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
                              std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                              const std::uint8_t *pk, std::int32_t hash_id) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, pk, 0);
@@ -116,7 +116,7 @@ template <class P, class B>
 int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len =
       smlen < P::kSigBytes ? 0 : prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len != 0) {

@@ -92,18 +92,18 @@ int main(int argc, char **argv) {
     signing<MlDsa65, Portable>("portable 65");
     signing<MlDsa87, Portable>("portable 87");
     if (avx2) {
-      signing<MlDsa44, avx2::Avx2Backend>("avx2 44");
-      signing<MlDsa65, avx2::Avx2Backend>("avx2 65");
-      signing<MlDsa87, avx2::Avx2Backend>("avx2 87");
+      signing<MlDsa44, Avx2>("avx2 44");
+      signing<MlDsa65, Avx2>("avx2 65");
+      signing<MlDsa87, Avx2>("avx2 87");
     }
   } else {
     keygen<MlDsa44, Portable>("portable 44");
     keygen<MlDsa65, Portable>("portable 65");
     keygen<MlDsa87, Portable>("portable 87");
     if (avx2) {
-      keygen<MlDsa44, avx2::Avx2Backend>("avx2 44");
-      keygen<MlDsa65, avx2::Avx2Backend>("avx2 65");
-      keygen<MlDsa87, avx2::Avx2Backend>("avx2 87");
+      keygen<MlDsa44, Avx2>("avx2 44");
+      keygen<MlDsa65, Avx2>("avx2 65");
+      keygen<MlDsa87, Avx2>("avx2 87");
     }
   }
   return failures == 0 ? 0 : 1;

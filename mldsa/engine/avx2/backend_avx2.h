@@ -25,7 +25,11 @@ void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions, st
 void reduce_avx2(std::int32_t a[256]) noexcept;
 void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256]) noexcept;
 
-struct Avx2Backend {
+}  // namespace mldsa::avx2
+
+namespace mldsa {
+
+struct Avx2 {
   // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
   static void ntt(Poly &a) noexcept { mldsa_avx2_ntt_avx2(a.coeffs, mldsa_avx2_qdata); }
   static void invntt_tomont(Poly &a) noexcept { mldsa_avx2_invntt_avx2(a.coeffs, mldsa_avx2_qdata); }
@@ -43,7 +47,7 @@ struct Avx2Backend {
   }
 
   // ---- Normal domain -------------------------------------------------------------------------
-  static void reduce(Poly &a) noexcept { reduce_avx2(a.coeffs); }
+  static void reduce(Poly &a) noexcept { avx2::reduce_avx2(a.coeffs); }
   static void caddq(Poly &a) noexcept { mldsa_avx2_poly_caddq_avx2(a.coeffs); }
   // The native routine answers 1 (some |a_i| >= bound) or 0; -1 would mean it did not run, and
   // the scalar check takes over.
@@ -84,7 +88,7 @@ struct Avx2Backend {
   static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
     static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
     if constexpr (Gamma1 == (1 << 19)) {
-      polyz_pack_19_avx2(bytes, z.coeffs);
+      avx2::polyz_pack_19_avx2(bytes, z.coeffs);
     } else {
       mldsa::polyz_pack<Gamma1>(bytes, z);
     }
@@ -106,7 +110,7 @@ struct Avx2Backend {
 
   // ---- SampleInBall's placements (signing) -----------------------------------------------
   static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
-    challenge_place_avx2(c.coeffs, positions, signs, tau);
+    avx2::challenge_place_avx2(c.coeffs, positions, signs, tau);
   }
 
   // ---- FIPS 202 services of the AVX2 build ---------------------------------------------------
@@ -159,4 +163,4 @@ struct Avx2Backend {
   static void shakex4_release(ShakeX4 *s) noexcept { mldsa_avx2_shake128x4_release(s); }
 };
 
-}  // namespace mldsa::avx2
+}  // namespace mldsa

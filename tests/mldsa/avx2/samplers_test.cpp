@@ -18,7 +18,7 @@ namespace {
 
 using mldsa::Poly;
 using mldsa::Portable;
-using mldsa::avx2::Avx2Backend;
+using mldsa::Avx2;
 
 template <class P>
 class MlDsaAvx2Samplers : public ::testing::Test {
@@ -41,7 +41,7 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
 
     auto ref = std::make_unique<mldsa::PolyMat<P>>(), avx = std::make_unique<mldsa::PolyMat<P>>();
     mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
-    mldsa::polyvec_matrix_expand<P, Avx2Backend>(*avx, seed);
+    mldsa::polyvec_matrix_expand<P, Avx2>(*avx, seed);
     for (int i = 0; i < P::k; ++i)
       for (int j = 0; j < P::l; ++j) {
         Poly expected = ref->rows[i].vec[j];
@@ -52,16 +52,16 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     mldsa::PolyVec<P::l> s1_ref, s1_avx, y_ref, y_avx;
     mldsa::PolyVec<P::k> s2_ref, s2_avx;
     mldsa::expand_s<P, Portable>(s1_ref, s2_ref, seed);
-    mldsa::expand_s<P, Avx2Backend>(s1_avx, s2_avx, seed);
+    mldsa::expand_s<P, Avx2>(s1_avx, s2_avx, seed);
     EXPECT_TRUE(same(&s1_ref, &s1_avx, sizeof s1_ref));
     EXPECT_TRUE(same(&s2_ref, &s2_avx, sizeof s2_ref));
 
     const auto attempt = static_cast<std::uint16_t>(rng() % 1000);
     mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
-    mldsa::polyvecl_uniform_gamma1<P, Avx2Backend>(y_avx, seed, attempt);
+    mldsa::polyvecl_uniform_gamma1<P, Avx2>(y_avx, seed, attempt);
     EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "attempt " << attempt;
     // The signing loop's mask sampler, on a fresh batch and on a kept fifth polynomial.
-    mldsa::MaskSampler<P, Avx2Backend> masks;
+    mldsa::MaskSampler<P, Avx2> masks;
     for (int k = 0; k < 2; ++k) {
       const auto a = static_cast<std::uint16_t>(attempt + k);
       mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, a);
@@ -74,7 +74,7 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
       for (auto &b : lane) b = static_cast<std::uint8_t>(rng());
     Poly out[4], single;
     Poly *const ptrs[4] = {&out[0], &out[1], &out[2], &out[3]};
-    mldsa::poly_uniform_4x<Avx2Backend>(ptrs, in);
+    mldsa::poly_uniform_4x<Avx2>(ptrs, in);
     for (int j = 0; j < 4; ++j) {
       mldsa::poly_uniform<Portable>(single, in[j]);
       EXPECT_TRUE(same(&single, &out[j], sizeof single)) << "lane " << j;
@@ -83,7 +83,7 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     // SampleInBall of signing with the vector masked step.
     Poly c_ref, c_avx;
     mldsa::poly_challenge<P, Portable>(c_ref, seed);
-    mldsa::poly_challenge<P, Avx2Backend>(c_avx, seed);
+    mldsa::poly_challenge<P, Avx2>(c_avx, seed);
     EXPECT_TRUE(same(&c_ref, &c_avx, sizeof c_ref));
   }
 }
@@ -114,7 +114,7 @@ TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
       Poly portable, avx;
       std::memset(&avx, 0x5A, sizeof avx);  // placements start from zero whatever c held
       Portable::challenge_place(portable, positions, signs, tau);
-      Avx2Backend::challenge_place(avx, positions, signs, tau);
+      Avx2::challenge_place(avx, positions, signs, tau);
       EXPECT_TRUE(same(&expected, &portable, sizeof expected)) << "portable, tau " << tau << ", pattern " << pattern;
       EXPECT_TRUE(same(&expected, &avx, sizeof expected)) << "avx2, tau " << tau << ", pattern " << pattern;
     }
