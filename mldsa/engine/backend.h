@@ -56,8 +56,8 @@
 //
 // FIPS 202 services of the build: types ShakeCtx (mld_shake_ctx) and ShakeX4 (keccak_state_x4)
 // and shake128_/shake256_ {init, absorb, finalize, squeeze, release}, shake256 (one-shot),
-// shake128x4_/shake256x4_ {absorb_once, squeezeblocks}, shakex4_release; see portable.h for
-// the exact signatures.
+// shake128x4_/shake256x4_ {absorb_once, squeezeblocks, release}: a backend inherits them from
+// its build's operation set (vesk::fips202::MldsaRefHash or MldsaAvx2Hash, fips202/fips202.h).
 //
 // Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall
 // around its placements, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed
@@ -67,4 +67,62 @@
 // exist once, in the portable instances; a second build must not define them again.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+
+#include "fips202/lanes.h"
+#include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
+
+namespace mldsa {
+
+// The contract above as a checked concept: the engine templates require it, and each backend
+// asserts it where it is defined.
+template <class B>
+concept Backend = requires(Poly &p, const Poly &cp, const PolyVec<4> &v4, const PolyVec<5> &v5,
+                           const PolyVec<7> &v7, std::int32_t *coeffs, std::uint8_t *out,
+                           const std::uint8_t *in, typename B::ShakeCtx *ctx, typename B::ShakeX4 *x4) {
+  B::ntt(p);
+  B::invntt_tomont(p);
+  B::nttunpack(p);
+  B::pointwise(p, cp, cp);
+  B::template pointwise_acc<4>(p, v4, v4);
+  B::template pointwise_acc<5>(p, v5, v5);
+  B::template pointwise_acc<7>(p, v7, v7);
+  B::reduce(p);
+  B::caddq(p);
+  { B::chknorm(cp, std::int32_t{}) } -> std::same_as<std::uint32_t>;
+  B::template decompose<(kQ - 1) / 88>(p, p);
+  B::template decompose<(kQ - 1) / 32>(p, p);
+  B::template use_hint<(kQ - 1) / 88>(p, cp, cp);
+  B::template use_hint<(kQ - 1) / 32>(p, cp, cp);
+  B::template polyz_unpack<(1 << 17)>(p, in);
+  B::template polyz_unpack<(1 << 19)>(p, in);
+  B::template polyz_pack<(1 << 17)>(out, cp);
+  B::template polyz_pack<(1 << 19)>(out, cp);
+  { B::rej_uniform_first(coeffs, in) } -> std::same_as<unsigned>;
+  { B::template rej_eta_first<2>(coeffs, in) } -> std::same_as<unsigned>;
+  { B::template rej_eta_first<4>(coeffs, in) } -> std::same_as<unsigned>;
+  B::challenge_place(p, in, std::uint64_t{}, int{});
+  B::hash_streams(static_cast<vesk::fips202::Stream *>(nullptr), std::size_t{});
+  B::shake128_init(ctx);
+  B::shake128_absorb(ctx, in, std::size_t{});
+  B::shake128_finalize(ctx);
+  B::shake128_squeeze(out, std::size_t{}, ctx);
+  B::shake128_release(ctx);
+  B::shake256_init(ctx);
+  B::shake256_absorb(ctx, in, std::size_t{});
+  B::shake256_finalize(ctx);
+  B::shake256_squeeze(out, std::size_t{}, ctx);
+  B::shake256_release(ctx);
+  B::shake256(out, std::size_t{}, in, std::size_t{});
+  B::shake128x4_absorb_once(x4, in, in, in, in, std::size_t{});
+  B::shake128x4_squeezeblocks(out, out, out, out, std::size_t{}, x4);
+  B::shake128x4_release(x4);
+  B::shake256x4_absorb_once(x4, in, in, in, in, std::size_t{});
+  B::shake256x4_squeezeblocks(out, out, out, out, std::size_t{}, x4);
+  B::shake256x4_release(x4);
+};
+
+}  // namespace mldsa

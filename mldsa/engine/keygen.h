@@ -8,6 +8,7 @@
 
 #include "common/random.h"
 #include "common/secure.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/rounding.h"
@@ -18,7 +19,7 @@ namespace mldsa {
 
 // From rho, s1 and s2: t = A s1 + s2 split by Power2Round into (t1, t0), pk = rho || t1 and
 // tr = H(pk). The temporaries t, NTT(s1) and A are wiped.
-template <class P, class B>
+template <class P, Backend B>
 void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, std::uint8_t tr[kTrBytes],
                                          std::uint8_t *pk, const std::uint8_t rho[kSeedBytes],
                                          const PolyVec<P::l> &s1, const PolyVec<P::k> &s2) noexcept {
@@ -46,7 +47,7 @@ void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, s
 
 // ML-DSA.KeyGen_internal: (rho, rho', K) = H(xi || k || l, 128), then ExpandS, t and the
 // encodings. Always 0.
-template <class P, class B>
+template <class P, Backend B>
 int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed[kSeedBytes]) noexcept {
   std::uint8_t input[kSeedBytes + 2];
   std::uint8_t expanded[2 * kSeedBytes + kCrhBytes];
@@ -70,7 +71,7 @@ int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed
 }
 
 // ML-DSA.KeyGen: xi from the random source; -3 (nothing written) if it fails.
-template <class P, class B>
+template <class P, Backend B>
 int keypair(std::uint8_t *pk, std::uint8_t *sk) noexcept {
   vesk::Wiped<std::uint8_t[kSeedBytes]> seed;
   if (vesk::random_bytes(*seed, kSeedBytes) != 0) return -3;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 
@@ -200,7 +201,7 @@ void unpack_sk(std::uint8_t rho[kSeedBytes], std::uint8_t tr[kTrBytes], std::uin
 }
 
 // Stores z_i at its place in the signature as soon as it has passed its norm check.
-template <class P, class B>
+template <class P, Backend B>
 void pack_sig_z(std::uint8_t *sig, const Poly &zi, int i) noexcept {
   B::template polyz_pack<P::gamma1>(sig + P::kSigZOffset + i * P::kPolyZPackedBytes, zi);
 }
@@ -225,7 +226,7 @@ void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P
 // sigDecode with HintBitUnpack: 0 for a well-formed signature, 1 for a malformed hint area
 // (decreasing or oversized counts, positions not strictly ascending within a polynomial, or a
 // non-zero byte after the last used position). z is decoded by the backend's decoder.
-template <class P, class B>
+template <class P, Backend B>
 int unpack_sig(std::uint8_t *ctilde, PolyVec<P::l> &z, PolyVec<P::k> &h, const std::uint8_t *sig) noexcept {
   std::memcpy(ctilde, sig, P::kCtildeBytes);
   for (int i = 0; i < P::l; ++i)

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fips202/fips202.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/reduce.h"
@@ -17,7 +19,7 @@
 
 namespace mldsa {
 
-struct Portable {
+struct Portable : vesk::fips202::MldsaRefHash {
   // ---- NTT domain -------------------------------------------------------------------------
   static void ntt(Poly &a) noexcept;            // FIPS 204 Algorithm 41; |in| < q gives |out| < 9q
   static void invntt_tomont(Poly &a) noexcept;  // Algorithm 42, times 2^32; output in (-q, q)
@@ -112,49 +114,11 @@ struct Portable {
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
     vesk::fips202::hash_streams_portable(streams, count);
   }
+  // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
+  // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
+  // the build's operation set in fips202/fips202.h.
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
-  static void shake128_init(ShakeCtx *c) noexcept { mldsa_ref_shake128_init(c); }
-  static void shake128_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
-    mldsa_ref_shake128_absorb(c, in, len);
-  }
-  static void shake128_finalize(ShakeCtx *c) noexcept { mldsa_ref_shake128_finalize(c); }
-  static void shake128_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
-    mldsa_ref_shake128_squeeze(out, len, c);
-  }
-  static void shake128_release(ShakeCtx *c) noexcept { mldsa_ref_shake128_release(c); }
-  static void shake256_init(ShakeCtx *c) noexcept { mldsa_ref_shake256_init(c); }
-  static void shake256_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
-    mldsa_ref_shake256_absorb(c, in, len);
-  }
-  static void shake256_finalize(ShakeCtx *c) noexcept { mldsa_ref_shake256_finalize(c); }
-  static void shake256_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
-    mldsa_ref_shake256_squeeze(out, len, c);
-  }
-  static void shake256_release(ShakeCtx *c) noexcept { mldsa_ref_shake256_release(c); }
-  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
-                       std::size_t inlen) noexcept {
-    mldsa_ref_shake256(out, outlen, in, inlen);
-  }
-  static void shake128x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3,
-                                     std::size_t len) noexcept {
-    mldsa_ref_shake128x4_absorb_once(s, in0, in1, in2, in3, len);
-  }
-  static void shake128x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
-                                       std::size_t nblocks, ShakeX4 *s) noexcept {
-    mldsa_ref_shake128x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
-  }
-  static void shake256x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3,
-                                     std::size_t len) noexcept {
-    mldsa_ref_shake256x4_absorb_once(s, in0, in1, in2, in3, len);
-  }
-  static void shake256x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
-                                       std::size_t nblocks, ShakeX4 *s) noexcept {
-    mldsa_ref_shake256x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
-  }
-  static void shakex4_release(ShakeX4 *s) noexcept { mldsa_ref_shake128x4_release(s); }
 };
 
 template <std::int32_t Gamma1>
@@ -180,5 +144,7 @@ void Portable::polyz_unpack(Poly &r, const std::uint8_t *a) noexcept {
     }
   }
 }
+
+static_assert(Backend<Portable>);
 
 }  // namespace mldsa

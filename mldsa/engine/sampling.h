@@ -8,6 +8,7 @@
 
 #include "common/declassify.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
@@ -23,7 +24,7 @@ inline constexpr std::size_t kMaskBlocks = 5;  // ExpandMask: 680 bytes, enough 
 inline constexpr std::size_t kMaskBufBytes = kMaskBlocks * kShake256Rate;
 
 // RejNTTPoly for one 34-byte input rho || j || i (mldsa_ref_poly_uniform).
-template <class B>
+template <Backend B>
 void poly_uniform(Poly &a, const std::uint8_t seed[kSeedBytes + 2]) noexcept {
   typename B::ShakeCtx state;
   alignas(32) std::uint8_t buf[kUniformBufBytes];
@@ -42,7 +43,7 @@ void poly_uniform(Poly &a, const std::uint8_t seed[kSeedBytes + 2]) noexcept {
 
 // Four RejNTTPoly lanes with one four-way SHAKE128 (mldsa_ref_poly_uniform_4x). Lane j gives
 // what poly_uniform gives for seeds[j]; short lanes draw one more block at a time, together.
-template <class B>
+template <Backend B>
 void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][kSeedBytes + 2]) noexcept {
   typename B::ShakeX4 state;
   alignas(32) std::uint8_t buf[4][kUniformBufBytes];
@@ -56,14 +57,14 @@ void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][kSeedBytes 
     for (int j = 0; j < 4; ++j)
       if (ctr[j] < kN) ctr[j] = rej_uniform_scalar(out[j]->coeffs, ctr[j], buf[j], kShake128Rate);
   }
-  B::shakex4_release(&state);
+  B::shake128x4_release(&state);
 }
 
 // RejNTTPoly from the first five SHAKE128 blocks of the seed's stream, already squeezed into buf;
 // in the (vanishingly rare) case that they do not give 256 values, the entry is drawn again
 // with poly_uniform, which continues the same stream. Public data; kept out of line so that the
 // rejection decisions stay in a function named for the sampler.
-template <class B>
+template <Backend B>
 __attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint8_t buf[kUniformBufBytes],
                                                         const std::uint8_t seed[kSeedBytes + 2]) noexcept {
   if (B::rej_uniform_first(a.coeffs, buf) < kN) poly_uniform<B>(a, seed);
@@ -81,7 +82,7 @@ inline constexpr int kMatrixGroup = 8;
 // time, five SHAKE128 blocks each; each entry is then put into the backend's NTT-domain order.
 // The extra streams go first: they are the long ones (tr = H(pk) takes 10 to 20 blocks). Kept
 // out of line so that its buffers leave the stack before the caller goes on.
-template <class P, class B>
+template <class P, Backend B>
 __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
                                                           const vesk::fips202::Stream *extra,
                                                           std::size_t extra_count) noexcept {
@@ -112,14 +113,14 @@ __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const
 }
 
 // ExpandA on its own.
-template <class P, class B>
+template <class P, Backend B>
 void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes]) noexcept {
   polyvec_matrix_expand_with<P, B>(mat, rho, nullptr, 0);
 }
 
 // Four RejBoundedPoly lanes from rho' || nonce (2 bytes, little-endian), one four-way SHAKE256
 // (poly_uniform_eta_4x). The first squeeze takes 1 block (eta = 2) or 2 blocks (eta = 4).
-template <class P, class B>
+template <class P, Backend B>
 void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[kCrhBytes],
                          const std::uint8_t nonces[4]) noexcept {
   constexpr std::size_t first_blocks = P::eta == 2 ? 1 : 2;
@@ -142,13 +143,13 @@ void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[kCrhByt
     for (int j = 0; j < 4; ++j)
       if (ctr[j] < kN) ctr[j] = rej_eta_scalar<P::eta>(out[j]->coeffs, ctr[j], buf[j], kShake256Rate);
   }
-  B::shakex4_release(&state);
+  B::shake256x4_release(&state);
 }
 
 // ExpandS: s1 from nonces 0..l-1, s2 from l..l+k-1, in four-way batches. When l + k leaves
 // three over (ML-DSA-65 and -87), the second batch holds three polynomials and a sacrificial
 // fourth lane (nonce 255) into the next polynomial, which the following batch overwrites.
-template <class P, class B>
+template <class P, Backend B>
 void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[kCrhBytes]) noexcept {
   constexpr int total = P::l + P::k;
   static_assert(total % 4 == 0 || total % 4 == 3);
@@ -171,7 +172,7 @@ void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[
 }
 
 // ExpandMask for one polynomial: SHAKE256(rho'' || nonce), 5 blocks, decoded as z.
-template <class P, class B>
+template <class P, Backend B>
 void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[kCrhBytes], std::uint16_t nonce) noexcept {
   typename B::ShakeCtx state;
   std::uint8_t seed[kCrhBytes + 2];
@@ -189,7 +190,7 @@ void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[kCrhBytes], std::uint
   B::template polyz_unpack<P::gamma1>(a, buf);
 }
 
-template <class P, class B>
+template <class P, Backend B>
 void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[kCrhBytes],
                             const std::uint16_t nonces[4]) noexcept {
   typename B::ShakeX4 state;
@@ -204,14 +205,14 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[kCrhByt
   }
   B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kCrhBytes + 2);
   B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kMaskBlocks, &state);
-  B::shakex4_release(&state);
+  B::shake256x4_release(&state);
   for (int j = 0; j < 4; ++j) B::template polyz_unpack<P::gamma1>(*out[j], buf[j]);
 }
 
 // ExpandMask (polyvecl_uniform_gamma1): polynomial r of attempt n uses n*l + r. ML-DSA-44: one
 // batch; ML-DSA-65: a batch and a single; ML-DSA-87: r = 0..2 with a sacrificial lane 255 into
 // y[3], then r = 3..6.
-template <class P, class B>
+template <class P, Backend B>
 void polyvecl_uniform_gamma1(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhBytes],
                              std::uint16_t attempt) noexcept {
   const std::uint16_t base = static_cast<std::uint16_t>(attempt * P::l);
@@ -239,7 +240,7 @@ void polyvecl_uniform_gamma1(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhByte
 // attempt outside the kept range starts a new batch). Every y is exactly what
 // polyvecl_uniform_gamma1 gives. For l = 4 and 7 it is polyvecl_uniform_gamma1. Holds secret
 // masks: its owner wipes it.
-template <class P, class B>
+template <class P, Backend B>
 struct MaskSampler {
   Poly fifth[P::l == 5 ? 4 : 1];  // kept only for l = 5
   int first = -1;  // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
@@ -288,7 +289,7 @@ struct MaskSampler {
 // j > i; place(c, i, j, sign) performs lines 6 and 7 for each accepted j. Further blocks, rarely
 // needed, come from a fresh SHAKE256 of c~ whose first block is skipped. Only the rejection of
 // candidates (discarded) decides a branch here.
-template <class P, class B, class Place>
+template <class P, Backend B, class Place>
 void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t first_block[kShake256Rate],
                     Place place) noexcept {
   typename B::ShakeCtx state;
@@ -327,7 +328,7 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
 // published, so the accepted positions must not steer memory accesses: the loop only records
 // each accepted j (by its step, a public index) and the sign bits, and the backend's
 // challenge_place performs all the swaps c[i] := c[j], c[j] := +-1 with masked passes.
-template <class P, class B>
+template <class P, Backend B>
 void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
   struct Work {
     std::uint8_t first_block[kShake256Rate];
@@ -348,7 +349,7 @@ void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
 // SampleInBall for verification, where c~ and the challenge are public: the plain swap with
 // direct indexing. first_block holds the first SHAKE256 block of c~, already squeezed
 // (verification hashes it beside the matrix).
-template <class P, class B>
+template <class P, Backend B>
 void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
                            const std::uint8_t first_block[kShake256Rate]) noexcept {
   sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {

@@ -10,6 +10,7 @@
 #include "common/declassify.h"
 #include "common/random.h"
 #include "common/secure.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
@@ -41,7 +42,7 @@ struct SigningAttempt {
 // check (the standard's loop repeats on it) and, once the attempt is accepted, the hints that go
 // into the signature. c~ stays secret until then: a rejected attempt's challenge is never
 // published, so SampleInBall discloses only its rejections of discarded candidates.
-template <class P, class B>
+template <class P, Backend B>
 int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_t *sig, std::uint16_t attempt,
                     const PolyMat<P> &mat, const PolyVec<P::l> &s1hat, const PolyVec<P::k> &s2hat,
                     const PolyVec<P::k> &t0hat, const std::uint8_t mu[kCrhBytes],
@@ -104,7 +105,7 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
 
 // ML-DSA.Sign_internal. mu is H(tr || pre || m) or, with externalmu, the first 64 bytes of m.
 // 0 on success; -1 after the attempt limit, with siglen 0 and the signature zeroed.
-template <class P, class B>
+template <class P, Backend B>
 int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
                        const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[kRndBytes],
                        const std::uint8_t *sk, int externalmu) noexcept {
@@ -162,7 +163,7 @@ int fail_signature(std::uint8_t *sig, std::uint64_t *siglen, int result) noexcep
 
 // ML-DSA.Sign: hedged, over pre = 0 || ctxlen || ctx. -1 if ctxlen > 255, -3 if the random
 // source fails; on any failure siglen is 0 and the signature zeroed.
-template <class P, class B>
+template <class P, Backend B>
 int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
               const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
@@ -178,7 +179,7 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
 
 // Signing over a caller's mu (64 bytes). A random-source failure gives -3 with siglen 0 and
 // leaves the signature buffer as it was.
-template <class P, class B>
+template <class P, Backend B>
 int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t mu[kCrhBytes],
                     const std::uint8_t *sk) noexcept {
   vesk::Wiped<std::uint8_t[kRndBytes]> rnd;
@@ -191,7 +192,7 @@ int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t
 
 // Signed message sm = sig || m. m is first moved to sm + signature size (it may already lie
 // there or overlap it); smlen becomes signature size + mlen, or mlen after a failure.
-template <class P, class B>
+template <class P, Backend B>
 int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
   if (mlen != 0) std::memmove(sm + P::kSigBytes, m, mlen);
@@ -201,7 +202,7 @@ int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uin
 }
 
 // HashML-DSA.Sign with the caller's rnd: mu = H(tr || 1 || ctxlen || ctx || OID || ph).
-template <class P, class B>
+template <class P, Backend B>
 int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph,
                                 std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                                 const std::uint8_t rnd[kRndBytes], const std::uint8_t *sk,

@@ -9,6 +9,7 @@
 
 #include "common/ct.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
@@ -18,7 +19,7 @@
 namespace mldsa {
 
 // 0 when sig is a valid signature of (pre, m) or of the external mu, -1 otherwise.
-template <class P, class B>
+template <class P, Backend B>
 int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
                     const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk,
                     int externalmu) noexcept {
@@ -81,7 +82,7 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
 }
 
 // ML-DSA.Verify over pre = 0 || ctxlen || ctx.
-template <class P, class B>
+template <class P, Backend B>
 int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
            const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
@@ -91,14 +92,14 @@ int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m,
   return verify_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, pk, 0);
 }
 
-template <class P, class B>
+template <class P, Backend B>
 int verify_extmu(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t mu[kCrhBytes],
                  const std::uint8_t *pk) noexcept {
   return verify_internal<P, B>(sig, siglen, mu, kCrhBytes, nullptr, 0, pk, 1);
 }
 
 // HashML-DSA.Verify: the prefix 1 || ctxlen || ctx || OID || ph is verified as the message.
-template <class P, class B>
+template <class P, Backend B>
 int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *ph,
                              std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                              const std::uint8_t *pk, std::int32_t hash_id) noexcept {
@@ -112,7 +113,7 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
 // Opens sm = sig || m into m, which must hold smlen - SIGBYTES bytes (the message) and may equal
 // sm. On failure mlen is 0 and the same smlen - SIGBYTES bytes of m are zeroed (none when smlen is
 // shorter than a signature): a failure never writes more than a success would.
-template <class P, class B>
+template <class P, Backend B>
 int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
   std::uint8_t prefix[kPrefixMaxBytes];
