@@ -7,15 +7,15 @@
 namespace mldsa {
 namespace {
 
-// One forward layer: blocks of 2 * LEN coefficients, twiddles zetas[k0 ..].
-template <unsigned LEN>
+// One forward layer: blocks of 2 * Len coefficients, twiddles zetas[k0 ..].
+template <unsigned Len>
 inline void ntt_layer(std::int32_t *a) noexcept {
-  constexpr unsigned k0 = kN / (2 * LEN);
-  for (unsigned block = 0; block < kN / (2 * LEN); ++block) {
+  constexpr unsigned k0 = kN / (2 * Len);
+  for (unsigned block = 0; block < kN / (2 * Len); ++block) {
     const std::int64_t z = zetas[k0 + block];
-    std::int32_t *lo = a + 2 * LEN * block;
-    std::int32_t *hi = lo + LEN;
-    for (unsigned j = 0; j < LEN; ++j) {
+    std::int32_t *lo = a + 2 * Len * block;
+    std::int32_t *hi = lo + Len;
+    for (unsigned j = 0; j < Len; ++j) {
       const std::int32_t t = montgomery_reduce(z * hi[j]);
       hi[j] = lo[j] - t;
       lo[j] = lo[j] + t;
@@ -24,14 +24,14 @@ inline void ntt_layer(std::int32_t *a) noexcept {
 }
 
 // One inverse layer, twiddles -zetas[.] read backwards from the top of the layer's range.
-template <unsigned LEN>
+template <unsigned Len>
 inline void invntt_layer(std::int32_t *a) noexcept {
-  constexpr unsigned k_top = kN / LEN;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
-  for (unsigned block = 0; block < kN / (2 * LEN); ++block) {
+  constexpr unsigned k_top = kN / Len;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
+  for (unsigned block = 0; block < kN / (2 * Len); ++block) {
     const std::int64_t z = -static_cast<std::int64_t>(zetas[k_top - 1 - block]);
-    std::int32_t *lo = a + 2 * LEN * block;
-    std::int32_t *hi = lo + LEN;
-    for (unsigned j = 0; j < LEN; ++j) {
+    std::int32_t *lo = a + 2 * Len * block;
+    std::int32_t *hi = lo + Len;
+    for (unsigned j = 0; j < Len; ++j) {
       const std::int32_t t = lo[j];
       lo[j] = t + hi[j];
       hi[j] = montgomery_reduce(z * (t - hi[j]));
