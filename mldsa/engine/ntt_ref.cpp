@@ -1,22 +1,88 @@
 // The portable forward and inverse NTT (FIPS 204 Algorithms 41 and 42) with Montgomery
 // multiplication by the twiddle table. Each layer is a template over its butterfly distance so
 // that the compiler sees fixed trip counts.
+#include <array>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/zetas.h"
 
 namespace mldsa {
 namespace {
 
+// zetas[k] * q^-1 mod 2^32, so that a butterfly's Montgomery factor t = low32(b * zeta * q^-1)
+// is one 32-bit product of b, independent of the 64-bit product b * zeta.
+constexpr std::array<std::int32_t, 256> make_zetas_qinv() {
+  std::array<std::int32_t, 256> t{};
+  for (int k = 0; k < 256; ++k)
+    t[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(zetas[k]) * static_cast<std::uint32_t>(kQinv));
+  return t;
+}
+constexpr std::array<std::int32_t, 256> zetas_qinv = make_zetas_qinv();
+
+// montgomery_reduce(zeta * b) with zeta_qinv = zeta * q^-1 mod 2^32: the same value, since
+// low32(zeta * b * q^-1) = low32(b * zeta_qinv).
+constexpr std::int32_t montmul(std::int32_t b, std::int32_t zeta, std::int32_t zeta_qinv) noexcept {
+  const std::int32_t t = static_cast<std::int32_t>(static_cast<std::uint32_t>(b) * static_cast<std::uint32_t>(zeta_qinv));
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(b) * zeta - static_cast<std::int64_t>(t) * kQ) >> 32);
+}
+static_assert(montmul(12345, zetas[7], zetas_qinv[7]) == montgomery_reduce(std::int64_t{12345} * zetas[7]));
+static_assert(montmul(-kQ + 1, zetas[255], zetas_qinv[255]) == montgomery_reduce(std::int64_t{-kQ + 1} * zetas[255]));
+
+#if defined(__SSE2__)
+// montmul on four lanes with the baseline x86-64 instructions (SSE2, which every x86-64
+// processor has): the 32 x 32 -> 64-bit products are unsigned (pmuludq, even lanes), so the
+// signed high halves are corrected by the usual terms (x < 0 ? y : 0) + (y < 0 ? x : 0). As in
+// montmul, r = high32(b zeta - t q) exactly, the low halves of the two products being equal.
+struct Twiddle4 {
+  __m128i zeta, zeta_qinv, zeta_sign;  // broadcast; zeta_sign is all ones where zeta < 0
+};
+inline Twiddle4 twiddle4(std::int32_t zeta, std::int32_t zeta_qinv) noexcept {
+  return {_mm_set1_epi32(zeta), _mm_set1_epi32(zeta_qinv), _mm_set1_epi32(zeta < 0 ? -1 : 0)};
+}
+inline __m128i montmul4(__m128i b, const Twiddle4 &z) noexcept {
+  const __m128i q = _mm_set1_epi32(kQ);
+  const __m128i low = _mm_set_epi32(0, -1, 0, -1);
+  const __m128i b_odd = _mm_srli_epi64(b, 32);
+  const __m128i t_even = _mm_mul_epu32(b, z.zeta_qinv);
+  const __m128i t_odd = _mm_mul_epu32(b_odd, z.zeta_qinv);
+  const __m128i t = _mm_or_si128(_mm_and_si128(t_even, low), _mm_slli_epi64(t_odd, 32));
+  const __m128i d_even = _mm_sub_epi64(_mm_mul_epu32(b, z.zeta), _mm_mul_epu32(t_even, q));
+  const __m128i d_odd = _mm_sub_epi64(_mm_mul_epu32(b_odd, z.zeta), _mm_mul_epu32(t_odd, q));
+  const __m128i high = _mm_or_si128(_mm_srli_epi64(d_even, 32), _mm_andnot_si128(low, d_odd));
+  const __m128i corr_bz =
+      _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(b, 31), z.zeta), _mm_and_si128(z.zeta_sign, b));
+  const __m128i corr_tq = _mm_and_si128(_mm_srai_epi32(t, 31), q);
+  return _mm_add_epi32(_mm_sub_epi32(high, corr_bz), corr_tq);
+}
+inline __m128i load4(const std::int32_t *p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline void store4(std::int32_t *p, __m128i v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+#endif
+
 // One forward layer: blocks of 2 * Len coefficients, twiddles zetas[k0 ..].
 template <unsigned Len>
 inline void ntt_layer(std::int32_t *a) noexcept {
   constexpr unsigned k0 = kN / (2 * Len);
   for (unsigned block = 0; block < kN / (2 * Len); ++block) {
-    const std::int64_t z = zetas[k0 + block];
+    const std::int32_t z = zetas[k0 + block], z_qinv = zetas_qinv[k0 + block];
     std::int32_t *lo = a + 2 * Len * block;
     std::int32_t *hi = lo + Len;
+#if defined(__SSE2__)
+    if constexpr (Len % 4 == 0) {
+      const Twiddle4 z4 = twiddle4(z, z_qinv);
+      for (unsigned j = 0; j < Len; j += 4) {
+        const __m128i t = montmul4(load4(hi + j), z4), l = load4(lo + j);
+        store4(hi + j, _mm_sub_epi32(l, t));
+        store4(lo + j, _mm_add_epi32(l, t));
+      }
+      continue;
+    }
+#endif
     for (unsigned j = 0; j < Len; ++j) {
-      const std::int32_t t = montgomery_reduce(z * hi[j]);
+      const std::int32_t t = montmul(hi[j], z, z_qinv);
       hi[j] = lo[j] - t;
       lo[j] = lo[j] + t;
     }
@@ -28,13 +94,25 @@ template <unsigned Len>
 inline void invntt_layer(std::int32_t *a) noexcept {
   constexpr unsigned k_top = kN / Len;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
   for (unsigned block = 0; block < kN / (2 * Len); ++block) {
-    const std::int64_t z = -static_cast<std::int64_t>(zetas[k_top - 1 - block]);
+    // -zeta * (t - h) is computed as zeta * (h - t), the same 64-bit product.
+    const std::int32_t z = zetas[k_top - 1 - block], z_qinv = zetas_qinv[k_top - 1 - block];
     std::int32_t *lo = a + 2 * Len * block;
     std::int32_t *hi = lo + Len;
+#if defined(__SSE2__)
+    if constexpr (Len % 4 == 0) {
+      const Twiddle4 z4 = twiddle4(z, z_qinv);
+      for (unsigned j = 0; j < Len; j += 4) {
+        const __m128i l = load4(lo + j), h = load4(hi + j);
+        store4(lo + j, _mm_add_epi32(l, h));
+        store4(hi + j, montmul4(_mm_sub_epi32(h, l), z4));
+      }
+      continue;
+    }
+#endif
     for (unsigned j = 0; j < Len; ++j) {
       const std::int32_t t = lo[j];
       lo[j] = t + hi[j];
-      hi[j] = montgomery_reduce(z * (t - hi[j]));
+      hi[j] = montmul(hi[j] - t, z, z_qinv);
     }
   }
 }
@@ -64,13 +142,24 @@ void Portable::invntt_tomont(Poly &p) noexcept {
   invntt_layer<16>(a);
   invntt_layer<32>(a);
   invntt_layer<64>(a);
-  constexpr std::int64_t f = kInvNttF;
-  constexpr std::int64_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * kInvNttF);
-  for (unsigned j = 0; j < kN / 2; ++j) {
+  constexpr std::int32_t f = kInvNttF;
+  constexpr std::int32_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * kInvNttF);
+  constexpr std::int32_t f_qinv = static_cast<std::int32_t>(static_cast<std::uint32_t>(f) * static_cast<std::uint32_t>(kQinv));
+  constexpr std::int32_t zf_qinv = static_cast<std::int32_t>(static_cast<std::uint32_t>(zf) * static_cast<std::uint32_t>(kQinv));
+  unsigned j = 0;
+#if defined(__SSE2__)
+  const Twiddle4 f4 = twiddle4(f, f_qinv), zf4 = twiddle4(zf, zf_qinv);
+  for (; j < kN / 2; j += 4) {
+    const __m128i t = load4(a + j), u = load4(a + j + kN / 2);
+    store4(a + j, montmul4(_mm_add_epi32(t, u), f4));
+    store4(a + j + kN / 2, montmul4(_mm_sub_epi32(t, u), zf4));
+  }
+#endif
+  for (; j < kN / 2; ++j) {
     const std::int32_t t = a[j];
     const std::int32_t u = a[j + kN / 2];
-    a[j] = montgomery_reduce(f * (t + u));
-    a[j + kN / 2] = montgomery_reduce(zf * (t - u));
+    a[j] = montmul(t + u, f, f_qinv);
+    a[j + kN / 2] = montmul(t - u, zf, zf_qinv);
   }
 }
 
