@@ -38,20 +38,27 @@ static_assert(montmul(-kQ + 1, zetas[255], zetas_qinv[255]) == montgomery_reduce
 // signed high halves are corrected by the usual terms (x < 0 ? y : 0) + (y < 0 ? x : 0). As in
 // montmul, r = high32(b zeta - t q) exactly, the low halves of the two products being equal.
 struct Twiddle4 {
-  __m128i zeta, zeta_qinv, zeta_sign;  // broadcast; zeta_sign is all ones where zeta < 0
+  __m128i zeta, zeta_odd, zeta_qinv, zeta_qinv_odd;  // *_odd: the odd lanes in even position
+  __m128i zeta_sign;                                 // all ones where zeta < 0
 };
-inline Twiddle4 twiddle4(std::int32_t zeta, std::int32_t zeta_qinv) noexcept {
-  return {_mm_set1_epi32(zeta), _mm_set1_epi32(zeta_qinv), _mm_set1_epi32(zeta < 0 ? -1 : 0)};
+inline Twiddle4 twiddle4(std::int32_t zeta, std::int32_t zeta_qinv) noexcept {  // every lane alike
+  const __m128i z = _mm_set1_epi32(zeta), zq = _mm_set1_epi32(zeta_qinv);
+  return {z, z, zq, zq, _mm_srai_epi32(z, 31)};
+}
+inline Twiddle4 twiddle4_lanes(const std::int32_t *zeta, const std::int32_t *zeta_qinv) noexcept {
+  const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(zeta));
+  const __m128i zq = _mm_loadu_si128(reinterpret_cast<const __m128i *>(zeta_qinv));
+  return {z, _mm_srli_epi64(z, 32), zq, _mm_srli_epi64(zq, 32), _mm_srai_epi32(z, 31)};
 }
 inline __m128i montmul4(__m128i b, const Twiddle4 &z) noexcept {
   const __m128i q = _mm_set1_epi32(kQ);
   const __m128i low = _mm_set_epi32(0, -1, 0, -1);
   const __m128i b_odd = _mm_srli_epi64(b, 32);
   const __m128i t_even = _mm_mul_epu32(b, z.zeta_qinv);
-  const __m128i t_odd = _mm_mul_epu32(b_odd, z.zeta_qinv);
+  const __m128i t_odd = _mm_mul_epu32(b_odd, z.zeta_qinv_odd);
   const __m128i t = _mm_or_si128(_mm_and_si128(t_even, low), _mm_slli_epi64(t_odd, 32));
   const __m128i d_even = _mm_sub_epi64(_mm_mul_epu32(b, z.zeta), _mm_mul_epu32(t_even, q));
-  const __m128i d_odd = _mm_sub_epi64(_mm_mul_epu32(b_odd, z.zeta), _mm_mul_epu32(t_odd, q));
+  const __m128i d_odd = _mm_sub_epi64(_mm_mul_epu32(b_odd, z.zeta_odd), _mm_mul_epu32(t_odd, q));
   const __m128i high = _mm_or_si128(_mm_srli_epi64(d_even, 32), _mm_andnot_si128(low, d_odd));
   const __m128i corr_bz =
       _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(b, 31), z.zeta), _mm_and_si128(z.zeta_sign, b));
@@ -60,12 +67,66 @@ inline __m128i montmul4(__m128i b, const Twiddle4 &z) noexcept {
 }
 inline __m128i load4(const std::int32_t *p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
 inline void store4(std::int32_t *p, __m128i v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+
+// The layers of distance 1 and 2 take eight coefficients (four butterflies) at a time: split
+// gathers their four lower and four upper members into two vectors, join puts them back.
+template <unsigned Len>
+inline void split8(const std::int32_t *p, __m128i &lo, __m128i &hi) noexcept {
+  __m128i v0 = load4(p), v1 = load4(p + 4);
+  if constexpr (Len == 1) {  // l h l h -> l l h h
+    v0 = _mm_shuffle_epi32(v0, _MM_SHUFFLE(3, 1, 2, 0));
+    v1 = _mm_shuffle_epi32(v1, _MM_SHUFFLE(3, 1, 2, 0));
+  }
+  lo = _mm_unpacklo_epi64(v0, v1);
+  hi = _mm_unpackhi_epi64(v0, v1);
+}
+template <unsigned Len>
+inline void join8(std::int32_t *p, __m128i lo, __m128i hi) noexcept {
+  __m128i v0 = _mm_unpacklo_epi64(lo, hi), v1 = _mm_unpackhi_epi64(lo, hi);
+  if constexpr (Len == 1) {
+    v0 = _mm_shuffle_epi32(v0, _MM_SHUFFLE(3, 1, 2, 0));
+    v1 = _mm_shuffle_epi32(v1, _MM_SHUFFLE(3, 1, 2, 0));
+  }
+  store4(p, v0);
+  store4(p + 4, v1);
+}
 #endif
+
+// The twiddles of the layers of distance 1 and 2 by butterfly lane: lane i of group g (the
+// butterflies of coefficients 8g .. 8g + 7) is block (4g + i) / Len, whose twiddle is
+// zetas[k0 + block] forward and zetas[k_top - 1 - block] inverse; `table` picks zetas or
+// zetas_qinv.
+constexpr std::array<std::int32_t, 128> make_lane_twiddles(unsigned len, bool inverse,
+                                                           const std::array<std::int32_t, 256> &table) {
+  std::array<std::int32_t, 128> t{};
+  for (unsigned lane = 0; lane < 128; ++lane) {
+    const unsigned block = lane / len;
+    t[lane] = inverse ? table[kN / len - 1 - block] : table[kN / (2 * len) + block];
+  }
+  return t;
+}
+template <unsigned Len, bool Inverse>
+struct LaneTwiddles {
+  static constexpr std::array<std::int32_t, 128> zeta = make_lane_twiddles(Len, Inverse, zetas);
+  static constexpr std::array<std::int32_t, 128> zeta_qinv = make_lane_twiddles(Len, Inverse, zetas_qinv);
+};
 
 // One forward layer: blocks of 2 * Len coefficients, twiddles zetas[k0 ..].
 template <unsigned Len>
 inline void ntt_layer(std::int32_t *a) noexcept {
   constexpr unsigned k0 = kN / (2 * Len);
+#if defined(__SSE2__)
+  if constexpr (Len < 4) {
+    using T = LaneTwiddles<Len, false>;
+    for (unsigned g = 0; g < kN / 8; ++g) {
+      __m128i lo, hi;
+      split8<Len>(a + 8 * g, lo, hi);
+      const __m128i t = montmul4(hi, twiddle4_lanes(T::zeta.data() + 4 * g, T::zeta_qinv.data() + 4 * g));
+      join8<Len>(a + 8 * g, _mm_add_epi32(lo, t), _mm_sub_epi32(lo, t));
+    }
+    return;
+  }
+#endif
   for (unsigned block = 0; block < kN / (2 * Len); ++block) {
     const std::int32_t z = zetas[k0 + block], z_qinv = zetas_qinv[k0 + block];
     std::int32_t *lo = a + 2 * Len * block;
@@ -93,6 +154,18 @@ inline void ntt_layer(std::int32_t *a) noexcept {
 template <unsigned Len>
 inline void invntt_layer(std::int32_t *a) noexcept {
   constexpr unsigned k_top = kN / Len;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
+#if defined(__SSE2__)
+  if constexpr (Len < 4) {
+    using T = LaneTwiddles<Len, true>;
+    for (unsigned g = 0; g < kN / 8; ++g) {
+      __m128i lo, hi;
+      split8<Len>(a + 8 * g, lo, hi);
+      const Twiddle4 z = twiddle4_lanes(T::zeta.data() + 4 * g, T::zeta_qinv.data() + 4 * g);
+      join8<Len>(a + 8 * g, _mm_add_epi32(lo, hi), montmul4(_mm_sub_epi32(hi, lo), z));
+    }
+    return;
+  }
+#endif
   for (unsigned block = 0; block < kN / (2 * Len); ++block) {
     // -zeta * (t - h) is computed as zeta * (h - t), the same 64-bit product.
     const std::int32_t z = zetas[k_top - 1 - block], z_qinv = zetas_qinv[k_top - 1 - block];
