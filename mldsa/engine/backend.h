@@ -29,6 +29,8 @@
 //                                         0 if every |a_i| < bound, else 0xFFFFFFFF; no early
 //                                         exit, no branch on coefficients
 //   template <std::int32_t Gamma2> static void decompose(Poly &a1, Poly &a);   a in, a0 out
+//   template <std::int32_t Gamma2> static unsigned make_hint(Poly &h, const Poly &a0, const Poly &a1);
+//                                         MakeHint per coefficient, returns the number of ones
 //   template <std::int32_t Gamma2> static void use_hint(Poly &b, const Poly &a, const Poly &h);
 //                                         b may alias a
 //   template <std::int32_t Gamma1> static void polyz_unpack(Poly &z, const std::uint8_t *bytes);
@@ -59,7 +61,7 @@
 // shake128x4_/shake256x4_ {absorb_once, squeezeblocks, release}: a backend inherits them from
 // its build's operation set (vesk::fips202::MldsaRefHash or MldsaAvx2Hash, fips202/fips202.h).
 //
-// Everything else (reduce-free add/sub/shift, Power2Round, MakeHint, packing, SampleInBall
+// Everything else (reduce-free add/sub/shift, Power2Round, packing but for the z encoder, SampleInBall
 // around its placements, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed
 // messages and wiping) is shared and must not be re-implemented by a backend.
 //
@@ -95,6 +97,8 @@ concept Backend = requires(Poly &p, const Poly &cp, const PolyVec<4> &v4, const 
   { B::chknorm(cp, std::int32_t{}) } -> std::same_as<std::uint32_t>;
   B::template decompose<(kQ - 1) / 88>(p, p);
   B::template decompose<(kQ - 1) / 32>(p, p);
+  { B::template make_hint<(kQ - 1) / 88>(p, cp, cp) } -> std::same_as<unsigned>;
+  { B::template make_hint<(kQ - 1) / 32>(p, cp, cp) } -> std::same_as<unsigned>;
   B::template use_hint<(kQ - 1) / 88>(p, cp, cp);
   B::template use_hint<(kQ - 1) / 32>(p, cp, cp);
   B::template polyz_unpack<(1 << 17)>(p, in);

@@ -61,6 +61,16 @@ struct Portable : vesk::fips202::MldsaRefHash {
       a.coeffs[i] = s.low;
     }
   }
+  // MakeHint on every coefficient; returns the number of ones.
+  template <std::int32_t Gamma2>
+  static unsigned make_hint(Poly &h, const Poly &a0, const Poly &a1) noexcept {
+    unsigned count = 0;
+    for (int i = 0; i < kN; ++i) {
+      h.coeffs[i] = mldsa::make_hint<Gamma2>(a0.coeffs[i], a1.coeffs[i]);
+      count += static_cast<unsigned>(h.coeffs[i]);
+    }
+    return count;
+  }
   template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
     for (int i = 0; i < kN; ++i) b.coeffs[i] = mldsa::use_hint<Gamma2>(a.coeffs[i], h.coeffs[i]);

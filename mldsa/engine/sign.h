@@ -90,11 +90,7 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   polyvec_add(at.w0, at.tmp);
   unsigned count = 0;
   for (int i = 0; i < P::k; ++i)
-    for (int j = 0; j < kN; ++j) {
-      const std::int32_t bit = make_hint<P::gamma2>(at.w0.vec[i].coeffs[j], at.w1.vec[i].coeffs[j]);
-      at.tmp.vec[i].coeffs[j] = bit;
-      count += static_cast<unsigned>(bit);
-    }
+    count += B::template make_hint<P::gamma2>(at.tmp.vec[i], at.w0.vec[i], at.w1.vec[i]);
   if (vesk::ct::declassified(count) > static_cast<unsigned>(P::omega)) return -1;
   vesk::ct::declassify(&at.tmp, sizeof at.tmp);  // the hints of an accepted attempt
   vesk::ct::declassify(at.ctilde, sizeof at.ctilde);  // and its c~, both part of the signature

@@ -26,6 +26,8 @@ void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions, st
 // reduce32 on every coefficient, and BitPack of z for gamma1 = 2^19 (poly_avx2.cpp).
 void reduce_avx2(std::int32_t a[256]) noexcept;
 void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256]) noexcept;
+unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256], const std::int32_t a1[256],
+                        std::int32_t gamma2) noexcept;
 
 }  // namespace mldsa::avx2
 
@@ -66,6 +68,10 @@ struct Avx2 : vesk::fips202::MldsaAvx2Hash {
     } else {
       mldsa_avx2_mld_poly_decompose_32_avx2(a1.coeffs, a.coeffs);
     }
+  }
+  template <std::int32_t Gamma2>
+  static unsigned make_hint(Poly &h, const Poly &a0, const Poly &a1) noexcept {
+    return avx2::make_hint_avx2(h.coeffs, a0.coeffs, a1.coeffs, Gamma2);
   }
   template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {

@@ -1,5 +1,5 @@
 // Normal-domain polynomial kernels of the ML-DSA AVX2 back-end: the reduction to a small
-// representative and the 20-bit packing of z, each equal value for value (byte for byte) to
+// representative, the 20-bit packing of z and MakeHint, each equal value for value (byte for byte) to
 // the scalar rule it replaces.
 #include <cstdint>
 
@@ -47,6 +47,28 @@ VESK_AVX2_FN void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256])
       _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), tail);
     }
   }
+}
+
+// MakeHint on every coefficient (see mldsa::make_hint): h_i = 1 when a0_i > gamma2,
+// a0_i < -gamma2, or a0_i = -gamma2 with a1_i != 0; returns the number of ones, counted without
+// a branch.
+VESK_AVX2_FN unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256], const std::int32_t a1[256],
+                                     std::int32_t gamma2) noexcept {
+  const __m256i g = _mm256_set1_epi32(gamma2), minus_g = _mm256_set1_epi32(-gamma2);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i count = zero;
+  for (int v = 0; v < 32; ++v) {
+    const __m256i low = load_avx2(a0 + 8 * v), high = load_avx2(a1 + 8 * v);
+    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(low, g), _mm256_cmpgt_epi32(minus_g, low));
+    const __m256i edge = _mm256_andnot_si256(_mm256_cmpeq_epi32(high, zero), _mm256_cmpeq_epi32(low, minus_g));
+    const __m256i hint = _mm256_or_si256(outside, edge);  // all ones where the hint is 1
+    count = _mm256_sub_epi32(count, hint);
+    store_avx2(h + 8 * v, _mm256_srli_epi32(hint, 31));
+  }
+  __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(count), _mm256_extracti128_si256(count, 1));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+  return static_cast<unsigned>(_mm_cvtsi128_si32(sum));
 }
 
 }  // namespace mldsa::avx2

@@ -459,6 +459,32 @@ TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
   }
 }
 
+// MakeHint and its count against the scalar rule, on every edge of both gamma2 (a0 at and next
+// to +-gamma2, with a1 zero and non-zero) and on random values.
+TEST(MldsaAvx2Poly, MakeHintAgreesWithTheScalarRule) {
+  REQUIRE_AVX2();
+  std::mt19937_64 rng(8);
+  for (const std::int32_t gamma2 : {(kQ - 1) / 88, (kQ - 1) / 32}) {
+    alignas(32) Poly a0 = random_poly(rng, -gamma2 - 2, gamma2 + 2), a1 = random_poly(rng, 0, 3);
+    const std::int32_t edges[] = {-gamma2 - 1, -gamma2, -gamma2 + 1, gamma2 - 1, gamma2, gamma2 + 1, 0};
+    for (std::size_t e = 0; e < std::size(edges); ++e)
+      for (int high = 0; high < 2; ++high) {
+        a0[2 * e + high] = edges[e];
+        a1[2 * e + high] = high * 5;
+      }
+    alignas(32) Poly h;
+    const unsigned count = mldsa::avx2::make_hint_avx2(h.data(), a0.data(), a1.data(), gamma2);
+    unsigned expected_count = 0;
+    for (int i = 0; i < 256; ++i) {
+      const std::int32_t expected = gamma2 == (kQ - 1) / 88 ? mldsa::make_hint<(kQ - 1) / 88>(a0[i], a1[i])
+                                                           : mldsa::make_hint<(kQ - 1) / 32>(a0[i], a1[i]);
+      EXPECT_EQ(h[i], expected) << "a0 " << a0[i] << ", a1 " << a1[i];
+      expected_count += static_cast<unsigned>(expected);
+    }
+    EXPECT_EQ(count, expected_count);
+  }
+}
+
 // ---- samplers ----
 
 TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
