@@ -111,82 +111,73 @@ struct LaneTwiddles {
   static constexpr std::array<std::int32_t, 128> zeta_qinv = make_lane_twiddles(Len, Inverse, zetas_qinv);
 };
 
-// One forward layer: blocks of 2 * Len coefficients, twiddles zetas[k0 ..].
-template <unsigned Len>
-inline void ntt_layer(std::int32_t *a) noexcept {
-  constexpr unsigned k0 = kN / (2 * Len);
-#if defined(__SSE2__)
-  if constexpr (Len < 4) {
-    using T = LaneTwiddles<Len, false>;
-    for (unsigned g = 0; g < kN / 8; ++g) {
-      __m128i lo, hi;
-      split8<Len>(a + 8 * g, lo, hi);
-      const __m128i t = montmul4(hi, twiddle4_lanes(T::zeta.data() + 4 * g, T::zeta_qinv.data() + 4 * g));
-      join8<Len>(a + 8 * g, _mm_add_epi32(lo, t), _mm_sub_epi32(lo, t));
-    }
-    return;
-  }
-#endif
-  for (unsigned block = 0; block < kN / (2 * Len); ++block) {
-    const std::int32_t z = zetas[k0 + block], z_qinv = zetas_qinv[k0 + block];
-    std::int32_t *lo = a + 2 * Len * block;
-    std::int32_t *hi = lo + Len;
-#if defined(__SSE2__)
-    if constexpr (Len % 4 == 0) {
-      const Twiddle4 z4 = twiddle4(z, z_qinv);
-      for (unsigned j = 0; j < Len; j += 4) {
-        const __m128i t = montmul4(load4(hi + j), z4), l = load4(lo + j);
-        store4(hi + j, _mm_sub_epi32(l, t));
-        store4(lo + j, _mm_add_epi32(l, t));
-      }
-      continue;
-    }
-#endif
-    for (unsigned j = 0; j < Len; ++j) {
-      const std::int32_t t = montmul(hi[j], z, z_qinv);
-      hi[j] = lo[j] - t;
-      lo[j] = lo[j] + t;
+// The two butterflies on a pair (l, h) with twiddle zeta: Cooley-Tukey for the forward
+// transform, t := zeta h, (l, h) := (l + t, l - t); Gentleman-Sande with -zeta for the inverse,
+// (l, h) := (l + h, -zeta (l - h)), computed as zeta (h - l), the same 64-bit product.
+template <bool Inverse>
+struct Butterfly {
+  static void scalar(std::int32_t &l, std::int32_t &h, std::int32_t zeta, std::int32_t zeta_qinv) noexcept {
+    if constexpr (Inverse) {
+      const std::int32_t t = l;
+      l = t + h;
+      h = montmul(h - t, zeta, zeta_qinv);
+    } else {
+      const std::int32_t t = montmul(h, zeta, zeta_qinv);
+      h = l - t;
+      l = l + t;
     }
   }
-}
+#if defined(__SSE2__)
+  static void vector(__m128i &l, __m128i &h, const Twiddle4 &z) noexcept {
+    if constexpr (Inverse) {
+      const __m128i t = l;
+      l = _mm_add_epi32(t, h);
+      h = montmul4(_mm_sub_epi32(h, t), z);
+    } else {
+      const __m128i t = montmul4(h, z);
+      h = _mm_sub_epi32(l, t);
+      l = _mm_add_epi32(l, t);
+    }
+  }
+#endif
+};
 
-// One inverse layer, twiddles -zetas[.] read backwards from the top of the layer's range.
-template <unsigned Len>
-inline void invntt_layer(std::int32_t *a) noexcept {
-  constexpr unsigned k_top = kN / Len;  // the layer uses zetas[k_top - 1] down to zetas[k_top / 2]
+// One layer: blocks of 2 * Len coefficients; block b's twiddle is zetas[k0 + b] forward (k0 =
+// 256 / (2 Len)) and zetas[k_top - 1 - b] inverse (k_top = 256 / Len: the inverse reads the
+// layer's range backwards).
+template <unsigned Len, bool Inverse>
+inline void layer(std::int32_t *a) noexcept {
+  using B = Butterfly<Inverse>;
 #if defined(__SSE2__)
   if constexpr (Len < 4) {
-    using T = LaneTwiddles<Len, true>;
+    using T = LaneTwiddles<Len, Inverse>;
     for (unsigned g = 0; g < kN / 8; ++g) {
       __m128i lo, hi;
       split8<Len>(a + 8 * g, lo, hi);
-      const Twiddle4 z = twiddle4_lanes(T::zeta.data() + 4 * g, T::zeta_qinv.data() + 4 * g);
-      join8<Len>(a + 8 * g, _mm_add_epi32(lo, hi), montmul4(_mm_sub_epi32(hi, lo), z));
+      B::vector(lo, hi, twiddle4_lanes(T::zeta.data() + 4 * g, T::zeta_qinv.data() + 4 * g));
+      join8<Len>(a + 8 * g, lo, hi);
     }
     return;
   }
 #endif
   for (unsigned block = 0; block < kN / (2 * Len); ++block) {
-    // -zeta * (t - h) is computed as zeta * (h - t), the same 64-bit product.
-    const std::int32_t z = zetas[k_top - 1 - block], z_qinv = zetas_qinv[k_top - 1 - block];
+    const unsigned k = Inverse ? kN / Len - 1 - block : kN / (2 * Len) + block;
+    const std::int32_t z = zetas[k], z_qinv = zetas_qinv[k];
     std::int32_t *lo = a + 2 * Len * block;
     std::int32_t *hi = lo + Len;
 #if defined(__SSE2__)
     if constexpr (Len % 4 == 0) {
       const Twiddle4 z4 = twiddle4(z, z_qinv);
       for (unsigned j = 0; j < Len; j += 4) {
-        const __m128i l = load4(lo + j), h = load4(hi + j);
-        store4(lo + j, _mm_add_epi32(l, h));
-        store4(hi + j, montmul4(_mm_sub_epi32(h, l), z4));
+        __m128i l = load4(lo + j), h = load4(hi + j);
+        B::vector(l, h, z4);
+        store4(lo + j, l);
+        store4(hi + j, h);
       }
       continue;
     }
 #endif
-    for (unsigned j = 0; j < Len; ++j) {
-      const std::int32_t t = lo[j];
-      lo[j] = t + hi[j];
-      hi[j] = montmul(hi[j] - t, z, z_qinv);
-    }
+    for (unsigned j = 0; j < Len; ++j) B::scalar(lo[j], hi[j], z, z_qinv);
   }
 }
 
@@ -194,27 +185,27 @@ inline void invntt_layer(std::int32_t *a) noexcept {
 
 void Portable::ntt(Poly &p) noexcept {
   std::int32_t *a = p.coeffs;
-  ntt_layer<128>(a);
-  ntt_layer<64>(a);
-  ntt_layer<32>(a);
-  ntt_layer<16>(a);
-  ntt_layer<8>(a);
-  ntt_layer<4>(a);
-  ntt_layer<2>(a);
-  ntt_layer<1>(a);
+  layer<128, false>(a);
+  layer<64, false>(a);
+  layer<32, false>(a);
+  layer<16, false>(a);
+  layer<8, false>(a);
+  layer<4, false>(a);
+  layer<2, false>(a);
+  layer<1, false>(a);
 }
 
 // The last layer (distance 128) also applies the final factor f = 2^64 / 256: its sums are
 // multiplied by f and its differences by zeta * f * 2^-32, each with one reduction.
 void Portable::invntt_tomont(Poly &p) noexcept {
   std::int32_t *a = p.coeffs;
-  invntt_layer<1>(a);
-  invntt_layer<2>(a);
-  invntt_layer<4>(a);
-  invntt_layer<8>(a);
-  invntt_layer<16>(a);
-  invntt_layer<32>(a);
-  invntt_layer<64>(a);
+  layer<1, true>(a);
+  layer<2, true>(a);
+  layer<4, true>(a);
+  layer<8, true>(a);
+  layer<16, true>(a);
+  layer<32, true>(a);
+  layer<64, true>(a);
   constexpr std::int32_t f = kInvNttF;
   constexpr std::int32_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * kInvNttF);
   constexpr std::int32_t f_qinv = static_cast<std::int32_t>(static_cast<std::uint32_t>(f) * static_cast<std::uint32_t>(kQinv));
