@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "fips202/avx2/keccak_x4_avx2.h"
 #include "fips202/keccak.h"
 #include "vesk/hash.h"
 
@@ -66,6 +67,20 @@ void BM_KeccakF1600x4_Avx2(benchmark::State &state) {
   state.SetItemsProcessed(4 * state.iterations());
 }
 BENCHMARK(BM_KeccakF1600x4_Avx2);
+
+void BM_KeccakF1600x4_Avx512vl(benchmark::State &state) {
+  if (!vesk::cpu::avx512vl_usable()) {
+    state.SkipWithError("processor lacks AVX-512VL");
+    return;
+  }
+  alignas(32) uint64_t s[100] = {1};
+  for (auto _ : state) {
+    vesk::fips202::avx2::keccakf1600x4_permute_avx512vl(s);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(4 * state.iterations());
+}
+BENCHMARK(BM_KeccakF1600x4_Avx512vl);
 
 // Two permutations of the same states timed in alternating batches of 256 calls, so that both see
 // the same machine load; reports the mean time of each per call and their ratio (the speed-up of

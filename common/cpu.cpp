@@ -62,11 +62,19 @@ bool bmi2_usable() noexcept {
   const unsigned ebx = cpuid(7, 0).ebx;
   return ((ebx >> 3) & 1u) && ((ebx >> 8) & 1u);
 }
+
+bool avx512vl_usable() noexcept {
+  if (!avx2_usable()) return false;  // also proves XGETBV is enabled
+  const unsigned ebx = cpuid(7, 0).ebx;
+  if (!((ebx >> 16) & 1u) || !((ebx >> 31) & 1u)) return false;
+  return (xgetbv0() & 0xE0) == 0xE0;
+}
 #else
 bool cpuid_reports_avx2() noexcept { return false; }
 bool avx2_usable() noexcept { return false; }
 bool sha_ni_usable() noexcept { return false; }
 bool bmi2_usable() noexcept { return false; }
+bool avx512vl_usable() noexcept { return false; }
 #endif
 
 namespace {

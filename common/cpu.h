@@ -25,6 +25,11 @@ bool sha_ni_usable() noexcept;
 // The BMI1/BMI2 test: CPUID leaf 7 EBX bits 3 (BMI1: andn) and 8 (BMI2: rorx). Not cached here.
 bool bmi2_usable() noexcept;
 
+// The AVX-512VL test for 256-bit EVEX code: avx2_usable(), CPUID leaf 7 EBX bits 16 (AVX512F)
+// and 31 (AVX512VL), and XGETBV(0) showing the opmask and upper ZMM state saved by the system
+// (bits 5 to 7), without which EVEX instructions fault even on 256-bit registers. Not cached here.
+bool avx512vl_usable() noexcept;
+
 // The switch that tests and benchmarks use to run the portable code in the same process: while
 // it is on, every engine selector treats every instruction-set variant (AVX2, the SHA extensions,
 // BMI2) as absent. Off by default; nothing in the library sets it and no environment variable is

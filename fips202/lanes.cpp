@@ -106,7 +106,7 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
     if (busy == 1) {
       keccakf1600_permute(states + 25 * only);
     } else {
-      avx2::keccakf1600x4_permute_avx2(states);
+      avx2::keccakf1600x4_permute_wide(states);
     }
     for (int j = 0; j < 4; ++j) {
       if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) continue;
@@ -148,7 +148,7 @@ void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
   for (; i + 2 <= count; i += 4) {
     const std::size_t group = std::min<std::size_t>(4, count - i);
     for (std::size_t j = 0; j < group; ++j) load_one_block(states + 25 * j, streams[i + j]);
-    avx2::keccakf1600x4_permute_avx2(states);
+    avx2::keccakf1600x4_permute_wide(states);
     for (std::size_t j = 0; j < group; ++j) store_one_block(states + 25 * j, streams[i + j]);
   }
   if (i < count) {

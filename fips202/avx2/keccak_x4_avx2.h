@@ -9,8 +9,15 @@ namespace vesk::fips202::avx2 {
 // Same result as the portable 4-way permutation. Runs only where the processor has AVX2.
 void keccakf1600x4_permute_avx2(std::uint64_t *states) noexcept;
 
+// The same with AVX-512VL. Runs only where cpu::avx512vl_usable().
+void keccakf1600x4_permute_avx512vl(std::uint64_t *states) noexcept;
+
+// The 4-way permutation of the AVX2 builds and the lane layer: the AVX-512VL form where the
+// processor has it (asked once), the AVX2 form otherwise. Runs only where the processor has AVX2.
+void keccakf1600x4_permute_wide(std::uint64_t *states) noexcept;
+
 struct Avx2X4 {
-  static void permute(std::uint64_t *states) noexcept { keccakf1600x4_permute_avx2(states); }
+  static void permute(std::uint64_t *states) noexcept { keccakf1600x4_permute_wide(states); }
 };
 
 }  // namespace vesk::fips202::avx2

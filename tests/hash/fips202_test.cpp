@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -415,9 +416,11 @@ TEST(KeccakF1600, EmulatedProcessorSelectsThePortableCode) {
   if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
   EXPECT_FALSE(vesk::cpu::bmi2_usable());
   EXPECT_FALSE(vesk::cpu::avx2_usable());
+  EXPECT_FALSE(vesk::cpu::avx512vl_usable());
 }
 
-// The 4-way permutations of all builds against four single permutations, on random states.
+// The 4-way permutations of all builds, and the AVX2 and AVX-512VL forms behind them, against
+// four single permutations, on random states.
 TEST(KeccakF1600, FourWayMatchesSingleOnRandomStates) {
   std::mt19937_64 rng(0x5eed'0003);
   void (*const x4[])(uint64_t *) = {mlkem_ref_keccakf1600x4_permute,
@@ -425,14 +428,19 @@ TEST(KeccakF1600, FourWayMatchesSingleOnRandomStates) {
                                     mlkem_avx2_keccakf1600x4_permute,
                                     mldsa_avx2_keccakf1600x4_permute,
                                     mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds,
-                                    mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds};
+                                    mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds,
+                                    vesk::fips202::avx2::keccakf1600x4_permute_avx2,
+                                    vesk::fips202::avx2::keccakf1600x4_permute_avx512vl};
+  const bool avx512vl = vesk::cpu::avx512vl_usable();
+  if (!avx512vl) std::printf("no AVX-512VL here: its 4-way permutation is not run\n");
   for (int trial = 0; trial < 50; ++trial) {
     uint64_t start[100], expect[100];
     for (auto &lane : start) lane = rng();
     std::memcpy(expect, start, sizeof start);
     for (int j = 0; j < 4; ++j) mldsa_ref_keccakf1600_permute(expect + 25 * j);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 8; ++k) {
       if (k >= 2 && !vesk::cpu::avx2_usable()) continue;
+      if (k == 7 && !avx512vl) continue;
       alignas(32) uint64_t s[100];
       std::memcpy(s, start, sizeof s);
       x4[k](s);
