@@ -87,9 +87,9 @@ __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const
                                                           std::size_t extra_count) noexcept {
   constexpr int total = P::K * P::L;
   struct Work {
-    std::uint8_t seeds[kMatrixGroup][SEEDBYTES + 2];
     alignas(32) std::uint8_t buf[kMatrixGroup][UNIFORM_BUFBYTES];
     vesk::fips202::Stream streams[kMaxMatrixExtraStreams + kMatrixGroup];
+    std::uint8_t seeds[kMatrixGroup][SEEDBYTES + 2];
   } w;
   Wipe wipe(w);
   auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::L].vec[t % P::L]; };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/status.h"
 #include "mldsa/src/args.h"
 #include "mldsa/src/dispatch.h"
 #include "mldsa/src/set_operations.h"
@@ -314,7 +315,7 @@ const char *VESK_MLDSA_alg_identifier(uint64_t index) { return index < 3 ? kSets
 int VESK_MLDSA_alg_is_enabled(const char *name) { return canonical_set(name) >= 0 ? 1 : 0; }
 int VESK_MLDSA_supports_ctx_str(const char *name) { return canonical_set(name) >= 0 ? 1 : 0; }
 
-const char *mldsa_get_version(void) { return "1.0.0"; }
+const char *mldsa_get_version(void) { return vesk::kLibraryVersion; }
 const char *mldsa_get_algorithm_name(int level) {
   const int set = set_of_level(level);
   return set < 0 ? "Unknown" : kSets[set].name;

@@ -12,8 +12,8 @@ inline constexpr std::int32_t kSetCount = 12;
 
 struct SetRow {
   std::int32_t set_id;
-  const char *name;
   std::int32_t security_level;
+  const char *name;
   std::uint64_t public_key_bytes;
   std::uint64_t secret_key_bytes;
   std::uint64_t signature_bytes;
