@@ -34,15 +34,6 @@ configs=("$@")
 [ ${#configs[@]} -gt 0 ] || configs=(style release sanitize tsan clang-asan fuzz mldsa-dispatch)
 status=0
 
-configure_and_build() {  # name, cmake arguments...
-  local name=$1; shift
-  local dir="$root/build/$name"
-  echo "==== [$name] configure and build"
-  cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs" || return 1
-}
-
 configure() {  # name, cmake arguments...
   local name=$1; shift
   local dir="$root/build/$name"
