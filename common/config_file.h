@@ -93,6 +93,25 @@ void apply_setting(Record &record, std::span<const Setting<Record>> settings, st
   }
 }
 
+// True when any of the flag settings is set in the record.
+template <class Record>
+bool any_flag_set(const Record &record, std::span<const Setting<Record>> flags) noexcept {
+  for (const Setting<Record> &setting : flags)
+    if (record.*setting.flag != 0) return true;
+  return false;
+}
+
+// Adds a section of flag settings to a saved file: "[name]", then one "key = true|false" line
+// per setting, then a blank line unless the section ends the file.
+template <class Record>
+void add_flag_section(FileText &text, const char *name, const Record &record,
+                      std::span<const Setting<Record>> flags, bool last = false) noexcept {
+  text.add("[%s]\n", name);
+  for (const Setting<Record> &setting : flags)
+    text.add("%s = %s\n", setting.key, flag_text(record.*setting.flag));
+  if (!last) text.add("\n");
+}
+
 // A heap copy of the record, released with std::free; null when memory runs out.
 template <class Record>
 Record *new_record(const Record &source) noexcept {

@@ -33,6 +33,23 @@ bool bmi2_usable() noexcept;
 void set_portable_only(bool on) noexcept;
 bool portable_only() noexcept;
 
+// The extension id that mlk_cpu_has_extension and mld_cpu_has_extension answer for: AVX2.
+inline constexpr int kExtensionAvx2 = 1;
+
+// avx2_usable(), tested on the first call and fixed from then on (a function-local static, so
+// the first call is safe from any thread).
+inline bool avx2_usable_cached() noexcept {
+  static const bool usable = avx2_usable();
+  return usable;
+}
+
+// The engine-selection answer of the lattice families: 1 for kExtensionAvx2 where AVX2 is usable
+// and the portable-only switch is off, 0 for every other id.
+inline int has_extension(int extension) noexcept {
+  const bool usable = avx2_usable_cached();
+  return extension == kExtensionAvx2 && usable && !portable_only() ? 1 : 0;
+}
+
 }  // namespace vesk::cpu
 
 namespace vesk::platform {
@@ -45,6 +62,18 @@ std::uint64_t cache_line_size() noexcept;  // level-1 data cache line size, 64 w
 // Fills a 256-byte features buffer: "OpenSSL", then " AVX2" when with_avx2, then " SHA-NI" when
 // with_sha_ni; the trailing space of the last word written is removed.
 void fill_features(char (&buffer)[256], bool with_avx2, bool with_sha_ni) noexcept;
+
+// The features text of a family, filled on the first call and fixed from then on: " AVX2" when
+// kWithAvx2 and the public AVX2 test passes, " SHA-NI" when kWithShaNi.
+template <bool kWithAvx2, bool kWithShaNi>
+const char *features_text() noexcept {
+  static char features[256];
+  static const char *const filled = [] {
+    fill_features(features, kWithAvx2 && cpu::cpuid_reports_avx2(), kWithShaNi);
+    return features;
+  }();
+  return filled;
+}
 
 // The family report: heading line, then version, platform, architecture, cores, features, AVX2
 // and NEON support lines.

@@ -18,20 +18,20 @@ inline constexpr std::uint8_t kTagSequence = 0x30;
 // Object identifiers, content bytes only (each is written 06 09 followed by these nine bytes).
 // 2.16.840.1.101.3.4 is 60 86 48 01 65 03 04; then 04 n for ML-KEM, 03 n for the signatures.
 inline constexpr std::size_t kOidLength = 9;
-inline constexpr std::uint8_t OID_ML_KEM_512[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
-                                                            0x03, 0x04, 0x04, 0x01};
-inline constexpr std::uint8_t OID_ML_KEM_768[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
-                                                            0x03, 0x04, 0x04, 0x02};
-inline constexpr std::uint8_t OID_ML_KEM_1024[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
-                                                             0x03, 0x04, 0x04, 0x03};
-inline constexpr std::uint8_t OID_ML_DSA_44[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
-                                                           0x03, 0x04, 0x03, 0x11};
-inline constexpr std::uint8_t OID_ML_DSA_65[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
-                                                           0x03, 0x04, 0x03, 0x12};
-inline constexpr std::uint8_t OID_ML_DSA_87[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
-                                                           0x03, 0x04, 0x03, 0x13};
+inline constexpr std::uint8_t kOidMlKem512[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
+                                                          0x03, 0x04, 0x04, 0x01};
+inline constexpr std::uint8_t kOidMlKem768[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
+                                                          0x03, 0x04, 0x04, 0x02};
+inline constexpr std::uint8_t kOidMlKem1024[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
+                                                           0x03, 0x04, 0x04, 0x03};
+inline constexpr std::uint8_t kOidMlDsa44[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
+                                                         0x03, 0x04, 0x03, 0x11};
+inline constexpr std::uint8_t kOidMlDsa65[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
+                                                         0x03, 0x04, 0x03, 0x12};
+inline constexpr std::uint8_t kOidMlDsa87[kOidLength] = {0x60, 0x86, 0x48, 0x01, 0x65,
+                                                         0x03, 0x04, 0x03, 0x13};
 // SLH-DSA: 2.16.840.1.101.3.4.3.20 to .31, the last arc being the set id plus 19.
-inline constexpr std::uint8_t OID_BASE[8] = {0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x03};
+inline constexpr std::uint8_t kOidBase[8] = {0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x03};
 
 // Reads one DER length at cursor (which must lie before end) and advances past it. A first byte
 // below 0x80 is the length; 0x81 to 0x84 announce one to four big-endian length bytes, which must

@@ -9,12 +9,12 @@
 namespace vesk::pem {
 
 // Armour lines, each with its line feed; the imports search for them without it.
-inline constexpr char PEM_HEADER_PUBLIC[] = "-----BEGIN PUBLIC KEY-----\n";
-inline constexpr char PEM_FOOTER_PUBLIC[] = "-----END PUBLIC KEY-----\n";
-inline constexpr char PEM_HEADER_PRIVATE[] = "-----BEGIN PRIVATE KEY-----\n";
-inline constexpr char PEM_FOOTER_PRIVATE[] = "-----END PRIVATE KEY-----\n";
-static_assert(sizeof(PEM_HEADER_PUBLIC) - 1 == 27 && sizeof(PEM_FOOTER_PUBLIC) - 1 == 25);
-static_assert(sizeof(PEM_HEADER_PRIVATE) - 1 == 28 && sizeof(PEM_FOOTER_PRIVATE) - 1 == 26);
+inline constexpr char kHeaderPublic[] = "-----BEGIN PUBLIC KEY-----\n";
+inline constexpr char kFooterPublic[] = "-----END PUBLIC KEY-----\n";
+inline constexpr char kHeaderPrivate[] = "-----BEGIN PRIVATE KEY-----\n";
+inline constexpr char kFooterPrivate[] = "-----END PRIVATE KEY-----\n";
+static_assert(sizeof(kHeaderPublic) - 1 == 27 && sizeof(kFooterPublic) - 1 == 25);
+static_assert(sizeof(kHeaderPrivate) - 1 == 28 && sizeof(kFooterPrivate) - 1 == 26);
 // The same lines without their line feeds, as the imports search for them.
 inline constexpr char kBeginPublic[] = "-----BEGIN PUBLIC KEY-----";
 inline constexpr char kEndPublic[] = "-----END PUBLIC KEY-----";

@@ -95,7 +95,7 @@ std::int32_t export_pem(const Family &family, const std::uint8_t *key, std::uint
   std::uint64_t der_len = sizeof der;
   const std::int32_t status = export_der(family, key, key_len, der, &der_len);
   if (status != kSuccess) return status;
-  return armour(der, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, out, out_len);
+  return armour(der, der_len, pem::kHeaderPublic, pem::kFooterPublic, out, out_len);
 }
 
 std::int32_t import_pem(const Family &family, const char *text, std::uint8_t *key,

@@ -189,14 +189,7 @@ const OSSL_DISPATCH functions[] = {{OSSL_FUNC_KEM_NEWCTX, FN(newctx)},
 }  // namespace
 
 const OSSL_ALGORITHM *kem_algorithms() {
-  static const auto table = [] {
-    std::array<OSSL_ALGORITHM, 7> t{};
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < kAlgCount; ++i)
-      if (kAlgs[i].family == Family::MlKem || kAlgs[i].family == Family::Hybrid)
-        t[n++] = OSSL_ALGORITHM{kAlgs[i].names, "provider=vesk", functions, kAlgs[i].name};
-    return t;
-  }();
+  static const auto table = algorithms_of<7>(Family::MlKem, Family::Hybrid, functions);
   return table.data();
 }
 

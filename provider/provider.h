@@ -2,13 +2,14 @@
 // and the key object. The provider is a client of the library's public headers only.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include <openssl/core.h>
 #include <openssl/core_dispatch.h>
 #include <openssl/evp.h>
 #include <openssl/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 struct VESK_SLHDSA;
 
@@ -110,6 +111,18 @@ int random_bytes(std::uint8_t *out, std::size_t len);
 // Core BIO access (from the core's dispatch table).
 int core_bio_write(OSSL_CORE_BIO *bio, const void *data, std::size_t len);
 int core_bio_read(OSSL_CORE_BIO *bio, void *data, std::size_t len, std::size_t *read);
+
+// An operation's algorithm array when one dispatch table serves all its algorithms: every entry
+// of kAlgs of family a or b, in table order, then null entries up to kSize (at least one).
+template <std::size_t kSize>
+std::array<OSSL_ALGORITHM, kSize> algorithms_of(Family a, Family b, const OSSL_DISPATCH *functions) {
+  std::array<OSSL_ALGORITHM, kSize> table{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kAlgCount && n + 1 < kSize; ++i)
+    if (kAlgs[i].family == a || kAlgs[i].family == b)
+      table[n++] = OSSL_ALGORITHM{kAlgs[i].names, "provider=vesk", functions, kAlgs[i].name};
+  return table;
+}
 
 // Operation tables, built once per process (the algorithm arrays end with a null entry).
 const OSSL_ALGORITHM *keymgmt_algorithms();

@@ -339,14 +339,7 @@ const OSSL_DISPATCH functions[] = {
 }  // namespace
 
 const OSSL_ALGORITHM *signature_algorithms() {
-  static const auto table = [] {
-    std::array<OSSL_ALGORITHM, 16> t{};
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < kAlgCount; ++i)
-      if (kAlgs[i].family == Family::MlDsa || kAlgs[i].family == Family::SlhDsa)
-        t[n++] = OSSL_ALGORITHM{kAlgs[i].names, "provider=vesk", functions, kAlgs[i].name};
-    return t;
-  }();
+  static const auto table = algorithms_of<16>(Family::MlDsa, Family::SlhDsa, functions);
   return table.data();
 }
 

@@ -31,7 +31,10 @@ const Algorithm *algorithm_option(const Options &opts, std::string &error) {
   return a;
 }
 
-// The --context option: hex, at most 255 bytes.
+// The longest context string the signature standards allow.
+constexpr std::size_t kMaxContextBytes = 255;
+
+// The --context option: hex, at most kMaxContextBytes bytes.
 bool context_option(const Options &opts, Bytes &ctx, std::string &error) {
   auto it = opts.find("--context");
   if (it == opts.end()) return true;
@@ -39,8 +42,9 @@ bool context_option(const Options &opts, Bytes &ctx, std::string &error) {
     error = "--context: not a hex string";
     return false;
   }
-  if (ctx.size() > 255) {
-    error = "--context: " + std::to_string(ctx.size()) + " bytes, at most 255 are allowed";
+  if (ctx.size() > kMaxContextBytes) {
+    error = "--context: " + std::to_string(ctx.size()) + " bytes, at most " +
+            std::to_string(kMaxContextBytes) + " are allowed";
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "vesk/export.h"
+#include "vesk/key_format.h"
 
 VESK_BEGIN_DECLS
 
@@ -184,9 +185,9 @@ VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, u
 
 /* Private keys as PKCS#8 (RFC 5958). The privateKey OCTET STRING holds one of the three choices
    of the ML-KEM key standard: */
-#define VESK_KEM_KEY_FORMAT_BOTH 1         /* seed and expanded key (the both choice) */
-#define VESK_KEM_KEY_FORMAT_SEED 4         /* the seed choice: [0] 64-byte d || z */
-#define VESK_KEM_KEY_FORMAT_EXPANDED_KEY 5 /* the expandedKey choice: OCTET STRING dk */
+#define VESK_KEM_KEY_FORMAT_BOTH VESK_KEY_FORMAT_BOTH                 /* seed and expanded key */
+#define VESK_KEM_KEY_FORMAT_SEED VESK_KEY_FORMAT_SEED                 /* [0] 64-byte d || z */
+#define VESK_KEM_KEY_FORMAT_EXPANDED_KEY VESK_KEY_FORMAT_EXPANDED_KEY /* OCTET STRING dk */
 
 /* The seed choice, exported as the 86-byte DER
      30 54 02 01 00 30 0B 06 09 <OID> 04 42 80 40 <64-byte seed d || z>

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "vesk/export.h"
+#include "vesk/key_format.h"
 
 VESK_BEGIN_DECLS
 
@@ -336,11 +337,11 @@ VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key
 
    Every private-key import, plain and _format, reads all of these layouts: the seed choice
    regenerates the key pair from the seed (the plain import then returns the expanded key). */
-#define VESK_MLDSA_KEY_FORMAT_BOTH 1
+#define VESK_MLDSA_KEY_FORMAT_BOTH VESK_KEY_FORMAT_BOTH
 #define VESK_MLDSA_KEY_FORMAT_EXPANDED 2
 #define VESK_MLDSA_KEY_FORMAT_RAW 3
-#define VESK_MLDSA_KEY_FORMAT_SEED 4         /* the seed choice [0] 32-byte xi */
-#define VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY 5 /* the standard expandedKey choice */
+#define VESK_MLDSA_KEY_FORMAT_SEED VESK_KEY_FORMAT_SEED                 /* [0] 32-byte xi */
+#define VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY VESK_KEY_FORMAT_EXPANDED_KEY /* the expandedKey choice */
 
 /* The _format imports also hand back the public key when pk and pk_len are given: the stored
    one (cut from an expanded-and-public key, or the version-1 public key), or one regenerated

@@ -18,6 +18,9 @@ inline bool null_with_length(const void *ptr, std::uint64_t len) noexcept {
   return ptr == nullptr && len != 0;
 }
 
+// The longest context string FIPS 204 allows (ML-DSA.Sign, Algorithm 2: |ctx| <= 255).
+inline constexpr std::uint64_t kMaxContextBytes = 255;
+
 // With the external-mu flag the engine reads mu from the first 64 bytes of m whatever mlen
 // says; a shorter m would be read beyond its end, so the front door refuses it.
 inline bool short_external_mu(std::uint64_t mlen, int externalmu) noexcept {

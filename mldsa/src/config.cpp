@@ -3,6 +3,7 @@
 #include "mldsa/src/config.h"
 
 #include <cstdlib>
+#include <span>
 
 #include "common/active_record.h"
 #include "common/config_file.h"
@@ -33,8 +34,13 @@ constexpr Setting kSettings[] = {
 // clean-up leaves it.
 config::ActiveRecord<VESK_MLDSA_CONFIG> g_active_config;
 
+// The file's sections: the three level flags, the two optimisation flags, the two algorithm flags.
+constexpr std::span<const Setting> kLevelFlags = std::span(kSettings).first(3);
+constexpr std::span<const Setting> kOptimizationFlags = std::span(kSettings).subspan(3, 2);
+constexpr std::span<const Setting> kAlgorithmFlags = std::span(kSettings).subspan(5, 2);
+
 bool any_level_enabled(const VESK_MLDSA_CONFIG &config) noexcept {
-  return config.enable_44 != 0 || config.enable_65 != 0 || config.enable_87 != 0;
+  return config::any_flag_set(config, kLevelFlags);
 }
 
 }  // namespace
@@ -58,23 +64,13 @@ VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path) {
 
 int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path) {
   if (config == nullptr || path == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  using vesk::config::flag_text;
   vesk::config::FileText text;
   text.add("# ML-DSA Configuration File\n");
   text.add("# Auto-generated\n\n");
-  text.add("[security_levels]\n");
-  text.add("enable_44 = %s\n", flag_text(config->enable_44));
-  text.add("enable_65 = %s\n", flag_text(config->enable_65));
-  text.add("enable_87 = %s\n\n", flag_text(config->enable_87));
-  text.add("[optimizations]\n");
-  text.add("use_avx2 = %s\n", flag_text(config->use_avx2));
-  text.add("use_neon = %s\n\n", flag_text(config->use_neon));
-  text.add("[algorithm]\n");
-  text.add("deterministic = %s\n", flag_text(config->deterministic));
-  text.add("enable_context = %s\n", flag_text(config->enable_context));
-  if (!text.save(path)) {
-    return VESK_MLDSA_ERROR_FILE_IO;
-  }
+  vesk::config::add_flag_section(text, "security_levels", *config, vesk::mldsa::kLevelFlags);
+  vesk::config::add_flag_section(text, "optimizations", *config, vesk::mldsa::kOptimizationFlags);
+  vesk::config::add_flag_section(text, "algorithm", *config, vesk::mldsa::kAlgorithmFlags, true);
+  if (!text.save(path)) return VESK_MLDSA_ERROR_FILE_IO;
   return VESK_MLDSA_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "common/cpu.h"
 #include "common/lifecycle.h"
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
@@ -72,7 +73,9 @@ VerifyInternalFn mldsa44_verify_internal_impl, mldsa65_verify_internal_impl, mld
 VerifyExtmuFn mldsa44_verify_extmu_impl, mldsa65_verify_extmu_impl, mldsa87_verify_extmu_impl;
 OpenFn mldsa44_open_impl, mldsa65_open_impl, mldsa87_open_impl;
 
-const EngineOps &current_build_ops(int set) noexcept { return build_ops(mld_cpu_has_extension(1))[set]; }
+const EngineOps &current_build_ops(int set) noexcept {
+  return build_ops(mld_cpu_has_extension(vesk::cpu::kExtensionAvx2))[set];
+}
 
 namespace {
 
@@ -126,7 +129,7 @@ namespace {
 void fill_slots_once() noexcept {
   std::call_once(g_slots_once, [] {
     mld_cpu_init();
-    fill_slots(build_ops(mld_cpu_has_extension(1)));
+    fill_slots(build_ops(mld_cpu_has_extension(vesk::cpu::kExtensionAvx2)));
     g_slots_published.store(true, std::memory_order_release);
   });
 }

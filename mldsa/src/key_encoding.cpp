@@ -15,9 +15,9 @@ namespace {
 using mldsa::interop::KeyBytes;
 
 constexpr vesk::spki::Family kMldsaKeys = {{
-    {1312, vesk::der::OID_ML_DSA_44},
-    {1952, vesk::der::OID_ML_DSA_65},
-    {2592, vesk::der::OID_ML_DSA_87},
+    {mldsa::interop::kParamSets[0].public_key, vesk::der::kOidMlDsa44},
+    {mldsa::interop::kParamSets[1].public_key, vesk::der::kOidMlDsa65},
+    {mldsa::interop::kParamSets[2].public_key, vesk::der::kOidMlDsa87},
 }};
 static_assert(vesk::spki::der_size(1312) == 1334 && vesk::spki::der_size(1952) == 1974 &&
               vesk::spki::der_size(2592) == 2614);

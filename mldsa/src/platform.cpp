@@ -1,29 +1,14 @@
 // The ML-DSA family's platform queries and report, the status texts and the ML-DSA
 // engine-selection service. Run-time dispatch is off in the default build: the service answers
 // that no extension is present, so the family always runs its portable engine. Built with
-// VESK_MLDSA_RUNTIME_DISPATCH, the service detects AVX2 once (the same usable test as the
-// ML-KEM service) and the front door takes the AVX2 build where the processor has it.
+// VESK_MLDSA_RUNTIME_DISPATCH, the service gives the ML-KEM service's answer (AVX2 detected once,
+// common/cpu.h) and the front door takes the AVX2 build where the processor has it.
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 
 #include "common/cpu.h"
 #include "common/status.h"
 #include "vesk/mldsa.h"
-
-#if defined(VESK_MLDSA_RUNTIME_DISPATCH)
-namespace {
-
-// 1 once detection has run and AVX2 is usable; detection runs once per process.
-std::uint32_t g_mld_cpu_avx2 = 0;
-std::once_flag g_mld_cpu_detect_once;
-
-void detect_mld_cpu_extensions() {
-  std::call_once(g_mld_cpu_detect_once, [] { g_mld_cpu_avx2 = vesk::cpu::avx2_usable() ? 1 : 0; });
-}
-
-}  // namespace
-#endif
 
 extern "C" {
 
@@ -38,14 +23,7 @@ int VESK_MLDSA_get_cpu_count(void) { return vesk::platform::cpu_count(); }
 uint64_t VESK_MLDSA_get_cache_line_size(void) { return vesk::platform::cache_line_size(); }
 int VESK_MLDSA_is_platform_supported(void) { return 1; }
 
-const char *VESK_MLDSA_get_features(void) {
-  static char features[256];
-  static const char *const filled = [] {
-    vesk::platform::fill_features(features, false, false);
-    return features;
-  }();
-  return filled;
-}
+const char *VESK_MLDSA_get_features(void) { return vesk::platform::features_text<false, false>(); }
 
 void VESK_MLDSA_print_system_info(void) {
   vesk::platform::print_report("VESK SIG Library Information:", VESK_MLDSA_get_version(),
@@ -54,15 +32,12 @@ void VESK_MLDSA_print_system_info(void) {
 
 #if defined(VESK_MLDSA_RUNTIME_DISPATCH)
 
-void mld_cpu_init(void) { detect_mld_cpu_extensions(); }
+void mld_cpu_init(void) { (void)vesk::cpu::avx2_usable_cached(); }
 // While the portable-only switch is on, AVX2 counts as absent.
-int mld_cpu_has_extension(int extension) {
-  detect_mld_cpu_extensions();
-  return extension == 1 && !vesk::cpu::portable_only() ? static_cast<int>(g_mld_cpu_avx2) : 0;
-}
+int mld_cpu_has_extension(int extension) { return vesk::cpu::has_extension(extension); }
 void mld_cpu_print_info(void) {
-  detect_mld_cpu_extensions();
-  std::puts(g_mld_cpu_avx2 != 0 ? "Runtime dispatch enabled (AVX2)" : "Runtime dispatch enabled (portable)");
+  std::puts(vesk::cpu::avx2_usable_cached() ? "Runtime dispatch enabled (AVX2)"
+                                            : "Runtime dispatch enabled (portable)");
 }
 
 #else

@@ -48,20 +48,20 @@ struct KeygenNoise {
 
 // The noise of encryption from r: y (eta1) with nonces 0 .. K-1, e1 (eta2) with K .. 2K-1,
 // e2 (eta2) with 2K.
-template <class B, class P>
+template <class P, class B>
 void encrypt_noise(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2, const std::uint8_t r[kSymBytes]) {
   if constexpr (P::k == 2) {
-    poly_getnoise_eta1122_4x<B, P>(&y.vec[0], &y.vec[1], &e1.vec[0], &e1.vec[1], r, 0, 1, 2, 3);
-    poly_getnoise_eta2<B, P>(e2, r, 4);
+    poly_getnoise_eta1122_4x<P, B>(&y.vec[0], &y.vec[1], &e1.vec[0], &e1.vec[1], r, 0, 1, 2, 3);
+    poly_getnoise_eta2<P, B>(e2, r, 4);
   } else if constexpr (P::k == 3) {
     static_assert(P::eta1 == P::eta2, "one sampler serves both noise widths of ML-KEM-768");
-    poly_getnoise_eta1_4x<B, P>(&y.vec[0], &y.vec[1], &y.vec[2], nullptr, r, 0, 1, 2, 0xFF);
-    poly_getnoise_eta1_4x<B, P>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e2, r, 3, 4, 5, 6);
+    poly_getnoise_eta1_4x<P, B>(&y.vec[0], &y.vec[1], &y.vec[2], nullptr, r, 0, 1, 2, 0xFF);
+    poly_getnoise_eta1_4x<P, B>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e2, r, 3, 4, 5, 6);
   } else {
     static_assert(P::k == 4 && P::eta1 == P::eta2);
-    poly_getnoise_eta1_4x<B, P>(&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3], r, 0, 1, 2, 3);
-    poly_getnoise_eta1_4x<B, P>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e1.vec[3], r, 4, 5, 6, 7);
-    poly_getnoise_eta2<B, P>(e2, r, 8);
+    poly_getnoise_eta1_4x<P, B>(&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3], r, 0, 1, 2, 3);
+    poly_getnoise_eta1_4x<P, B>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e1.vec[3], r, 4, 5, 6, 7);
+    poly_getnoise_eta2<P, B>(e2, r, 8);
   }
 }
 
@@ -69,33 +69,33 @@ void encrypt_noise(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2, const std::uin
 // sk = ByteEncode_12(s-hat). Always returns 0.
 template <class P, class B>
 int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
-  constexpr int K = P::k;
+  constexpr int kK = P::k;
   struct Work {
     alignas(32) std::uint8_t g[2 * kSymBytes];  // G input d || K, then rho || sigma
-    PolyMat<K> a;
-    PolyVec<K> s, e, t;
-    PolyVecMulcache<K> s_cache;
+    PolyMat<kK> a;
+    PolyVec<kK> s, e, t;
+    PolyVecMulcache<kK> s_cache;
     KeygenNoise<P> noise;
     vesk::fips202::Stream noise_streams[KeygenNoise<P>::kCount];
   } w;
   WipeGuard guard(w);
 
   std::memcpy(w.g, coins, kSymBytes);
-  w.g[kSymBytes] = static_cast<std::uint8_t>(K);  // domain separation by the module rank
+  w.g[kSymBytes] = static_cast<std::uint8_t>(kK);  // domain separation by the module rank
   B::sha3_512(w.g, w.g, kSymBytes + 1);
   const std::uint8_t *rho = w.g, *sigma = w.g + kSymBytes;
   vesk::ct::declassify(rho, kSymBytes);  // rho goes into the public key; SampleNTT rejects on it
 
   // The matrix and the noise are independent: one batch of lane streams.
   w.noise.prepare(sigma, w.noise_streams);
-  gen_matrix_with<B, K>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount);
+  gen_matrix_with<B, kK>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount);
   w.noise.template finish<B>(w.s, w.e);
   polyvec_ntt<B>(w.s);
   polyvec_ntt<B>(w.e);
   polyvec_mulcache_compute<B>(w.s_cache, w.s);
 
-  for (int i = 0; i < K; ++i) {
-    B::template polyvec_basemul_acc_montgomery_cached<K>(w.t.vec[i], w.a.row[i], w.s, w.s_cache);
+  for (int i = 0; i < kK; ++i) {
+    B::template polyvec_basemul_acc_montgomery_cached<kK>(w.t.vec[i], w.a.row[i], w.s, w.s_cache);
     B::poly_tomont(w.t.vec[i]);  // cancels the R^-1 of the product-sum
   }
   polyvec_add(w.t, w.e);
@@ -116,23 +116,23 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
 template <class P, class B>
 int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
                            const std::uint8_t *coins, const PolyMat<P::k> &at) {
-  constexpr int K = P::k;
+  constexpr int kK = P::k;
   struct Work {
-    PolyVec<K> t, y, e1, u;
-    PolyVecMulcache<K> y_cache;
+    PolyVec<kK> t, y, e1, u;
+    PolyVecMulcache<kK> y_cache;
     Poly v, mu, e2;
   } w;
   WipeGuard guard(w);
 
   polyvec_frombytes<B>(w.t, pk);
   ref::poly_frommsg(w.mu, m);
-  encrypt_noise<B, P>(w.y, w.e1, w.e2, coins);
+  encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
 
   polyvec_ntt<B>(w.y);
   polyvec_mulcache_compute<B>(w.y_cache, w.y);
-  for (int i = 0; i < K; ++i)
-    B::template polyvec_basemul_acc_montgomery_cached<K>(w.u.vec[i], at.row[i], w.y, w.y_cache);
-  B::template polyvec_basemul_acc_montgomery_cached<K>(w.v, w.t, w.y, w.y_cache);
+  for (int i = 0; i < kK; ++i)
+    B::template polyvec_basemul_acc_montgomery_cached<kK>(w.u.vec[i], at.row[i], w.y, w.y_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.v, w.t, w.y, w.y_cache);
   polyvec_invntt_tomont<B>(w.u);  // also cancels the R^-1 of the product-sums
   B::poly_invntt_tomont(w.v);
 
@@ -142,7 +142,7 @@ int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::u
   polyvec_reduce<B>(w.u);
   B::poly_reduce(w.v);
 
-  polyvec_compress_du<B, P>(ct, w.u);
+  polyvec_compress_du<P, B>(ct, w.u);
   B::template poly_compress<P::dv>(ct + polyvec_compressed_bytes<P>(), w.v);
   return 0;
 }
@@ -160,21 +160,21 @@ int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, 
 // Always returns 0.
 template <class P, class B>
 int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) {
-  constexpr int K = P::k;
+  constexpr int kK = P::k;
   struct Work {
-    PolyVec<K> u, s;
-    PolyVecMulcache<K> u_cache;
+    PolyVec<kK> u, s;
+    PolyVecMulcache<kK> u_cache;
     Poly v, w;
   } w;
   WipeGuard guard(w);
 
-  polyvec_decompress_du<B, P>(w.u, ct);
+  polyvec_decompress_du<P, B>(w.u, ct);
   B::template poly_decompress<P::dv>(w.v, ct + polyvec_compressed_bytes<P>());
   polyvec_frombytes<B>(w.s, sk);
 
   polyvec_ntt<B>(w.u);
   polyvec_mulcache_compute<B>(w.u_cache, w.u);
-  B::template polyvec_basemul_acc_montgomery_cached<K>(w.w, w.s, w.u, w.u_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.w, w.s, w.u, w.u_cache);
   B::poly_invntt_tomont(w.w);
 
   ref::poly_sub(w.v, w.w);

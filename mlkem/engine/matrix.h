@@ -114,19 +114,19 @@ void poly_getnoise_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t
 
 // The per-set forms: getnoise_eta1_4x (all lanes eta1) and getnoise_eta1122_4x (ML-KEM-512:
 // lanes 0, 1 with eta1 = 3, lanes 2, 3 with eta2 = 2).
-template <class B, class P>
+template <class P, class B>
 void poly_getnoise_eta1_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t seed[kSymBytes],
                            std::uint8_t n0, std::uint8_t n1, std::uint8_t n2, std::uint8_t n3) {
   poly_getnoise_4x<B, P::eta1, P::eta1>(r0, r1, r2, r3, seed, n0, n1, n2, n3);
 }
-template <class B, class P>
+template <class P, class B>
 void poly_getnoise_eta1122_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t seed[kSymBytes],
                               std::uint8_t n0, std::uint8_t n1, std::uint8_t n2, std::uint8_t n3) {
   poly_getnoise_4x<B, P::eta1, P::eta2>(r0, r1, r2, r3, seed, n0, n1, n2, n3);
 }
 
 // r = SamplePolyCBD_eta2(PRF_eta2(seed, nonce)); wipes its 128-byte output and 33-byte input.
-template <class B, class P>
+template <class P, class B>
 void poly_getnoise_eta2(Poly &r, const std::uint8_t seed[kSymBytes], std::uint8_t nonce) {
   struct Work {
     std::uint8_t ext[kSymBytes + 1];

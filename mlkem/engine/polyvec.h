@@ -46,12 +46,12 @@ void polyvec_frombytes(PolyVec<K> &v, const std::uint8_t *in) {
 }
 
 // Compression of u with d = du: member k at bytes 32 du k.
-template <class B, class P>
+template <class P, class B>
 void polyvec_compress_du(std::uint8_t *out, const PolyVec<P::k> &v) {
   for (int k = 0; k < P::k; ++k)
     B::template poly_compress<P::du>(out + k * poly_compressed_bytes(P::du), v.vec[k]);
 }
-template <class B, class P>
+template <class P, class B>
 void polyvec_decompress_du(PolyVec<P::k> &v, const std::uint8_t *in) {
   for (int k = 0; k < P::k; ++k)
     B::template poly_decompress<P::du>(v.vec[k], in + k * poly_compressed_bytes(P::du));

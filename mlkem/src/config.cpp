@@ -3,6 +3,7 @@
 #include "mlkem/src/config.h"
 
 #include <cstdlib>
+#include <span>
 
 #include "common/active_record.h"
 #include "common/config_file.h"
@@ -29,8 +30,12 @@ constexpr Setting kSettings[] = {
 // clean-up leaves it.
 config::ActiveRecord<VESK_KEM_CONFIG> g_active_config;
 
+// The file's sections: the three level flags, then the two optimisation flags.
+constexpr std::span<const Setting> kLevelFlags = std::span(kSettings).first(3);
+constexpr std::span<const Setting> kOptimizationFlags = std::span(kSettings).subspan(3, 2);
+
 bool any_level_enabled(const VESK_KEM_CONFIG &config) noexcept {
-  return config.enable_512 != 0 || config.enable_768 != 0 || config.enable_1024 != 0;
+  return config::any_flag_set(config, kLevelFlags);
 }
 
 }  // namespace
@@ -52,17 +57,11 @@ VESK_KEM_CONFIG *VESK_KEM_config_load(const char *path) {
 
 int32_t VESK_KEM_config_save(const VESK_KEM_CONFIG *config, const char *path) {
   if (config == nullptr || path == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
-  using vesk::config::flag_text;
   vesk::config::FileText text;
   text.add("# ML-KEM Configuration File\n");
   text.add("# Auto-generated\n\n");
-  text.add("[security_levels]\n");
-  text.add("enable_512 = %s\n", flag_text(config->enable_512));
-  text.add("enable_768 = %s\n", flag_text(config->enable_768));
-  text.add("enable_1024 = %s\n\n", flag_text(config->enable_1024));
-  text.add("[optimizations]\n");
-  text.add("use_avx2 = %s\n", flag_text(config->use_avx2));
-  text.add("use_neon = %s\n", flag_text(config->use_neon));
+  vesk::config::add_flag_section(text, "security_levels", *config, vesk::kem::kLevelFlags);
+  vesk::config::add_flag_section(text, "optimizations", *config, vesk::kem::kOptimizationFlags, true);
   if (!text.save(path)) return VESK_KEM_ERROR_FILE_IO;
   return VESK_KEM_SUCCESS;
 }

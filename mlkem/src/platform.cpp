@@ -1,26 +1,10 @@
 // The KEM family's platform queries and report, the status texts and the ML-KEM engine-selection
 // service (AVX2 detected once and cached).
 #include <cstdio>
-#include <mutex>
 
 #include "common/cpu.h"
 #include "common/status.h"
 #include "vesk/kem.h"
-
-namespace {
-
-// Element 0: detection has run; element 1: AVX2 is usable.
-std::uint32_t cpu_ext_data[2] = {0, 0};
-std::once_flag g_cpu_detect_once;
-
-void detect_cpu_extensions() {
-  std::call_once(g_cpu_detect_once, [] {
-    cpu_ext_data[0] = 1;
-    cpu_ext_data[1] = vesk::cpu::avx2_usable() ? 1 : 0;
-  });
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -35,35 +19,24 @@ int VESK_KEM_get_cpu_count(void) { return vesk::platform::cpu_count(); }
 uint64_t VESK_KEM_get_cache_line_size(void) { return vesk::platform::cache_line_size(); }
 int VESK_KEM_is_platform_supported(void) { return 1; }
 
-const char *VESK_KEM_get_features(void) {
-  static char features[256];
-  static const char *const filled = [] {
-    vesk::platform::fill_features(features, false, false);
-    return features;
-  }();
-  return filled;
-}
+const char *VESK_KEM_get_features(void) { return vesk::platform::features_text<false, false>(); }
 
 void VESK_KEM_print_system_info(void) {
   vesk::platform::print_report("VESK KEM Library Information:", VESK_KEM_get_version(),
                                VESK_KEM_get_features());
 }
 
-void mlk_cpu_init(void) { detect_cpu_extensions(); }
+void mlk_cpu_init(void) { (void)vesk::cpu::avx2_usable_cached(); }
 
 // While the portable-only switch is on, AVX2 counts as absent, so the front door takes the
 // portable instances.
-int mlk_cpu_has_extension(int extension) {
-  detect_cpu_extensions();
-  return extension == 1 && !vesk::cpu::portable_only() ? static_cast<int>(cpu_ext_data[1]) : 0;
-}
+int mlk_cpu_has_extension(int extension) { return vesk::cpu::has_extension(extension); }
 
 const char *mlk_cpu_get_os(void) { return vesk::platform::os_name(); }
 const char *mlk_cpu_get_arch(void) { return vesk::platform::architecture_name(); }
 
 void mlk_cpu_print_info(void) {
-  detect_cpu_extensions();
-  const bool avx2 = cpu_ext_data[1] != 0;
+  const bool avx2 = vesk::cpu::avx2_usable_cached();
   std::puts("");
   std::puts("╔══════════════════════════════════════════════════════════════╗");
   std::puts("║          VESK ML-KEM Runtime System Information             ║");

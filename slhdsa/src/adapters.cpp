@@ -18,8 +18,6 @@ int vesk_slhdsa_randombytes(std::uint8_t *buf, std::int32_t len) noexcept {
 
 namespace {
 
-constexpr std::size_t kMaxContext = 255;
-
 std::int32_t keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk) {
   return slh_keygen(sk, pk, vesk_slhdsa_randombytes, prm) == 0 ? VESK_SLHDSA_SUCCESS : VESK_SLHDSA_ERROR_RNG;
 }
@@ -27,7 +25,7 @@ std::int32_t keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk) {
 // Randomised signing: n fresh bytes of additional randomness, drawn before anything is written.
 std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,
                   std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *sk) {
-  if (ctx_len > kMaxContext) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   std::uint8_t addrnd[::slhdsa::kMaxN];
   vesk::WipeGuard wipe(addrnd, sizeof addrnd);
   if (vesk_slhdsa_randombytes(addrnd, static_cast<std::int32_t>(prm->n)) != 0) return VESK_SLHDSA_ERROR_RNG;
@@ -40,7 +38,7 @@ std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
 std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len,
                     const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *ctx,
                     std::size_t ctx_len, const std::uint8_t *pk) {
-  if (ctx_len > kMaxContext) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   if (sig_len != ::slhdsa::signature_bytes(*prm)) return VESK_SLHDSA_ERROR_VERIFICATION;
   return slh_verify(msg, msg_len, sig, sig_len, ctx, ctx_len, pk, prm) == 1 ? VESK_SLHDSA_SUCCESS
                                                                             : VESK_SLHDSA_ERROR_VERIFICATION;

@@ -13,8 +13,6 @@ namespace {
 // thread (common/lifecycle.h).
 vesk::FamilyState g_slhdsa_initialized;
 
-constexpr std::size_t kMaxContext = 255;
-
 bool bad_buffer(const std::uint8_t *p, std::size_t len) { return p == nullptr && len != 0; }
 
 }  // namespace
@@ -107,7 +105,7 @@ int32_t VESK_SLHDSA_sign_ex(const VESK_SLHDSA *handle, uint8_t *sig, size_t *sig
                             const uint8_t *sk) {
   if (handle == nullptr || sig == nullptr || sig_len == nullptr || sk == nullptr || bad_buffer(msg, msg_len))
     return VESK_SLHDSA_ERROR_NULL_POINTER;
-  if (ctx_len > kMaxContext) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   const slh_param *prm = vesk::slhdsa_sets::record_of(handle->parameter_set);
   if (prm == nullptr) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   if (ctx == nullptr) ctx_len = 0;

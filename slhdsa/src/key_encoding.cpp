@@ -13,6 +13,7 @@
 #include "common/der.h"
 #include "common/pem.h"
 #include "common/secure.h"
+#include "slhdsa/src/sets.h"
 #include "vesk/slhdsa.h"
 
 namespace {
@@ -20,24 +21,17 @@ namespace {
 namespace der = vesk::der;
 namespace pem = vesk::pem;
 
-// Key sizes of the twelve sets (FIPS 205, Table 2): public key 2n, private key 4n, for
-// n = 16, 24, 32; set ids 1..6 are the SHA2 sets and 7..12 the SHAKE sets, each in the order
-// 128s, 128f, 192s, 192f, 256s, 256f.
-constexpr std::size_t kSetCount = 12;
-constexpr std::size_t security_n(int32_t set_id) noexcept { return 16 + 8 * (((set_id - 1) % 6) / 2); }
-constexpr bool valid_set(int32_t set_id) noexcept {
-  return set_id >= 1 && set_id <= static_cast<int32_t>(kSetCount);
+// Key sizes of a set id from the family's table of sets (slhdsa/src/sets.cpp, checked there
+// against the FIPS 205 shapes); 0 outside 1 ... 12.
+std::size_t public_key_bytes(int32_t set_id) noexcept {
+  const auto *row = vesk::slhdsa_sets::row_of(set_id);
+  return row != nullptr ? row->public_key_bytes : 0;
 }
-constexpr std::size_t public_key_bytes(int32_t set_id) noexcept {
-  return valid_set(set_id) ? 2 * security_n(set_id) : 0;
+std::size_t secret_key_bytes(int32_t set_id) noexcept {
+  const auto *row = vesk::slhdsa_sets::row_of(set_id);
+  return row != nullptr ? row->secret_key_bytes : 0;
 }
-constexpr std::size_t secret_key_bytes(int32_t set_id) noexcept {
-  return valid_set(set_id) ? 4 * security_n(set_id) : 0;
-}
-static_assert(public_key_bytes(1) == 32 && public_key_bytes(4) == 48 && public_key_bytes(6) == 64 &&
-              public_key_bytes(8) == 32 && public_key_bytes(9) == 48 && public_key_bytes(12) == 64);
-static_assert(secret_key_bytes(2) == 64 && secret_key_bytes(3) == 96 && secret_key_bytes(11) == 128 &&
-              secret_key_bytes(0) == 0 && secret_key_bytes(13) == 0);
+bool valid_set(int32_t set_id) noexcept { return vesk::slhdsa_sets::row_of(set_id) != nullptr; }
 
 // The last OID byte is the set id plus 19 (2.16.840.1.101.3.4.3.20 to .31).
 constexpr uint8_t kOidSuffixOffset = 19;
@@ -53,11 +47,16 @@ static_assert(get_param_set_from_oid_suffix(20) == 1 && get_param_set_from_oid_s
               get_param_set_from_oid_suffix(19) == 0 && get_param_set_from_oid_suffix(32) == 0);
 
 // The length-only labels: the SHA2 "s" set of the key's security level (sets 1, 3, 5).
+constexpr int32_t kSha2SmallSets[3] = {1, 3, 5};
 int32_t sha2_small_set_for_public_key(uint64_t n) noexcept {
-  return n == 32 ? 1 : n == 48 ? 3 : n == 64 ? 5 : 0;
+  for (int32_t set_id : kSha2SmallSets)
+    if (public_key_bytes(set_id) == n) return set_id;
+  return 0;
 }
 int32_t sha2_small_set_for_secret_key(uint64_t n) noexcept {
-  return n == 64 ? 1 : n == 96 ? 3 : n == 128 ? 5 : 0;
+  for (int32_t set_id : kSha2SmallSets)
+    if (secret_key_bytes(set_id) == n) return set_id;
+  return 0;
 }
 
 // Total DER sizes by the DER length rules; 0 when a length would not fit the encoder's three
@@ -66,12 +65,12 @@ constexpr uint64_t kMaxKeyLength = 0xFFFF00;
 constexpr std::size_t tlv_size(uint64_t content) noexcept {
   return 1 + der::encoded_length_size(content) + content;
 }
-constexpr std::size_t algorithm_size = 2 + 2 + der::kOidLength;  // 30 0B 06 09 OID
+constexpr std::size_t kAlgorithmSize = 2 + 2 + der::kOidLength;  // 30 0B 06 09 OID
 constexpr std::size_t public_der_size(uint64_t n) noexcept {
-  return n > kMaxKeyLength ? 0 : tlv_size(algorithm_size + tlv_size(n + 1));
+  return n > kMaxKeyLength ? 0 : tlv_size(kAlgorithmSize + tlv_size(n + 1));
 }
 constexpr std::size_t secret_der_size(uint64_t n) noexcept {
-  return n > kMaxKeyLength ? 0 : tlv_size(3 + algorithm_size + tlv_size(n));
+  return n > kMaxKeyLength ? 0 : tlv_size(3 + kAlgorithmSize + tlv_size(n));
 }
 static_assert(public_der_size(32) == 50 && public_der_size(48) == 66 && public_der_size(64) == 82);
 static_assert(secret_der_size(64) == 84 && secret_der_size(96) == 116 && secret_der_size(128) == 150);
@@ -81,15 +80,15 @@ uint8_t *write_algorithm(uint8_t *p, uint8_t suffix) noexcept {
   *p++ = 2 + der::kOidLength;
   *p++ = der::kTagOid;
   *p++ = der::kOidLength;
-  std::memcpy(p, der::OID_BASE, sizeof der::OID_BASE);
-  p += sizeof der::OID_BASE;
+  std::memcpy(p, der::kOidBase, sizeof der::kOidBase);
+  p += sizeof der::kOidBase;
   *p++ = suffix;
   return p;
 }
 
-// The set an AlgorithmIdentifier's OID names (OID_BASE and a suffix byte), 0 when none.
+// The set an AlgorithmIdentifier's OID names (kOidBase and a suffix byte), 0 when none.
 int32_t set_of_oid(const der::Span &oid) noexcept {
-  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::OID_BASE, sizeof der::OID_BASE) != 0)
+  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::kOidBase, sizeof der::kOidBase) != 0)
     return 0;
   return get_param_set_from_oid_suffix(oid.data[der::kOidLength - 1]);
 }
@@ -122,7 +121,7 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   uint8_t *p = der_out;
   *p++ = der::kTagSequence;
-  p += der::asn1_encode_length(p, algorithm_size + tlv_size(key_len + 1));
+  p += der::asn1_encode_length(p, kAlgorithmSize + tlv_size(key_len + 1));
   p = write_algorithm(p, oid_suffix(set_id));
   *p++ = der::kTagBitString;
   p += der::asn1_encode_length(p, key_len + 1);
@@ -168,20 +167,31 @@ int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const cha
   return VESK_SLHDSA_SUCCESS;
 }
 
+// The PEM text of the DER that export_der writes into a heap buffer of size bytes; the buffer is
+// wiped before it is released.
+template <class ExportDer>
+int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_line, const char *end_line,
+                   char *text, uint64_t *text_len) noexcept {
+  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
+  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
+  uint64_t der_len = size;
+  int32_t status = export_der(der_bytes, &der_len);
+  if (status == VESK_SLHDSA_SUCCESS)
+    status = armour_by_hand(der_bytes, der_len, begin_line, end_line, text, text_len);
+  OPENSSL_cleanse(der_bytes, size);
+  std::free(der_bytes);
+  return status;
+}
+
 int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   const std::size_t size = public_der_size(key_len);
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
-  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
-  uint64_t der_len = size;
-  int32_t status = export_public_der(key, key_len, der_bytes, &der_len, set_id);
-  if (status == VESK_SLHDSA_SUCCESS)
-    status =
-        armour_by_hand(der_bytes, der_len, pem::PEM_HEADER_PUBLIC, pem::PEM_FOOTER_PUBLIC, text, text_len);
-  std::free(der_bytes);
-  return status;
+  return export_pem(
+      size,
+      [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
+      pem::kHeaderPublic, pem::kFooterPublic, text, text_len);
 }
 
 // Largest DER the PEM imports take: a SubjectPublicKeyInfo has no optional parts (at most 82
@@ -198,13 +208,26 @@ long read_body(const char *text, const char *begin_marker, const char *end_marke
   return pem::decode(body.data, body.size, buf, capacity);
 }
 
+// Decodes the PEM body into a stack buffer of kCapacity bytes and hands it to import_der; the
+// buffer is wiped on every path.
+template <std::size_t kCapacity, class ImportDer>
+int32_t import_pem(const char *text, const char *begin_marker, const char *end_marker,
+                   ImportDer import_der) noexcept {
+  uint8_t der_bytes[kCapacity] = {};
+  const long got = read_body(text, begin_marker, end_marker, der_bytes, sizeof der_bytes);
+  int32_t status = VESK_SLHDSA_ERROR_DECODING;
+  if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;
+  if (got > 0) status = import_der(der_bytes, static_cast<uint64_t>(got));
+  OPENSSL_cleanse(der_bytes, sizeof der_bytes);
+  return status;
+}
+
 int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  uint8_t der_bytes[kPublicPemDerCapacity] = {};
-  const long got = read_body(text, pem::kBeginPublic, pem::kEndPublic, der_bytes, sizeof der_bytes);
-  if (got == pem::kBioFailure) return VESK_SLHDSA_ERROR_ALLOCATION;
-  if (got <= 0) return VESK_SLHDSA_ERROR_DECODING;
-  return import_public_der(der_bytes, static_cast<uint64_t>(got), key, key_len, set_out);
+  return import_pem<kPublicPemDerCapacity>(text, pem::kBeginPublic, pem::kEndPublic,
+                                           [&](const uint8_t *der, uint64_t der_len) {
+                                             return import_public_der(der, der_len, key, key_len, set_out);
+                                           });
 }
 
 // ---- Private keys -----------------------------------------------------------------------------
@@ -222,7 +245,7 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
   uint8_t *p = der_out;
   *p++ = der::kTagSequence;
-  p += der::asn1_encode_length(p, 3 + algorithm_size + tlv_size(key_len));
+  p += der::asn1_encode_length(p, 3 + kAlgorithmSize + tlv_size(key_len));
   *p++ = der::kTagInteger;  // version 0
   *p++ = 0x01;
   *p++ = 0x00;
@@ -255,30 +278,20 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   if (sha2_small_set_for_secret_key(key_len) == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  const std::size_t size = secret_der_size(key_len);
-  auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
-  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
-  uint64_t der_len = size;
-  int32_t status = export_secret_der(key, key_len, der_bytes, &der_len, set_id);
-  if (status == VESK_SLHDSA_SUCCESS)
-    status =
-        armour_by_hand(der_bytes, der_len, pem::PEM_HEADER_PRIVATE, pem::PEM_FOOTER_PRIVATE, text, text_len);
-  OPENSSL_cleanse(der_bytes, size);
-  std::free(der_bytes);
-  return status;
+  return export_pem(
+      secret_der_size(key_len),
+      [&](uint8_t *der, uint64_t *der_len) { return export_secret_der(key, key_len, der, der_len, set_id); },
+      pem::kHeaderPrivate, pem::kFooterPrivate, text, text_len);
 }
 
+// Room for a version-1 key with its public key and a few attributes; a body that decodes to more
+// is refused.
 int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
   if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  // Room for a version-1 key with its public key and a few attributes; a body that decodes to
-  // more is refused.
-  uint8_t der_bytes[kPrivatePemDerCapacity] = {};
-  const long got = read_body(text, pem::kBeginPrivate, pem::kEndPrivate, der_bytes, sizeof der_bytes);
-  int32_t status = VESK_SLHDSA_ERROR_DECODING;
-  if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;
-  if (got > 0) status = import_secret_der(der_bytes, static_cast<uint64_t>(got), key, key_len, set_out);
-  OPENSSL_cleanse(der_bytes, sizeof der_bytes);
-  return status;
+  return import_pem<kPrivatePemDerCapacity>(text, pem::kBeginPrivate, pem::kEndPrivate,
+                                            [&](const uint8_t *der, uint64_t der_len) {
+                                              return import_secret_der(der, der_len, key, key_len, set_out);
+                                            });
 }
 
 // The _ex forms check the set and the key length before anything else.

@@ -20,14 +20,7 @@ int VESK_SLHDSA_is_platform_supported(void) { return 1; }
 
 // "OpenSSL", " AVX2" when the public AVX2 test passes, then " SHA-NI" (named without a
 // processor test).
-const char *VESK_SLHDSA_get_features(void) {
-  static char features[256];
-  static const char *const filled = [] {
-    vesk::platform::fill_features(features, vesk::cpu::cpuid_reports_avx2(), true);
-    return features;
-  }();
-  return filled;
-}
+const char *VESK_SLHDSA_get_features(void) { return vesk::platform::features_text<true, true>(); }
 
 void VESK_SLHDSA_print_system_info(void) {
   vesk::platform::print_report("VESK SLH-DSA Library Information:", VESK_SLHDSA_get_version(),

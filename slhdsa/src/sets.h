@@ -2,6 +2,7 @@
 // key encodings share: set ids, names, levels, sizes and engine records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vesk/engine/slhdsa.h"
@@ -9,6 +10,9 @@
 namespace vesk::slhdsa_sets {
 
 inline constexpr std::int32_t kSetCount = 12;
+
+// The longest context string FIPS 205 allows (slh_sign, Algorithm 22: |ctx| <= 255).
+inline constexpr std::size_t kMaxContextBytes = 255;
 
 struct SetRow {
   std::int32_t set_id;

@@ -279,7 +279,7 @@ TEST(MlKemNoise, FourLaneNoiseEqualsSinglePrf) {
     return p;
   };
   Poly r[4];
-  poly_getnoise_eta1122_4x<Portable, MlKem512>(&r[0], &r[1], &r[2], &r[3], seed, 9, 8, 7, 6);
+  poly_getnoise_eta1122_4x<MlKem512, Portable>(&r[0], &r[1], &r[2], &r[3], seed, 9, 8, 7, 6);
   const int etas[4] = {3, 3, 2, 2};
   const std::uint8_t nonces[4] = {9, 8, 7, 6};
   for (int j = 0; j < 4; ++j) {
@@ -288,13 +288,13 @@ TEST(MlKemNoise, FourLaneNoiseEqualsSinglePrf) {
   }
   // Fourth lane not wanted: the other three are unaffected.
   Poly s[3];
-  poly_getnoise_eta1_4x<Portable, MlKem768>(&s[0], &s[1], &s[2], nullptr, seed, 0, 1, 2, 0xFF);
+  poly_getnoise_eta1_4x<MlKem768, Portable>(&s[0], &s[1], &s[2], nullptr, seed, 0, 1, 2, 0xFF);
   for (int j = 0; j < 3; ++j) {
     const Poly want = reference(2, static_cast<std::uint8_t>(j));
     for (int c = 0; c < kN; ++c) ASSERT_EQ(s[j].coeffs[c], want.coeffs[c]) << "lane " << j;
   }
   Poly e2;
-  poly_getnoise_eta2<Portable, MlKem1024>(e2, seed, 8);
+  poly_getnoise_eta2<MlKem1024, Portable>(e2, seed, 8);
   const Poly want = reference(2, 8);
   for (int c = 0; c < kN; ++c) ASSERT_EQ(e2.coeffs[c], want.coeffs[c]);
 }

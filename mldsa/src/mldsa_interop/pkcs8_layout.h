@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/der.h"
+#include "mldsa/engine/params.h"
 
 namespace mldsa::interop {
 
@@ -18,10 +19,15 @@ struct ParamSet {
   std::size_t expanded;    // E, the expanded private key of FIPS 204
   const std::uint8_t *oid;
 };
+// The key sizes of a set, from the engine's parameter set.
+template <class P>
+constexpr ParamSet param_set(const std::uint8_t *oid) {
+  return {P::PUBLICKEYBYTES, P::SECRETKEYBYTES, oid};
+}
 inline constexpr ParamSet kParamSets[3] = {
-    {1312, 2560, vesk::der::OID_ML_DSA_44},
-    {1952, 4032, vesk::der::OID_ML_DSA_65},
-    {2592, 4896, vesk::der::OID_ML_DSA_87},
+    param_set<MlDsa44>(vesk::der::kOidMlDsa44),
+    param_set<MlDsa65>(vesk::der::kOidMlDsa65),
+    param_set<MlDsa87>(vesk::der::kOidMlDsa87),
 };
 
 // The three key-byte forms the encoders know.

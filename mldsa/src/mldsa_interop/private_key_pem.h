@@ -24,8 +24,7 @@ std::int32_t export_private_pem(ExportDer export_der, char *pem, std::uint64_t *
   std::uint64_t der_len = sizeof der;
   const std::int32_t status = export_der(der, &der_len);
   if (status != VESK_MLDSA_SUCCESS) return status;
-  return vesk::spki::armour(der, der_len, vesk::pem::PEM_HEADER_PRIVATE, vesk::pem::PEM_FOOTER_PRIVATE, pem,
-                            pem_len);
+  return vesk::spki::armour(der, der_len, vesk::pem::kHeaderPrivate, vesk::pem::kFooterPrivate, pem, pem_len);
 }
 
 // Decodes at most kPrivateDerCapacity bytes of the armoured body of text and hands them to

@@ -8,7 +8,7 @@
 
 #include "common/lifecycle.h"
 #include "mlkem/engine/params.h"
-#include "mlkem/src/kem_operations.h"
+#include "mlkem/src/set_operations.h"
 #include "vesk/kem.h"
 
 namespace {
@@ -35,25 +35,38 @@ constexpr VESK_KEM make_record(std::int32_t (*keypair)(std::uint8_t *, std::uint
 // thread (common/lifecycle.h).
 vesk::FamilyState g_mlkem_initialized;
 
-const char *const algorithms[4] = {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", nullptr};
+const char *const algorithms[4] = {mlkem::MlKem512::name, mlkem::MlKem768::name, mlkem::MlKem1024::name,
+                                   nullptr};
 
-// Tables by level 1 to 5; levels 2 and 4 name no set.
-constexpr const char *kNameByLevel[5] = {"ML-KEM-512", nullptr, "ML-KEM-768", nullptr, "ML-KEM-1024"};
-constexpr std::size_t kPublicKeySize[5] = {800, 0, 1184, 0, 1568};
-constexpr std::size_t kSecretKeySize[5] = {1632, 0, 2400, 0, 3168};
-constexpr std::size_t kCiphertextSize[5] = {768, 0, 1088, 0, 1568};
+// The static record of a level (1, 3, 5), or null: the level queries read their sizes and names
+// from it, so every figure comes from the parameter sets.
+const VESK_KEM *record_by_level(std::int32_t level) {
+  switch (level) {
+    case 1:
+      return &mlkem_512_kem;
+    case 3:
+      return &mlkem_768_kem;
+    case 5:
+      return &mlkem_1024_kem;
+    default:
+      return nullptr;
+  }
+}
+
+// A field of the record of a level, or none when the level names no set.
+template <class T>
+T field_of_level(std::int32_t level, T VESK_KEM::*field, T none) {
+  const VESK_KEM *record = record_by_level(level);
+  return record != nullptr ? record->*field : none;
+}
 
 // The static record for a name (without regard to case), or null.
 const VESK_KEM *record_by_name(const char *name) {
   if (name == nullptr) return nullptr;
-  if (strcasecmp(name, "ML-KEM-512") == 0) return &mlkem_512_kem;
-  if (strcasecmp(name, "ML-KEM-768") == 0) return &mlkem_768_kem;
-  if (strcasecmp(name, "ML-KEM-1024") == 0) return &mlkem_1024_kem;
+  for (const VESK_KEM *record : {&mlkem_512_kem, &mlkem_768_kem, &mlkem_1024_kem}) {
+    if (strcasecmp(name, record->name) == 0) return record;
+  }
   return nullptr;
-}
-
-std::size_t by_level(const std::size_t (&table)[5], std::int32_t level) {
-  return level >= 1 && level <= 5 ? table[level - 1] : 0;
 }
 
 VESK_KEM *copy_record(const VESK_KEM *record) {
@@ -95,27 +108,24 @@ VESK_KEM *VESK_KEM_new(const char *name) {
 
 VESK_KEM *VESK_KEM_new_by_level(int32_t level) {
   if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;
-  switch (level) {
-    case 1:
-      return copy_record(&mlkem_512_kem);
-    case 3:
-      return copy_record(&mlkem_768_kem);
-    case 5:
-      return copy_record(&mlkem_1024_kem);
-    default:
-      return nullptr;
-  }
+  return copy_record(record_by_level(level));
 }
 
 void VESK_KEM_free(VESK_KEM *kem) { std::free(kem); }
 
-size_t VESK_KEM_get_public_key_size(int32_t level) { return by_level(kPublicKeySize, level); }
-size_t VESK_KEM_get_secret_key_size(int32_t level) { return by_level(kSecretKeySize, level); }
-size_t VESK_KEM_get_ciphertext_size(int32_t level) { return by_level(kCiphertextSize, level); }
+size_t VESK_KEM_get_public_key_size(int32_t level) {
+  return field_of_level(level, &VESK_KEM::public_key_size, size_t{0});
+}
+size_t VESK_KEM_get_secret_key_size(int32_t level) {
+  return field_of_level(level, &VESK_KEM::secret_key_size, size_t{0});
+}
+size_t VESK_KEM_get_ciphertext_size(int32_t level) {
+  return field_of_level(level, &VESK_KEM::ciphertext_size, size_t{0});
+}
 size_t VESK_KEM_get_shared_secret_size(void) { return mlkem::kSharedSecretBytes; }
 
 const char *VESK_KEM_get_algorithm_name(int32_t level) {
-  return level >= 1 && level <= 5 ? kNameByLevel[level - 1] : nullptr;
+  return field_of_level(level, &VESK_KEM::name, static_cast<const char *>(nullptr));
 }
 
 const char *const *VESK_KEM_list_algorithms(size_t *count) {

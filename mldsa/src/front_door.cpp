@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/status.h"
+#include "mldsa/engine/params.h"
 #include "mldsa/src/args.h"
 #include "mldsa/src/dispatch.h"
 #include "mldsa/src/set_operations.h"
@@ -22,10 +23,15 @@ struct SetRecord {
   std::uint64_t signature_bytes;
 };
 
+// A set's record with its sizes from the engine's parameter set.
+template <class P>
+constexpr SetRecord set_record(const char *name, const char *alias, std::uint8_t level, std::uint16_t bits) {
+  return {name, alias, level, bits, P::PUBLICKEYBYTES, P::SECRETKEYBYTES, P::SIGBYTES};
+}
 constexpr SetRecord kSets[3] = {
-    {"ML-DSA-44", "MLDSA44", 2, 128, 1312, 2560, 2420},
-    {"ML-DSA-65", "MLDSA65", 3, 192, 1952, 4032, 3309},
-    {"ML-DSA-87", "MLDSA87", 5, 256, 2592, 4896, 4627},
+    set_record<mldsa::MlDsa44>("ML-DSA-44", "MLDSA44", 2, 128),
+    set_record<mldsa::MlDsa65>("ML-DSA-65", "MLDSA65", 3, 192),
+    set_record<mldsa::MlDsa87>("ML-DSA-87", "MLDSA87", 5, 256),
 };
 
 // Set index of a canonical name, or -1 (null, alias or anything else).
@@ -37,17 +43,11 @@ int canonical_set(const char *name) noexcept {
 }
 int handle_set(const VESK_MLDSA *handle) noexcept { return canonical_set(handle->name); }
 
+// Set index of a security level (2, 3, 5), or -1.
 int set_of_level(int level) noexcept {
-  switch (level) {
-    case 2:
-      return kSet44;
-    case 3:
-      return kSet65;
-    case 5:
-      return kSet87;
-    default:
-      return -1;
-  }
+  for (int i = 0; i < 3; ++i)
+    if (kSets[i].security_level == level) return i;
+  return -1;
 }
 
 // ---- The five adapters of each set -------------------------------------------------------
@@ -189,27 +189,19 @@ void VESK_MLDSA_free(VESK_MLDSA *handle) {
 }
 
 // ---- Operations through the handle's pointers ---------------------------------------------
-int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
-                        uint64_t mlen, const uint8_t *sk) {
-  if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->sign_with_ctx == nullptr) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return handle->sign_with_ctx(sig, siglen, m, mlen, nullptr, 0, sk);
-}
-
 int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
                                      const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
                                      const uint8_t *sk) {
   if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->sign_with_ctx == nullptr || ctxlen >= 256) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (handle->sign_with_ctx == nullptr || ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return handle->sign_with_ctx(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
 
-int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                          uint64_t mlen, const uint8_t *pk) {
-  if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->verify_with_ctx == nullptr) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  return handle->verify_with_ctx(m, mlen, sig, siglen, nullptr, 0, pk);
+// The empty context: the same checks and the same call as the context form.
+int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
+                        uint64_t mlen, const uint8_t *sk) {
+  return VESK_MLDSA_sign_with_context(handle, sig, siglen, m, mlen, nullptr, 0, sk);
 }
 
 int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
@@ -217,8 +209,14 @@ int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *
                                        const uint8_t *pk) {
   if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->verify_with_ctx == nullptr || ctxlen >= 256) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (handle->verify_with_ctx == nullptr || ctxlen > kMaxContextBytes)
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return handle->verify_with_ctx(m, mlen, sig, siglen, ctx, ctxlen, pk);
+}
+
+int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                          uint64_t mlen, const uint8_t *pk) {
+  return VESK_MLDSA_verify_with_context(handle, sig, siglen, m, mlen, nullptr, 0, pk);
 }
 
 // ---- Operations through the handle's name ---------------------------------------------------

@@ -1,11 +1,12 @@
 // KEM operations and engine dispatch: the per-set operations of the algorithm records, the
 // handle forms, the seed forms and the bare-level forms. The build (AVX2 or portable) is chosen
 // on every call from the cached CPU-feature query; every non-zero engine result becomes -9.
-#include "mlkem/src/kem_operations.h"
+#include "mlkem/src/set_operations.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "common/cpu.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 #include "vesk/kem.h"
@@ -28,7 +29,7 @@ constexpr EngineInstance kRef768{mlkem_ref768_keypair, mlkem_ref768_keypair_dera
 constexpr EngineInstance kRef1024{mlkem_ref1024_keypair, mlkem_ref1024_keypair_derand, mlkem_ref1024_enc,
                                   mlkem_ref1024_enc_derand, mlkem_ref1024_dec};
 
-// The AVX2 instances, chosen whenever mlk_cpu_has_extension(1) answers 1.
+// The AVX2 instances, chosen whenever mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) answers 1.
 constexpr EngineInstance kAvx2_512{mlkem_avx2512_keypair, mlkem_avx2512_keypair_derand, mlkem_avx2512_enc,
                                    mlkem_avx2512_enc_derand, mlkem_avx2512_dec};
 constexpr EngineInstance kAvx2_768{mlkem_avx2768_keypair, mlkem_avx2768_keypair_derand, mlkem_avx2768_enc,
@@ -38,7 +39,7 @@ constexpr EngineInstance kAvx2_1024{mlkem_avx21024_keypair, mlkem_avx21024_keypa
 
 // The instance for a level (5, 3, 1), or null for any other level.
 const EngineInstance *instance_for_level(std::int32_t level) {
-  const bool avx2 = mlk_cpu_has_extension(1) != 0;
+  const bool avx2 = mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) != 0;
   if (level == 5) return avx2 ? &kAvx2_1024 : &kRef1024;
   if (level == 3) return avx2 ? &kAvx2_768 : &kRef768;
   if (level == 1) return avx2 ? &kAvx2_512 : &kRef512;
