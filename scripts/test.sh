@@ -85,9 +85,11 @@ for config in "${configs[@]}"; do
   result=0
   case "$config" in
     style)
-      { echo "==== [style] clang-format" && check_format &&
-        echo "==== [style] configure and clang-tidy" &&
-        configure style -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+      # Both checks run, so that one run reports every finding.
+      echo "==== [style] clang-format"
+      check_format || result=1
+      echo "==== [style] configure and clang-tidy"
+      { configure style -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF && check_tidy style; } || result=1 ;;
     release)
       { configure_and_build release "" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
