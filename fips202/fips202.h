@@ -1,9 +1,10 @@
-// The FIPS 202 services of the four lattice-engine builds for C++ callers inside the library:
-// one struct per build whose static members carry the names (without prefix) and signatures of
-// the exported mlkem_ref_, mlkem_avx2_, mldsa_ref_ and mldsa_avx2_ functions and call the same
-// hidden implementations. An engine templated over its arithmetic backend can take the matching
-// struct as a parameter (MlkemAvx2Hash::shake128x4_absorb_once, ...). The AVX2 structs call the
-// out-of-line AVX2 permutation, so they bring no AVX2 code into the caller.
+// The FIPS 202 services of the four lattice-engine builds for C++ callers inside the library,
+// and the one place where they are written: one struct per build whose static members carry the
+// names (without prefix) and signatures of the exported mlkem_ref_, mlkem_avx2_, mldsa_ref_ and
+// mldsa_avx2_ functions. The exported functions (fips202/instances_ref.cpp,
+// fips202/avx2/instances_avx2.cpp) call these members, and the ML-DSA backends inherit them.
+// The AVX2 structs call the out-of-line AVX2 permutation, so they bring no AVX2 code into the
+// caller.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,10 @@ namespace vesk::fips202 {
 inline constexpr unsigned kRate128 = kShake128Rate;
 inline constexpr unsigned kRate256 = kShake256Rate;
 
-// The mlkem_ operation set of both builds (same results as the exported C functions); the
-// builds differ only in the 4-way permutation.
+// What both operation sets share: the permutation-level functions and the 4-way SHAKE128
+// initialisation, squeeze and release.
 template <class X4Permutation>
-struct MlkemHash {
+struct KeccakOps {
   using X4 = X4Permutation;
   static void keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
                                     uint32_t length) noexcept {
@@ -45,6 +46,21 @@ struct MlkemHash {
   }
   static void keccakf1600_permute(uint64_t *state) noexcept { vesk::fips202::keccakf1600_permute(state); }
   static void keccakf1600x4_permute(uint64_t *state) noexcept { X4::permute(state); }
+  static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
+  static void shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
+                                       size_t nblocks, keccak_state_x4 *state) noexcept {
+    vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
+  }
+  static void shake128x4_release(keccak_state_x4 *state) noexcept {
+    vesk::quick_wipe(state, sizeof *state);
+  }
+};
+
+// The mlkem_ operation set of both builds (same results as the exported C functions); the
+// builds differ only in the 4-way permutation.
+template <class X4Permutation>
+struct MlkemHash : KeccakOps<X4Permutation> {
+  using X4 = X4Permutation;
   static void shake128_init(keccak_state *state) noexcept { (void)state; }
   static void shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::mlk_keccak_absorb_once(state->s, kRate128, input, inlen, vesk::fips202::kShakeDomain);
@@ -55,17 +71,9 @@ struct MlkemHash {
   static void shake128_release(keccak_state *state) noexcept {
     vesk::quick_wipe(state, sizeof *state);
   }
-  static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                      const uint8_t *in2, const uint8_t *in3, size_t inlen) noexcept {
     vesk::fips202::mlk_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
-  }
-  static void shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                       size_t nblocks, keccak_state_x4 *state) noexcept {
-    vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
-  }
-  static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::shake256(output, outlen, input, inlen);
@@ -88,27 +96,8 @@ using MlkemAvx2Hash = MlkemHash<avx2::Avx2X4>;
 
 // The mldsa_ operation set of both builds (same results as the exported C functions).
 template <class X4Permutation>
-struct MldsaHash {
+struct MldsaHash : KeccakOps<X4Permutation> {
   using X4 = X4Permutation;
-  static void keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                    uint32_t length) noexcept {
-    vesk::fips202::keccakf1600_xor_bytes(state, data, offset, length);
-  }
-  static void keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                        uint32_t length) noexcept {
-    vesk::fips202::keccakf1600_extract_bytes(state, out, offset, length);
-  }
-  static void keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                      const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                      uint32_t length) noexcept {
-    vesk::fips202::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
-  }
-  static void keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1, uint8_t *out2,
-                                          uint8_t *out3, uint32_t offset, uint32_t length) noexcept {
-    vesk::fips202::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
-  }
-  static void keccakf1600_permute(uint64_t *state) noexcept { vesk::fips202::keccakf1600_permute(state); }
-  static void keccakf1600x4_permute(uint64_t *state) noexcept { X4::permute(state); }
   static void shake128_init(mld_shake_ctx *ctx) noexcept {
     vesk::fips202::incremental_init(ctx->s, &ctx->pos);
   }
@@ -138,17 +127,9 @@ struct MldsaHash {
   static void shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) noexcept {
     vesk::fips202::mld_shake256(output, outlen, input, inlen);
   }
-  static void shake128x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                      const uint8_t *in2, const uint8_t *in3, size_t inlen) noexcept {
     vesk::fips202::mld_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
-  }
-  static void shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                       size_t nblocks, keccak_state_x4 *state) noexcept {
-    vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
-  }
-  static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
   }
   static void shake256x4_init(keccak_state_x4 *state) noexcept { (void)state; }
   static void shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
@@ -166,6 +147,5 @@ struct MldsaHash {
 
 using MldsaRefHash = MldsaHash<PortableX4>;
 using MldsaAvx2Hash = MldsaHash<avx2::Avx2X4>;
-
 
 }  // namespace vesk::fips202

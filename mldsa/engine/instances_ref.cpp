@@ -26,9 +26,9 @@ void store_vec(std::int32_t *flat, const mldsa::PolyVec<M> &v) {
 template <class P>
 void compute_t0_t1_tr(std::int32_t *t0, std::int32_t *t1, std::uint8_t *tr, std::uint8_t *pk,
                       const std::uint8_t *rho, const std::int32_t *s1, const std::int32_t *s2) {
-  mldsa::PolyVec<P::L> s1v;
-  mldsa::PolyVec<P::K> s2v, t0v, t1v;
-  mldsa::Wipe w1(s1v), w2(s2v), w3(t0v), w4(t1v);
+  mldsa::PolyVec<P::l> s1v;
+  mldsa::PolyVec<P::k> s2v, t0v, t1v;
+  mldsa::WipeGuard w1(s1v), w2(s2v), w3(t0v), w4(t1v);
   load_vec(s1v, s1);
   load_vec(s2v, s2);
   mldsa::compute_t0_t1_tr_from_sk_components<P, Portable>(t0v, t1v, tr, pk, rho, s1v, s2v);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 
@@ -13,7 +14,7 @@ namespace mldsa {
 
 // ---- Set-independent packers ----------------------------------------------------------------
 inline void polyt1_pack(std::uint8_t *r, const Poly &a) noexcept {  // 10 bits, [0, 1023]
-  for (int i = 0; i < N / 4; ++i) {
+  for (int i = 0; i < kN / 4; ++i) {
     const std::int32_t *c = &a.coeffs[4 * i];
     r[5 * i + 0] = static_cast<std::uint8_t>(c[0]);
     r[5 * i + 1] = static_cast<std::uint8_t>((c[0] >> 8) | (c[1] << 2));
@@ -23,7 +24,7 @@ inline void polyt1_pack(std::uint8_t *r, const Poly &a) noexcept {  // 10 bits, 
   }
 }
 inline void polyt1_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  for (int i = 0; i < N / 4; ++i) {
+  for (int i = 0; i < kN / 4; ++i) {
     const std::uint8_t *b = a + 5 * i;
     r.coeffs[4 * i + 0] = (b[0] | (b[1] << 8)) & 0x3FF;
     r.coeffs[4 * i + 1] = ((b[1] >> 2) | (b[2] << 6)) & 0x3FF;
@@ -34,9 +35,9 @@ inline void polyt1_unpack(Poly &r, const std::uint8_t *a) noexcept {
 
 // t0 in [-4095, 4096] stored as 4096 - a in 13 bits.
 inline void polyt0_pack(std::uint8_t *r, const Poly &a) noexcept {
-  for (int i = 0; i < N / 8; ++i) {
+  for (int i = 0; i < kN / 8; ++i) {
     std::uint32_t t[8];
-    for (int j = 0; j < 8; ++j) t[j] = static_cast<std::uint32_t>((1 << (D - 1)) - a.coeffs[8 * i + j]);
+    for (int j = 0; j < 8; ++j) t[j] = static_cast<std::uint32_t>((1 << (kD - 1)) - a.coeffs[8 * i + j]);
     std::uint8_t *o = r + 13 * i;
     o[0] = static_cast<std::uint8_t>(t[0]);
     o[1] = static_cast<std::uint8_t>((t[0] >> 8) | (t[1] << 5));
@@ -54,7 +55,7 @@ inline void polyt0_pack(std::uint8_t *r, const Poly &a) noexcept {
   }
 }
 inline void polyt0_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  for (int i = 0; i < N / 8; ++i) {
+  for (int i = 0; i < kN / 8; ++i) {
     const std::uint8_t *b = a + 13 * i;
     std::uint32_t t[8];
     t[0] = b[0] | (std::uint32_t{b[1]} << 8);
@@ -66,51 +67,52 @@ inline void polyt0_unpack(Poly &r, const std::uint8_t *a) noexcept {
     t[6] = (b[9] >> 6) | (std::uint32_t{b[10]} << 2) | (std::uint32_t{b[11]} << 10);
     t[7] = (b[11] >> 3) | (std::uint32_t{b[12]} << 5);
     for (int j = 0; j < 8; ++j)
-      r.coeffs[8 * i + j] = (1 << (D - 1)) - static_cast<std::int32_t>(t[j] & 0x1FFF);
+      r.coeffs[8 * i + j] = (1 << (kD - 1)) - static_cast<std::int32_t>(t[j] & 0x1FFF);
   }
 }
 
 // ---- Set-dependent packers --------------------------------------------------------------------
 // eta field: stored value eta - a, 3 bits (eta = 2) or 4 bits (eta = 4).
-template <int ETA>
+template <int Eta>
 void polyeta_pack(std::uint8_t *r, const Poly &a) noexcept {
-  if constexpr (ETA == 2) {
-    for (int i = 0; i < N / 8; ++i) {
+  if constexpr (Eta == 2) {
+    for (int i = 0; i < kN / 8; ++i) {
       std::uint8_t t[8];
-      for (int j = 0; j < 8; ++j) t[j] = static_cast<std::uint8_t>(ETA - a.coeffs[8 * i + j]);
+      for (int j = 0; j < 8; ++j) t[j] = static_cast<std::uint8_t>(Eta - a.coeffs[8 * i + j]);
       r[3 * i + 0] = static_cast<std::uint8_t>(t[0] | (t[1] << 3) | (t[2] << 6));
       r[3 * i + 1] = static_cast<std::uint8_t>((t[2] >> 2) | (t[3] << 1) | (t[4] << 4) | (t[5] << 7));
       r[3 * i + 2] = static_cast<std::uint8_t>((t[5] >> 1) | (t[6] << 2) | (t[7] << 5));
     }
   } else {
-    static_assert(ETA == 4);
-    for (int i = 0; i < N / 2; ++i)
-      r[i] = static_cast<std::uint8_t>((ETA - a.coeffs[2 * i]) | ((ETA - a.coeffs[2 * i + 1]) << 4));
+    static_assert(Eta == 4);
+    for (int i = 0; i < kN / 2; ++i)
+      r[i] = static_cast<std::uint8_t>((Eta - a.coeffs[2 * i]) | ((Eta - a.coeffs[2 * i + 1]) << 4));
   }
 }
-template <int ETA>
+template <int Eta>
 void polyeta_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  if constexpr (ETA == 2) {
-    for (int i = 0; i < N / 8; ++i) {
+  if constexpr (Eta == 2) {
+    for (int i = 0; i < kN / 8; ++i) {
       const std::uint32_t v =
           a[3 * i] | (std::uint32_t{a[3 * i + 1]} << 8) | (std::uint32_t{a[3 * i + 2]} << 16);
-      for (int j = 0; j < 8; ++j) r.coeffs[8 * i + j] = ETA - static_cast<std::int32_t>((v >> (3 * j)) & 7);
+      for (int j = 0; j < 8; ++j) r.coeffs[8 * i + j] = Eta - static_cast<std::int32_t>((v >> (3 * j)) & 7);
     }
   } else {
-    for (int i = 0; i < N / 2; ++i) {
-      r.coeffs[2 * i] = ETA - static_cast<std::int32_t>(a[i] & 0x0F);
-      r.coeffs[2 * i + 1] = ETA - static_cast<std::int32_t>(a[i] >> 4);
+    for (int i = 0; i < kN / 2; ++i) {
+      r.coeffs[2 * i] = Eta - static_cast<std::int32_t>(a[i] & 0x0F);
+      r.coeffs[2 * i + 1] = Eta - static_cast<std::int32_t>(a[i] >> 4);
     }
   }
 }
 
-// z in (-gamma1, gamma1] stored as gamma1 - a in 18 or 20 bits. The decoder is the backend's.
-template <std::int32_t GAMMA1>
+// z in (-gamma1, gamma1] stored as gamma1 - a in 18 or 20 bits. The signer packs through the
+// backend, which may replace this rule; the decoder is the backend's.
+template <std::int32_t Gamma1>
 void polyz_pack(std::uint8_t *r, const Poly &a) noexcept {
-  if constexpr (GAMMA1 == (1 << 17)) {
-    for (int i = 0; i < N / 4; ++i) {
+  if constexpr (Gamma1 == (1 << 17)) {
+    for (int i = 0; i < kN / 4; ++i) {
       std::uint32_t t[4];
-      for (int j = 0; j < 4; ++j) t[j] = static_cast<std::uint32_t>(GAMMA1 - a.coeffs[4 * i + j]);
+      for (int j = 0; j < 4; ++j) t[j] = static_cast<std::uint32_t>(Gamma1 - a.coeffs[4 * i + j]);
       std::uint8_t *o = r + 9 * i;
       o[0] = static_cast<std::uint8_t>(t[0]);
       o[1] = static_cast<std::uint8_t>(t[0] >> 8);
@@ -123,10 +125,10 @@ void polyz_pack(std::uint8_t *r, const Poly &a) noexcept {
       o[8] = static_cast<std::uint8_t>(t[3] >> 10);
     }
   } else {
-    static_assert(GAMMA1 == (1 << 19));
-    for (int i = 0; i < N / 2; ++i) {
-      const std::uint32_t t0 = static_cast<std::uint32_t>(GAMMA1 - a.coeffs[2 * i]);
-      const std::uint32_t t1 = static_cast<std::uint32_t>(GAMMA1 - a.coeffs[2 * i + 1]);
+    static_assert(Gamma1 == (1 << 19));
+    for (int i = 0; i < kN / 2; ++i) {
+      const std::uint32_t t0 = static_cast<std::uint32_t>(Gamma1 - a.coeffs[2 * i]);
+      const std::uint32_t t1 = static_cast<std::uint32_t>(Gamma1 - a.coeffs[2 * i + 1]);
       std::uint8_t *o = r + 5 * i;
       o[0] = static_cast<std::uint8_t>(t0);
       o[1] = static_cast<std::uint8_t>(t0 >> 8);
@@ -138,110 +140,110 @@ void polyz_pack(std::uint8_t *r, const Poly &a) noexcept {
 }
 
 // w1 in [0, 43] (6 bits) or [0, 15] (4 bits).
-template <std::int32_t GAMMA2>
+template <std::int32_t Gamma2>
 void polyw1_pack(std::uint8_t *r, const Poly &a) noexcept {
-  if constexpr (GAMMA2 == (Q - 1) / 88) {
-    for (int i = 0; i < N / 4; ++i) {
+  if constexpr (Gamma2 == (kQ - 1) / 88) {
+    for (int i = 0; i < kN / 4; ++i) {
       const std::int32_t *c = &a.coeffs[4 * i];
       r[3 * i + 0] = static_cast<std::uint8_t>(c[0] | (c[1] << 6));
       r[3 * i + 1] = static_cast<std::uint8_t>((c[1] >> 2) | (c[2] << 4));
       r[3 * i + 2] = static_cast<std::uint8_t>((c[2] >> 4) | (c[3] << 2));
     }
   } else {
-    for (int i = 0; i < N / 2; ++i)
+    for (int i = 0; i < kN / 2; ++i)
       r[i] = static_cast<std::uint8_t>(a.coeffs[2 * i] | (a.coeffs[2 * i + 1] << 4));
   }
 }
 
 // ---- Vector packers -------------------------------------------------------------------------
 template <class P>
-void polyveck_pack_w1(std::uint8_t *r, const PolyVec<P::K> &w1) noexcept {
-  for (int i = 0; i < P::K; ++i) polyw1_pack<P::GAMMA2>(r + i * P::POLYW1_PACKEDBYTES, w1.vec[i]);
+void polyveck_pack_w1(std::uint8_t *r, const PolyVec<P::k> &w1) noexcept {
+  for (int i = 0; i < P::k; ++i) polyw1_pack<P::gamma2>(r + i * P::kPolyW1PackedBytes, w1.vec[i]);
 }
 
 // pkEncode: rho || t1.
 template <class P>
-void pack_pk(std::uint8_t *pk, const std::uint8_t rho[SEEDBYTES], const PolyVec<P::K> &t1) noexcept {
-  std::memcpy(pk, rho, SEEDBYTES);
-  for (int i = 0; i < P::K; ++i) polyt1_pack(pk + SEEDBYTES + i * POLYT1_PACKEDBYTES, t1.vec[i]);
+void pack_pk(std::uint8_t *pk, const std::uint8_t rho[kSeedBytes], const PolyVec<P::k> &t1) noexcept {
+  std::memcpy(pk, rho, kSeedBytes);
+  for (int i = 0; i < P::k; ++i) polyt1_pack(pk + kSeedBytes + i * kPolyT1PackedBytes, t1.vec[i]);
 }
 template <class P>
-void unpack_pk(std::uint8_t rho[SEEDBYTES], PolyVec<P::K> &t1, const std::uint8_t *pk) noexcept {
-  std::memcpy(rho, pk, SEEDBYTES);
-  for (int i = 0; i < P::K; ++i) polyt1_unpack(t1.vec[i], pk + SEEDBYTES + i * POLYT1_PACKEDBYTES);
+void unpack_pk(std::uint8_t rho[kSeedBytes], PolyVec<P::k> &t1, const std::uint8_t *pk) noexcept {
+  std::memcpy(rho, pk, kSeedBytes);
+  for (int i = 0; i < P::k; ++i) polyt1_unpack(t1.vec[i], pk + kSeedBytes + i * kPolyT1PackedBytes);
 }
 
 // skEncode: rho || K || tr || s1 || s2 || t0.
 template <class P>
-void pack_sk(std::uint8_t *sk, const std::uint8_t rho[SEEDBYTES], const std::uint8_t tr[TRBYTES],
-             const std::uint8_t key[SEEDBYTES], const PolyVec<P::K> &t0, const PolyVec<P::L> &s1,
-             const PolyVec<P::K> &s2) noexcept {
-  std::memcpy(sk, rho, SEEDBYTES);
-  std::memcpy(sk + SEEDBYTES, key, SEEDBYTES);
-  std::memcpy(sk + 2 * SEEDBYTES, tr, TRBYTES);
-  for (int i = 0; i < P::L; ++i)
-    polyeta_pack<P::ETA>(sk + P::SK_S1_OFFSET + i * P::POLYETA_PACKEDBYTES, s1.vec[i]);
-  for (int i = 0; i < P::K; ++i)
-    polyeta_pack<P::ETA>(sk + P::SK_S2_OFFSET + i * P::POLYETA_PACKEDBYTES, s2.vec[i]);
-  for (int i = 0; i < P::K; ++i) polyt0_pack(sk + P::SK_T0_OFFSET + i * POLYT0_PACKEDBYTES, t0.vec[i]);
+void pack_sk(std::uint8_t *sk, const std::uint8_t rho[kSeedBytes], const std::uint8_t tr[kTrBytes],
+             const std::uint8_t key[kSeedBytes], const PolyVec<P::k> &t0, const PolyVec<P::l> &s1,
+             const PolyVec<P::k> &s2) noexcept {
+  std::memcpy(sk, rho, kSeedBytes);
+  std::memcpy(sk + kSeedBytes, key, kSeedBytes);
+  std::memcpy(sk + 2 * kSeedBytes, tr, kTrBytes);
+  for (int i = 0; i < P::l; ++i)
+    polyeta_pack<P::eta>(sk + P::kSkS1Offset + i * P::kPolyEtaPackedBytes, s1.vec[i]);
+  for (int i = 0; i < P::k; ++i)
+    polyeta_pack<P::eta>(sk + P::kSkS2Offset + i * P::kPolyEtaPackedBytes, s2.vec[i]);
+  for (int i = 0; i < P::k; ++i) polyt0_pack(sk + P::kSkT0Offset + i * kPolyT0PackedBytes, t0.vec[i]);
 }
 template <class P>
-void unpack_sk(std::uint8_t rho[SEEDBYTES], std::uint8_t tr[TRBYTES], std::uint8_t key[SEEDBYTES],
-               PolyVec<P::K> &t0, PolyVec<P::L> &s1, PolyVec<P::K> &s2, const std::uint8_t *sk) noexcept {
-  std::memcpy(rho, sk, SEEDBYTES);
-  std::memcpy(key, sk + SEEDBYTES, SEEDBYTES);
-  std::memcpy(tr, sk + 2 * SEEDBYTES, TRBYTES);
-  for (int i = 0; i < P::L; ++i)
-    polyeta_unpack<P::ETA>(s1.vec[i], sk + P::SK_S1_OFFSET + i * P::POLYETA_PACKEDBYTES);
-  for (int i = 0; i < P::K; ++i)
-    polyeta_unpack<P::ETA>(s2.vec[i], sk + P::SK_S2_OFFSET + i * P::POLYETA_PACKEDBYTES);
-  for (int i = 0; i < P::K; ++i) polyt0_unpack(t0.vec[i], sk + P::SK_T0_OFFSET + i * POLYT0_PACKEDBYTES);
+void unpack_sk(std::uint8_t rho[kSeedBytes], std::uint8_t tr[kTrBytes], std::uint8_t key[kSeedBytes],
+               PolyVec<P::k> &t0, PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t *sk) noexcept {
+  std::memcpy(rho, sk, kSeedBytes);
+  std::memcpy(key, sk + kSeedBytes, kSeedBytes);
+  std::memcpy(tr, sk + 2 * kSeedBytes, kTrBytes);
+  for (int i = 0; i < P::l; ++i)
+    polyeta_unpack<P::eta>(s1.vec[i], sk + P::kSkS1Offset + i * P::kPolyEtaPackedBytes);
+  for (int i = 0; i < P::k; ++i)
+    polyeta_unpack<P::eta>(s2.vec[i], sk + P::kSkS2Offset + i * P::kPolyEtaPackedBytes);
+  for (int i = 0; i < P::k; ++i) polyt0_unpack(t0.vec[i], sk + P::kSkT0Offset + i * kPolyT0PackedBytes);
 }
 
 // Stores z_i at its place in the signature as soon as it has passed its norm check.
-template <class P>
+template <class P, Backend B>
 void pack_sig_z(std::uint8_t *sig, const Poly &zi, int i) noexcept {
-  polyz_pack<P::GAMMA1>(sig + P::SIG_Z_OFFSET + i * P::POLYZ_PACKEDBYTES, zi);
+  B::template polyz_pack<P::gamma1>(sig + P::kSigZOffset + i * P::kPolyZPackedBytes, zi);
 }
 
 // Writes c~ and the hint area (HintBitPack). At most `count` positions are written, so the
 // writer stays inside the omega position bytes whatever h holds. Hints are public: they are
 // part of the signature that is about to be released.
 template <class P>
-void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P::K> &h,
+void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P::k> &h,
                   unsigned count) noexcept {
-  std::memcpy(sig, ctilde, P::CTILDEBYTES);
-  std::uint8_t *hint = sig + P::SIG_H_OFFSET;
-  std::memset(hint, 0, P::POLYVECH_PACKEDBYTES);
+  std::memcpy(sig, ctilde, P::kCtildeBytes);
+  std::uint8_t *hint = sig + P::kSigHOffset;
+  std::memset(hint, 0, P::kPolyVecHPackedBytes);
   unsigned index = 0;
-  for (int i = 0; i < P::K; ++i) {
-    for (int j = 0; j < N; ++j)
+  for (int i = 0; i < P::k; ++i) {
+    for (int j = 0; j < kN; ++j)
       if (h.vec[i].coeffs[j] != 0 && index < count) hint[index++] = static_cast<std::uint8_t>(j);
-    hint[P::OMEGA + i] = static_cast<std::uint8_t>(index);
+    hint[P::omega + i] = static_cast<std::uint8_t>(index);
   }
 }
 
 // sigDecode with HintBitUnpack: 0 for a well-formed signature, 1 for a malformed hint area
 // (decreasing or oversized counts, positions not strictly ascending within a polynomial, or a
 // non-zero byte after the last used position). z is decoded by the backend's decoder.
-template <class P, class B>
-int unpack_sig(std::uint8_t *ctilde, PolyVec<P::L> &z, PolyVec<P::K> &h, const std::uint8_t *sig) noexcept {
-  std::memcpy(ctilde, sig, P::CTILDEBYTES);
-  for (int i = 0; i < P::L; ++i)
-    B::template polyz_unpack<P::GAMMA1>(z.vec[i], sig + P::SIG_Z_OFFSET + i * P::POLYZ_PACKEDBYTES);
-  const std::uint8_t *hint = sig + P::SIG_H_OFFSET;
+template <class P, Backend B>
+int unpack_sig(std::uint8_t *ctilde, PolyVec<P::l> &z, PolyVec<P::k> &h, const std::uint8_t *sig) noexcept {
+  std::memcpy(ctilde, sig, P::kCtildeBytes);
+  for (int i = 0; i < P::l; ++i)
+    B::template polyz_unpack<P::gamma1>(z.vec[i], sig + P::kSigZOffset + i * P::kPolyZPackedBytes);
+  const std::uint8_t *hint = sig + P::kSigHOffset;
   std::memset(&h, 0, sizeof h);
   unsigned start = 0;
-  for (int i = 0; i < P::K; ++i) {
-    const unsigned end = hint[P::OMEGA + i];
-    if (end < start || end > static_cast<unsigned>(P::OMEGA)) return 1;
+  for (int i = 0; i < P::k; ++i) {
+    const unsigned end = hint[P::omega + i];
+    if (end < start || end > static_cast<unsigned>(P::omega)) return 1;
     for (unsigned m = start; m < end; ++m) {
       if (m > start && hint[m - 1] >= hint[m]) return 1;
       h.vec[i].coeffs[hint[m]] = 1;
     }
     start = end;
   }
-  for (unsigned m = start; m < static_cast<unsigned>(P::OMEGA); ++m)
+  for (unsigned m = start; m < static_cast<unsigned>(P::omega); ++m)
     if (hint[m] != 0) return 1;
   return 0;
 }

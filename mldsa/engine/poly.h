@@ -10,7 +10,7 @@ namespace mldsa {
 
 // mld_poly: element i is the coefficient of X^i, or the i-th NTT slot. Aligned for vector code.
 struct alignas(32) Poly {
-  std::int32_t coeffs[N];
+  std::int32_t coeffs[kN];
 };
 
 // mld_polyvecl (M = l) and mld_polyveck (M = k).
@@ -22,7 +22,7 @@ struct PolyVec {
 // mld_polymat: row i is an mld_polyvecl; entry (i, j) is polynomial i*l + j.
 template <class P>
 struct PolyMat {
-  PolyVec<P::L> rows[P::K];
+  PolyVec<P::l> rows[P::k];
 };
 
 }  // namespace mldsa

@@ -5,42 +5,43 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/poly.h"
 
 namespace mldsa {
 
-template <class B, int M>
+template <Backend B, int M>
 void polyvec_ntt(PolyVec<M> &v) noexcept {
   for (int i = 0; i < M; ++i) B::ntt(v.vec[i]);
 }
-template <class B, int M>
+template <Backend B, int M>
 void polyvec_invntt_tomont(PolyVec<M> &v) noexcept {
   for (int i = 0; i < M; ++i) B::invntt_tomont(v.vec[i]);
 }
-template <class B, int M>
+template <Backend B, int M>
 void polyvec_reduce(PolyVec<M> &v) noexcept {
   for (int i = 0; i < M; ++i) B::reduce(v.vec[i]);
 }
-template <class B, int M>
+template <Backend B, int M>
 void polyvec_caddq(PolyVec<M> &v) noexcept {
   for (int i = 0; i < M; ++i) B::caddq(v.vec[i]);
 }
 // OR of the members' norm-check results: 0 when every coefficient is below the bound.
-template <class B, int M>
+template <Backend B, int M>
 std::uint32_t polyvec_chknorm(const PolyVec<M> &v, std::int32_t bound) noexcept {
   std::uint32_t fail = 0;
   for (int i = 0; i < M; ++i) fail |= B::chknorm(v.vec[i], bound);
   return fail;
 }
 inline void poly_add(Poly &a, const Poly &b) noexcept {
-  for (int i = 0; i < N; ++i) a.coeffs[i] += b.coeffs[i];
+  for (int i = 0; i < kN; ++i) a.coeffs[i] += b.coeffs[i];
 }
 inline void poly_sub(Poly &a, const Poly &b) noexcept {
-  for (int i = 0; i < N; ++i) a.coeffs[i] -= b.coeffs[i];
+  for (int i = 0; i < kN; ++i) a.coeffs[i] -= b.coeffs[i];
 }
 inline void poly_shiftl(Poly &a) noexcept {
-  for (int i = 0; i < N; ++i)
-    a.coeffs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.coeffs[i]) << D);
+  for (int i = 0; i < kN; ++i)
+    a.coeffs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.coeffs[i]) << kD);
 }
 template <int M>
 void polyvec_add(PolyVec<M> &a, const PolyVec<M> &b) noexcept {
@@ -51,20 +52,20 @@ void polyvec_sub(PolyVec<M> &a, const PolyVec<M> &b) noexcept {
   for (int i = 0; i < M; ++i) poly_sub(a.vec[i], b.vec[i]);
 }
 // r_j := c o v_j for every member.
-template <class B, int M>
+template <Backend B, int M>
 void polyvec_pointwise_poly_montgomery(PolyVec<M> &r, const Poly &c, const PolyVec<M> &v) noexcept {
   for (int i = 0; i < M; ++i) B::pointwise(r.vec[i], c, v.vec[i]);
 }
 // t_i := <A_i, v> for each row, one Montgomery reduction per coefficient.
-template <class P, class B>
-void polyvec_matrix_pointwise_montgomery(PolyVec<P::K> &t, const PolyMat<P> &mat,
-                                         const PolyVec<P::L> &v) noexcept {
-  for (int i = 0; i < P::K; ++i) B::template pointwise_acc<P::L>(t.vec[i], mat.rows[i], v);
+template <class P, Backend B>
+void polyvec_matrix_pointwise_montgomery(PolyVec<P::k> &t, const PolyMat<P> &mat,
+                                         const PolyVec<P::l> &v) noexcept {
+  for (int i = 0; i < P::k; ++i) B::template pointwise_acc<P::l>(t.vec[i], mat.rows[i], v);
 }
 
 // mld_H: out := SHAKE256(in1 || in2 || in3, outlen); in2 and in3 are absorbed only when their
 // lengths are non-zero.
-template <class B>
+template <Backend B>
 void mld_H(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in1, std::size_t len1,
            const std::uint8_t *in2, std::size_t len2, const std::uint8_t *in3, std::size_t len3) noexcept {
   typename B::ShakeCtx state;

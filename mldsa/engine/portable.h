@@ -5,8 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "fips202/fips202.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
+#include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rejection.h"
@@ -15,7 +19,7 @@
 
 namespace mldsa {
 
-struct Portable {
+struct Portable : vesk::fips202::MldsaRefHash {
   // ---- NTT domain -------------------------------------------------------------------------
   static void ntt(Poly &a) noexcept;            // FIPS 204 Algorithm 41; |in| < q gives |out| < 9q
   static void invntt_tomont(Poly &a) noexcept;  // Algorithm 42, times 2^32; output in (-q, q)
@@ -23,13 +27,13 @@ struct Portable {
   static void nttunpack(Poly &) noexcept {}
 
   static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < kN; ++i)
       c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
   }
   // w := (sum_j u_j o v_j) * 2^-32, the products summed in 64 bits, one reduction per slot.
   template <int M>
   static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < kN; ++i) {
       std::int64_t sum = 0;
       for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
       w.coeffs[i] = montgomery_reduce(sum);
@@ -38,33 +42,49 @@ struct Portable {
 
   // ---- Normal domain ----------------------------------------------------------------------
   static void reduce(Poly &a) noexcept {
-    for (int i = 0; i < N; ++i) a.coeffs[i] = reduce32(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) a.coeffs[i] = reduce32(a.coeffs[i]);
   }
   static void caddq(Poly &a) noexcept {
-    for (int i = 0; i < N; ++i) a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
   }
   // 0 when every |a_i| < bound, all ones otherwise; examines all 256 coefficients.
   static std::uint32_t chknorm(const Poly &a, std::int32_t bound) noexcept {
     std::uint32_t fail = 0;
-    for (int i = 0; i < N; ++i) fail |= norm_exceeds(a.coeffs[i], bound);
+    for (int i = 0; i < kN; ++i) fail |= norm_exceeds(a.coeffs[i], bound);
     return fail;
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
   static void decompose(Poly &a1, Poly &a) noexcept {
-    for (int i = 0; i < N; ++i) {
-      const Split s = mldsa::decompose<GAMMA2>(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) {
+      const Split s = mldsa::decompose<Gamma2>(a.coeffs[i]);
       a1.coeffs[i] = s.high;
       a.coeffs[i] = s.low;
     }
   }
-  template <std::int32_t GAMMA2>
+  // MakeHint on every coefficient; returns the number of ones.
+  template <std::int32_t Gamma2>
+  static unsigned make_hint(Poly &h, const Poly &a0, const Poly &a1) noexcept {
+    unsigned count = 0;
+    for (int i = 0; i < kN; ++i) {
+      h.coeffs[i] = mldsa::make_hint<Gamma2>(a0.coeffs[i], a1.coeffs[i]);
+      count += static_cast<unsigned>(h.coeffs[i]);
+    }
+    return count;
+  }
+  template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
-    for (int i = 0; i < N; ++i) b.coeffs[i] = mldsa::use_hint<GAMMA2>(a.coeffs[i], h.coeffs[i]);
+    for (int i = 0; i < kN; ++i) b.coeffs[i] = mldsa::use_hint<Gamma2>(a.coeffs[i], h.coeffs[i]);
   }
 
   // FIPS 204 BitUnpack of z: every bit pattern decodes to (-gamma1, gamma1].
-  template <std::int32_t GAMMA1>
+  template <std::int32_t Gamma1>
   static void polyz_unpack(Poly &r, const std::uint8_t *a) noexcept;
+
+  // FIPS 204 BitPack of z (the stored value is gamma1 - z).
+  template <std::int32_t Gamma1>
+  static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
+    mldsa::polyz_pack<Gamma1>(bytes, z);
+  }
 
   // ---- Samplers over a polynomial's first buffer (the polynomial is still empty) ----------
   // RejNTTPoly over the first 840 bytes (5 SHAKE128 blocks); returns the number accepted.
@@ -72,23 +92,31 @@ struct Portable {
     return rej_uniform_scalar(a, 0, buf840, 840);
   }
   // RejBoundedPoly over the first 136 (eta = 2) or 272 (eta = 4) bytes.
-  template <int ETA>
+  template <int Eta>
   static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf) noexcept {
-    return rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
+    return rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
   // ---- FIPS 202 services of this build -----------------------------------------------------
-  // ---- SampleInBall's masked step (signing) ----------------------------------------------
-  // One pass over c[0..i]: returns the old c[j] and writes sign at j, with every access made
-  // whatever j is (j <= i is secret in signing).
-  static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept {
-    std::int32_t cj = 0;
-    for (int k = 0; k <= i; ++k) {
-      const std::int32_t here = -static_cast<std::int32_t>(k == j);
-      cj |= c[k] & here;
-      c[k] = (sign & here) | (c[k] & ~here);
+  // ---- SampleInBall's placements (signing) -----------------------------------------------
+  // From c = 0, step k (i = 256 - tau + k, j = positions[k] <= i): c[i] := c[j], then
+  // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over c[0..i] with every
+  // access made whatever j is (the positions are secret in signing).
+  static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
+    std::memset(c.coeffs, 0, sizeof c.coeffs);
+    for (int step = 0; step < tau; ++step) {
+      const int i = kN - tau + step;
+      const std::int32_t j = positions[step];
+      const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>((signs >> step) & 1);
+      std::int32_t cj = 0;
+      for (int k = 0; k <= i; ++k) {
+        const std::int32_t here = -static_cast<std::int32_t>(k == j);
+        cj |= c.coeffs[k] & here;
+        c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
+      }
+      // c[i] was 0 before this step, so when j == i the pass collected 0 and the sign goes back.
+      c.coeffs[i] = cj | (sign & -static_cast<std::int32_t>(i == j));
     }
-    return cj;
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
@@ -96,73 +124,37 @@ struct Portable {
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
     vesk::fips202::hash_streams_portable(streams, count);
   }
+  // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
+  // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
+  // the build's operation set in fips202/fips202.h.
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
-  static void shake128_init(ShakeCtx *c) noexcept { mldsa_ref_shake128_init(c); }
-  static void shake128_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
-    mldsa_ref_shake128_absorb(c, in, len);
-  }
-  static void shake128_finalize(ShakeCtx *c) noexcept { mldsa_ref_shake128_finalize(c); }
-  static void shake128_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
-    mldsa_ref_shake128_squeeze(out, len, c);
-  }
-  static void shake128_release(ShakeCtx *c) noexcept { mldsa_ref_shake128_release(c); }
-  static void shake256_init(ShakeCtx *c) noexcept { mldsa_ref_shake256_init(c); }
-  static void shake256_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
-    mldsa_ref_shake256_absorb(c, in, len);
-  }
-  static void shake256_finalize(ShakeCtx *c) noexcept { mldsa_ref_shake256_finalize(c); }
-  static void shake256_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
-    mldsa_ref_shake256_squeeze(out, len, c);
-  }
-  static void shake256_release(ShakeCtx *c) noexcept { mldsa_ref_shake256_release(c); }
-  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
-                       std::size_t inlen) noexcept {
-    mldsa_ref_shake256(out, outlen, in, inlen);
-  }
-  static void shake128x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3,
-                                     std::size_t len) noexcept {
-    mldsa_ref_shake128x4_absorb_once(s, in0, in1, in2, in3, len);
-  }
-  static void shake128x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
-                                       std::size_t nblocks, ShakeX4 *s) noexcept {
-    mldsa_ref_shake128x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
-  }
-  static void shake256x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3,
-                                     std::size_t len) noexcept {
-    mldsa_ref_shake256x4_absorb_once(s, in0, in1, in2, in3, len);
-  }
-  static void shake256x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
-                                       std::size_t nblocks, ShakeX4 *s) noexcept {
-    mldsa_ref_shake256x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
-  }
-  static void shakex4_release(ShakeX4 *s) noexcept { mldsa_ref_shake128x4_release(s); }
 };
 
-template <std::int32_t GAMMA1>
+template <std::int32_t Gamma1>
 void Portable::polyz_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
-  if constexpr (GAMMA1 == (1 << 17)) {
-    for (int i = 0; i < N / 4; ++i) {  // four 18-bit fields in 9 bytes
+  static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
+  if constexpr (Gamma1 == (1 << 17)) {
+    for (int i = 0; i < kN / 4; ++i) {  // four 18-bit fields in 9 bytes
       const std::uint8_t *b = a + 9 * i;
       std::uint32_t v[4];
       v[0] = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16);
       v[1] = (b[2] >> 2) | (std::uint32_t{b[3]} << 6) | (std::uint32_t{b[4]} << 14);
       v[2] = (b[4] >> 4) | (std::uint32_t{b[5]} << 4) | (std::uint32_t{b[6]} << 12);
       v[3] = (b[6] >> 6) | (std::uint32_t{b[7]} << 2) | (std::uint32_t{b[8]} << 10);
-      for (int j = 0; j < 4; ++j) r.coeffs[4 * i + j] = GAMMA1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
+      for (int j = 0; j < 4; ++j) r.coeffs[4 * i + j] = Gamma1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
     }
   } else {
-    for (int i = 0; i < N / 2; ++i) {  // two 20-bit fields in 5 bytes
+    for (int i = 0; i < kN / 2; ++i) {  // two 20-bit fields in 5 bytes
       const std::uint8_t *b = a + 5 * i;
       const std::uint32_t v0 = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16);
       const std::uint32_t v1 = (b[2] >> 4) | (std::uint32_t{b[3]} << 4) | (std::uint32_t{b[4]} << 12);
-      r.coeffs[2 * i] = GAMMA1 - static_cast<std::int32_t>(v0 & 0xFFFFF);
-      r.coeffs[2 * i + 1] = GAMMA1 - static_cast<std::int32_t>(v1 & 0xFFFFF);
+      r.coeffs[2 * i] = Gamma1 - static_cast<std::int32_t>(v0 & 0xFFFFF);
+      r.coeffs[2 * i + 1] = Gamma1 - static_cast<std::int32_t>(v1 & 0xFFFFF);
     }
   }
 }
+
+static_assert(Backend<Portable>);
 
 }  // namespace mldsa

@@ -48,10 +48,10 @@ constexpr const HashOid *mld_get_hash_oid(std::int32_t id) {
   return id >= 1 && id <= 12 ? &hash_oid_map[static_cast<std::size_t>(id - 1)] : nullptr;
 }
 
-// prepare_domain_separation_prefix: writes the prefix into a PREFIX_MAX_BYTES buffer and
+// prepare_domain_separation_prefix: writes the prefix into a kPrefixMaxBytes buffer and
 // returns its length, or 0 when ctxlen > 255 or, for a non-zero identifier, ph is null, the
 // identifier is not 1..12 or phlen is not its digest length. Identifier 0 ignores ph.
-inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[PREFIX_MAX_BYTES],
+inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[kPrefixMaxBytes],
                                                     const std::uint8_t *ph, std::uint64_t phlen,
                                                     const std::uint8_t *ctx, std::uint64_t ctxlen,
                                                     std::int32_t hash_id) noexcept {
@@ -73,7 +73,7 @@ inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[PREFIX_M
 // The HashML-DSA prefix of the pre-hash operations (FIPS 204, Algorithms 4 and 5): as above, but
 // identifier 0 is rejected too. It names the pure prefix 0 || ctxlen || ctx, which ignores ph, so
 // a pre-hash signature made with it would bind no digest at all.
-inline std::size_t prepare_pre_hash_prefix(std::uint8_t prefix[PREFIX_MAX_BYTES], const std::uint8_t *ph,
+inline std::size_t prepare_pre_hash_prefix(std::uint8_t prefix[kPrefixMaxBytes], const std::uint8_t *ph,
                                            std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                                            std::int32_t hash_id) noexcept {
   if (mld_get_hash_oid(hash_id) == nullptr) return 0;

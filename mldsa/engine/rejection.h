@@ -17,34 +17,34 @@ namespace mldsa {
 inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf,
                                    std::size_t buflen) {
   std::size_t pos = 0;
-  while (ctr < N && pos + 3 <= buflen) {
+  while (ctr < kN && pos + 3 <= buflen) {
     const std::uint32_t t = static_cast<std::uint32_t>(buf[pos]) |
                             (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
                             (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
     pos += 3;
-    if (t < static_cast<std::uint32_t>(Q)) a[ctr++] = static_cast<std::int32_t>(t);
+    if (t < static_cast<std::uint32_t>(kQ)) a[ctr++] = static_cast<std::int32_t>(t);
   }
   return ctr;
 }
 
-template <int ETA>
+template <int Eta>
 inline unsigned rej_eta_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf, std::size_t buflen) {
-  static_assert(ETA == 2 || ETA == 4);
+  static_assert(Eta == 2 || Eta == 4);
   std::size_t pos = 0;
-  while (ctr < N && pos < buflen) {
+  while (ctr < kN && pos < buflen) {
     const std::uint32_t t0 = buf[pos] & 0x0F;
     const std::uint32_t t1 = buf[pos] >> 4;
     ++pos;
-    constexpr std::uint32_t accept_below = ETA == 2 ? 15 : 9;
+    constexpr std::uint32_t accept_below = Eta == 2 ? 15 : 9;
     const bool take0 = vesk::ct::declassified(t0 < accept_below);
     const bool take1 = vesk::ct::declassified(t1 < accept_below);
-    if constexpr (ETA == 2) {
+    if constexpr (Eta == 2) {
       // v mod 5 for v < 15 as v - 5 * floor(v * 205 / 1024)
       if (take0) a[ctr++] = 2 - static_cast<std::int32_t>(t0 - ((205 * t0) >> 10) * 5);
-      if (take1 && ctr < N) a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
+      if (take1 && ctr < kN) a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
     } else {
       if (take0) a[ctr++] = 4 - static_cast<std::int32_t>(t0);
-      if (take1 && ctr < N) a[ctr++] = 4 - static_cast<std::int32_t>(t1);
+      if (take1 && ctr < kN) a[ctr++] = 4 - static_cast<std::int32_t>(t1);
     }
   }
   return ctr;

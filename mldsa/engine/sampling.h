@@ -8,6 +8,7 @@
 
 #include "common/declassify.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/rejection.h"
@@ -15,58 +16,58 @@
 
 namespace mldsa {
 
-inline constexpr std::size_t SHAKE128_RATE = 168;
-inline constexpr std::size_t SHAKE256_RATE = 136;
-inline constexpr std::size_t UNIFORM_NBLOCKS = 5;  // first squeeze of RejNTTPoly: 840 bytes
-inline constexpr std::size_t UNIFORM_BUFBYTES = UNIFORM_NBLOCKS * SHAKE128_RATE;
-inline constexpr std::size_t MASK_NBLOCKS = 5;  // ExpandMask: 680 bytes, enough for 640
-inline constexpr std::size_t MASK_BUFBYTES = MASK_NBLOCKS * SHAKE256_RATE;
+inline constexpr std::size_t kShake128Rate = 168;
+inline constexpr std::size_t kShake256Rate = 136;
+inline constexpr std::size_t kUniformBlocks = 5;  // first squeeze of RejNTTPoly: 840 bytes
+inline constexpr std::size_t kUniformBufBytes = kUniformBlocks * kShake128Rate;
+inline constexpr std::size_t kMaskBlocks = 5;  // ExpandMask: 680 bytes, enough for 640
+inline constexpr std::size_t kMaskBufBytes = kMaskBlocks * kShake256Rate;
 
 // RejNTTPoly for one 34-byte input rho || j || i (mldsa_ref_poly_uniform).
-template <class B>
-void poly_uniform(Poly &a, const std::uint8_t seed[SEEDBYTES + 2]) noexcept {
+template <Backend B>
+void poly_uniform(Poly &a, const std::uint8_t seed[kSeedBytes + 2]) noexcept {
   typename B::ShakeCtx state;
-  alignas(32) std::uint8_t buf[UNIFORM_BUFBYTES];
-  Wipe wipe_buf(buf, sizeof buf);
+  alignas(32) std::uint8_t buf[kUniformBufBytes];
+  WipeGuard wipe_buf(buf, sizeof buf);
   B::shake128_init(&state);
-  B::shake128_absorb(&state, seed, SEEDBYTES + 2);
+  B::shake128_absorb(&state, seed, kSeedBytes + 2);
   B::shake128_finalize(&state);
-  B::shake128_squeeze(buf, UNIFORM_BUFBYTES, &state);
+  B::shake128_squeeze(buf, kUniformBufBytes, &state);
   unsigned ctr = B::rej_uniform_first(a.coeffs, buf);
-  while (ctr < N) {
-    B::shake128_squeeze(buf, SHAKE128_RATE, &state);
-    ctr = rej_uniform_scalar(a.coeffs, ctr, buf, SHAKE128_RATE);
+  while (ctr < kN) {
+    B::shake128_squeeze(buf, kShake128Rate, &state);
+    ctr = rej_uniform_scalar(a.coeffs, ctr, buf, kShake128Rate);
   }
   B::shake128_release(&state);
 }
 
 // Four RejNTTPoly lanes with one four-way SHAKE128 (mldsa_ref_poly_uniform_4x). Lane j gives
 // what poly_uniform gives for seeds[j]; short lanes draw one more block at a time, together.
-template <class B>
-void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][SEEDBYTES + 2]) noexcept {
+template <Backend B>
+void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][kSeedBytes + 2]) noexcept {
   typename B::ShakeX4 state;
-  alignas(32) std::uint8_t buf[4][UNIFORM_BUFBYTES];
-  Wipe wipe_buf(buf, sizeof buf);
-  B::shake128x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], SEEDBYTES + 2);
-  B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], UNIFORM_NBLOCKS, &state);
+  alignas(32) std::uint8_t buf[4][kUniformBufBytes];
+  WipeGuard wipe_buf(buf, sizeof buf);
+  B::shake128x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kSeedBytes + 2);
+  B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kUniformBlocks, &state);
   unsigned ctr[4];
   for (int j = 0; j < 4; ++j) ctr[j] = B::rej_uniform_first(out[j]->coeffs, buf[j]);
-  while (ctr[0] < N || ctr[1] < N || ctr[2] < N || ctr[3] < N) {
+  while (ctr[0] < kN || ctr[1] < kN || ctr[2] < kN || ctr[3] < kN) {
     B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
     for (int j = 0; j < 4; ++j)
-      if (ctr[j] < N) ctr[j] = rej_uniform_scalar(out[j]->coeffs, ctr[j], buf[j], SHAKE128_RATE);
+      if (ctr[j] < kN) ctr[j] = rej_uniform_scalar(out[j]->coeffs, ctr[j], buf[j], kShake128Rate);
   }
-  B::shakex4_release(&state);
+  B::shake128x4_release(&state);
 }
 
 // RejNTTPoly from the first five SHAKE128 blocks of the seed's stream, already squeezed into buf;
 // in the (vanishingly rare) case that they do not give 256 values, the entry is drawn again
 // with poly_uniform, which continues the same stream. Public data; kept out of line so that the
 // rejection decisions stay in a function named for the sampler.
-template <class B>
-__attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint8_t buf[UNIFORM_BUFBYTES],
-                                                        const std::uint8_t seed[SEEDBYTES + 2]) noexcept {
-  if (B::rej_uniform_first(a.coeffs, buf) < N) poly_uniform<B>(a, seed);
+template <Backend B>
+__attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint8_t buf[kUniformBufBytes],
+                                                        const std::uint8_t seed[kSeedBytes + 2]) noexcept {
+  if (B::rej_uniform_first(a.coeffs, buf) < kN) poly_uniform<B>(a, seed);
 }
 
 // Other independent streams that may run beside the first entries of ExpandA.
@@ -81,78 +82,78 @@ inline constexpr int kMatrixGroup = 8;
 // time, five SHAKE128 blocks each; each entry is then put into the backend's NTT-domain order.
 // The extra streams go first: they are the long ones (tr = H(pk) takes 10 to 20 blocks). Kept
 // out of line so that its buffers leave the stack before the caller goes on.
-template <class P, class B>
-__attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES],
+template <class P, Backend B>
+__attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
                                                           const vesk::fips202::Stream *extra,
                                                           std::size_t extra_count) noexcept {
-  constexpr int total = P::K * P::L;
+  constexpr int total = P::k * P::l;
   struct Work {
-    alignas(32) std::uint8_t buf[kMatrixGroup][UNIFORM_BUFBYTES];
+    alignas(32) std::uint8_t buf[kMatrixGroup][kUniformBufBytes];
     vesk::fips202::Stream streams[kMaxMatrixExtraStreams + kMatrixGroup];
-    std::uint8_t seeds[kMatrixGroup][SEEDBYTES + 2];
+    std::uint8_t seeds[kMatrixGroup][kSeedBytes + 2];
   } w;
-  Wipe wipe(w);
-  auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::L].vec[t % P::L]; };
+  WipeGuard wipe(w);
+  auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::l].vec[t % P::l]; };
   for (int first = 0; first < total; first += kMatrixGroup) {
     const int count = total - first < kMatrixGroup ? total - first : kMatrixGroup;
     std::size_t n = 0;
     for (; first == 0 && n < extra_count; ++n) w.streams[n] = extra[n];
     for (int e = 0; e < count; ++e) {
       const int t = first + e;
-      std::memcpy(w.seeds[e], rho, SEEDBYTES);
-      w.seeds[e][SEEDBYTES] = static_cast<std::uint8_t>(t % P::L);
-      w.seeds[e][SEEDBYTES + 1] = static_cast<std::uint8_t>(t / P::L);
-      w.streams[n++] = vesk::fips202::shake128_stream(w.seeds[e], SEEDBYTES + 2, w.buf[e], UNIFORM_BUFBYTES);
+      std::memcpy(w.seeds[e], rho, kSeedBytes);
+      w.seeds[e][kSeedBytes] = static_cast<std::uint8_t>(t % P::l);
+      w.seeds[e][kSeedBytes + 1] = static_cast<std::uint8_t>(t / P::l);
+      w.streams[n++] = vesk::fips202::shake128_stream(w.seeds[e], kSeedBytes + 2, w.buf[e], kUniformBufBytes);
     }
     B::hash_streams(w.streams, n);
     for (int e = 0; e < count; ++e) poly_uniform_from_blocks<B>(entry(first + e), w.buf[e], w.seeds[e]);
   }
-  for (int i = 0; i < P::K; ++i)
-    for (int j = 0; j < P::L; ++j) B::nttunpack(mat.rows[i].vec[j]);
+  for (int i = 0; i < P::k; ++i)
+    for (int j = 0; j < P::l; ++j) B::nttunpack(mat.rows[i].vec[j]);
 }
 
 // ExpandA on its own.
-template <class P, class B>
-void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[SEEDBYTES]) noexcept {
+template <class P, Backend B>
+void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes]) noexcept {
   polyvec_matrix_expand_with<P, B>(mat, rho, nullptr, 0);
 }
 
 // Four RejBoundedPoly lanes from rho' || nonce (2 bytes, little-endian), one four-way SHAKE256
 // (poly_uniform_eta_4x). The first squeeze takes 1 block (eta = 2) or 2 blocks (eta = 4).
-template <class P, class B>
-void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[CRHBYTES],
+template <class P, Backend B>
+void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[kCrhBytes],
                          const std::uint8_t nonces[4]) noexcept {
-  constexpr std::size_t first_blocks = P::ETA == 2 ? 1 : 2;
+  constexpr std::size_t first_blocks = P::eta == 2 ? 1 : 2;
   typename B::ShakeX4 state;
-  std::uint8_t seeds[4][CRHBYTES + 2];
-  alignas(32) std::uint8_t buf[4][2 * SHAKE256_RATE];
-  Wipe wipe_seeds(seeds, sizeof seeds);
-  Wipe wipe_buf(buf, sizeof buf);
+  std::uint8_t seeds[4][kCrhBytes + 2];
+  alignas(32) std::uint8_t buf[4][2 * kShake256Rate];
+  WipeGuard wipe_seeds(seeds, sizeof seeds);
+  WipeGuard wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
-    std::memcpy(seeds[j], rhoprime, CRHBYTES);
-    seeds[j][CRHBYTES] = nonces[j];
-    seeds[j][CRHBYTES + 1] = 0;
+    std::memcpy(seeds[j], rhoprime, kCrhBytes);
+    seeds[j][kCrhBytes] = nonces[j];
+    seeds[j][kCrhBytes + 1] = 0;
   }
-  B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], CRHBYTES + 2);
+  B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kCrhBytes + 2);
   B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], first_blocks, &state);
   unsigned ctr[4];
-  for (int j = 0; j < 4; ++j) ctr[j] = B::template rej_eta_first<P::ETA>(out[j]->coeffs, buf[j]);
-  while (ctr[0] < N || ctr[1] < N || ctr[2] < N || ctr[3] < N) {
+  for (int j = 0; j < 4; ++j) ctr[j] = B::template rej_eta_first<P::eta>(out[j]->coeffs, buf[j]);
+  while (ctr[0] < kN || ctr[1] < kN || ctr[2] < kN || ctr[3] < kN) {
     B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
     for (int j = 0; j < 4; ++j)
-      if (ctr[j] < N) ctr[j] = rej_eta_scalar<P::ETA>(out[j]->coeffs, ctr[j], buf[j], SHAKE256_RATE);
+      if (ctr[j] < kN) ctr[j] = rej_eta_scalar<P::eta>(out[j]->coeffs, ctr[j], buf[j], kShake256Rate);
   }
-  B::shakex4_release(&state);
+  B::shake256x4_release(&state);
 }
 
 // ExpandS: s1 from nonces 0..l-1, s2 from l..l+k-1, in four-way batches. When l + k leaves
 // three over (ML-DSA-65 and -87), the second batch holds three polynomials and a sacrificial
 // fourth lane (nonce 255) into the next polynomial, which the following batch overwrites.
-template <class P, class B>
-void expand_s(PolyVec<P::L> &s1, PolyVec<P::K> &s2, const std::uint8_t rhoprime[CRHBYTES]) noexcept {
-  constexpr int total = P::L + P::K;
+template <class P, Backend B>
+void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[kCrhBytes]) noexcept {
+  constexpr int total = P::l + P::k;
   static_assert(total % 4 == 0 || total % 4 == 3);
-  auto item = [&s1, &s2](int r) -> Poly * { return r < P::L ? &s1.vec[r] : &s2.vec[r - P::L]; };
+  auto item = [&s1, &s2](int r) -> Poly * { return r < P::l ? &s1.vec[r] : &s2.vec[r - P::l]; };
   auto batch = [&](int first, bool sacrificial_last) {
     Poly *const out[4] = {item(first), item(first + 1), item(first + 2), item(first + 3)};
     const std::uint8_t nonces[4] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first + 1),
@@ -171,58 +172,58 @@ void expand_s(PolyVec<P::L> &s1, PolyVec<P::K> &s2, const std::uint8_t rhoprime[
 }
 
 // ExpandMask for one polynomial: SHAKE256(rho'' || nonce), 5 blocks, decoded as z.
-template <class P, class B>
-void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[CRHBYTES], std::uint16_t nonce) noexcept {
+template <class P, Backend B>
+void poly_uniform_gamma1(Poly &a, const std::uint8_t rhopp[kCrhBytes], std::uint16_t nonce) noexcept {
   typename B::ShakeCtx state;
-  std::uint8_t seed[CRHBYTES + 2];
-  alignas(32) std::uint8_t buf[MASK_BUFBYTES];
-  Wipe wipe_seed(seed, sizeof seed);
-  Wipe wipe_buf(buf, sizeof buf);
-  std::memcpy(seed, rhopp, CRHBYTES);
-  seed[CRHBYTES] = static_cast<std::uint8_t>(nonce);
-  seed[CRHBYTES + 1] = static_cast<std::uint8_t>(nonce >> 8);
+  std::uint8_t seed[kCrhBytes + 2];
+  alignas(32) std::uint8_t buf[kMaskBufBytes];
+  WipeGuard wipe_seed(seed, sizeof seed);
+  WipeGuard wipe_buf(buf, sizeof buf);
+  std::memcpy(seed, rhopp, kCrhBytes);
+  seed[kCrhBytes] = static_cast<std::uint8_t>(nonce);
+  seed[kCrhBytes + 1] = static_cast<std::uint8_t>(nonce >> 8);
   B::shake256_init(&state);
   B::shake256_absorb(&state, seed, sizeof seed);
   B::shake256_finalize(&state);
-  B::shake256_squeeze(buf, MASK_BUFBYTES, &state);
+  B::shake256_squeeze(buf, kMaskBufBytes, &state);
   B::shake256_release(&state);
-  B::template polyz_unpack<P::GAMMA1>(a, buf);
+  B::template polyz_unpack<P::gamma1>(a, buf);
 }
 
-template <class P, class B>
-void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[CRHBYTES],
+template <class P, Backend B>
+void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[kCrhBytes],
                             const std::uint16_t nonces[4]) noexcept {
   typename B::ShakeX4 state;
-  std::uint8_t seeds[4][CRHBYTES + 2];
-  alignas(32) std::uint8_t buf[4][MASK_BUFBYTES];
-  Wipe wipe_seeds(seeds, sizeof seeds);
-  Wipe wipe_buf(buf, sizeof buf);
+  std::uint8_t seeds[4][kCrhBytes + 2];
+  alignas(32) std::uint8_t buf[4][kMaskBufBytes];
+  WipeGuard wipe_seeds(seeds, sizeof seeds);
+  WipeGuard wipe_buf(buf, sizeof buf);
   for (int j = 0; j < 4; ++j) {
-    std::memcpy(seeds[j], rhopp, CRHBYTES);
-    seeds[j][CRHBYTES] = static_cast<std::uint8_t>(nonces[j]);
-    seeds[j][CRHBYTES + 1] = static_cast<std::uint8_t>(nonces[j] >> 8);
+    std::memcpy(seeds[j], rhopp, kCrhBytes);
+    seeds[j][kCrhBytes] = static_cast<std::uint8_t>(nonces[j]);
+    seeds[j][kCrhBytes + 1] = static_cast<std::uint8_t>(nonces[j] >> 8);
   }
-  B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], CRHBYTES + 2);
-  B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], MASK_NBLOCKS, &state);
-  B::shakex4_release(&state);
-  for (int j = 0; j < 4; ++j) B::template polyz_unpack<P::GAMMA1>(*out[j], buf[j]);
+  B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kCrhBytes + 2);
+  B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kMaskBlocks, &state);
+  B::shake256x4_release(&state);
+  for (int j = 0; j < 4; ++j) B::template polyz_unpack<P::gamma1>(*out[j], buf[j]);
 }
 
 // ExpandMask (polyvecl_uniform_gamma1): polynomial r of attempt n uses n*l + r. ML-DSA-44: one
 // batch; ML-DSA-65: a batch and a single; ML-DSA-87: r = 0..2 with a sacrificial lane 255 into
 // y[3], then r = 3..6.
-template <class P, class B>
-void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+template <class P, Backend B>
+void polyvecl_uniform_gamma1(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhBytes],
                              std::uint16_t attempt) noexcept {
-  const std::uint16_t base = static_cast<std::uint16_t>(attempt * P::L);
+  const std::uint16_t base = static_cast<std::uint16_t>(attempt * P::l);
   auto nonce = [base](int r) { return static_cast<std::uint16_t>(base + r); };
-  if constexpr (P::L == 4 || P::L == 5) {
+  if constexpr (P::l == 4 || P::l == 5) {
     Poly *const out[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
     const std::uint16_t n[4] = {nonce(0), nonce(1), nonce(2), nonce(3)};
     poly_uniform_gamma1_4x<P, B>(out, rhopp, n);
-    if constexpr (P::L == 5) poly_uniform_gamma1<P, B>(y.vec[4], rhopp, nonce(4));
+    if constexpr (P::l == 5) poly_uniform_gamma1<P, B>(y.vec[4], rhopp, nonce(4));
   } else {
-    static_assert(P::L == 7);
+    static_assert(P::l == 7);
     Poly *const first[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
     const std::uint16_t n1[4] = {nonce(0), nonce(1), nonce(2), 255};
     poly_uniform_gamma1_4x<P, B>(first, rhopp, n1);
@@ -239,18 +240,18 @@ void polyvecl_uniform_gamma1(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES
 // attempt outside the kept range starts a new batch). Every y is exactly what
 // polyvecl_uniform_gamma1 gives. For l = 4 and 7 it is polyvecl_uniform_gamma1. Holds secret
 // masks: its owner wipes it.
-template <class P, class B>
+template <class P, Backend B>
 struct MaskSampler {
-  Poly fifth[P::L == 5 ? 4 : 1];  // kept only for l = 5
+  Poly fifth[P::l == 5 ? 4 : 1];  // kept only for l = 5
   int first = -1;  // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
 
   // Out of line, so that the batch buffers are on the stack only while it runs.
-  __attribute__((noinline)) void expand(PolyVec<P::L> &y, const std::uint8_t rhopp[CRHBYTES],
+  __attribute__((noinline)) void expand(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhBytes],
                                         std::uint16_t attempt) noexcept {
-    if constexpr (P::L != 5) {
+    if constexpr (P::l != 5) {
       polyvecl_uniform_gamma1<P, B>(y, rhopp, attempt);
     } else {
-      auto nonce = [](int a, int r) { return static_cast<std::uint16_t>(a * P::L + r); };
+      auto nonce = [](int a, int r) { return static_cast<std::uint16_t>(a * P::l + r); };
       if (first >= 0 && attempt >= first && attempt < first + 4) {
         Poly *const out[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
         const std::uint16_t n[4] = {nonce(attempt, 0), nonce(attempt, 1), nonce(attempt, 2),
@@ -260,23 +261,23 @@ struct MaskSampler {
         return;
       }
       struct Work {
-        std::uint8_t seeds[8][CRHBYTES + 2];
-        alignas(32) std::uint8_t buf[8][MASK_BUFBYTES];
+        std::uint8_t seeds[8][kCrhBytes + 2];
+        alignas(32) std::uint8_t buf[8][kMaskBufBytes];
         vesk::fips202::Stream streams[8];
       } w;
-      Wipe wipe(w);
+      WipeGuard wipe(w);
       // Streams 0..3: polynomials 0..3 of this attempt; 4..7: polynomial 4 of attempts
       // attempt .. attempt + 3.
       for (int k = 0; k < 8; ++k) {
         const std::uint16_t n = k < 4 ? nonce(attempt, k) : nonce(attempt + (k - 4), 4);
-        std::memcpy(w.seeds[k], rhopp, CRHBYTES);
-        w.seeds[k][CRHBYTES] = static_cast<std::uint8_t>(n);
-        w.seeds[k][CRHBYTES + 1] = static_cast<std::uint8_t>(n >> 8);
-        w.streams[k] = vesk::fips202::shake256_stream(w.seeds[k], CRHBYTES + 2, w.buf[k], MASK_BUFBYTES);
+        std::memcpy(w.seeds[k], rhopp, kCrhBytes);
+        w.seeds[k][kCrhBytes] = static_cast<std::uint8_t>(n);
+        w.seeds[k][kCrhBytes + 1] = static_cast<std::uint8_t>(n >> 8);
+        w.streams[k] = vesk::fips202::shake256_stream(w.seeds[k], kCrhBytes + 2, w.buf[k], kMaskBufBytes);
       }
       B::hash_streams(w.streams, 8);
-      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::GAMMA1>(y.vec[k], w.buf[k]);
-      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::GAMMA1>(fifth[k], w.buf[4 + k]);
+      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::gamma1>(y.vec[k], w.buf[k]);
+      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::gamma1>(fifth[k], w.buf[4 + k]);
       y.vec[4] = fifth[0];
       first = attempt;
     }
@@ -288,25 +289,25 @@ struct MaskSampler {
 // j > i; place(c, i, j, sign) performs lines 6 and 7 for each accepted j. Further blocks, rarely
 // needed, come from a fresh SHAKE256 of c~ whose first block is skipped. Only the rejection of
 // candidates (discarded) decides a branch here.
-template <class P, class B, class Place>
-void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t first_block[SHAKE256_RATE],
+template <class P, Backend B, class Place>
+void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t first_block[kShake256Rate],
                     Place place) noexcept {
   typename B::ShakeCtx state;
   bool more = false;  // state holds SHAKE256(c~) past the first block
-  std::uint8_t buf[SHAKE256_RATE];
-  Wipe wipe_buf(buf, sizeof buf);
+  std::uint8_t buf[kShake256Rate];
+  WipeGuard wipe_buf(buf, sizeof buf);
   std::memcpy(buf, first_block, sizeof buf);
   std::uint64_t signs = 0;
   for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
   std::size_t pos = 8;
   std::memset(c.coeffs, 0, sizeof c.coeffs);
-  for (int i = N - P::TAU; i < N; ++i) {
+  for (int i = kN - P::tau; i < kN; ++i) {
     std::uint32_t j;
     do {
-      if (pos >= SHAKE256_RATE) {
+      if (pos >= kShake256Rate) {
         if (!more) {
           B::shake256_init(&state);
-          B::shake256_absorb(&state, ctilde, P::CTILDEBYTES);
+          B::shake256_absorb(&state, ctilde, P::kCtildeBytes);
           B::shake256_finalize(&state);
           B::shake256_squeeze(buf, sizeof buf, &state);  // the first block again
           more = true;
@@ -324,28 +325,33 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
 }
 
 // SampleInBall for signing (poly_challenge). The challenge of a rejected attempt is never
-// published, so the accepted positions must not steer memory accesses: the swap
-// c[i] := c[j], c[j] := +-1 is one masked pass over c[0..i] (the backend's challenge_swap),
-// which collects c[j] and writes the sign there; c[i] is still 0, so when j == i the pass
-// collects 0 and the sign is put back after it.
-template <class P, class B>
+// published, so the accepted positions must not steer memory accesses: the loop only records
+// each accepted j (by its step, a public index) and the sign bits, and the backend's
+// challenge_place performs all the swaps c[i] := c[j], c[j] := +-1 with masked passes.
+template <class P, Backend B>
 void poly_challenge(Poly &c, const std::uint8_t *ctilde) noexcept {
-  std::uint8_t first_block[SHAKE256_RATE];
-  Wipe wipe_block(first_block, sizeof first_block);
-  B::shake256(first_block, sizeof first_block, ctilde, P::CTILDEBYTES);
-  sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
-    const std::int32_t cj = B::challenge_swap(p.coeffs, i, j, sign);
-    const std::int32_t at_i = -static_cast<std::int32_t>(i == j);
-    p.coeffs[i] = cj | (sign & at_i);
+  struct Work {
+    std::uint8_t first_block[kShake256Rate];
+    std::uint8_t positions[P::tau];
+    std::uint64_t signs;
+  } w;
+  WipeGuard wipe_work(w);
+  w.signs = 0;
+  B::shake256(w.first_block, sizeof w.first_block, ctilde, P::kCtildeBytes);
+  sample_in_ball<P, B>(c, ctilde, w.first_block, [&w](Poly &, int i, std::int32_t j, std::int32_t sign) {
+    const int step = i - (kN - P::tau);
+    w.positions[step] = static_cast<std::uint8_t>(j);
+    w.signs |= static_cast<std::uint64_t>((1 - sign) >> 1) << step;
   });
+  B::challenge_place(c, w.positions, w.signs, P::tau);
 }
 
 // SampleInBall for verification, where c~ and the challenge are public: the plain swap with
 // direct indexing. first_block holds the first SHAKE256 block of c~, already squeezed
 // (verification hashes it beside the matrix).
-template <class P, class B>
+template <class P, Backend B>
 void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
-                           const std::uint8_t first_block[SHAKE256_RATE]) noexcept {
+                           const std::uint8_t first_block[kShake256Rate]) noexcept {
   sample_in_ball<P, B>(c, ctilde, first_block, [](Poly &p, int i, std::int32_t j, std::int32_t sign) {
     p.coeffs[i] = p.coeffs[j];
     p.coeffs[j] = sign;

@@ -10,6 +10,7 @@
 #include "common/declassify.h"
 #include "common/random.h"
 #include "common/secure.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
@@ -22,17 +23,17 @@ namespace mldsa {
 // The values of one signing attempt; wiped after every attempt, accepted or rejected.
 template <class P>
 struct SigningAttempt {
-  PolyVec<P::L> y;
-  PolyVec<P::K> w1;
-  PolyVec<P::K> w0;
+  PolyVec<P::l> y;
+  PolyVec<P::k> w1;
+  PolyVec<P::k> w0;
   // NTT(y) is needed only for A NTT(y); its storage then holds c s2, then c t0, then the hints.
   union {
-    PolyVec<P::L> yhat;
-    PolyVec<P::K> tmp;
+    PolyVec<P::l> yhat;
+    PolyVec<P::k> tmp;
   };
   Poly z;
   Poly c;
-  std::uint8_t ctilde[P::CTILDEBYTES];
+  std::uint8_t ctilde[P::kCtildeBytes];
 };
 
 // Runs the rejection loop's body once. Returns the hint count when every check passed, or -1
@@ -41,11 +42,11 @@ struct SigningAttempt {
 // check (the standard's loop repeats on it) and, once the attempt is accepted, the hints that go
 // into the signature. c~ stays secret until then: a rejected attempt's challenge is never
 // published, so SampleInBall discloses only its rejections of discarded candidates.
-template <class P, class B>
+template <class P, Backend B>
 int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_t *sig, std::uint16_t attempt,
-                    const PolyMat<P> &mat, const PolyVec<P::L> &s1hat, const PolyVec<P::K> &s2hat,
-                    const PolyVec<P::K> &t0hat, const std::uint8_t mu[CRHBYTES],
-                    const std::uint8_t rhopp[CRHBYTES]) noexcept {
+                    const PolyMat<P> &mat, const PolyVec<P::l> &s1hat, const PolyVec<P::k> &s2hat,
+                    const PolyVec<P::k> &t0hat, const std::uint8_t mu[kCrhBytes],
+                    const std::uint8_t rhopp[kCrhBytes]) noexcept {
   // y := ExpandMask(rho'', attempt); w := A NTT(y); (w1, w0) := Decompose(w)
   masks.expand(at.y, rhopp, attempt);
   at.yhat = at.y;
@@ -54,22 +55,22 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   polyvec_invntt_tomont<B>(at.w1);
   polyvec_caddq<B>(at.w1);
   at.w0 = at.w1;
-  for (int i = 0; i < P::K; ++i) B::template decompose<P::GAMMA2>(at.w1.vec[i], at.w0.vec[i]);
+  for (int i = 0; i < P::k; ++i) B::template decompose<P::gamma2>(at.w1.vec[i], at.w0.vec[i]);
 
   // c~ := H(mu || w1Encode(w1)), with the signature buffer as scratch for the packed w1.
   polyveck_pack_w1<P>(sig, at.w1);
-  mld_H<B>(at.ctilde, P::CTILDEBYTES, mu, CRHBYTES, sig, P::K * P::POLYW1_PACKEDBYTES, nullptr, 0);
+  mld_H<B>(at.ctilde, P::kCtildeBytes, mu, kCrhBytes, sig, P::k * P::kPolyW1PackedBytes, nullptr, 0);
   poly_challenge<P, B>(at.c, at.ctilde);
   B::ntt(at.c);
 
   // z_i := y_i + c s1_i, each stored once it passes ||z_i|| < gamma1 - beta.
-  for (int i = 0; i < P::L; ++i) {
+  for (int i = 0; i < P::l; ++i) {
     B::pointwise(at.z, at.c, s1hat.vec[i]);
     B::invntt_tomont(at.z);
     poly_add(at.z, at.y.vec[i]);
     B::reduce(at.z);
-    if (vesk::ct::declassified(B::chknorm(at.z, P::GAMMA1 - P::BETA)) != 0) return -1;
-    pack_sig_z<P>(sig, at.z, i);
+    if (vesk::ct::declassified(B::chknorm(at.z, P::gamma1 - P::beta)) != 0) return -1;
+    pack_sig_z<P, B>(sig, at.z, i);
   }
 
   // r0 := w0 - c s2 with ||r0|| < gamma2 - beta.
@@ -77,24 +78,20 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   polyvec_invntt_tomont<B>(at.tmp);
   polyvec_sub(at.w0, at.tmp);
   polyvec_reduce<B>(at.w0);
-  if (vesk::ct::declassified(polyvec_chknorm<B>(at.w0, P::GAMMA2 - P::BETA)) != 0) return -1;
+  if (vesk::ct::declassified(polyvec_chknorm<B>(at.w0, P::gamma2 - P::beta)) != 0) return -1;
 
   // ||c t0|| < gamma2.
   polyvec_pointwise_poly_montgomery<B>(at.tmp, at.c, t0hat);
   polyvec_invntt_tomont<B>(at.tmp);
   polyvec_reduce<B>(at.tmp);
-  if (vesk::ct::declassified(polyvec_chknorm<B>(at.tmp, P::GAMMA2)) != 0) return -1;
+  if (vesk::ct::declassified(polyvec_chknorm<B>(at.tmp, P::gamma2)) != 0) return -1;
 
   // h := MakeHint(r0 + c t0, w1) with at most omega ones.
   polyvec_add(at.w0, at.tmp);
   unsigned count = 0;
-  for (int i = 0; i < P::K; ++i)
-    for (int j = 0; j < N; ++j) {
-      const std::int32_t bit = make_hint<P::GAMMA2>(at.w0.vec[i].coeffs[j], at.w1.vec[i].coeffs[j]);
-      at.tmp.vec[i].coeffs[j] = bit;
-      count += static_cast<unsigned>(bit);
-    }
-  if (vesk::ct::declassified(count) > static_cast<unsigned>(P::OMEGA)) return -1;
+  for (int i = 0; i < P::k; ++i)
+    count += B::template make_hint<P::gamma2>(at.tmp.vec[i], at.w0.vec[i], at.w1.vec[i]);
+  if (vesk::ct::declassified(count) > static_cast<unsigned>(P::omega)) return -1;
   vesk::ct::declassify(&at.tmp, sizeof at.tmp);  // the hints of an accepted attempt
   vesk::ct::declassify(at.ctilde, sizeof at.ctilde);  // and its c~, both part of the signature
   count = vesk::ct::declassified(count);
@@ -104,50 +101,50 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
 
 // ML-DSA.Sign_internal. mu is H(tr || pre || m) or, with externalmu, the first 64 bytes of m.
 // 0 on success; -1 after the attempt limit, with siglen 0 and the signature zeroed.
-template <class P, class B>
+template <class P, Backend B>
 int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
-                       const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[RNDBYTES],
+                       const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[kRndBytes],
                        const std::uint8_t *sk, int externalmu) noexcept {
   // rho || tr || K || mu || rho'' in one 256-byte block, wiped as one.
   struct Seeds {
-    std::uint8_t rho[SEEDBYTES];
-    std::uint8_t tr[TRBYTES];
-    std::uint8_t key[SEEDBYTES];
-    std::uint8_t mu[CRHBYTES];
-    std::uint8_t rhopp[CRHBYTES];
+    std::uint8_t rho[kSeedBytes];
+    std::uint8_t tr[kTrBytes];
+    std::uint8_t key[kSeedBytes];
+    std::uint8_t mu[kCrhBytes];
+    std::uint8_t rhopp[kCrhBytes];
   };
   static_assert(sizeof(Seeds) == 256);
   Seeds seeds;
   PolyMat<P> mat;
-  PolyVec<P::L> s1;
-  PolyVec<P::K> s2, t0;
+  PolyVec<P::l> s1;
+  PolyVec<P::k> s2, t0;
   SigningAttempt<P> at;
   MaskSampler<P, B> masks;
-  Wipe wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at),
+  WipeGuard wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at),
       wipe_masks(masks);
 
   unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
   if (externalmu)
-    std::memcpy(seeds.mu, m, CRHBYTES);
+    std::memcpy(seeds.mu, m, kCrhBytes);
   else
-    mld_H<B>(seeds.mu, CRHBYTES, seeds.tr, TRBYTES, pre, prelen, m, mlen);
-  mld_H<B>(seeds.rhopp, CRHBYTES, seeds.key, SEEDBYTES, rnd, RNDBYTES, seeds.mu, CRHBYTES);
+    mld_H<B>(seeds.mu, kCrhBytes, seeds.tr, kTrBytes, pre, prelen, m, mlen);
+  mld_H<B>(seeds.rhopp, kCrhBytes, seeds.key, kSeedBytes, rnd, kRndBytes, seeds.mu, kCrhBytes);
 
   polyvec_matrix_expand<P, B>(mat, seeds.rho);
   polyvec_ntt<B>(s1);
   polyvec_ntt<B>(s2);
   polyvec_ntt<B>(t0);
 
-  for (std::uint16_t attempt = 0; attempt < P::ATTEMPT_LIMIT; ++attempt) {
+  for (std::uint16_t attempt = 0; attempt < P::kAttemptLimit; ++attempt) {
     const int accepted =
         signing_attempt<P, B>(at, masks, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
     wipe(&at, sizeof at);
     if (accepted >= 0) {
-      *siglen = P::SIGBYTES;
+      *siglen = P::kSigBytes;
       return 0;
     }
   }
-  wipe(sig, P::SIGBYTES);
+  wipe(sig, P::kSigBytes);
   *siglen = 0;
   return -1;
 }
@@ -155,22 +152,22 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
 // A failed signing leaves no partial signature behind.
 template <class P>
 int fail_signature(std::uint8_t *sig, std::uint64_t *siglen, int result) noexcept {
-  wipe(sig, P::SIGBYTES);
+  wipe(sig, P::kSigBytes);
   *siglen = 0;
   return result;
 }
 
 // ML-DSA.Sign: hedged, over pre = 0 || ctxlen || ctx. -1 if ctxlen > 255, -3 if the random
 // source fails; on any failure siglen is 0 and the signature zeroed.
-template <class P, class B>
+template <class P, Backend B>
 int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
               const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
-  std::uint8_t prefix[PREFIX_MAX_BYTES];
-  std::uint8_t rnd[RNDBYTES];
-  Wipe wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
+  std::uint8_t prefix[kPrefixMaxBytes];
+  std::uint8_t rnd[kRndBytes];
+  WipeGuard wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
-  if (vesk::random_bytes(rnd, RNDBYTES) != 0) return fail_signature<P>(sig, siglen, -3);
+  if (vesk::random_bytes(rnd, kRndBytes) != 0) return fail_signature<P>(sig, siglen, -3);
   const int result = signature_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, rnd, sk, 0);
   if (result != 0) return fail_signature<P>(sig, siglen, result);
   return 0;
@@ -178,36 +175,36 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
 
 // Signing over a caller's mu (64 bytes). A random-source failure gives -3 with siglen 0 and
 // leaves the signature buffer as it was.
-template <class P, class B>
-int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t mu[CRHBYTES],
+template <class P, Backend B>
+int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t mu[kCrhBytes],
                     const std::uint8_t *sk) noexcept {
-  vesk::Wiped<std::uint8_t[RNDBYTES]> rnd;
-  if (vesk::random_bytes(*rnd, RNDBYTES) != 0) {
+  vesk::Wiped<std::uint8_t[kRndBytes]> rnd;
+  if (vesk::random_bytes(*rnd, kRndBytes) != 0) {
     *siglen = 0;
     return -3;
   }
-  return signature_internal<P, B>(sig, siglen, mu, CRHBYTES, nullptr, 0, *rnd, sk, 1);
+  return signature_internal<P, B>(sig, siglen, mu, kCrhBytes, nullptr, 0, *rnd, sk, 1);
 }
 
 // Signed message sm = sig || m. m is first moved to sm + signature size (it may already lie
 // there or overlap it); smlen becomes signature size + mlen, or mlen after a failure.
-template <class P, class B>
+template <class P, Backend B>
 int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
-  if (mlen != 0) std::memmove(sm + P::SIGBYTES, m, mlen);
-  const int result = signature<P, B>(sm, smlen, sm + P::SIGBYTES, mlen, ctx, ctxlen, sk);
+  if (mlen != 0) std::memmove(sm + P::kSigBytes, m, mlen);
+  const int result = signature<P, B>(sm, smlen, sm + P::kSigBytes, mlen, ctx, ctxlen, sk);
   *smlen += mlen;
   return result;
 }
 
 // HashML-DSA.Sign with the caller's rnd: mu = H(tr || 1 || ctxlen || ctx || OID || ph).
-template <class P, class B>
+template <class P, Backend B>
 int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *ph,
                                 std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
-                                const std::uint8_t rnd[RNDBYTES], const std::uint8_t *sk,
+                                const std::uint8_t rnd[kRndBytes], const std::uint8_t *sk,
                                 std::int32_t hash_id) noexcept {
-  std::uint8_t prefix[PREFIX_MAX_BYTES];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  std::uint8_t prefix[kPrefixMaxBytes];
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);

@@ -9,6 +9,7 @@
 
 #include "common/ct.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/prefix.h"
@@ -18,50 +19,50 @@
 namespace mldsa {
 
 // 0 when sig is a valid signature of (pre, m) or of the external mu, -1 otherwise.
-template <class P, class B>
+template <class P, Backend B>
 int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
                     const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk,
                     int externalmu) noexcept {
-  if (siglen != P::SIGBYTES) return -1;
+  if (siglen != P::kSigBytes) return -1;
   struct Values {
-    std::uint8_t rho[SEEDBYTES];
-    std::uint8_t tr[TRBYTES];
-    std::uint8_t mu[CRHBYTES];
-    std::uint8_t ctilde[P::CTILDEBYTES];
-    std::uint8_t ctilde2[P::CTILDEBYTES];
-    std::uint8_t challenge_block[SHAKE256_RATE];
-    std::uint8_t w1_packed[P::K * P::POLYW1_PACKEDBYTES];
+    std::uint8_t rho[kSeedBytes];
+    std::uint8_t tr[kTrBytes];
+    std::uint8_t mu[kCrhBytes];
+    std::uint8_t ctilde[P::kCtildeBytes];
+    std::uint8_t ctilde2[P::kCtildeBytes];
+    std::uint8_t challenge_block[kShake256Rate];
+    std::uint8_t w1_packed[P::k * P::kPolyW1PackedBytes];
     Poly c;
-    PolyVec<P::L> z;
-    PolyVec<P::K> t1, w1, h;
+    PolyVec<P::l> z;
+    PolyVec<P::k> t1, w1, h;
     PolyMat<P> mat;
   };
   Values v;
-  Wipe wipe(v);
+  WipeGuard wipe(v);
 
   unpack_pk<P>(v.rho, v.t1, pk);
   if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
-  if (polyvec_chknorm<B>(v.z, P::GAMMA1 - P::BETA) != 0) return -1;
+  if (polyvec_chknorm<B>(v.z, P::gamma1 - P::beta) != 0) return -1;
 
   // tr = H(pk), the first SHAKE256 block of c~ for SampleInBall and the matrix are independent:
   // one batch of lane streams.
   vesk::fips202::Stream streams[2];
   std::size_t stream_count = 0;
   if (!externalmu)
-    streams[stream_count++] = vesk::fips202::shake256_stream(pk, P::PUBLICKEYBYTES, v.tr, TRBYTES);
+    streams[stream_count++] = vesk::fips202::shake256_stream(pk, P::kPublicKeyBytes, v.tr, kTrBytes);
   streams[stream_count++] =
-      vesk::fips202::shake256_stream(v.ctilde, P::CTILDEBYTES, v.challenge_block, sizeof v.challenge_block);
+      vesk::fips202::shake256_stream(v.ctilde, P::kCtildeBytes, v.challenge_block, sizeof v.challenge_block);
   polyvec_matrix_expand_with<P, B>(v.mat, v.rho, streams, stream_count);
   if (externalmu) {
-    std::memcpy(v.mu, m, CRHBYTES);
+    std::memcpy(v.mu, m, kCrhBytes);
   } else {
-    mld_H<B>(v.mu, CRHBYTES, v.tr, TRBYTES, pre, prelen, m, mlen);
+    mld_H<B>(v.mu, kCrhBytes, v.tr, kTrBytes, pre, prelen, m, mlen);
   }
 
   poly_challenge_public<P, B>(v.c, v.ctilde, v.challenge_block);
   B::ntt(v.c);
   // u := c NTT(t1 2^d)
-  for (int i = 0; i < P::K; ++i) {
+  for (int i = 0; i < P::k; ++i) {
     poly_shiftl(v.t1.vec[i]);
     B::ntt(v.t1.vec[i]);
     B::pointwise(v.t1.vec[i], v.c, v.t1.vec[i]);
@@ -74,36 +75,36 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
   polyvec_invntt_tomont<B>(v.w1);
   polyvec_caddq<B>(v.w1);
   // w1' := UseHint(h, w'); c~' := H(mu || w1Encode(w1'))
-  for (int i = 0; i < P::K; ++i) B::template use_hint<P::GAMMA2>(v.w1.vec[i], v.w1.vec[i], v.h.vec[i]);
+  for (int i = 0; i < P::k; ++i) B::template use_hint<P::gamma2>(v.w1.vec[i], v.w1.vec[i], v.h.vec[i]);
   polyveck_pack_w1<P>(v.w1_packed, v.w1);
-  mld_H<B>(v.ctilde2, P::CTILDEBYTES, v.mu, CRHBYTES, v.w1_packed, sizeof v.w1_packed, nullptr, 0);
-  return vesk::ct::diff_bytes(v.ctilde, v.ctilde2, P::CTILDEBYTES) == 0 ? 0 : -1;
+  mld_H<B>(v.ctilde2, P::kCtildeBytes, v.mu, kCrhBytes, v.w1_packed, sizeof v.w1_packed, nullptr, 0);
+  return vesk::ct::diff_bytes(v.ctilde, v.ctilde2, P::kCtildeBytes) == 0 ? 0 : -1;
 }
 
 // ML-DSA.Verify over pre = 0 || ctxlen || ctx.
-template <class P, class B>
+template <class P, Backend B>
 int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
            const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
-  std::uint8_t prefix[PREFIX_MAX_BYTES];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  std::uint8_t prefix[kPrefixMaxBytes];
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, pk, 0);
 }
 
-template <class P, class B>
-int verify_extmu(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t mu[CRHBYTES],
+template <class P, Backend B>
+int verify_extmu(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t mu[kCrhBytes],
                  const std::uint8_t *pk) noexcept {
-  return verify_internal<P, B>(sig, siglen, mu, CRHBYTES, nullptr, 0, pk, 1);
+  return verify_internal<P, B>(sig, siglen, mu, kCrhBytes, nullptr, 0, pk, 1);
 }
 
 // HashML-DSA.Verify: the prefix 1 || ctxlen || ctx || OID || ph is verified as the message.
-template <class P, class B>
+template <class P, Backend B>
 int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *ph,
                              std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                              const std::uint8_t *pk, std::int32_t hash_id) noexcept {
-  std::uint8_t prefix[PREFIX_MAX_BYTES];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  std::uint8_t prefix[kPrefixMaxBytes];
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
   if (prefix_len == 0) return -1;
   return verify_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, pk, 0);
@@ -112,23 +113,23 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
 // Opens sm = sig || m into m, which must hold smlen - SIGBYTES bytes (the message) and may equal
 // sm. On failure mlen is 0 and the same smlen - SIGBYTES bytes of m are zeroed (none when smlen is
 // shorter than a signature): a failure never writes more than a success would.
-template <class P, class B>
+template <class P, Backend B>
 int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint64_t smlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *pk) noexcept {
-  std::uint8_t prefix[PREFIX_MAX_BYTES];
-  Wipe wipe_prefix(prefix, sizeof prefix);
+  std::uint8_t prefix[kPrefixMaxBytes];
+  WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len =
-      smlen < P::SIGBYTES ? 0 : prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
+      smlen < P::kSigBytes ? 0 : prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len != 0) {
-    const std::uint64_t msg_len = smlen - P::SIGBYTES;
-    if (verify_internal<P, B>(sm, P::SIGBYTES, sm + P::SIGBYTES, msg_len, prefix, prefix_len, pk, 0) == 0) {
-      if (msg_len != 0) std::memmove(m, sm + P::SIGBYTES, msg_len);
+    const std::uint64_t msg_len = smlen - P::kSigBytes;
+    if (verify_internal<P, B>(sm, P::kSigBytes, sm + P::kSigBytes, msg_len, prefix, prefix_len, pk, 0) == 0) {
+      if (msg_len != 0) std::memmove(m, sm + P::kSigBytes, msg_len);
       *mlen = msg_len;
       return 0;
     }
   }
   *mlen = 0;
-  if (smlen > P::SIGBYTES) std::memset(m, 0, smlen - P::SIGBYTES);
+  if (smlen > P::kSigBytes) std::memset(m, 0, smlen - P::kSigBytes);
   return -1;
 }
 

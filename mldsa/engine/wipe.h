@@ -8,6 +8,6 @@
 namespace mldsa {
 
 inline void wipe(void *ptr, std::size_t len) noexcept { vesk::bulk_wipe(ptr, len); }
-using Wipe = vesk::BulkWipeGuard;
+using WipeGuard = vesk::BulkWipeGuard;
 
 }  // namespace mldsa

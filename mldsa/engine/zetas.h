@@ -9,11 +9,11 @@
 
 namespace mldsa {
 
-inline constexpr std::int32_t ZETA = 1753;
-inline constexpr std::int32_t INVNTT_F = 41978;  // 2^64 / 256 mod q, the final inverse-NTT factor
+inline constexpr std::int32_t kZeta = 1753;
+inline constexpr std::int32_t kInvNttF = 41978;  // 2^64 / 256 mod q, the final inverse-NTT factor
 
 namespace detail {
-constexpr std::int64_t mulmod(std::int64_t a, std::int64_t b) { return (a * b) % Q; }
+constexpr std::int64_t mulmod(std::int64_t a, std::int64_t b) { return (a * b) % kQ; }
 constexpr std::int64_t powmod(std::int64_t base, unsigned e) {
   std::int64_t r = 1;
   for (; e != 0; e >>= 1, base = mulmod(base, base))
@@ -27,10 +27,10 @@ constexpr unsigned brv8(unsigned k) {
 }
 constexpr std::array<std::int32_t, 256> make_zetas() {
   std::array<std::int32_t, 256> z{};
-  const std::int64_t mont = (static_cast<std::int64_t>(1) << 32) % Q;
+  const std::int64_t mont = (static_cast<std::int64_t>(1) << 32) % kQ;
   for (unsigned k = 1; k < 256; ++k) {
-    std::int64_t v = mulmod(powmod(ZETA, brv8(k)), mont);
-    if (v > Q / 2) v -= Q;
+    std::int64_t v = mulmod(powmod(kZeta, brv8(k)), mont);
+    if (v > kQ / 2) v -= kQ;
     z[k] = static_cast<std::int32_t>(v);
   }
   return z;
@@ -41,8 +41,8 @@ constexpr std::array<std::int32_t, 256> make_zetas() {
 inline constexpr std::array<std::int32_t, 256> zetas = detail::make_zetas();
 
 static_assert(zetas[0] == 0 && zetas[1] == 25847 && zetas[2] == -2608894 && zetas[3] == -518909);
-static_assert(detail::powmod(ZETA, 256) == Q - 1, "zeta is a primitive 512-th root of unity");
-static_assert(detail::mulmod(INVNTT_F, 256) == detail::powmod((static_cast<std::int64_t>(1) << 32) % Q, 2),
+static_assert(detail::powmod(kZeta, 256) == kQ - 1, "zeta is a primitive 512-th root of unity");
+static_assert(detail::mulmod(kInvNttF, 256) == detail::powmod((static_cast<std::int64_t>(1) << 32) % kQ, 2),
               "f = 2^64 / 256 mod q");
 
 }  // namespace mldsa

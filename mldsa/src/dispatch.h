@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "vesk/mldsa.h"
+
 namespace vesk::mldsa_front {
 
 // Engine operation types (the engine instances of both builds share them).
@@ -89,13 +91,18 @@ inline void ensure_slots() noexcept {
   if (!g_slots_published.load(std::memory_order_acquire)) initialise_on_first_use();
 }
 
-// Engine result of signing or key generation to status: {-5, -4, -1, 0} indexed by result + 3,
-// -1 for anything outside -3..0. Verification: 0 stays 0, anything else is -6.
+// Engine result of signing or key generation to status: {RNG, allocation, general, success}
+// indexed by result + 3, general for anything outside -3..0. Verification: 0 stays success,
+// anything else is a failed verification.
 inline std::int32_t map_sign_result(int result) noexcept {
-  static constexpr std::int32_t table[4] = {-5, -4, -1, 0};
+  static constexpr std::int32_t table[4] = {VESK_MLDSA_ERROR_RNG, VESK_MLDSA_ERROR_ALLOCATION,
+                                            VESK_MLDSA_ERROR_GENERAL, VESK_MLDSA_SUCCESS};
+  static_assert(table[0] == -5 && table[1] == -4 && table[2] == -1 && table[3] == 0);
   const int index = result + 3;
-  return index >= 0 && index <= 3 ? table[index] : -1;
+  return index >= 0 && index <= 3 ? table[index] : VESK_MLDSA_ERROR_GENERAL;
 }
-inline std::int32_t map_verify_result(int result) noexcept { return result == 0 ? 0 : -6; }
+inline std::int32_t map_verify_result(int result) noexcept {
+  return result == 0 ? VESK_MLDSA_SUCCESS : VESK_MLDSA_ERROR_VERIFICATION;
+}
 
 }  // namespace vesk::mldsa_front

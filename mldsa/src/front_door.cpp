@@ -26,7 +26,7 @@ struct SetRecord {
 // A set's record with its sizes from the engine's parameter set.
 template <class P>
 constexpr SetRecord set_record(const char *name, const char *alias, std::uint8_t level, std::uint16_t bits) {
-  return {name, alias, level, bits, P::PUBLICKEYBYTES, P::SECRETKEYBYTES, P::SIGBYTES};
+  return {name, alias, level, bits, P::kPublicKeyBytes, P::kSecretKeyBytes, P::kSigBytes};
 }
 constexpr SetRecord kSets[3] = {
     set_record<mldsa::MlDsa44>("ML-DSA-44", "MLDSA44", 2, 128),

@@ -12,7 +12,7 @@
 namespace mldsa {
 namespace {
 
-std::int64_t mod_q(std::int64_t a) { return ((a % Q) + Q) % Q; }
+std::int64_t mod_q(std::int64_t a) { return ((a % kQ) + kQ) % kQ; }
 
 Poly random_poly(std::mt19937 &rng, std::int32_t bound) {
   std::uniform_int_distribution<std::int32_t> dist(-bound + 1, bound - 1);
@@ -25,24 +25,24 @@ Poly random_poly(std::mt19937 &rng, std::int32_t bound) {
 TEST(MlDsaArithmetic, NttProductEqualsSchoolbook) {
   std::mt19937 rng(7);
   for (int round = 0; round < 4; ++round) {
-    Poly a = random_poly(rng, Q), b = random_poly(rng, Q);
-    std::int64_t expected[N] = {};
-    for (int i = 0; i < N; ++i)
-      for (int j = 0; j < N; ++j) {
+    Poly a = random_poly(rng, kQ), b = random_poly(rng, kQ);
+    std::int64_t expected[kN] = {};
+    for (int i = 0; i < kN; ++i)
+      for (int j = 0; j < kN; ++j) {
         const std::int64_t prod = mod_q(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[j]);
-        if (i + j < N)
+        if (i + j < kN)
           expected[i + j] += prod;
         else
-          expected[i + j - N] -= prod;
+          expected[i + j - kN] -= prod;
       }
     Portable::ntt(a);
     Portable::ntt(b);
     Poly c;
     Portable::pointwise(c, a, b);
     Portable::invntt_tomont(c);
-    for (int i = 0; i < N; ++i) {
-      ASSERT_GT(c.coeffs[i], -Q);
-      ASSERT_LT(c.coeffs[i], Q);
+    for (int i = 0; i < kN; ++i) {
+      ASSERT_GT(c.coeffs[i], -kQ);
+      ASSERT_LT(c.coeffs[i], kQ);
       ASSERT_EQ(mod_q(c.coeffs[i]), mod_q(expected[i])) << "coefficient " << i;
     }
   }
@@ -52,13 +52,13 @@ TEST(MlDsaArithmetic, NttProductEqualsSchoolbook) {
 // forward transform keeps |a_i| < 9q for inputs below q.
 TEST(MlDsaArithmetic, NttRoundTripAndRange) {
   std::mt19937 rng(11);
-  const Poly input = random_poly(rng, Q);
+  const Poly input = random_poly(rng, kQ);
   Poly a = input;
   Portable::ntt(a);
-  for (auto c : a.coeffs) ASSERT_LT(c < 0 ? -static_cast<std::int64_t>(c) : c, 9ll * Q);
+  for (auto c : a.coeffs) ASSERT_LT(c < 0 ? -static_cast<std::int64_t>(c) : c, 9ll * kQ);
   Portable::reduce(a);
   Portable::invntt_tomont(a);
-  for (int i = 0; i < N; ++i) ASSERT_EQ(mod_q(montgomery_reduce(a.coeffs[i])), mod_q(input.coeffs[i]));
+  for (int i = 0; i < kN; ++i) ASSERT_EQ(mod_q(montgomery_reduce(a.coeffs[i])), mod_q(input.coeffs[i]));
 }
 
 // The accumulating product equals the sum of single products.
@@ -66,12 +66,12 @@ TEST(MlDsaArithmetic, PointwiseAccumulateMatchesSum) {
   std::mt19937 rng(3);
   PolyVec<7> u, v;
   for (int j = 0; j < 7; ++j) {
-    u.vec[j] = random_poly(rng, Q);
-    v.vec[j] = random_poly(rng, 9 * Q);
+    u.vec[j] = random_poly(rng, kQ);
+    v.vec[j] = random_poly(rng, 9 * kQ);
   }
   Poly acc;
   Portable::pointwise_acc<7>(acc, u, v);
-  for (int i = 0; i < N; ++i) {
+  for (int i = 0; i < kN; ++i) {
     std::int64_t sum = 0;
     for (int j = 0; j < 7; ++j) {
       Poly p;
@@ -83,7 +83,7 @@ TEST(MlDsaArithmetic, PointwiseAccumulateMatchesSum) {
 }
 
 TEST(MlDsaArithmetic, ReductionEdges) {
-  const std::int32_t cases[][2] = {{2147483647 - (1 << 22), 6283008}, {0, 0}, {Q, 0}, {-Q, 0}, {Q + 5, 5}};
+  const std::int32_t cases[][2] = {{2147483647 - (1 << 22), 6283008}, {0, 0}, {kQ, 0}, {-kQ, 0}, {kQ + 5, 5}};
   for (const auto &c : cases) EXPECT_EQ(reduce32(c[0]), c[1]) << c[0];
   for (std::int32_t a : {-2147483647 - 1 + (1 << 22), -123456789, 123456789, 2147483647 - (1 << 22)}) {
     const std::int32_t r = reduce32(a);
@@ -93,106 +93,106 @@ TEST(MlDsaArithmetic, ReductionEdges) {
   }
   Poly p{};
   p.coeffs[0] = -1;
-  p.coeffs[1] = Q - 1;
-  p.coeffs[2] = -(Q - 1);
+  p.coeffs[1] = kQ - 1;
+  p.coeffs[2] = -(kQ - 1);
   Portable::caddq(p);
-  EXPECT_EQ(p.coeffs[0], Q - 1);
-  EXPECT_EQ(p.coeffs[1], Q - 1);
+  EXPECT_EQ(p.coeffs[0], kQ - 1);
+  EXPECT_EQ(p.coeffs[1], kQ - 1);
   EXPECT_EQ(p.coeffs[2], 1);
   EXPECT_EQ(p.coeffs[3], 0);
 }
 
 // FIPS 204 Algorithms 36 and 40 written from their definitions.
-template <std::int32_t GAMMA2>
+template <std::int32_t Gamma2>
 Split decompose_definition(std::int32_t r) {
-  std::int32_t r0 = r % (2 * GAMMA2);
-  if (r0 > GAMMA2) r0 -= 2 * GAMMA2;
-  if (r - r0 == Q - 1) return {0, r0 - 1};
-  return {(r - r0) / (2 * GAMMA2), r0};
+  std::int32_t r0 = r % (2 * Gamma2);
+  if (r0 > Gamma2) r0 -= 2 * Gamma2;
+  if (r - r0 == kQ - 1) return {0, r0 - 1};
+  return {(r - r0) / (2 * Gamma2), r0};
 }
-template <std::int32_t GAMMA2>
+template <std::int32_t Gamma2>
 std::int32_t use_hint_definition(std::int32_t r, std::int32_t h) {
-  const std::int32_t m = (Q - 1) / (2 * GAMMA2);
-  const Split s = decompose_definition<GAMMA2>(r);
+  const std::int32_t m = (kQ - 1) / (2 * Gamma2);
+  const Split s = decompose_definition<Gamma2>(r);
   if (h == 1 && s.low > 0) return (s.high + 1) % m;
   if (h == 1) return (s.high - 1 + m) % m;
   return s.high;
 }
 
-template <std::int32_t GAMMA2>
+template <std::int32_t Gamma2>
 void check_rounding() {
   const std::int32_t edges[] = {0,
                                 1,
-                                GAMMA2,
-                                GAMMA2 + 1,
-                                2 * GAMMA2,
-                                87 * GAMMA2_88,
-                                87 * GAMMA2_88 + 1,
-                                31 * GAMMA2_32,
-                                31 * GAMMA2_32 + 1,
-                                Q - 2,
-                                Q - 1};
+                                Gamma2,
+                                Gamma2 + 1,
+                                2 * Gamma2,
+                                87 * kGamma2Div88,
+                                87 * kGamma2Div88 + 1,
+                                31 * kGamma2Div32,
+                                31 * kGamma2Div32 + 1,
+                                kQ - 2,
+                                kQ - 1};
   auto check = [](std::int32_t a) {
-    const Split want = decompose_definition<GAMMA2>(a);
-    const Split got = decompose<GAMMA2>(a);
+    const Split want = decompose_definition<Gamma2>(a);
+    const Split got = decompose<Gamma2>(a);
     ASSERT_EQ(got.high, want.high) << a;
     ASSERT_EQ(got.low, want.low) << a;
-    for (std::int32_t h : {0, 1}) ASSERT_EQ(use_hint<GAMMA2>(a, h), use_hint_definition<GAMMA2>(a, h)) << a;
+    for (std::int32_t h : {0, 1}) ASSERT_EQ(use_hint<Gamma2>(a, h), use_hint_definition<Gamma2>(a, h)) << a;
   };
   for (std::int32_t a : edges) check(a);
-  for (std::int32_t a = 0; a < Q; a += 97) check(a);
+  for (std::int32_t a = 0; a < kQ; a += 97) check(a);
   // The polynomial forms agree with the scalar ones.
   Poly a, a1, b, h;
-  for (int i = 0; i < N; ++i) {
+  for (int i = 0; i < kN; ++i) {
     a.coeffs[i] = edges[i % 11] + i;
     h.coeffs[i] = i & 1;
   }
-  a.coeffs[0] = Q - 1;
+  a.coeffs[0] = kQ - 1;
   Poly a0 = a;
-  Portable::decompose<GAMMA2>(a1, a0);
-  Portable::use_hint<GAMMA2>(b, a, h);
-  for (int i = 0; i < N; ++i) {
-    ASSERT_EQ(a1.coeffs[i], decompose_definition<GAMMA2>(a.coeffs[i]).high);
-    ASSERT_EQ(a0.coeffs[i], decompose_definition<GAMMA2>(a.coeffs[i]).low);
-    ASSERT_EQ(b.coeffs[i], use_hint_definition<GAMMA2>(a.coeffs[i], h.coeffs[i]));
+  Portable::decompose<Gamma2>(a1, a0);
+  Portable::use_hint<Gamma2>(b, a, h);
+  for (int i = 0; i < kN; ++i) {
+    ASSERT_EQ(a1.coeffs[i], decompose_definition<Gamma2>(a.coeffs[i]).high);
+    ASSERT_EQ(a0.coeffs[i], decompose_definition<Gamma2>(a.coeffs[i]).low);
+    ASSERT_EQ(b.coeffs[i], use_hint_definition<Gamma2>(a.coeffs[i], h.coeffs[i]));
   }
 }
 
-TEST(MlDsaRounding, DecomposeAndUseHintMatchDefinition88) { check_rounding<GAMMA2_88>(); }
-TEST(MlDsaRounding, DecomposeAndUseHintMatchDefinition32) { check_rounding<GAMMA2_32>(); }
+TEST(MlDsaRounding, DecomposeAndUseHintMatchDefinition88) { check_rounding<kGamma2Div88>(); }
+TEST(MlDsaRounding, DecomposeAndUseHintMatchDefinition32) { check_rounding<kGamma2Div32>(); }
 
 TEST(MlDsaRounding, UseHintWrapsAround) {
   // a1 = 43 with a0 > 0 and h = 1 wraps to 0; a1 = 0 with a0 <= 0 and h = 1 wraps to 43 or 15.
-  EXPECT_EQ(decompose<GAMMA2_88>(8285184).high, 43);
-  EXPECT_EQ(use_hint<GAMMA2_88>(8285184, 1), 0);
-  EXPECT_EQ(use_hint<GAMMA2_88>(0, 1), 43);
-  EXPECT_EQ(use_hint<GAMMA2_32>(0, 1), 15);
-  EXPECT_EQ(use_hint<GAMMA2_32>(Q - 1, 1), 15);
+  EXPECT_EQ(decompose<kGamma2Div88>(8285184).high, 43);
+  EXPECT_EQ(use_hint<kGamma2Div88>(8285184, 1), 0);
+  EXPECT_EQ(use_hint<kGamma2Div88>(0, 1), 43);
+  EXPECT_EQ(use_hint<kGamma2Div32>(0, 1), 15);
+  EXPECT_EQ(use_hint<kGamma2Div32>(kQ - 1, 1), 15);
 }
 
 // MakeHint in the signer's form: 1 exactly when a0 lies outside [-gamma2, gamma2], or equals
 // -gamma2 while a1 is non-zero.
 TEST(MlDsaRounding, MakeHintBoundaries) {
   for (std::int32_t a1 : {0, 1, 43}) {
-    EXPECT_EQ(make_hint<GAMMA2_88>(-GAMMA2_88, a1), a1 != 0 ? 1 : 0);
-    EXPECT_EQ(make_hint<GAMMA2_88>(GAMMA2_88, a1), 0);
-    EXPECT_EQ(make_hint<GAMMA2_88>(GAMMA2_88 + 1, a1), 1);
-    EXPECT_EQ(make_hint<GAMMA2_88>(-GAMMA2_88 - 1, a1), 1);
-    EXPECT_EQ(make_hint<GAMMA2_88>(-GAMMA2_88 + 1, a1), 0);
-    EXPECT_EQ(make_hint<GAMMA2_32>(-GAMMA2_32, a1), a1 != 0 ? 1 : 0);
-    EXPECT_EQ(make_hint<GAMMA2_32>(GAMMA2_32 + 1, a1), 1);
+    EXPECT_EQ(make_hint<kGamma2Div88>(-kGamma2Div88, a1), a1 != 0 ? 1 : 0);
+    EXPECT_EQ(make_hint<kGamma2Div88>(kGamma2Div88, a1), 0);
+    EXPECT_EQ(make_hint<kGamma2Div88>(kGamma2Div88 + 1, a1), 1);
+    EXPECT_EQ(make_hint<kGamma2Div88>(-kGamma2Div88 - 1, a1), 1);
+    EXPECT_EQ(make_hint<kGamma2Div88>(-kGamma2Div88 + 1, a1), 0);
+    EXPECT_EQ(make_hint<kGamma2Div32>(-kGamma2Div32, a1), a1 != 0 ? 1 : 0);
+    EXPECT_EQ(make_hint<kGamma2Div32>(kGamma2Div32 + 1, a1), 1);
   }
 }
 
 TEST(MlDsaRounding, Power2RoundSplitsEveryValue) {
-  for (std::int32_t a = 0; a < Q; a += 13) {
+  for (std::int32_t a = 0; a < kQ; a += 13) {
     const Split s = power2round(a);
-    ASSERT_EQ(s.high * (1 << D) + s.low, a);
+    ASSERT_EQ(s.high * (1 << kD) + s.low, a);
     ASSERT_GE(s.low, -4095);
     ASSERT_LE(s.low, 4096);
     ASSERT_LE(s.high, 1023);
   }
-  EXPECT_EQ(power2round(Q - 1).high, 1023);
+  EXPECT_EQ(power2round(kQ - 1).high, 1023);
   EXPECT_EQ(power2round(4097).low, -4095);
 }
 
@@ -200,7 +200,7 @@ TEST(MlDsaRounding, Power2RoundSplitsEveryValue) {
 TEST(MlDsaRounding, NormCheckExaminesEveryCoefficient) {
   const std::int32_t bound = 130994;
   Poly p;
-  for (int i = 0; i < N; ++i) p.coeffs[i] = (i & 1) ? bound - 1 : -(bound - 1);
+  for (int i = 0; i < kN; ++i) p.coeffs[i] = (i & 1) ? bound - 1 : -(bound - 1);
   EXPECT_EQ(Portable::chknorm(p, bound), 0u);
   for (int pos : {0, 128, 255})
     for (std::int32_t v : {bound, -bound, bound + 1000}) {

@@ -48,32 +48,32 @@ void expect(bool ok, const char *set, const char *what) {
 
 template <class P, class B>
 void keygen(const char *name) {
-  static std::uint8_t pk[P::PUBLICKEYBYTES], sk[P::SECRETKEYBYTES];
-  std::uint8_t seed[SEEDBYTES];
+  static std::uint8_t pk[P::kPublicKeyBytes], sk[P::kSecretKeyBytes];
+  std::uint8_t seed[kSeedBytes];
   for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<std::uint8_t>(3 * i + 1);
   secret(seed, sizeof seed);
   expect(keypair_internal<P, B>(pk, sk, seed) == 0, name, "key generation failed");
-  expect(tainted(sk + P::SK_S1_OFFSET, P::SECRETKEYBYTES - P::SK_S1_OFFSET), name,
+  expect(tainted(sk + P::kSkS1Offset, P::kSecretKeyBytes - P::kSkS1Offset), name,
          "the seed does not reach s1, s2 and t0");
 }
 
 template <class P, class B>
 void signing(const char *name) {
-  static std::uint8_t pk[P::PUBLICKEYBYTES], sk[P::SECRETKEYBYTES], sig[P::SIGBYTES];
-  std::uint8_t seed[SEEDBYTES], rnd[RNDBYTES];
+  static std::uint8_t pk[P::kPublicKeyBytes], sk[P::kSecretKeyBytes], sig[P::kSigBytes];
+  std::uint8_t seed[kSeedBytes], rnd[kRndBytes];
   for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<std::uint8_t>(5 * i + 2);
   for (std::size_t i = 0; i < sizeof rnd; ++i) rnd[i] = static_cast<std::uint8_t>(9 * i + 4);
   keypair_internal<P, B>(pk, sk, seed);
   // sk = rho || K || tr || s1 || s2 || t0: everything but rho and tr is secret; so is rnd.
-  secret(sk + SEEDBYTES, SEEDBYTES);
-  secret(sk + P::SK_S1_OFFSET, P::SECRETKEYBYTES - P::SK_S1_OFFSET);
+  secret(sk + kSeedBytes, kSeedBytes);
+  secret(sk + P::kSkS1Offset, P::kSecretKeyBytes - P::kSkS1Offset);
   secret(rnd, sizeof rnd);
   const std::uint8_t message[] = "a message", pre[] = {0, 0};
   std::uint64_t siglen = 0;
   expect(signature_internal<P, B>(sig, &siglen, message, sizeof message, pre, sizeof pre, rnd, sk, 0) == 0 &&
-             declassified(siglen) == P::SIGBYTES,
+             declassified(siglen) == P::kSigBytes,
          name, "signing failed");
-  expect(tainted(sig + P::SIG_Z_OFFSET, P::L * P::POLYZ_PACKEDBYTES), name, "s1 and y do not reach z");
+  expect(tainted(sig + P::kSigZOffset, P::l * P::kPolyZPackedBytes), name, "s1 and y do not reach z");
 }
 
 }  // namespace
@@ -92,18 +92,18 @@ int main(int argc, char **argv) {
     signing<MlDsa65, Portable>("portable 65");
     signing<MlDsa87, Portable>("portable 87");
     if (avx2) {
-      signing<MlDsa44, avx2::Avx2Backend>("avx2 44");
-      signing<MlDsa65, avx2::Avx2Backend>("avx2 65");
-      signing<MlDsa87, avx2::Avx2Backend>("avx2 87");
+      signing<MlDsa44, Avx2>("avx2 44");
+      signing<MlDsa65, Avx2>("avx2 65");
+      signing<MlDsa87, Avx2>("avx2 87");
     }
   } else {
     keygen<MlDsa44, Portable>("portable 44");
     keygen<MlDsa65, Portable>("portable 65");
     keygen<MlDsa87, Portable>("portable 87");
     if (avx2) {
-      keygen<MlDsa44, avx2::Avx2Backend>("avx2 44");
-      keygen<MlDsa65, avx2::Avx2Backend>("avx2 65");
-      keygen<MlDsa87, avx2::Avx2Backend>("avx2 87");
+      keygen<MlDsa44, Avx2>("avx2 44");
+      keygen<MlDsa65, Avx2>("avx2 65");
+      keygen<MlDsa87, Avx2>("avx2 87");
     }
   }
   return failures == 0 ? 0 : 1;

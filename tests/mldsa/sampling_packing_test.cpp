@@ -22,19 +22,19 @@ namespace {
 TEST(MlDsaSampling, UniformCandidateBoundaries) {
   // 8380416 (q - 1) is accepted, 8380417 rejected; the top bit of the third byte is ignored.
   const std::uint8_t buf[] = {0x00, 0xE0, 0x7F, 0x01, 0xE0, 0x7F, 0x00, 0xE0, 0xFF, 0x05, 0x00, 0x80};
-  std::int32_t a[N] = {};
+  std::int32_t a[kN] = {};
   EXPECT_EQ(rej_uniform_scalar(a, 0, buf, sizeof buf), 3u);
-  EXPECT_EQ(a[0], Q - 1);
-  EXPECT_EQ(a[1], Q - 1);
+  EXPECT_EQ(a[0], kQ - 1);
+  EXPECT_EQ(a[1], kQ - 1);
   EXPECT_EQ(a[2], 5);
   // Continuing a polynomial writes after the coefficients it already holds and stops at 256.
-  std::int32_t full[N] = {};
-  EXPECT_EQ(rej_uniform_scalar(full, N - 1, buf, sizeof buf), static_cast<unsigned>(N));
-  EXPECT_EQ(full[N - 1], Q - 1);
+  std::int32_t full[kN] = {};
+  EXPECT_EQ(rej_uniform_scalar(full, kN - 1, buf, sizeof buf), static_cast<unsigned>(kN));
+  EXPECT_EQ(full[kN - 1], kQ - 1);
 }
 
 TEST(MlDsaSampling, BoundedCandidateNibbles) {
-  std::int32_t a[N] = {};
+  std::int32_t a[kN] = {};
   const std::uint8_t eta2[] = {0xFF, 0xEF};  // nothing, then -2 from the high nibble 14
   EXPECT_EQ(rej_eta_scalar<2>(a, 0, eta2, sizeof eta2), 1u);
   EXPECT_EQ(a[0], -2);
@@ -46,8 +46,8 @@ TEST(MlDsaSampling, BoundedCandidateNibbles) {
   EXPECT_EQ(rej_eta_scalar<4>(a, 0, eta4, sizeof eta4), 1u);
   EXPECT_EQ(a[0], -4);
   // With one place left only the low nibble is used.
-  EXPECT_EQ(rej_eta_scalar<4>(a, N - 1, eta2_low_first, 1), static_cast<unsigned>(N));
-  EXPECT_EQ(a[N - 1], 4);
+  EXPECT_EQ(rej_eta_scalar<4>(a, kN - 1, eta2_low_first, 1), static_cast<unsigned>(kN));
+  EXPECT_EQ(a[kN - 1], 4);
 }
 
 std::vector<std::array<std::uint8_t, 34>> random_seeds(std::mt19937 &rng, int count) {
@@ -71,7 +71,7 @@ TEST(MlDsaSampling, FourWayUniformMatchesSingleLane) {
       Poly single;
       poly_uniform<Portable>(single, in[j]);
       ASSERT_EQ(std::memcmp(&single, &out[j], sizeof single), 0) << "lane " << j;
-      for (auto c : out[j].coeffs) ASSERT_TRUE(c >= 0 && c < Q);
+      for (auto c : out[j].coeffs) ASSERT_TRUE(c >= 0 && c < kQ);
     }
   }
 }
@@ -96,7 +96,7 @@ TEST(MlDsaSampling, MatrixEntriesUseColumnThenRow) {
 
 template <class P>
 void check_challenge() {
-  std::mt19937 rng(P::TAU);
+  std::mt19937 rng(P::tau);
   for (int round = 0; round < 20; ++round) {
     std::uint8_t ctilde[64];
     for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
@@ -107,7 +107,7 @@ void check_challenge() {
       ASSERT_TRUE(v == 0 || v == 1 || v == -1);
       nonzero += v != 0;
     }
-    ASSERT_EQ(nonzero, P::TAU);
+    ASSERT_EQ(nonzero, P::tau);
   }
 }
 TEST(MlDsaSampling, ChallengeHasTauCoefficientsOfUnitSize) {
@@ -124,7 +124,7 @@ Poly reference_sample_in_ball(const std::vector<std::uint8_t> &bytes) {
   std::uint64_t signs = 0;
   for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
   std::size_t pos = 8;
-  for (int i = N - P::TAU; i < N; ++i) {
+  for (int i = kN - P::tau; i < kN; ++i) {
     std::size_t j;
     do j = bytes.at(pos++);
     while (j > static_cast<std::size_t>(i));
@@ -141,11 +141,11 @@ Poly reference_sample_in_ball(const std::vector<std::uint8_t> &bytes) {
 // of c~ can give.
 template <class P>
 void check_challenge_forms() {
-  std::mt19937 rng(P::TAU + 1);
+  std::mt19937 rng(P::tau + 1);
   for (int round = 0; round < 10; ++round) {
-    std::uint8_t ctilde[P::CTILDEBYTES];
+    std::uint8_t ctilde[P::kCtildeBytes];
     for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
-    std::vector<std::uint8_t> stream(4 * SHAKE256_RATE);
+    std::vector<std::uint8_t> stream(4 * kShake256Rate);
     mldsa_ref_shake256(stream.data(), stream.size(), ctilde, sizeof ctilde);
     const Poly expected = reference_sample_in_ball<P>(stream);
     Poly masked, plain;
@@ -155,7 +155,7 @@ void check_challenge_forms() {
     ASSERT_EQ(std::memcmp(&plain, &expected, sizeof expected), 0) << "plain, round " << round;
 
     std::vector<std::uint8_t> rejected_first = stream;
-    std::memset(rejected_first.data() + 8, 0xFF, SHAKE256_RATE - 8);
+    std::memset(rejected_first.data() + 8, 0xFF, kShake256Rate - 8);
     const Poly expected_later = reference_sample_in_ball<P>(rejected_first);
     poly_challenge_public<P, Portable>(plain, ctilde, rejected_first.data());
     ASSERT_EQ(std::memcmp(&plain, &expected_later, sizeof expected_later), 0)
@@ -172,8 +172,8 @@ TEST(MlDsaSampling, ChallengeFormsFollowTheAlgorithm) {
 TEST(MlDsaSampling, SecretAndMaskRanges) {
   std::uint8_t seed[64];
   for (int i = 0; i < 64; ++i) seed[i] = static_cast<std::uint8_t>(i);
-  PolyVec<MlDsa65::L> s1, y;
-  PolyVec<MlDsa65::K> s2;
+  PolyVec<MlDsa65::l> s1, y;
+  PolyVec<MlDsa65::k> s2;
   expand_s<MlDsa65, Portable>(s1, s2, seed);
   for (const auto &p : s1.vec)
     for (auto c : p.coeffs) ASSERT_TRUE(c >= -4 && c <= 4);
@@ -189,11 +189,11 @@ TEST(MlDsaSampling, SecretAndMaskRanges) {
 // batches), and for the sets without a kept polynomial.
 template <class P, class B>
 void check_mask_sampler() {
-  std::uint8_t rhopp[CRHBYTES];
-  for (std::size_t i = 0; i < CRHBYTES; ++i) rhopp[i] = static_cast<std::uint8_t>(7 * i + P::L);
+  std::uint8_t rhopp[kCrhBytes];
+  for (std::size_t i = 0; i < kCrhBytes; ++i) rhopp[i] = static_cast<std::uint8_t>(7 * i + P::l);
   MaskSampler<P, B> masks;
   for (int attempt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 2, 3, 40, 42, 43, 44}) {
-    PolyVec<P::L> got, expected;
+    PolyVec<P::l> got, expected;
     masks.expand(got, rhopp, static_cast<std::uint16_t>(attempt));
     polyvecl_uniform_gamma1<P, Portable>(expected, rhopp, static_cast<std::uint16_t>(attempt));
     ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "attempt " << attempt;
@@ -249,34 +249,34 @@ TEST(MlDsaPacking, RoundTrips) {
 using P44 = MlDsa44;
 
 struct HintArea {
-  std::vector<std::uint8_t> sig = std::vector<std::uint8_t>(P44::SIGBYTES, 0);
-  std::uint8_t *positions() { return sig.data() + P44::SIG_H_OFFSET; }
-  std::uint8_t *counts() { return positions() + P44::OMEGA; }
+  std::vector<std::uint8_t> sig = std::vector<std::uint8_t>(P44::kSigBytes, 0);
+  std::uint8_t *positions() { return sig.data() + P44::kSigHOffset; }
+  std::uint8_t *counts() { return positions() + P44::omega; }
 };
 
-int decode(HintArea &area, PolyVec<P44::K> &h) {
-  std::uint8_t ctilde[P44::CTILDEBYTES];
-  PolyVec<P44::L> z;
+int decode(HintArea &area, PolyVec<P44::k> &h) {
+  std::uint8_t ctilde[P44::kCtildeBytes];
+  PolyVec<P44::l> z;
   return unpack_sig<P44, Portable>(ctilde, z, h, area.sig.data());
 }
 
 TEST(MlDsaPacking, HintEncodingRoundTrip) {
   std::mt19937 rng(21);
   for (int round = 0; round < 20; ++round) {
-    PolyVec<P44::K> h{};
-    const int ones = round == 0 ? 0 : round == 1 ? P44::OMEGA : static_cast<int>(rng() % (P44::OMEGA + 1));
+    PolyVec<P44::k> h{};
+    const int ones = round == 0 ? 0 : round == 1 ? P44::omega : static_cast<int>(rng() % (P44::omega + 1));
     for (int n = 0; n < ones;) {
-      auto &c = h.vec[rng() % P44::K].coeffs[rng() % N];
+      auto &c = h.vec[rng() % P44::k].coeffs[rng() % kN];
       if (c == 0) {
         c = 1;
         ++n;
       }
     }
-    std::uint8_t ctilde[P44::CTILDEBYTES];
+    std::uint8_t ctilde[P44::kCtildeBytes];
     for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
     HintArea area;
     pack_sig_c_h<P44>(area.sig.data(), ctilde, h, static_cast<unsigned>(ones));
-    PolyVec<P44::K> decoded;
+    PolyVec<P44::k> decoded;
     ASSERT_EQ(decode(area, decoded), 0);
     EXPECT_EQ(std::memcmp(&decoded, &h, sizeof h), 0);
     EXPECT_EQ(std::memcmp(area.sig.data(), ctilde, sizeof ctilde), 0);
@@ -285,15 +285,15 @@ TEST(MlDsaPacking, HintEncodingRoundTrip) {
 
 // The writer never goes beyond `count` positions, whatever h holds.
 TEST(MlDsaPacking, HintWriterStaysWithinCount) {
-  PolyVec<P44::K> h;
+  PolyVec<P44::k> h;
   for (auto &p : h.vec)
     for (auto &c : p.coeffs) c = 1;
-  std::uint8_t ctilde[P44::CTILDEBYTES] = {};
+  std::uint8_t ctilde[P44::kCtildeBytes] = {};
   HintArea area;
   area.sig.push_back(0xAA);  // a guard byte after the signature
-  pack_sig_c_h<P44>(area.sig.data(), ctilde, h, P44::OMEGA);
+  pack_sig_c_h<P44>(area.sig.data(), ctilde, h, P44::omega);
   EXPECT_EQ(area.sig.back(), 0xAA);
-  for (int i = 0; i < P44::K; ++i) EXPECT_EQ(area.counts()[i], P44::OMEGA);
+  for (int i = 0; i < P44::k; ++i) EXPECT_EQ(area.counts()[i], P44::omega);
 }
 
 TEST(MlDsaPacking, MalformedHintAreas) {
@@ -307,27 +307,27 @@ TEST(MlDsaPacking, MalformedHintAreas) {
       {"all zero", {}, {0, 0, 0, 0}, 0},
       {"positions may decrease between polynomials", {{0, 200}, {1, 3}}, {1, 2, 2, 2}, 0},
       {"decreasing counts", {{0, 1}, {1, 2}}, {2, 1, 2, 2}, 1},
-      {"count above omega", {}, {0, 0, 0, P44::OMEGA + 1}, 1},
+      {"count above omega", {}, {0, 0, 0, P44::omega + 1}, 1},
       {"repeated position", {{0, 5}, {1, 5}}, {2, 2, 2, 2}, 1},
       {"descending positions", {{0, 9}, {1, 5}}, {2, 2, 2, 2}, 1},
       {"non-zero byte after the last position", {{0, 5}, {3, 1}}, {1, 1, 1, 1}, 1},
-      {"non-zero byte at the last position slot", {{P44::OMEGA - 1, 1}}, {0, 0, 0, 0}, 1},
+      {"non-zero byte at the last position slot", {{P44::omega - 1, 1}}, {0, 0, 0, 0}, 1},
       {"all omega positions used", {}, {0, 0, 0, 0}, 0},
   };
   for (const auto &c : cases) {
     HintArea area;
     for (auto [index, value] : c.positions) area.positions()[index] = static_cast<std::uint8_t>(value);
-    for (int i = 0; i < P44::K; ++i) area.counts()[i] = static_cast<std::uint8_t>(c.counts[i]);
-    PolyVec<P44::K> h;
+    for (int i = 0; i < P44::k; ++i) area.counts()[i] = static_cast<std::uint8_t>(c.counts[i]);
+    PolyVec<P44::k> h;
     EXPECT_EQ(decode(area, h), c.expected) << c.what;
   }
   // All omega positions in one polynomial, strictly ascending: well-formed.
   HintArea full;
-  for (int i = 0; i < P44::OMEGA; ++i) full.positions()[i] = static_cast<std::uint8_t>(i);
-  for (int i = 0; i < P44::K; ++i) full.counts()[i] = P44::OMEGA;
-  PolyVec<P44::K> h;
+  for (int i = 0; i < P44::omega; ++i) full.positions()[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < P44::k; ++i) full.counts()[i] = P44::omega;
+  PolyVec<P44::k> h;
   EXPECT_EQ(decode(full, h), 0);
-  EXPECT_EQ(h.vec[0].coeffs[P44::OMEGA - 1], 1);
+  EXPECT_EQ(h.vec[0].coeffs[P44::omega - 1], 1);
   EXPECT_EQ(h.vec[1].coeffs[0], 0);
 }
 

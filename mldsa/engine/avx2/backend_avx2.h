@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fips202/fips202.h"
 #include "fips202/lanes.h"
+#include "mldsa/engine/backend.h"
+#include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/rejection.h"
@@ -16,10 +19,21 @@
 
 namespace mldsa::avx2 {
 
-// SampleInBall's masked step over c[0..i] with 256-bit vectors (see Portable::challenge_swap).
-std::int32_t challenge_swap_avx2(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept;
+// SampleInBall's placements with the challenge held in vector registers (see
+// Portable::challenge_place).
+void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions, std::uint64_t signs,
+                          int tau) noexcept;
+// reduce32 on every coefficient, and BitPack of z for gamma1 = 2^19 (poly_avx2.cpp).
+void reduce_avx2(std::int32_t a[256]) noexcept;
+void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256]) noexcept;
+unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256], const std::int32_t a1[256],
+                        std::int32_t gamma2) noexcept;
 
-struct Avx2Backend {
+}  // namespace mldsa::avx2
+
+namespace mldsa {
+
+struct Avx2 : vesk::fips202::MldsaAvx2Hash {
   // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
   static void ntt(Poly &a) noexcept { mldsa_avx2_ntt_avx2(a.coeffs, mldsa_avx2_qdata); }
   static void invntt_tomont(Poly &a) noexcept { mldsa_avx2_invntt_avx2(a.coeffs, mldsa_avx2_qdata); }
@@ -37,7 +51,7 @@ struct Avx2Backend {
   }
 
   // ---- Normal domain -------------------------------------------------------------------------
-  static void reduce(Poly &a) noexcept { Portable::reduce(a); }
+  static void reduce(Poly &a) noexcept { avx2::reduce_avx2(a.coeffs); }
   static void caddq(Poly &a) noexcept { mldsa_avx2_poly_caddq_avx2(a.coeffs); }
   // The native routine answers 1 (some |a_i| >= bound) or 0; -1 would mean it did not run, and
   // the scalar check takes over.
@@ -46,31 +60,45 @@ struct Avx2Backend {
     if (result == -1) return Portable::chknorm(a, bound);
     return 0u - static_cast<std::uint32_t>(result);
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
   static void decompose(Poly &a1, Poly &a) noexcept {
-    static_assert(GAMMA2 == (Q - 1) / 88 || GAMMA2 == (Q - 1) / 32);
-    if constexpr (GAMMA2 == (Q - 1) / 88) {
+    static_assert(Gamma2 == (kQ - 1) / 88 || Gamma2 == (kQ - 1) / 32);
+    if constexpr (Gamma2 == (kQ - 1) / 88) {
       mldsa_avx2_mld_poly_decompose_88_avx2(a1.coeffs, a.coeffs);
     } else {
       mldsa_avx2_mld_poly_decompose_32_avx2(a1.coeffs, a.coeffs);
     }
   }
-  template <std::int32_t GAMMA2>
+  template <std::int32_t Gamma2>
+  static unsigned make_hint(Poly &h, const Poly &a0, const Poly &a1) noexcept {
+    return avx2::make_hint_avx2(h.coeffs, a0.coeffs, a1.coeffs, Gamma2);
+  }
+  template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
-    static_assert(GAMMA2 == (Q - 1) / 88 || GAMMA2 == (Q - 1) / 32);
-    if constexpr (GAMMA2 == (Q - 1) / 88) {
+    static_assert(Gamma2 == (kQ - 1) / 88 || Gamma2 == (kQ - 1) / 32);
+    if constexpr (Gamma2 == (kQ - 1) / 88) {
       mldsa_avx2_mld_poly_use_hint_88_avx2(b.coeffs, a.coeffs, h.coeffs);
     } else {
       mldsa_avx2_mld_poly_use_hint_32_avx2(b.coeffs, a.coeffs, h.coeffs);
     }
   }
-  template <std::int32_t GAMMA1>
+  template <std::int32_t Gamma1>
   static void polyz_unpack(Poly &z, const std::uint8_t *bytes) noexcept {
-    static_assert(GAMMA1 == (1 << 17) || GAMMA1 == (1 << 19));
-    if constexpr (GAMMA1 == (1 << 17)) {
+    static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
+    if constexpr (Gamma1 == (1 << 17)) {
       mldsa_avx2_mld_polyz_unpack_17_avx2(z.coeffs, bytes);
     } else {
       mldsa_avx2_mld_polyz_unpack_19_avx2(z.coeffs, bytes);
+    }
+  }
+
+  template <std::int32_t Gamma1>
+  static void polyz_pack(std::uint8_t *bytes, const Poly &z) noexcept {
+    static_assert(Gamma1 == (1 << 17) || Gamma1 == (1 << 19));
+    if constexpr (Gamma1 == (1 << 19)) {
+      avx2::polyz_pack_19_avx2(bytes, z.coeffs);
+    } else {
+      mldsa::polyz_pack<Gamma1>(bytes, z);
     }
   }
 
@@ -80,17 +108,17 @@ struct Avx2Backend {
     const int n = mldsa_avx2_mld_rej_uniform_avx2(a, buf840);
     return n >= 0 ? static_cast<unsigned>(n) : rej_uniform_scalar(a, 0, buf840, 840);
   }
-  template <int ETA>
+  template <int Eta>
   static unsigned rej_eta_first(std::int32_t *a, const std::uint8_t *buf) noexcept {
-    static_assert(ETA == 2 || ETA == 4);
-    const int n = ETA == 2 ? mldsa_avx2_mld_rej_uniform_eta2_avx2(a, buf)
+    static_assert(Eta == 2 || Eta == 4);
+    const int n = Eta == 2 ? mldsa_avx2_mld_rej_uniform_eta2_avx2(a, buf)
                            : mldsa_avx2_mld_rej_uniform_eta4_avx2(a, buf);
-    return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<ETA>(a, 0, buf, ETA == 2 ? 136 : 272);
+    return n >= 0 ? static_cast<unsigned>(n) : rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
-  // ---- SampleInBall's masked step (signing) ----------------------------------------------
-  static std::int32_t challenge_swap(std::int32_t *c, int i, std::int32_t j, std::int32_t sign) noexcept {
-    return challenge_swap_avx2(c, i, j, sign);
+  // ---- SampleInBall's placements (signing) -----------------------------------------------
+  static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
+    avx2::challenge_place_avx2(c.coeffs, positions, signs, tau);
   }
 
   // ---- FIPS 202 services of the AVX2 build ---------------------------------------------------
@@ -98,49 +126,13 @@ struct Avx2Backend {
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
     vesk::fips202::hash_streams(streams, count);
   }
+  // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
+  // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
+  // the build's operation set in fips202/fips202.h.
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
-  static void shake128_init(ShakeCtx *c) noexcept { mldsa_avx2_shake128_init(c); }
-  static void shake128_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
-    mldsa_avx2_shake128_absorb(c, in, len);
-  }
-  static void shake128_finalize(ShakeCtx *c) noexcept { mldsa_avx2_shake128_finalize(c); }
-  static void shake128_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
-    mldsa_avx2_shake128_squeeze(out, len, c);
-  }
-  static void shake128_release(ShakeCtx *c) noexcept { mldsa_avx2_shake128_release(c); }
-  static void shake256_init(ShakeCtx *c) noexcept { mldsa_avx2_shake256_init(c); }
-  static void shake256_absorb(ShakeCtx *c, const std::uint8_t *in, std::size_t len) noexcept {
-    mldsa_avx2_shake256_absorb(c, in, len);
-  }
-  static void shake256_finalize(ShakeCtx *c) noexcept { mldsa_avx2_shake256_finalize(c); }
-  static void shake256_squeeze(std::uint8_t *out, std::size_t len, ShakeCtx *c) noexcept {
-    mldsa_avx2_shake256_squeeze(out, len, c);
-  }
-  static void shake256_release(ShakeCtx *c) noexcept { mldsa_avx2_shake256_release(c); }
-  static void shake256(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in,
-                       std::size_t inlen) noexcept {
-    mldsa_avx2_shake256(out, outlen, in, inlen);
-  }
-  static void shake128x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3,
-                                     std::size_t len) noexcept {
-    mldsa_avx2_shake128x4_absorb_once(s, in0, in1, in2, in3, len);
-  }
-  static void shake128x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
-                                       std::size_t nblocks, ShakeX4 *s) noexcept {
-    mldsa_avx2_shake128x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
-  }
-  static void shake256x4_absorb_once(ShakeX4 *s, const std::uint8_t *in0, const std::uint8_t *in1,
-                                     const std::uint8_t *in2, const std::uint8_t *in3,
-                                     std::size_t len) noexcept {
-    mldsa_avx2_shake256x4_absorb_once(s, in0, in1, in2, in3, len);
-  }
-  static void shake256x4_squeezeblocks(std::uint8_t *o0, std::uint8_t *o1, std::uint8_t *o2, std::uint8_t *o3,
-                                       std::size_t nblocks, ShakeX4 *s) noexcept {
-    mldsa_avx2_shake256x4_squeezeblocks(o0, o1, o2, o3, nblocks, s);
-  }
-  static void shakex4_release(ShakeX4 *s) noexcept { mldsa_avx2_shake128x4_release(s); }
 };
 
-}  // namespace mldsa::avx2
+static_assert(Backend<Avx2>);
+
+}  // namespace mldsa

@@ -72,7 +72,7 @@ using namespace mldsa::avx2;
 extern "C" {
 
 VESK_AVX2_FN void mldsa_avx2_poly_caddq_avx2(int32_t a[256]) {
-  const __m256i q = _mm256_set1_epi32(kQ);
+  const __m256i q = _mm256_set1_epi32(mldsa::kQ);
   for (int i = 0; i < 256; i += 8) {
     const __m256i x = load_avx2(a + i);
     store_avx2(a + i, _mm256_add_epi32(x, _mm256_and_si256(q, _mm256_srai_epi32(x, 31))));

@@ -12,10 +12,6 @@
 
 namespace mldsa::avx2 {
 
-inline constexpr std::int32_t kQ = Q;
-inline constexpr std::int32_t kQinv = QINV;              // q^-1 mod 2^32
-inline constexpr std::int32_t kInvNttFactor = INVNTT_F;  // 2^64 / 256 mod q
-
 // Offsets inside mldsa_avx2_qdata (in 32-bit values).
 inline constexpr int kQdataQ = 0;           // q, eight lanes
 inline constexpr int kQdataQinv = 8;        // q^-1 mod 2^32, eight lanes
@@ -69,8 +65,8 @@ constexpr std::array<std::int32_t, kQdataSize> make_qdata() {
   for (int i = 0; i < 8; ++i) {
     d[kQdataQ + i] = kQ;
     d[kQdataQinv + i] = kQinv;
-    d[kQdataFQinv + i] = detail::mul_lo32(kInvNttFactor, kQinv);
-    d[kQdataF + i] = kInvNttFactor;
+    d[kQdataFQinv + i] = detail::mul_lo32(kInvNttF, kQinv);
+    d[kQdataF + i] = kInvNttF;
   }
   const auto twiddles = make_twiddles();
   for (int i = 0; i < kTwiddleCount; ++i) {
@@ -156,7 +152,7 @@ static_assert(kInvNttLaneTwiddles[8] == kZetas[255] && kInvNttLaneTwiddles[6 * 2
 // The last inverse layer (len = 128) folds in the final factor f as the portable transform
 // does: a_j := f * (a_j + a_j+128), a_j+128 := zf * (a_j - a_j+128) with zf = -zeta_1 * f * 2^-32,
 // one Montgomery product per coefficient.
-inline constexpr std::int32_t kInvNttLastZeta = montgomery_reduce(-static_cast<std::int64_t>(kZetas[1]) * kInvNttFactor);
+inline constexpr std::int32_t kInvNttLastZeta = montgomery_reduce(-static_cast<std::int64_t>(kZetas[1]) * kInvNttF);
 inline constexpr std::int32_t kInvNttLastZetaQinv = detail::mul_lo32(kInvNttLastZeta, kQinv);
 
 // Entry m lists the positions of the bits set in m, ascending, padded with zeros.

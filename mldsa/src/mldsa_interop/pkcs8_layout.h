@@ -22,7 +22,7 @@ struct ParamSet {
 // The key sizes of a set, from the engine's parameter set.
 template <class P>
 constexpr ParamSet param_set(const std::uint8_t *oid) {
-  return {P::PUBLICKEYBYTES, P::SECRETKEYBYTES, oid};
+  return {P::kPublicKeyBytes, P::kSecretKeyBytes, oid};
 }
 inline constexpr ParamSet kParamSets[3] = {
     param_set<MlDsa44>(vesk::der::kOidMlDsa44),

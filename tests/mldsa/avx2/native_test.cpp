@@ -6,17 +6,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "common/cpu.h"
+#include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
 #include "mldsa/engine/portable.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace {
 
-constexpr std::int32_t Q = 8380417;
+constexpr std::int32_t kQ = 8380417;
 using Poly = std::array<std::int32_t, 256>;
 
 #define REQUIRE_AVX2()                        \
@@ -29,7 +31,7 @@ using Poly = std::array<std::int32_t, 256>;
 std::int32_t montgomery_reduce(std::int64_t a) {
   const std::int32_t t =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(a) * 58728449u));
-  return static_cast<std::int32_t>((a - static_cast<std::int64_t>(t) * Q) >> 32);
+  return static_cast<std::int32_t>((a - static_cast<std::int64_t>(t) * kQ) >> 32);
 }
 
 void scalar_ntt(Poly &a) {
@@ -69,7 +71,7 @@ void scalar_invntt(Poly &a) {
 }
 
 void scalar_decompose(std::int32_t a, int divisor, std::int32_t &a1, std::int32_t &a0) {
-  const std::int32_t gamma2 = (Q - 1) / divisor;
+  const std::int32_t gamma2 = (kQ - 1) / divisor;
   std::int32_t r1 = (a + 127) >> 7;
   if (divisor == 88) {
     r1 = (r1 * 11275 + (1 << 23)) >> 24;
@@ -78,7 +80,7 @@ void scalar_decompose(std::int32_t a, int divisor, std::int32_t &a1, std::int32_
     r1 = ((r1 * 1025 + (1 << 21)) >> 22) & 15;
   }
   std::int32_t r0 = a - r1 * 2 * gamma2;
-  r0 -= (((Q - 1) / 2 - r0) >> 31) & Q;
+  r0 -= (((kQ - 1) / 2 - r0) >> 31) & kQ;
   a1 = r1;
   a0 = r0;
 }
@@ -98,7 +100,7 @@ std::int32_t scalar_use_hint(std::int32_t a, std::int32_t h, int divisor) {
 int scalar_rej_uniform(std::int32_t *a, int ctr, const std::uint8_t *buf, std::size_t len) {
   for (std::size_t pos = 0; ctr < 256 && pos + 3 <= len; pos += 3) {
     const std::uint32_t t = buf[pos] | (buf[pos + 1] << 8) | ((buf[pos + 2] & 0x7Fu) << 16);
-    if (t < static_cast<std::uint32_t>(Q)) a[ctr++] = static_cast<std::int32_t>(t);
+    if (t < static_cast<std::uint32_t>(kQ)) a[ctr++] = static_cast<std::int32_t>(t);
   }
   return ctr;
 }
@@ -116,7 +118,7 @@ int scalar_rej_eta(std::int32_t *a, int eta, const std::uint8_t *buf, std::size_
   return ctr;
 }
 
-std::int32_t mod_q(std::int64_t x) { return static_cast<std::int32_t>(((x % Q) + Q) % Q); }
+std::int32_t mod_q(std::int64_t x) { return static_cast<std::int32_t>(((x % kQ) + kQ) % kQ); }
 
 Poly random_poly(std::mt19937_64 &rng, std::int32_t lo, std::int32_t hi) {
   std::uniform_int_distribution<std::int32_t> d(lo, hi);
@@ -137,7 +139,7 @@ Poly transposed_blocks(const Poly &p) {
 
 TEST(MldsaAvx2Tables, QdataAndCompactionTable) {
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(mldsa_avx2_qdata[i], Q);
+    EXPECT_EQ(mldsa_avx2_qdata[i], kQ);
     EXPECT_EQ(mldsa_avx2_qdata[8 + i], 58728449);
     EXPECT_EQ(mldsa_avx2_qdata[16 + i], -8395782);
     EXPECT_EQ(mldsa_avx2_qdata[24 + i], 41978);
@@ -170,7 +172,7 @@ TEST(MldsaAvx2Ntt, ForwardEqualsPortableInTheTransposedOrder) {
   std::mt19937_64 rng(1);
   for (int trial = 0; trial < 20; ++trial) {
     // Both the small inputs of signing and full-range values below q in magnitude.
-    Poly a = trial % 2 ? random_poly(rng, -Q + 1, Q - 1) : random_poly(rng, -(1 << 19), 1 << 19);
+    Poly a = trial % 2 ? random_poly(rng, -kQ + 1, kQ - 1) : random_poly(rng, -(1 << 19), 1 << 19);
     Poly expected = a;
     scalar_ntt(expected);
     alignas(32) Poly got = a;
@@ -189,15 +191,15 @@ TEST(MldsaAvx2Ntt, InverseEqualsPortableAndRoundTrips) {
   REQUIRE_AVX2();
   std::mt19937_64 rng(2);
   for (int trial = 0; trial < 20; ++trial) {
-    const Poly a = random_poly(rng, -Q + 1, Q - 1);
+    const Poly a = random_poly(rng, -kQ + 1, kQ - 1);
     Poly expected = a;
     scalar_invntt(expected);
     alignas(32) Poly got = transposed_blocks(a);
     mldsa_avx2_invntt_avx2(got.data(), mldsa_avx2_qdata);
     EXPECT_EQ(got, expected);
     for (std::int32_t x : got) {
-      EXPECT_GT(x, -Q);
-      EXPECT_LT(x, Q);
+      EXPECT_GT(x, -kQ);
+      EXPECT_LT(x, kQ);
     }
     // ntt, invntt and one more Montgomery multiplication by 1 give the input back mod q.
     alignas(32) Poly r = a;
@@ -217,15 +219,15 @@ TEST(MldsaAvx2Ntt, TransformsEqualPortableAtTheInputBounds) {
   for (std::int32_t sign : {1, -1}) {
     Poly same, alternating, ramp;
     for (int i = 0; i < 256; ++i) {
-      same[i] = sign * (Q - 1);
-      alternating[i] = (i % 2 ? -sign : sign) * (Q - 1);
-      ramp[i] = (i < 128 ? sign : -sign) * (Q - 1 - i);
+      same[i] = sign * (kQ - 1);
+      alternating[i] = (i % 2 ? -sign : sign) * (kQ - 1);
+      ramp[i] = (i < 128 ? sign : -sign) * (kQ - 1 - i);
     }
     inputs.insert(inputs.end(), {same, alternating, ramp});
   }
   for (int trial = 0; trial < 8; ++trial) {
     Poly p;
-    for (auto &x : p) x = rng() & 1 ? Q - 1 : -(Q - 1);
+    for (auto &x : p) x = rng() & 1 ? kQ - 1 : -(kQ - 1);
     inputs.push_back(p);
   }
   for (std::size_t n = 0; n < inputs.size(); ++n) {
@@ -249,11 +251,11 @@ TEST(MldsaAvx2Ntt, TransformsEqualPortableAtTheInputBounds) {
 TEST(MldsaAvx2Ntt, ProductEqualsSchoolbook) {
   REQUIRE_AVX2();
   std::mt19937_64 rng(3);
-  const Poly a = random_poly(rng, -Q + 1, Q - 1), b = random_poly(rng, -(1 << 17), 1 << 17);
+  const Poly a = random_poly(rng, -kQ + 1, kQ - 1), b = random_poly(rng, -(1 << 17), 1 << 17);
   std::vector<std::int64_t> school(256, 0);
   for (int i = 0; i < 256; ++i)
     for (int j = 0; j < 256; ++j) {
-      const std::int64_t p = static_cast<std::int64_t>(a[i]) * b[j] % Q;
+      const std::int64_t p = static_cast<std::int64_t>(a[i]) * b[j] % kQ;
       if (i + j < 256)
         school[i + j] += p;
       else
@@ -273,7 +275,7 @@ TEST(MldsaAvx2Ntt, AgreesWithThePortableBuildModuloQ) {
   REQUIRE_AVX2();
   std::mt19937_64 rng(9);
   for (int trial = 0; trial < 10; ++trial) {
-    const Poly a = random_poly(rng, -Q + 1, Q - 1);
+    const Poly a = random_poly(rng, -kQ + 1, kQ - 1);
     mldsa::Poly portable;
     std::copy(a.begin(), a.end(), portable.coeffs);
     mldsa::Portable::ntt(portable);
@@ -304,10 +306,10 @@ TEST(MldsaAvx2Pointwise, AccumulatingFormsSumIn64BitsAndReduceOnce) {
   for (const auto &[l, fn] : forms) {
     // Matrix entries in [0, q), vector entries at the edge of the NTT output range (below 9q).
     std::vector<std::int32_t> u(256 * l), v(256 * l);
-    std::uniform_int_distribution<std::int32_t> du(0, Q - 1), dv(-9 * Q + 1, 9 * Q - 1);
+    std::uniform_int_distribution<std::int32_t> du(0, kQ - 1), dv(-9 * kQ + 1, 9 * kQ - 1);
     for (auto &x : u) x = du(rng);
     for (auto &x : v) x = dv(rng);
-    for (int j = 0; j < l; ++j) u[256 * j] = Q - 1, v[256 * j] = 9 * Q - 1;  // largest sum in slot 0
+    for (int j = 0; j < l; ++j) u[256 * j] = kQ - 1, v[256 * j] = 9 * kQ - 1;  // largest sum in slot 0
     alignas(32) Poly w;
     fn(w.data(), u.data(), v.data(), mldsa_avx2_qdata);
     for (int i = 0; i < 256; ++i) {
@@ -316,7 +318,7 @@ TEST(MldsaAvx2Pointwise, AccumulatingFormsSumIn64BitsAndReduceOnce) {
       ASSERT_EQ(w[i], montgomery_reduce(sum)) << "l=" << l << " i=" << i;
     }
   }
-  const Poly a = random_poly(rng, -Q + 1, Q - 1), b = random_poly(rng, -9 * Q + 1, 9 * Q - 1);
+  const Poly a = random_poly(rng, -kQ + 1, kQ - 1), b = random_poly(rng, -9 * kQ + 1, 9 * kQ - 1);
   alignas(32) Poly c;
   mldsa_avx2_pointwise_avx2(c.data(), a.data(), b.data(), mldsa_avx2_qdata);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(c[i], montgomery_reduce(static_cast<std::int64_t>(a[i]) * b[i]));
@@ -327,13 +329,13 @@ TEST(MldsaAvx2Pointwise, AccumulatingFormsSumIn64BitsAndReduceOnce) {
 TEST(MldsaAvx2Rounding, CaddqAndNormCheck) {
   REQUIRE_AVX2();
   alignas(32) Poly a{};
-  a[0] = -1, a[1] = 0, a[2] = Q - 1, a[3] = -Q + 1, a[255] = -5;
+  a[0] = -1, a[1] = 0, a[2] = kQ - 1, a[3] = -kQ + 1, a[255] = -5;
   mldsa_avx2_poly_caddq_avx2(a.data());
-  EXPECT_EQ(a[0], Q - 1);
+  EXPECT_EQ(a[0], kQ - 1);
   EXPECT_EQ(a[1], 0);
-  EXPECT_EQ(a[2], Q - 1);
+  EXPECT_EQ(a[2], kQ - 1);
   EXPECT_EQ(a[3], 1);
-  EXPECT_EQ(a[255], Q - 5);
+  EXPECT_EQ(a[255], kQ - 5);
 
   const std::int32_t bound = 130994;
   alignas(32) Poly p;
@@ -360,16 +362,16 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
       {32, mldsa_avx2_mld_poly_decompose_32_avx2, mldsa_avx2_mld_poly_use_hint_32_avx2}};
   std::mt19937_64 rng(5);
   for (const Variant &v : variants) {
-    const std::int32_t gamma2 = (Q - 1) / v.divisor;
+    const std::int32_t gamma2 = (kQ - 1) / v.divisor;
     // The edges, then every interval boundary and its neighbours, then random values.
     std::vector<std::int32_t> inputs = {0,     1,    87 * 95232, 87 * 95232 + 1, 31 * 261888, 31 * 261888 + 1,
-                                        Q - 2, Q - 1};
-    for (std::int32_t m = 0; m * 2 * gamma2 < Q; ++m)
+                                        kQ - 2, kQ - 1};
+    for (std::int32_t m = 0; m * 2 * gamma2 < kQ; ++m)
       for (std::int32_t d : {-gamma2 - 1, -gamma2, -gamma2 + 1, -1, 0, 1, gamma2 - 1, gamma2, gamma2 + 1}) {
         const std::int64_t x = static_cast<std::int64_t>(m) * 2 * gamma2 + d;
-        if (x >= 0 && x < Q) inputs.push_back(static_cast<std::int32_t>(x));
+        if (x >= 0 && x < kQ) inputs.push_back(static_cast<std::int32_t>(x));
       }
-    std::uniform_int_distribution<std::int32_t> d(0, Q - 1);
+    std::uniform_int_distribution<std::int32_t> d(0, kQ - 1);
     while (inputs.size() % 256 != 0) inputs.push_back(d(rng));
     for (std::size_t base = 0; base < inputs.size(); base += 256) {
       alignas(32) Poly a, a1, hint_bits, used;
@@ -391,7 +393,7 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
     }
     // The documented special points.
     alignas(32) Poly a{}, a1;
-    a[0] = Q - 1;
+    a[0] = kQ - 1;
     v.decompose(a1.data(), a.data());
     EXPECT_EQ(a1[0], 0);
     EXPECT_EQ(a[0], -1);
@@ -424,6 +426,65 @@ TEST(MldsaAvx2Unpack, PolyzBothGamma1ReadsOnlyItsBytes) {
   }
 }
 
+// The signer's normal-domain kernels: reduce32 over its whole input range, and BitPack of z
+// (gamma1 = 2^19) bit for bit, writing exactly the polynomial's 640 bytes.
+TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
+  REQUIRE_AVX2();
+  std::mt19937_64 rng(7);
+  alignas(32) Poly a = random_poly(rng, std::numeric_limits<std::int32_t>::min(), (1 << 30) - 1);
+  const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(), -kQ, -(1 << 22) - 1, -(1 << 22), -1, 0,
+                                (1 << 22) - 1, 1 << 22, kQ, 2147483647 - (1 << 22)};
+  std::copy(std::begin(edges), std::end(edges), a.begin() + 3);
+  Poly expected = a;
+  for (auto &x : expected) x = mldsa::reduce32(x);
+  mldsa::avx2::reduce_avx2(a.data());
+  EXPECT_EQ(a, expected);
+
+  constexpr std::int32_t gamma1 = 1 << 19;
+  for (int round = 0; round < 3; ++round) {
+    Poly z = random_poly(rng, -gamma1 + 1, gamma1);
+    if (round == 1) z.fill(gamma1);       // all stored bits zero
+    if (round == 2) z.fill(-gamma1 + 1);  // all stored bits one
+    std::vector<std::uint8_t> bits(640, 0);
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t value = static_cast<std::uint32_t>(gamma1 - z[i]);
+      for (int bit = 0; bit < 20; ++bit)
+        if ((value >> bit) & 1) bits[(i * 20 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 20 + bit) % 8));
+    }
+    std::vector<std::uint8_t> out(640 + 16, 0xA5);
+    mldsa::avx2::polyz_pack_19_avx2(out.data(), z.data());
+    EXPECT_TRUE(std::equal(bits.begin(), bits.end(), out.begin())) << "round " << round;
+    EXPECT_TRUE(std::all_of(out.begin() + 640, out.end(), [](std::uint8_t b) { return b == 0xA5; }))
+        << "wrote past the polynomial, round " << round;
+  }
+}
+
+// MakeHint and its count against the scalar rule, on every edge of both gamma2 (a0 at and next
+// to +-gamma2, with a1 zero and non-zero) and on random values.
+TEST(MldsaAvx2Poly, MakeHintAgreesWithTheScalarRule) {
+  REQUIRE_AVX2();
+  std::mt19937_64 rng(8);
+  for (const std::int32_t gamma2 : {(kQ - 1) / 88, (kQ - 1) / 32}) {
+    alignas(32) Poly a0 = random_poly(rng, -gamma2 - 2, gamma2 + 2), a1 = random_poly(rng, 0, 3);
+    const std::int32_t edges[] = {-gamma2 - 1, -gamma2, -gamma2 + 1, gamma2 - 1, gamma2, gamma2 + 1, 0};
+    for (std::size_t e = 0; e < std::size(edges); ++e)
+      for (int high = 0; high < 2; ++high) {
+        a0[2 * e + high] = edges[e];
+        a1[2 * e + high] = high * 5;
+      }
+    alignas(32) Poly h;
+    const unsigned count = mldsa::avx2::make_hint_avx2(h.data(), a0.data(), a1.data(), gamma2);
+    unsigned expected_count = 0;
+    for (int i = 0; i < 256; ++i) {
+      const std::int32_t expected = gamma2 == (kQ - 1) / 88 ? mldsa::make_hint<(kQ - 1) / 88>(a0[i], a1[i])
+                                                           : mldsa::make_hint<(kQ - 1) / 32>(a0[i], a1[i]);
+      EXPECT_EQ(h[i], expected) << "a0 " << a0[i] << ", a1 " << a1[i];
+      expected_count += static_cast<unsigned>(expected);
+    }
+    EXPECT_EQ(count, expected_count);
+  }
+}
+
 // ---- samplers ----
 
 TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
@@ -441,7 +502,7 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
       for (int i = 0; i < 8; ++i) {
         const std::uint32_t t =
             buf[pos + 3 * i] | (buf[pos + 3 * i + 1] << 8) | ((buf[pos + 3 * i + 2] & 0x7Fu) << 16);
-        ctr += t < static_cast<std::uint32_t>(Q);
+        ctr += t < static_cast<std::uint32_t>(kQ);
       }
     return ctr;
   };
@@ -457,7 +518,7 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
     std::vector<int> positions(272);
     for (int i = 0; i < 272; ++i) positions[i] = i;
     std::shuffle(positions.begin(), positions.end(), rng);
-    for (int r = 0; r < rejected; ++r) candidate(&buf[3 * positions[r]], Q + static_cast<std::uint32_t>(r));
+    for (int r = 0; r < rejected; ++r) candidate(&buf[3 * positions[r]], kQ + static_cast<std::uint32_t>(r));
     // Set the top bit somewhere: it must be ignored.
     buf[3 * positions[271] + 2] |= 0x80;
     if (const int held = vector_stop_count(buf); held < 256) hand_over_seen[held] = true;
@@ -472,11 +533,11 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
   // Every candidate accepted: 256 coefficients from the first 768 bytes. q - 1 is accepted,
   // q is rejected.
   std::vector<std::uint8_t> all(840, 0);
-  for (int i = 0; i < 280; ++i) candidate(&all[3 * i], i == 5 ? Q - 1 : static_cast<std::uint32_t>(i));
+  for (int i = 0; i < 280; ++i) candidate(&all[3 * i], i == 5 ? kQ - 1 : static_cast<std::uint32_t>(i));
   Poly got{};
   ASSERT_EQ(mldsa_avx2_mld_rej_uniform_avx2(got.data(), all.data()), 256);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(got[i], i == 5 ? Q - 1 : i);
-  candidate(&all[0], Q);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(got[i], i == 5 ? kQ - 1 : i);
+  candidate(&all[0], kQ);
   ASSERT_EQ(mldsa_avx2_mld_rej_uniform_avx2(got.data(), all.data()), 256);
   EXPECT_EQ(got[0], 1);
   EXPECT_EQ(got[255], 256);

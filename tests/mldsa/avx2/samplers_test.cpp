@@ -18,7 +18,7 @@ namespace {
 
 using mldsa::Poly;
 using mldsa::Portable;
-using mldsa::avx2::Avx2Backend;
+using mldsa::Avx2;
 
 template <class P>
 class MlDsaAvx2Samplers : public ::testing::Test {
@@ -34,34 +34,34 @@ bool same(const void *a, const void *b, std::size_t n) { return std::memcmp(a, b
 
 TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
   using P = TypeParam;
-  std::mt19937_64 rng(P::K * 10 + P::L);
+  std::mt19937_64 rng(P::k * 10 + P::l);
   for (int round = 0; round < 3; ++round) {
     std::uint8_t seed[64];
     for (auto &b : seed) b = static_cast<std::uint8_t>(rng());
 
     auto ref = std::make_unique<mldsa::PolyMat<P>>(), avx = std::make_unique<mldsa::PolyMat<P>>();
     mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
-    mldsa::polyvec_matrix_expand<P, Avx2Backend>(*avx, seed);
-    for (int i = 0; i < P::K; ++i)
-      for (int j = 0; j < P::L; ++j) {
+    mldsa::polyvec_matrix_expand<P, Avx2>(*avx, seed);
+    for (int i = 0; i < P::k; ++i)
+      for (int j = 0; j < P::l; ++j) {
         Poly expected = ref->rows[i].vec[j];
         mldsa_avx2_nttunpack_avx2(expected.coeffs);
         ASSERT_TRUE(same(&expected, &avx->rows[i].vec[j], sizeof(Poly))) << "A[" << i << "][" << j << "]";
       }
 
-    mldsa::PolyVec<P::L> s1_ref, s1_avx, y_ref, y_avx;
-    mldsa::PolyVec<P::K> s2_ref, s2_avx;
+    mldsa::PolyVec<P::l> s1_ref, s1_avx, y_ref, y_avx;
+    mldsa::PolyVec<P::k> s2_ref, s2_avx;
     mldsa::expand_s<P, Portable>(s1_ref, s2_ref, seed);
-    mldsa::expand_s<P, Avx2Backend>(s1_avx, s2_avx, seed);
+    mldsa::expand_s<P, Avx2>(s1_avx, s2_avx, seed);
     EXPECT_TRUE(same(&s1_ref, &s1_avx, sizeof s1_ref));
     EXPECT_TRUE(same(&s2_ref, &s2_avx, sizeof s2_ref));
 
     const auto attempt = static_cast<std::uint16_t>(rng() % 1000);
     mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
-    mldsa::polyvecl_uniform_gamma1<P, Avx2Backend>(y_avx, seed, attempt);
+    mldsa::polyvecl_uniform_gamma1<P, Avx2>(y_avx, seed, attempt);
     EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "attempt " << attempt;
     // The signing loop's mask sampler, on a fresh batch and on a kept fifth polynomial.
-    mldsa::MaskSampler<P, Avx2Backend> masks;
+    mldsa::MaskSampler<P, Avx2> masks;
     for (int k = 0; k < 2; ++k) {
       const auto a = static_cast<std::uint16_t>(attempt + k);
       mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, a);
@@ -74,7 +74,7 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
       for (auto &b : lane) b = static_cast<std::uint8_t>(rng());
     Poly out[4], single;
     Poly *const ptrs[4] = {&out[0], &out[1], &out[2], &out[3]};
-    mldsa::poly_uniform_4x<Avx2Backend>(ptrs, in);
+    mldsa::poly_uniform_4x<Avx2>(ptrs, in);
     for (int j = 0; j < 4; ++j) {
       mldsa::poly_uniform<Portable>(single, in[j]);
       EXPECT_TRUE(same(&single, &out[j], sizeof single)) << "lane " << j;
@@ -83,8 +83,41 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     // SampleInBall of signing with the vector masked step.
     Poly c_ref, c_avx;
     mldsa::poly_challenge<P, Portable>(c_ref, seed);
-    mldsa::poly_challenge<P, Avx2Backend>(c_avx, seed);
+    mldsa::poly_challenge<P, Avx2>(c_avx, seed);
     EXPECT_TRUE(same(&c_ref, &c_avx, sizeof c_ref));
+  }
+}
+
+
+// The placements of SampleInBall on chosen position lists (every j == i, every j == 0, the
+// largest and smallest i, alternating signs) and random ones, against the plain swap.
+TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
+  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
+  std::mt19937_64 rng(29);
+  for (int tau : {39, 49, 60}) {
+    for (int pattern = 0; pattern < 6; ++pattern) {
+      std::uint8_t positions[64];
+      const std::uint64_t signs = pattern == 3 ? 0x5555555555555555u : rng();
+      for (int k = 0; k < tau; ++k) {
+        const int i = mldsa::kN - tau + k;
+        positions[k] = static_cast<std::uint8_t>(pattern == 0   ? i
+                                                 : pattern == 1 ? 0
+                                                 : pattern == 2 ? (k % 2 ? i : 0)
+                                                                : rng() % (i + 1));
+      }
+      Poly expected{};
+      for (int k = 0; k < tau; ++k) {
+        const int i = mldsa::kN - tau + k;
+        expected.coeffs[i] = expected.coeffs[positions[k]];
+        expected.coeffs[positions[k]] = ((signs >> k) & 1) ? -1 : 1;
+      }
+      Poly portable, avx;
+      std::memset(&avx, 0x5A, sizeof avx);  // placements start from zero whatever c held
+      Portable::challenge_place(portable, positions, signs, tau);
+      Avx2::challenge_place(avx, positions, signs, tau);
+      EXPECT_TRUE(same(&expected, &portable, sizeof expected)) << "portable, tau " << tau << ", pattern " << pattern;
+      EXPECT_TRUE(same(&expected, &avx, sizeof expected)) << "avx2, tau " << tau << ", pattern " << pattern;
+    }
   }
 }
 
