@@ -48,8 +48,8 @@ void BM_keygen(benchmark::State &state, const slh_param *prm, bool portable) {
   label(state, prm);
 }
 
-void BM_sign(benchmark::State &state, const slh_param *prm, bool portable) {
-  Path path(portable);
+// Hedged signing of the fixture's message, on whichever table batch_ops() gives.
+void sign_loop(benchmark::State &state, const slh_param *prm) {
   Fixture f(prm);
   std::vector<std::uint8_t> addrnd(prm->n, 0x22);
   for (auto _ : state) {
@@ -57,6 +57,11 @@ void BM_sign(benchmark::State &state, const slh_param *prm, bool portable) {
         slh_sign(f.sig.data(), f.msg.data(), f.msg.size(), nullptr, 0, f.sk.data(), addrnd.data(), prm));
   }
   label(state, prm);
+}
+
+void BM_sign(benchmark::State &state, const slh_param *prm, bool portable) {
+  Path path(portable);
+  sign_loop(state, prm);
 }
 
 void BM_verify(benchmark::State &state, const slh_param *prm, bool portable) {
@@ -101,13 +106,7 @@ void BM_sign_table(benchmark::State &state, const slh_param *prm, const slhdsa::
     return;
   }
   slhdsa::force_batch_ops(table, nullptr);
-  Fixture f(prm);
-  std::vector<std::uint8_t> addrnd(prm->n, 0x22);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        slh_sign(f.sig.data(), f.msg.data(), f.msg.size(), nullptr, 0, f.sk.data(), addrnd.data(), prm));
-  }
-  label(state, prm);
+  sign_loop(state, prm);
   slhdsa::force_batch_ops(nullptr, nullptr);
 }
 
@@ -147,21 +146,21 @@ void BM_Sha256Block_Portable(benchmark::State &state) {
 }
 BENCHMARK(BM_Sha256Block_Portable);
 
+// False, with the benchmark marked skipped, when the processor lacks what it needs.
+bool processor_has(benchmark::State &state, bool usable, const char *what) {
+  if (!usable) state.SkipWithError(what);
+  return usable;
+}
+
 void BM_Sha256Block_ShaNi(benchmark::State &state) {
-  if (!vesk::cpu::sha_ni_usable()) {
-    state.SkipWithError("processor lacks the SHA extensions");
-    return;
-  }
+  if (!processor_has(state, vesk::cpu::sha_ni_usable(), "processor lacks the SHA extensions")) return;
   compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_shani,
                                      static_cast<std::size_t>(state.range(0)));
 }
 BENCHMARK(BM_Sha256Block_ShaNi)->DenseRange(1, 4)->ArgName("streams");
 
 void BM_Sha256Block_Avx2x8(benchmark::State &state) {
-  if (!vesk::cpu::avx2_usable()) {
-    state.SkipWithError("processor lacks AVX2");
-    return;
-  }
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
   compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_avx2, slhdsa::kAvx2Sha256Lanes);
 }
 BENCHMARK(BM_Sha256Block_Avx2x8);
@@ -172,10 +171,7 @@ void BM_Sha512Block_Portable(benchmark::State &state) {
 BENCHMARK(BM_Sha512Block_Portable);
 
 void BM_Sha512Block_Avx2x4(benchmark::State &state) {
-  if (!vesk::cpu::avx2_usable()) {
-    state.SkipWithError("processor lacks AVX2");
-    return;
-  }
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
   compress_blocks<std::uint64_t, 128>(state, slhdsa::sha512_many_avx2, slhdsa::kAvx2Sha512Lanes);
 }
 BENCHMARK(BM_Sha512Block_Avx2x4);

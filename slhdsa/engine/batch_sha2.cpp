@@ -23,6 +23,10 @@ struct Sha2Engine {
   void (*many256)(const std::uint32_t *, const std::uint8_t *const *, std::uint32_t (*)[8],
                   std::size_t) noexcept;
   void (*blocks256)(std::uint32_t *, const std::uint8_t *, std::size_t) noexcept;
+  // WOTS+ chain steps in place on the lanes' blocks (sha256_chain_steps_shani), or null: one
+  // many256 per step.
+  void (*chain_steps256)(const std::uint32_t *, std::uint8_t *const *, std::size_t, std::size_t,
+                         std::uint32_t) noexcept;
   std::size_t width512;
   void (*many512)(const std::uint64_t *, const std::uint8_t *const *, std::uint64_t (*)[8],
                   std::size_t) noexcept;
@@ -30,67 +34,59 @@ struct Sha2Engine {
 
 constexpr std::size_t kMaxWidth = kMaxChainLanes;
 constexpr std::size_t kAdrscBytes = kCompressedAddressBytes;
-constexpr std::size_t kWord6At = 14;  // ADRSc bytes of address word 6
-constexpr std::size_t kWord7At = 18;  // ADRSc bytes of address word 7
+constexpr std::uint8_t kPadFirstBit = 0x80;  // the 1 bit that opens FIPS 180-4 padding
 
 // The padded single block ADRSc || input || 0x80 || zeros || bit length of a message that follows
 // one prefix block, for SHA-256 (64-byte blocks, 8-byte length) or SHA-512 (128, 16).
 template <std::size_t kBlock>
 void pad_block(std::uint8_t *block, std::size_t used) {
-  block[used] = 0x80;
+  block[used] = kPadFirstBit;
   std::memset(block + used + 1, 0, kBlock - used - 1);
   const std::uint64_t bits = 8 * (kBlock + used);
   for (int i = 0; i < 8; ++i) block[kBlock - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-template <class Word, std::size_t kBlock>
-struct Lanes;
-
-template <>
-struct Lanes<std::uint32_t, kSha256BlockBytes> {
-  static std::size_t width(const Sha2Engine &e) { return e.width256; }
-  static void many(const Sha2Engine &e, const std::uint32_t *iv, const std::uint8_t *const *b,
-                   std::uint32_t (*out)[8], std::size_t count) {
-    e.many256(iv, b, out, count);
+// SHA-256 (32-bit words) or SHA-512 (64-bit words) of an engine: its width, its compressions and
+// the prefix state of the context.
+template <class Word>
+struct Lanes {
+  static constexpr bool kSha256 = sizeof(Word) == 4;
+  static constexpr std::size_t kBlock = kSha256 ? kSha256BlockBytes : kSha512BlockBytes;
+  static std::size_t width(const Sha2Engine &e) { return kSha256 ? e.width256 : e.width512; }
+  static void many(const Sha2Engine &e, const Word *iv, const std::uint8_t *const *b, Word (*out)[8],
+                   std::size_t count) {
+    if constexpr (kSha256)
+      e.many256(iv, b, out, count);
+    else
+      e.many512(iv, b, out, count);
   }
-  static void iv(const slh_var *var, std::uint32_t *words) {
-    sha256_state_from_bytes(words, var->sha256_prefix.state);
+  static void iv(const slh_var *var, Word *words) {
+    if constexpr (kSha256)
+      sha256_state_from_bytes(words, var->sha256_prefix.state);
+    else
+      sha512_state_from_bytes(words, var->sha512_prefix.state);
   }
-  static void value(std::uint8_t *out, const std::uint32_t *words, std::size_t n) {
-    sha256_state_to_bytes(out, words, n);
-  }
-};
-
-template <>
-struct Lanes<std::uint64_t, kSha512BlockBytes> {
-  static std::size_t width(const Sha2Engine &e) { return e.width512; }
-  static void many(const Sha2Engine &e, const std::uint64_t *iv, const std::uint8_t *const *b,
-                   std::uint64_t (*out)[8], std::size_t count) {
-    e.many512(iv, b, out, count);
-  }
-  static void iv(const slh_var *var, std::uint64_t *words) {
-    sha512_state_from_bytes(words, var->sha512_prefix.state);
-  }
-  static void value(std::uint8_t *out, const std::uint64_t *words, std::size_t n) {
-    sha512_state_to_bytes(out, words, n);
+  static void value(std::uint8_t *out, const Word *words, std::size_t n) {
+    if constexpr (kSha256)
+      sha256_state_to_bytes(out, words, n);
+    else
+      sha512_state_to_bytes(out, words, n);
   }
 };
-
-enum class Tweak { kF, kH, kPrf };
 
 // Jobs in groups of the engine's width: blocks built from every input of the group first, then
 // compressed, then the outputs written (so an output may overlap inputs of its own or earlier
 // jobs). The blocks and states are wiped when an input may be secret (F and PRF).
-template <class Word, std::size_t kBlock, Tweak kKind>
+template <class Word, Tweak kKind>
 void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::size_t count) {
-  using L = Lanes<Word, kBlock>;
+  using L = Lanes<Word>;
+  constexpr std::size_t kBlock = L::kBlock;
   const std::size_t n = var->prm->n;
   const std::size_t width = L::width(e);
   Word iv[8];
   L::iv(var, iv);
   std::uint8_t adrsc[kAdrscBytes];
   compress_address(adrsc, var->adrs);
-  const std::size_t in_len = kKind == Tweak::kH ? 2 * n : n;
   alignas(32) std::uint8_t blocks[kMaxWidth][kBlock];
   Word states[kMaxWidth][8];
   const std::uint8_t *ptrs[kMaxWidth];
@@ -101,95 +97,81 @@ void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::si
       const HashJob &job = jobs[first + i];
       std::uint8_t *b = blocks[i];
       std::memcpy(b, adrsc, kAdrscBytes);
-      store_be32(b + kWord6At, job.word6);
-      store_be32(b + kWord7At, job.word7);
-      if constexpr (kKind == Tweak::kPrf) {
-        std::memcpy(b + kAdrscBytes, var->sk_seed, n);
-      } else {
-        std::memcpy(b + kAdrscBytes, job.in, n);
-        if constexpr (kKind == Tweak::kH) std::memcpy(b + kAdrscBytes + n, job.in2, n);
-      }
-      pad_block<kBlock>(b, kAdrscBytes + in_len);
+      const std::size_t data_len =
+          put_job<kKind>(var, job, b + kCompressedWord6At, b + kCompressedWord7At, b + kAdrscBytes);
+      pad_block<kBlock>(b, kAdrscBytes + data_len);
     }
     L::many(e, iv, ptrs, states, group);
     for (std::size_t i = 0; i < group; ++i) L::value(jobs[first + i].out, states[i], n);
   }
   if constexpr (kKind != Tweak::kH) {
-    vesk::quick_wipe(blocks, sizeof blocks);
-    vesk::quick_wipe(states, sizeof states);
+    // Only the first min(count, width) lanes were written.
+    const std::size_t used = std::min(width, count);
+    vesk::quick_wipe(blocks, used * sizeof blocks[0]);
+    vesk::quick_wipe(states, used * sizeof states[0]);
   }
 }
 
 template <const Sha2Engine &E>
 void sha2_f(slh_var *var, const HashJob *jobs, std::size_t count) {
-  tweak_batch<std::uint32_t, kSha256BlockBytes, Tweak::kF>(E, var, jobs, count);
+  tweak_batch<std::uint32_t, Tweak::kF>(E, var, jobs, count);
 }
 
 template <const Sha2Engine &E>
 void sha2_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
-  tweak_batch<std::uint32_t, kSha256BlockBytes, Tweak::kPrf>(E, var, jobs, count);
+  tweak_batch<std::uint32_t, Tweak::kPrf>(E, var, jobs, count);
 }
 
 // H is SHA-256 for n = 16 and SHA-512 for categories 3 and 5.
 template <const Sha2Engine &E>
 void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
-  if (var->prm->n == 16)
-    tweak_batch<std::uint32_t, kSha256BlockBytes, Tweak::kH>(E, var, jobs, count);
+  if (sha2_uses_sha512(*var->prm))
+    tweak_batch<std::uint64_t, Tweak::kH>(E, var, jobs, count);
   else
-    tweak_batch<std::uint64_t, kSha512BlockBytes, Tweak::kH>(E, var, jobs, count);
+    tweak_batch<std::uint32_t, Tweak::kH>(E, var, jobs, count);
 }
 
 // The lanes of the WOTS+ chains: a block per lane (ADRSc with type WOTS_HASH and the caller's
-// key pair, the value, the padding) and the chaining value after its last compression.
+// key pair, the value, the padding), and the chaining values of a step where the engine has no
+// in-place chain steps.
 template <const Sha2Engine &E>
-struct Sha2ChainLanes {
-  std::size_t n;
+struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
   std::uint32_t iv[8];
-  std::uint8_t tmpl[kSha256BlockBytes];
-  alignas(32) std::uint8_t blocks[kMaxChainLanes][kSha256BlockBytes];
   std::uint32_t states[kMaxChainLanes][8];
-  const std::uint8_t *ptrs[kMaxChainLanes];
+  std::uint8_t *ptrs[kMaxChainLanes];
 
-  explicit Sha2ChainLanes(const slh_var *var) : n(var->prm->n) {
+  explicit Sha2ChainLanes(const slh_var *var)
+      : ChainInputs(var->prm->n, kCompressedTypeByteAt, kCompressedWord6At, kCompressedWord7At, kAdrscBytes) {
     sha256_state_from_bytes(iv, var->sha256_prefix.state);
     compress_address(tmpl, var->adrs);
     pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
-    for (std::size_t i = 0; i < kMaxChainLanes; ++i) ptrs[i] = blocks[i];
+    for (std::size_t i = 0; i < kMaxChainLanes; ++i) ptrs[i] = inputs[i];
   }
-  ~Sha2ChainLanes() {
-    vesk::quick_wipe(blocks, sizeof blocks);
-    vesk::quick_wipe(states, sizeof states);
-  }
+  ~Sha2ChainLanes() { vesk::quick_wipe(states, sizeof states); }
   Sha2ChainLanes(const Sha2ChainLanes &) = delete;
   Sha2ChainLanes &operator=(const Sha2ChainLanes &) = delete;
 
-  void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
-    std::uint8_t *b = blocks[lane];
-    std::memcpy(b, tmpl, kSha256BlockBytes);
-    store_be32(b + kWord6At, chain);
-    store_be32(b + kWord7At, hash);
-    std::memcpy(b + kAdrscBytes, value, n);
+  void run(std::size_t count, std::uint32_t steps) {
+    if constexpr (E.chain_steps256 != nullptr) {
+      E.chain_steps256(iv, ptrs, count, n, steps);
+    } else {
+      for (std::uint32_t step = 0; step < steps; ++step) {
+        E.many256(iv, ptrs, states, count);
+        for (std::size_t i = 0; i < count; ++i) {
+          sha256_state_to_bytes(inputs[i] + value_at, states[i], n);
+          next_hash(i);
+        }
+      }
+    }
   }
-  void step(std::size_t count) { E.many256(iv, ptrs, states, count); }
-  void advance(std::size_t lane, std::uint32_t hash) {
-    sha256_state_to_bytes(blocks[lane] + kAdrscBytes, states[lane], n);
-    store_be32(blocks[lane] + kWord7At, hash);
-  }
-  void result(std::size_t lane, std::uint8_t *out) const { sha256_state_to_bytes(out, states[lane], n); }
-  void move(std::size_t to, std::size_t from) { std::memcpy(blocks[to], blocks[from], kSha256BlockBytes); }
 };
 
 template <const Sha2Engine &E>
 void sha2_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in, const std::uint32_t *start,
                       const std::uint32_t *steps) {
-  if (in == nullptr) {
-    chain_secret_values(var, out, E.width256,
-                        [var](const HashJob *jobs, std::size_t count) { sha2_prf<E>(var, jobs, count); });
-    in = out;
-  }
   set_type(var->adrs, kWotsHash);
   Sha2ChainLanes<E> lanes(var);
-  run_chain_lanes(lanes, E.width256, *var->prm, out, in, start, steps);
+  run_chain_lanes(lanes, E.width256, var, out, in, start, steps);
 }
 
 // T_l: SHA-256 of the prefix block, ADRSc and in_len bytes through the engine's single-stream
@@ -197,7 +179,7 @@ void sha2_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in, c
 template <const Sha2Engine &E>
 void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
   const std::size_t n = var->prm->n;
-  if (n != 16) {
+  if (sha2_uses_sha512(*var->prm)) {
     var->prm->tl(var, out, in, in_len);
     return;
   }
@@ -222,7 +204,7 @@ void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_
     used = in_len;
   }
   // 0x80, zeros and the bit length, in one or two blocks.
-  block[used++] = 0x80;
+  block[used++] = kPadFirstBit;
   if (used > kSha256BlockBytes - 8) {
     std::memset(block + used, 0, kSha256BlockBytes - used);
     E.blocks256(state, block, 1);
@@ -235,12 +217,15 @@ void sha2_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_
   sha256_state_to_bytes(out, state, n);
 }
 
-constexpr Sha2Engine kShaNi = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, 4,
-                               sha512_many_portable};
-constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams, sha256_many_shani, sha256_blocks_shani, kAvx2Sha512Lanes,
-                                   sha512_many_avx2};
-constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable, kAvx2Sha512Lanes,
-                              sha512_many_avx2};
+constexpr Sha2Engine kShaNi = {
+    kShaNiMaxStreams,    sha256_many_shani, sha256_blocks_shani, sha256_chain_steps_shani, 4,
+    sha512_many_portable};
+constexpr Sha2Engine kShaNiAvx2 = {kShaNiMaxStreams,         sha256_many_shani, sha256_blocks_shani,
+                                   sha256_chain_steps_shani, kAvx2Sha512Lanes,  sha512_many_avx2};
+constexpr Sha2Engine kAvx2 = {kAvx2Sha256Lanes, sha256_many_avx2, sha256_blocks_portable,
+                              nullptr,          kAvx2Sha512Lanes, sha512_many_avx2};
+static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kCompressedWord7At,
+              "the chain block of the SHA-NI steps");
 
 template <const Sha2Engine &E>
 constexpr BatchOps make_sha2_ops(const char *path) {

@@ -16,21 +16,14 @@ namespace slhdsa {
 
 namespace {
 
-constexpr std::uint16_t kShake256Rate = 136;
-constexpr std::uint8_t kShakeDomain = 0x1F;
 // Streams handed over at once: a multiple of the four Keccak lanes.
 constexpr std::size_t kGroup = kMaxChainLanes;
 // PK.seed, ADRS and the largest input (H: two nodes).
 constexpr std::size_t kMaxInput = kMaxN + kAddressBytes + 2 * kMaxN;
-constexpr std::size_t kWord6At = 24;
-constexpr std::size_t kWord7At = 28;
-
-enum class Tweak { kF, kH, kPrf };
 
 template <Tweak kKind>
 void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
   const std::size_t n = var->prm->n;
-  const std::size_t in_len = n + kAddressBytes + (kKind == Tweak::kH ? 2 * n : n);
   std::uint8_t inputs[kGroup][kMaxInput];
   vesk::fips202::Stream streams[kGroup];
   for (std::size_t first = 0; first < count; first += kGroup) {
@@ -40,16 +33,9 @@ void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
       std::uint8_t *p = inputs[i];
       std::memcpy(p, var->pk_seed, n);
       std::memcpy(p + n, var->adrs, kAddressBytes);
-      store_be32(p + n + kWord6At, job.word6);
-      store_be32(p + n + kWord7At, job.word7);
-      std::uint8_t *data = p + n + kAddressBytes;
-      if constexpr (kKind == Tweak::kPrf) {
-        std::memcpy(data, var->sk_seed, n);
-      } else {
-        std::memcpy(data, job.in, n);
-        if constexpr (kKind == Tweak::kH) std::memcpy(data + n, job.in2, n);
-      }
-      streams[i] = {p, in_len, job.out, n, kShake256Rate, kShakeDomain};
+      const std::size_t data_len =
+          put_job<kKind>(var, job, p + n + kWord6At, p + n + kWord7At, p + n + kAddressBytes);
+      streams[i] = vesk::fips202::shake256_stream(p, n + kAddressBytes + data_len, job.out, n);
     }
     vesk::fips202::hash_streams(streams, group);
   }
@@ -68,58 +54,40 @@ void shake_batch_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
 
 // The lanes of the WOTS+ chains: each lane's stream input PK.seed || ADRS || value (type
 // WOTS_HASH, the caller's key pair) and its output.
-struct ShakeChainLanes {
-  std::size_t n, value_at, in_len;
-  const std::uint8_t *pk_seed;
-  const std::uint8_t *adrs;
-  std::uint8_t inputs[kGroup][kMaxInput];
+struct ShakeChainLanes : ChainInputs<kMaxInput> {
+  std::size_t in_len;
   std::uint8_t values[kGroup][kMaxN];
   vesk::fips202::Stream streams[kGroup];
 
   explicit ShakeChainLanes(const slh_var *var)
-      : n(var->prm->n),
-        value_at(n + kAddressBytes),
-        in_len(value_at + n),
-        pk_seed(var->pk_seed),
-        adrs(var->adrs) {}
-  ~ShakeChainLanes() {
-    vesk::quick_wipe(inputs, sizeof inputs);
-    vesk::quick_wipe(values, sizeof values);
+      : ChainInputs(var->prm->n, var->prm->n + kTypeByteAt, var->prm->n + kWord6At, var->prm->n + kWord7At,
+                    var->prm->n + kAddressBytes),
+        in_len(value_at + n) {
+    std::memcpy(tmpl, var->pk_seed, n);
+    std::memcpy(tmpl + n, var->adrs, kAddressBytes);
   }
+  ~ShakeChainLanes() { vesk::quick_wipe(values, sizeof values); }
   ShakeChainLanes(const ShakeChainLanes &) = delete;
   ShakeChainLanes &operator=(const ShakeChainLanes &) = delete;
 
-  void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
-    std::uint8_t *p = inputs[lane];
-    std::memcpy(p, pk_seed, n);
-    std::memcpy(p + n, adrs, kAddressBytes);
-    store_be32(p + n + kWord6At, chain);
-    store_be32(p + n + kWord7At, hash);
-    std::memcpy(p + value_at, value, n);
+  void run(std::size_t count, std::uint32_t steps) {
+    for (std::uint32_t step = 0; step < steps; ++step) {
+      for (std::size_t i = 0; i < count; ++i)
+        streams[i] = vesk::fips202::shake256_stream(inputs[i], in_len, values[i], n);
+      vesk::fips202::hash_streams(streams, count);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(inputs[i] + value_at, values[i], n);
+        next_hash(i);
+      }
+    }
   }
-  void step(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-      streams[i] = {inputs[i], in_len, values[i], n, kShake256Rate, kShakeDomain};
-    vesk::fips202::hash_streams(streams, count);
-  }
-  void advance(std::size_t lane, std::uint32_t hash) {
-    std::memcpy(inputs[lane] + value_at, values[lane], n);
-    store_be32(inputs[lane] + n + kWord7At, hash);
-  }
-  void result(std::size_t lane, std::uint8_t *out) const { std::memcpy(out, values[lane], n); }
-  void move(std::size_t to, std::size_t from) { std::memcpy(inputs[to], inputs[from], in_len); }
 };
 
 void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
                              const std::uint32_t *start, const std::uint32_t *steps) {
-  if (in == nullptr) {
-    chain_secret_values(var, out, kGroup,
-                        [var](const HashJob *jobs, std::size_t count) { shake_batch_prf(var, jobs, count); });
-    in = out;
-  }
   set_type(var->adrs, kWotsHash);
   ShakeChainLanes lanes(var);
-  run_chain_lanes(lanes, kGroup, *var->prm, out, in, start, steps);
+  run_chain_lanes(lanes, kGroup, var, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {

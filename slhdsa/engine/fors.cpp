@@ -38,7 +38,7 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
     const std::uint32_t idx = indices[i];
     // The secret value of the chosen leaf.
     set_tree_index(var->adrs, (i << a) + idx);
-    prm.fors_hash(var, out, 0);
+    prm.fors_hash(var, out, kForsSecretValue);
     set_type(var->adrs, kForsTree);
     out += n;
     // Authentication node at height l: the root of the sibling subtree of height l. Together

@@ -4,9 +4,10 @@
 // the length, with only the value and the hash address rewritten between steps.
 #include <cstring>
 
+#include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
-#include "common/secure.h"
+#include "slhdsa/engine/slots.h"
 
 namespace {
 
@@ -20,49 +21,38 @@ constexpr std::size_t kSha512Digest = 64;
 
 // Message bytes of the chain block: ADRSc, then the value (n bytes).
 constexpr std::size_t kChainValueOffset = kCompressedAddressBytes;
-// The hash address is the last four bytes of ADRSc.
-constexpr std::size_t kChainHashAddressOffset = kCompressedAddressBytes - 4;
+constexpr std::size_t kChainHashAddressOffset = slhdsa::kCompressedWord7At;
 static_assert(kCompressedAddressBytes + slhdsa::kMaxN + 9 <= kSha256Block,
               "ADRSc, the value and the padding fit one SHA-256 block");
 
 // SHA-256 and SHA-512 through one interface, so that each construction is written once.
-struct Sha256 {
-  using Ctx = sha2_256_ctx;
-  static constexpr std::size_t kBlock = kSha256Block;
-  static constexpr std::size_t kDigest = kSha256Digest;
-  static void init(Ctx *c) { sha2_256_init(c); }
+template <class C, void (*kInit)(C *), void (*kUpdate)(C *, const void *, std::uint64_t),
+          void (*kFinal)(C *, void *, std::uint64_t), void (*kCopy)(C *, const C *), C slh_var::*kPrefix,
+          std::size_t kBlockBytes, std::size_t kDigestBytes>
+struct Sha2Hash {
+  using Ctx = C;
+  static constexpr std::size_t kBlock = kBlockBytes;
+  static constexpr std::size_t kDigest = kDigestBytes;
+  static void init(Ctx *c) { kInit(c); }
   static void update(Ctx *c, const std::uint8_t *in, std::size_t len) {
-    if (len != 0) sha2_256_update(c, in, len);
+    if (len != 0) kUpdate(c, in, len);
   }
-  static void final(Ctx *c, std::uint8_t *out, std::size_t len) { sha2_256_final_len(c, out, len); }
-  static const Ctx &prefix(const slh_var *var) { return var->sha256_prefix; }
-  static void fork(Ctx *dst, const Ctx &src) { sha2_256_copy(dst, &src); }
+  static void final(Ctx *c, std::uint8_t *out, std::size_t len) { kFinal(c, out, len); }
+  static const Ctx &prefix(const slh_var *var) { return var->*kPrefix; }
+  static void fork(Ctx *dst, const Ctx &src) { kCopy(dst, &src); }
 };
 
-struct Sha512 {
-  using Ctx = sha2_512_ctx;
-  static constexpr std::size_t kBlock = kSha512Block;
-  static constexpr std::size_t kDigest = kSha512Digest;
-  static void init(Ctx *c) { sha2_512_init(c); }
-  static void update(Ctx *c, const std::uint8_t *in, std::size_t len) {
-    if (len != 0) sha2_512_update(c, in, len);
-  }
-  static void final(Ctx *c, std::uint8_t *out, std::size_t len) { sha2_512_final_len(c, out, len); }
-  static const Ctx &prefix(const slh_var *var) { return var->sha512_prefix; }
-  static void fork(Ctx *dst, const Ctx &src) { sha2_512_copy(dst, &src); }
-};
+using Sha256 = Sha2Hash<sha2_256_ctx, sha2_256_init, sha2_256_update, sha2_256_final_len, sha2_256_copy,
+                        &slh_var::sha256_prefix, kSha256Block, kSha256Digest>;
+using Sha512 = Sha2Hash<sha2_512_ctx, sha2_512_init, sha2_512_update, sha2_512_final_len, sha2_512_copy,
+                        &slh_var::sha512_prefix, kSha512Block, kSha512Digest>;
 
-// M' of pure signing is 0x00 || ctx_len || ctx || msg; with ctx_len = 256 the caller has framed
-// the message already and msg is M'.
+// M' into a hash context (see slhdsa::absorb_message).
 template <class Hash>
 void absorb_message(typename Hash::Ctx *c, const std::uint8_t *msg, std::size_t msg_len,
                     const std::uint8_t *ctx, std::size_t ctx_len) {
-  if (ctx_len != 256) {
-    const std::uint8_t header[2] = {0x00, static_cast<std::uint8_t>(ctx_len)};
-    Hash::update(c, header, sizeof header);
-    Hash::update(c, ctx, ctx_len);
-  }
-  Hash::update(c, msg, msg_len);
+  slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { Hash::update(c, in, len); }, msg,
+                         msg_len, ctx, ctx_len);
 }
 
 // Trunc_n(SHA-x(PK.seed || toByte(0, b - n) || ADRSc || in1 || in2)), from the prefix state.
@@ -111,8 +101,10 @@ void h_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *r, const std::ui
 }
 
 // FIPS 205 section 11.2: Trunc_n(HMAC-SHA-x(SK.prf, opt_rand || M')). The key block is SK.prf
-// padded with zeros; XOR with 0x36 gives the inner pad and a further XOR with 0x6A (= 0x36 ^ 0x5C)
-// the outer pad.
+// padded with zeros; XOR with ipad gives the inner key and a further XOR with ipad ^ opad the
+// outer one (FIPS 198-1).
+constexpr std::uint8_t kHmacIpad = 0x36;
+constexpr std::uint8_t kHmacOpad = 0x5C;
 template <class Hash>
 void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, const std::uint8_t *msg,
              std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len) {
@@ -124,13 +116,13 @@ void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, cons
   vesk::QuickWipeGuard wipe_inner(inner, sizeof inner);
   vesk::QuickWipeGuard wipe_ctx(c);
   std::memcpy(key_block, var->sk_prf, n);
-  for (auto &b : key_block) b ^= 0x36;
+  for (auto &b : key_block) b ^= kHmacIpad;
   Hash::init(&c);
   Hash::update(&c, key_block, sizeof key_block);
   Hash::update(&c, opt_rand, n);
   absorb_message<Hash>(&c, msg, msg_len, ctx, ctx_len);
   Hash::final(&c, inner, sizeof inner);
-  for (auto &b : key_block) b ^= 0x6A;
+  for (auto &b : key_block) b ^= kHmacIpad ^ kHmacOpad;
   Hash::init(&c);
   Hash::update(&c, key_block, sizeof key_block);
   Hash::update(&c, inner, sizeof inner);
@@ -143,23 +135,13 @@ extern "C" {
 
 void sha2_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm) {
   const std::size_t n = prm->n;
-  var->prm = prm;
-  if (sk != nullptr) {
-    std::memcpy(var->sk_seed, sk, n);
-    std::memcpy(var->sk_prf, sk + n, n);
-    std::memcpy(var->pk_seed, sk + 2 * n, n);
-    std::memcpy(var->pk_root, sk + 3 * n, n);
-  } else if (pk != nullptr) {
-    std::memcpy(var->pk_seed, pk, n);
-    std::memcpy(var->pk_root, pk + n, n);
-  }
-  var->adrs = var->adrs_buf;
+  slhdsa::load_keys(var, pk, sk, prm);
   // PK.seed followed by zeros up to the block size: one compression, done once per operation.
   std::uint8_t block[kSha512Block] = {};
   std::memcpy(block, var->pk_seed, n);
   sha2_256_init(&var->sha256_prefix);
   sha2_256_update(&var->sha256_prefix, block, kSha256Block);
-  if (n > 16) {
+  if (slhdsa::sha2_uses_sha512(*prm)) {
     sha2_512_init(&var->sha512_prefix);
     sha2_512_update(&var->sha512_prefix, block, kSha512Block);
   }
@@ -244,27 +226,12 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   std::memcpy(out, work.state, n);
 }
 
-// The WOTS+ secret value of the current key pair and chain (PRF with a WOTS_PRF address), then
-// steps chain steps from hash address 0.
 void sha2_256_wots_chain(slh_var *var, uint8_t *out, uint32_t steps) {
-  slhdsa::set_type(var->adrs, slhdsa::kWotsPrf);
-  slhdsa::set_hash(var->adrs, 0);
-  sha2_256_prf(var, out);
-  slhdsa::set_type(var->adrs, slhdsa::kWotsHash);
-  slhdsa::set_hash(var->adrs, 0);
-  sha2_256_chain(var, out, out, 0, steps);
+  slhdsa::wots_chain_slot<sha2_256_prf, sha2_256_chain>(var, out, steps);
 }
 
-// The FORS secret value of the current tree index (PRF with a FORS_PRF address); mode 1 also
-// hashes it to its leaf with F.
 void sha2_256_fors_hash(slh_var *var, uint8_t *out, uint32_t mode) {
-  slhdsa::set_type(var->adrs, slhdsa::kForsPrf);
-  slhdsa::set_tree_height(var->adrs, 0);
-  sha2_256_prf(var, out);
-  if (mode == 1) {
-    slhdsa::set_type(var->adrs, slhdsa::kForsTree);
-    sha2_256_f(var, out, out);
-  }
+  slhdsa::fors_hash_slot<sha2_256_prf, sha2_256_f>(var, out, mode);
 }
 
 }  // extern "C"

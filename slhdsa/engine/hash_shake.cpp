@@ -4,15 +4,19 @@
 #include <bit>
 #include <cstring>
 
+#include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
-#include "common/secure.h"
+#include "slhdsa/engine/slots.h"
 
 namespace {
 
 constexpr std::size_t kShake256Strength = 32;
 constexpr std::size_t kShake256Rate = 136;
 constexpr std::size_t kKeccakStateBytes = 200;
+// The SHAKE domain bits with the first padding bit, and the last padding bit (FIPS 202 5.1).
+constexpr std::uint8_t kShakeSuffix = 0x1F;
+constexpr std::uint8_t kPadLastBit = 0x80;
 
 void absorb(sha3_ctx *c, const std::uint8_t *in, std::size_t len) {
   if (len != 0) sha3_update(c, in, len);
@@ -34,15 +38,11 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   if constexpr (kSecretInput) vesk::quick_wipe(&c, sizeof c);
 }
 
-// M' of pure signing is 0x00 || ctx_len || ctx || msg; ctx_len = 256 means msg is M' already.
+// M' into a SHAKE256 context (see slhdsa::absorb_message).
 void absorb_message(sha3_ctx *c, const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *ctx,
                     std::size_t ctx_len) {
-  if (ctx_len != 256) {
-    const std::uint8_t header[2] = {0x00, static_cast<std::uint8_t>(ctx_len)};
-    absorb(c, header, sizeof header);
-    absorb(c, ctx, ctx_len);
-  }
-  absorb(c, msg, msg_len);
+  slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { absorb(c, in, len); }, msg, msg_len,
+                         ctx, ctx_len);
 }
 
 // Keccak-f[1600] on a state held as bytes in FIPS 202 order (lane i little-endian at 8i).
@@ -61,18 +61,7 @@ void permute_bytes(std::uint64_t lanes[25]) {
 extern "C" {
 
 void shake_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm) {
-  const std::size_t n = prm->n;
-  var->prm = prm;
-  if (sk != nullptr) {
-    std::memcpy(var->sk_seed, sk, n);
-    std::memcpy(var->sk_prf, sk + n, n);
-    std::memcpy(var->pk_seed, sk + 2 * n, n);
-    std::memcpy(var->pk_root, sk + 3 * n, n);
-  } else if (pk != nullptr) {
-    std::memcpy(var->pk_seed, pk, n);
-    std::memcpy(var->pk_root, pk + n, n);
-  }
-  var->adrs = var->adrs_buf;
+  slhdsa::load_keys(var, pk, sk, prm);
 }
 
 void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) {
@@ -128,7 +117,7 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
   }
   const std::size_t adrs_at = n;
   const std::size_t value_at = n + slhdsa::kAddressBytes;
-  const std::size_t hash_address_at = adrs_at + 28;  // word 7 of ADRS
+  const std::size_t hash_address_at = adrs_at + slhdsa::kWord7At;
   static_assert(2 * slhdsa::kMaxN + slhdsa::kAddressBytes < kShake256Rate - 1,
                 "PK.seed, ADRS, the value and the suffix fit one SHAKE256 block");
 
@@ -141,8 +130,8 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
   auto *state = reinterpret_cast<std::uint8_t *>(lanes);
   std::memcpy(tmpl, var->pk_seed, n);
   std::memcpy(tmpl + adrs_at, var->adrs, slhdsa::kAddressBytes);
-  tmpl[2 * n + slhdsa::kAddressBytes] = 0x1F;
-  tmpl[kShake256Rate - 1] = 0x80;
+  tmpl[2 * n + slhdsa::kAddressBytes] = kShakeSuffix;
+  tmpl[kShake256Rate - 1] = kPadLastBit;
   static_assert(sizeof lanes == kKeccakStateBytes);
 
   std::memcpy(state, tmpl, kKeccakStateBytes);
@@ -162,22 +151,11 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
 }
 
 void shake_wots_chain(slh_var *var, uint8_t *out, uint32_t steps) {
-  slhdsa::set_type(var->adrs, slhdsa::kWotsPrf);
-  slhdsa::set_hash(var->adrs, 0);
-  shake_prf(var, out);
-  slhdsa::set_type(var->adrs, slhdsa::kWotsHash);
-  slhdsa::set_hash(var->adrs, 0);
-  shake_chain(var, out, out, 0, steps);
+  slhdsa::wots_chain_slot<shake_prf, shake_chain>(var, out, steps);
 }
 
 void shake_fors_hash(slh_var *var, uint8_t *out, uint32_t mode) {
-  slhdsa::set_type(var->adrs, slhdsa::kForsPrf);
-  slhdsa::set_tree_height(var->adrs, 0);
-  shake_prf(var, out);
-  if (mode == 1) {
-    slhdsa::set_type(var->adrs, slhdsa::kForsTree);
-    shake_f(var, out, out);
-  }
+  slhdsa::fors_hash_slot<shake_prf, shake_f>(var, out, mode);
 }
 
 }  // extern "C"

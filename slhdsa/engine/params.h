@@ -77,6 +77,22 @@ inline constexpr std::size_t kMaxK = 35;    // FORS trees
 inline constexpr std::size_t kMaxM = 49;    // H_msg digest bytes
 inline constexpr std::size_t kDigestBuffer = 64;
 
+// The SHA2 sets of security category 1 (n = 16) hash with SHA-256 throughout; categories 3 and 5
+// take SHA-512 for H, T_l, H_msg and PRF_msg (FIPS 205 section 11.2).
+template <class P>
+constexpr bool sha2_uses_sha512(const P &p) {
+  return p.n > 16;
+}
+
+// The ctx_len of the h_msg and prf_msg slots that says the message is framed already (it is M'
+// itself); 0 .. 255 are the context lengths of pure signing, which the slots frame.
+inline constexpr std::size_t kFramedMessage = 256;
+
+// The modes of the fors_hash slot: the FORS secret value of the current tree index alone, or
+// the leaf above it (F of the secret value).
+inline constexpr std::uint32_t kForsSecretValue = 0;
+inline constexpr std::uint32_t kForsLeaf = 1;
+
 // The numbers of FIPS 205 Table 2 for the six sizes (the SHA2 and SHAKE sets of a size share
 // them), as records without name or slots; each exported record is checked against its shape.
 struct Shape {

@@ -42,6 +42,14 @@ void sha256_blocks_shani(std::uint32_t *state, const std::uint8_t *blocks, std::
 inline constexpr std::size_t kShaNiMaxStreams = 4;
 void sha256_many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks, std::uint32_t (*out)[8],
                        std::size_t count) noexcept;
+// WOTS+ chain steps on at most kShaNiMaxStreams blocks ADRSc || value || padding (the hash
+// address in bytes kChainHashAt .. kChainHashAt + 3, the n-byte value from kChainValueAt, with
+// 16 <= n <= 32): each of `steps` steps replaces the value of every block by the first n bytes
+// of compress(iv, block) and adds one to its hash address. The run stays in registers.
+inline constexpr std::size_t kChainHashAt = 18;
+inline constexpr std::size_t kChainValueAt = 22;
+void sha256_chain_steps_shani(const std::uint32_t *iv, std::uint8_t *const *blocks, std::size_t count,
+                              std::size_t n, std::uint32_t steps) noexcept;
 
 // AVX2: eight SHA-256 or four SHA-512 compressions, one per 32-bit (64-bit) vector element.
 // Run only where vesk::cpu::avx2_usable() holds.

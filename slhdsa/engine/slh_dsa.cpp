@@ -11,8 +11,7 @@ namespace {
 
 using slhdsa::kMaxN;
 
-// Framing value that tells the h_msg and prf_msg slots that the message is M' already.
-constexpr std::size_t kFramedMessage = 256;
+using slhdsa::kFramedMessage;
 constexpr std::size_t kMaxContext = 255;
 
 // The hashing context of one operation; it holds SK.seed and SK.prf while signing and during key

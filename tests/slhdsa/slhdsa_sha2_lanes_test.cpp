@@ -101,6 +101,48 @@ TEST(Sha2Lanes, ShaNiInterleavedStreamsMatchPortable) {
   check_many<std::uint32_t>(sha256_many_shani, sha256_many_portable, kShaNiMaxStreams, 64);
 }
 
+// WOTS+ chain steps in registers against steps of the portable compression, for every value
+// size, stream count and a few run lengths; the hash addresses start near the top of their
+// range so that the carry through all four bytes is seen.
+TEST(Sha2Lanes, ShaNiChainStepsMatchPortableSteps) {
+  if (!vesk::cpu::sha_ni_usable()) GTEST_SKIP() << "processor lacks the SHA extensions";
+  for (std::size_t n : {16, 24, 32}) {
+    for (std::size_t count = 1; count <= kShaNiMaxStreams; ++count) {
+      for (std::uint32_t steps : {1u, 2u, 15u}) {
+        const auto iv = random_words<std::uint32_t>(8);
+        std::vector<std::uint8_t> expected(64 * count), got;
+        for (std::size_t i = 0; i < count; ++i) {
+          std::uint8_t *b = expected.data() + 64 * i;
+          const auto random = random_bytes(kChainValueAt + n);
+          std::memcpy(b, random.data(), random.size());
+          b[kChainHashAt] = b[kChainHashAt + 1] = b[kChainHashAt + 2] = 0xFF;
+          b[kChainValueAt + n] = 0x80;
+          const std::uint64_t bits = 8 * (64 + kChainValueAt + n);
+          for (int j = 0; j < 8; ++j) b[63 - j] = static_cast<std::uint8_t>(bits >> (8 * j));
+        }
+        got = expected;
+        std::vector<std::uint8_t *> blocks(count);
+        for (std::size_t i = 0; i < count; ++i) blocks[i] = got.data() + 64 * i;
+        sha256_chain_steps_shani(iv.data(), blocks.data(), count, n, steps);
+        for (std::size_t i = 0; i < count; ++i) {
+          std::uint8_t *b = expected.data() + 64 * i;
+          for (std::uint32_t step = 0; step < steps; ++step) {
+            std::uint32_t state[8];
+            std::memcpy(state, iv.data(), sizeof state);
+            sha256_blocks_portable(state, b, 1);
+            sha256_state_to_bytes(b + kChainValueAt, state, n);
+            std::uint32_t hash = 0;
+            for (int j = 0; j < 4; ++j) hash = (hash << 8) | b[kChainHashAt + j];
+            ++hash;
+            for (int j = 0; j < 4; ++j) b[kChainHashAt + j] = static_cast<std::uint8_t>(hash >> (24 - 8 * j));
+          }
+        }
+        EXPECT_EQ(expected, got) << "n " << n << ", " << count << " streams, " << steps << " steps";
+      }
+    }
+  }
+}
+
 TEST(Sha2Lanes, Avx2Sha256EightWayMatchesPortable) {
   if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor lacks AVX2";
   check_many<std::uint32_t>(sha256_many_avx2, sha256_many_portable, kAvx2Sha256Lanes, 64);
