@@ -21,5 +21,14 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/VeskPqcConfig.cmake ${CMAKE_CURRENT_BI
 
 # The prefix is found relative to the .pc file, so an installed tree may be moved.
 file(RELATIVE_PATH VESK_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+# The static archive's C++ runtime (VESK_CXX_RUNTIME_LIBS, from the compiler) as linker flags.
+set(VESK_PC_CXX_RUNTIME "")
+foreach(lib IN LISTS VESK_CXX_RUNTIME_LIBS)
+  if(lib MATCHES "^-" OR IS_ABSOLUTE "${lib}")
+    string(APPEND VESK_PC_CXX_RUNTIME " ${lib}")
+  else()
+    string(APPEND VESK_PC_CXX_RUNTIME " -l${lib}")
+  endif()
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vesk-pqc.pc.in ${CMAKE_CURRENT_BINARY_DIR}/vesk-pqc.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vesk-pqc.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

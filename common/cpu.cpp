@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -132,10 +133,12 @@ std::uint64_t cache_line_size() noexcept {
   if (line > 0) return static_cast<std::uint64_t>(line);
 #endif
   if (std::FILE *f = std::fopen("/sys/devices/system/cpu/cpu0/cache/index0/coherency_line_size", "r")) {
-    unsigned long value = 0;
-    const int got = std::fscanf(f, "%lu", &value);
+    char text[24] = {};
+    const bool read = std::fgets(text, sizeof text, f) != nullptr;
     std::fclose(f);
-    if (got == 1 && value > 0) return value;
+    char *end = text;
+    const unsigned long value = read ? std::strtoul(text, &end, 10) : 0;
+    if (end != text && value > 0) return value;
   }
 #endif
   return 64;
@@ -146,7 +149,7 @@ void fill_features(char (&buffer)[256], bool with_avx2, bool with_sha_ni) noexce
   if (with_avx2 && used < sizeof buffer)
     used += static_cast<std::size_t>(std::snprintf(buffer + used, sizeof buffer - used, "AVX2 "));
   if (with_sha_ni && used < sizeof buffer)
-    used += static_cast<std::size_t>(std::snprintf(buffer + used, sizeof buffer - used, "SHA-NI "));
+    std::snprintf(buffer + used, sizeof buffer - used, "SHA-NI ");
   const std::size_t len = std::strlen(buffer);
   if (len > 0 && buffer[len - 1] == ' ') buffer[len - 1] = '\0';
   if (buffer[0] == '\0') std::snprintf(buffer, sizeof buffer, "None");

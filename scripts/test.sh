@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
 # The whole test suite, in the configurations CI runs:
+#   style    the tracked C and C++ sources against the root .clang-format (clang-format --dry-run
+#            -Werror; the vector files are not sources), and clang-tidy with the root .clang-tidy
+#            over the sources compiled into the library (the list CMake writes,
+#            build/style/library_sources.txt), from a configured but unbuilt tree's
+#            compile_commands.json: any finding fails
 #   release  g++ Release, warnings as errors: every test, including those labelled slow, the
 #            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
 #            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, BMI1, BMI2 or SHA extensions) and the
@@ -7,13 +12,18 @@
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
 #            in-process provider suites included; the instrumented module is not loaded into the
 #            system's openssl)
-#   tsan     g++ with ThreadSanitizer: the concurrency test and the family suites except slow
+#   tsan     g++ with ThreadSanitizer: the tests of group tsan (the concurrency test and the family
+#            suites) except slow
 #   clang-asan  clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors:
 #            every test except slow
 #   fuzz     clang with the libFuzzer harnesses: each runs a fixed number of inputs from its seed
 #            corpus (scripts/fuzz.sh); a crash, leak or timeout fails
 #   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the
-#            ML-DSA tests and runs those only
+#            tests of group mldsa (the ML-DSA suites, their emulated runs and memcheck steps) and
+#            runs those, and the engine-selection cases of common_test
+# Every GoogleTest case is its own ctest entry (Suite.Case; nehalem:Suite.Case for the emulated
+# runs). A group (tests/CMakeLists.txt) is a ctest label and a target vesk_tests_<group> that
+# builds its executables.
 # Usage: scripts/test.sh [configuration ...]   (default: all of them, in this order)
 # Each configuration's wall-clock time is printed after it and in the summary.
 set -uo pipefail
@@ -21,42 +31,39 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(release sanitize tsan clang-asan fuzz mldsa-dispatch)
+[ ${#configs[@]} -gt 0 ] || configs=(style release sanitize tsan clang-asan fuzz mldsa-dispatch)
 status=0
 
-configure_and_build() {  # name, cmake arguments...
+configure() {  # name, cmake arguments...
   local name=$1; shift
   local dir="$root/build/$name"
-  echo "==== [$name] configure and build"
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs" || return 1
 }
 
-# The ML-DSA suites (ctest names, which are also their executables' target names, but for the
-# memcheck steps below).
-mldsa_tests='^mldsa'
-# The family suites and the concurrency test, for ThreadSanitizer, but for the single-threaded
-# known-answer suites that take most of its time (their vectors run in every other configuration).
-tsan_tests='^(mlkem|mldsa|slhdsa)_|^concurrency'
-tsan_skip='_nehalem$'  # the emulated re-runs prove the portable paths, not threads
-
-# Configures, then builds only the library and the executables of the tests whose ctest names
-# match a pattern and not a skip pattern (empty: skip none), plus any further targets named.
-configure_and_build_tests() {  # name, pattern, skip pattern, "extra targets", cmake arguments...
-  local name=$1 pattern=$2 skip=$3 extra=$4; shift 4
-  local dir="$root/build/$name"
-  echo "==== [$name] configure and build the library and the tests matching $pattern"
-  cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; return 1; }
-  local targets
-  # The memcheck tests <suite>_ct_memcheck_<step> all run the executable <suite>_ct_memcheck; a
-  # test <suite>_nehalem runs the executable <suite> under the emulator.
-  targets=$(cd "$dir" && ctest -N -R "$pattern" ${skip:+-E "$skip"} | sed -n 's/^ *Test *#[0-9]*: *//p' |
-            sed 's/_ct_memcheck_.*/_ct_memcheck/; s/_nehalem$//' | sort -u)
-  [ -n "$targets" ] || { echo "no tests matching $pattern registered"; return 1; }
+configure_and_build() {  # name, "targets" (empty: all), cmake arguments...
+  local name=$1 targets=$2; shift 2
+  echo "==== [$name] configure and build${targets:+ $targets}"
+  configure "$name" "$@" || return 1
   # shellcheck disable=SC2086
-  cmake --build "$dir" -j "$jobs" --target $extra $targets || return 1
+  cmake --build "$root/build/$name" -j "$jobs" ${targets:+--target $targets} || return 1
+}
+
+check_format() {  # every tracked C and C++ source, but the vector files
+  local files
+  files=$(git -C "$root" ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' ':!:tests/vectors/**') || return 1
+  [ -n "$files" ] || { echo "no tracked sources found"; return 1; }
+  # shellcheck disable=SC2086
+  (cd "$root" && clang-format --dry-run -Werror $files)
+}
+
+check_tidy() {  # name of a configured tree: clang-tidy over the library's sources
+  local dir="$root/build/$1" tidy
+  tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) || { echo "run-clang-tidy not found"; return 1; }
+  [ -s "$dir/library_sources.txt" ] || { echo "no $dir/library_sources.txt"; return 1; }
+  # The file names are regular expressions to run-clang-tidy; each matches its own entry only.
+  # shellcheck disable=SC2046
+  "$tidy" -quiet -j "$jobs" -p "$dir" $(cat "$dir/library_sources.txt")
 }
 
 run_ctest() {  # name, ctest arguments...
@@ -77,24 +84,31 @@ for config in "${configs[@]}"; do
   started=$SECONDS
   result=0
   case "$config" in
+    style)
+      # Both checks run, so that one run reports every finding.
+      echo "==== [style] clang-format"
+      check_format || result=1
+      echo "==== [style] configure and clang-tidy"
+      { configure style -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF && check_tidy style; } || result=1 ;;
     release)
-      { configure_and_build release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+      { configure_and_build release "" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
         echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || result=1 ;;
     sanitize)
-      { configure_and_build sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+      { configure_and_build sanitize "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
         require_label sanitize provider &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest sanitize -LE slow; } || result=1 ;;
     tsan)
       # halt_on_error: a race report fails the test that made it.
-      { configure_and_build_tests tsan "$tsan_tests" "$tsan_skip" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      { configure_and_build tsan vesk_tests_tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=thread -DVESK_WERROR=ON \
           -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label tsan concurrency &&
-        TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan -R "$tsan_tests" -E "$tsan_skip" -LE slow; } ||
+        TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan -L '^tsan$' -LE slow; } ||
         result=1 ;;
     clang-asan)
-      { configure_and_build clang-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+      { configure_and_build clang-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
           -DCMAKE_C_COMPILER=clang -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest clang-asan -LE slow; } || result=1 ;;
     fuzz)
@@ -106,10 +120,10 @@ for config in "${configs[@]}"; do
         cmake --build "$root/build/fuzz" -j "$jobs" --target fuzzers &&
         echo "==== [fuzz] run" && bash "$root/scripts/fuzz.sh" "$root/build/fuzz/fuzz" || result=1 ;;
     mldsa-dispatch)
-      { configure_and_build_tests mldsa-dispatch "$mldsa_tests" "" "vesk-pqc common_test" -DCMAKE_BUILD_TYPE=Release \
+      { configure_and_build mldsa-dispatch "vesk-pqc vesk_tests_mldsa common_test" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON \
-          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF &&
-        run_ctest mldsa-dispatch -R "$mldsa_tests" &&
+          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label mldsa-dispatch mldsa &&
+        run_ctest mldsa-dispatch -L '^mldsa$' &&
         "$root/build/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
     *) echo "unknown configuration '$config'"; exit 2 ;;
   esac

@@ -88,9 +88,9 @@ __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const
                                                           std::size_t extra_count) noexcept {
   constexpr int total = P::k * P::l;
   struct Work {
-    std::uint8_t seeds[kMatrixGroup][kSeedBytes + 2];
     alignas(32) std::uint8_t buf[kMatrixGroup][kUniformBufBytes];
     vesk::fips202::Stream streams[kMaxMatrixExtraStreams + kMatrixGroup];
+    std::uint8_t seeds[kMatrixGroup][kSeedBytes + 2];
   } w;
   WipeGuard wipe(w);
   auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::l].vec[t % P::l]; };

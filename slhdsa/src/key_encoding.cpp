@@ -172,6 +172,7 @@ int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const cha
 template <class ExportDer>
 int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_line, const char *end_line,
                    char *text, uint64_t *text_len) noexcept {
+  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;  // a length the DER sizes refuse
   auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
   if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
   uint64_t der_len = size;

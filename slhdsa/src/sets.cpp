@@ -10,12 +10,12 @@
 namespace vesk::slhdsa_sets {
 
 constexpr SetRow param_table[kSetCount] = {
-    {1, "SLH-DSA-SHA2-128s", 1, 32, 64, 7856},     {2, "SLH-DSA-SHA2-128f", 1, 32, 64, 17088},
-    {3, "SLH-DSA-SHA2-192s", 3, 48, 96, 16224},    {4, "SLH-DSA-SHA2-192f", 3, 48, 96, 35664},
-    {5, "SLH-DSA-SHA2-256s", 5, 64, 128, 29792},   {6, "SLH-DSA-SHA2-256f", 5, 64, 128, 49856},
-    {7, "SLH-DSA-SHAKE-128s", 1, 32, 64, 7856},    {8, "SLH-DSA-SHAKE-128f", 1, 32, 64, 17088},
-    {9, "SLH-DSA-SHAKE-192s", 3, 48, 96, 16224},   {10, "SLH-DSA-SHAKE-192f", 3, 48, 96, 35664},
-    {11, "SLH-DSA-SHAKE-256s", 5, 64, 128, 29792}, {12, "SLH-DSA-SHAKE-256f", 5, 64, 128, 49856},
+    {1, 1, "SLH-DSA-SHA2-128s", 32, 64, 7856},     {2, 1, "SLH-DSA-SHA2-128f", 32, 64, 17088},
+    {3, 3, "SLH-DSA-SHA2-192s", 48, 96, 16224},    {4, 3, "SLH-DSA-SHA2-192f", 48, 96, 35664},
+    {5, 5, "SLH-DSA-SHA2-256s", 64, 128, 29792},   {6, 5, "SLH-DSA-SHA2-256f", 64, 128, 49856},
+    {7, 1, "SLH-DSA-SHAKE-128s", 32, 64, 7856},    {8, 1, "SLH-DSA-SHAKE-128f", 32, 64, 17088},
+    {9, 3, "SLH-DSA-SHAKE-192s", 48, 96, 16224},   {10, 3, "SLH-DSA-SHAKE-192f", 48, 96, 35664},
+    {11, 5, "SLH-DSA-SHAKE-256s", 64, 128, 29792}, {12, 5, "SLH-DSA-SHAKE-256f", 64, 128, 49856},
 };
 
 constexpr const char *slhdsa_alg_names[kSetCount] = {

@@ -16,8 +16,8 @@ inline constexpr std::size_t kMaxContextBytes = 255;
 
 struct SetRow {
   std::int32_t set_id;
-  const char *name;
   std::int32_t security_level;
+  const char *name;
   std::uint64_t public_key_bytes;
   std::uint64_t secret_key_bytes;
   std::uint64_t signature_bytes;

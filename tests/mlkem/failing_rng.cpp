@@ -14,8 +14,12 @@ const RAND_METHOD kFailingMethod = {nullptr, fail_bytes, nullptr, nullptr, fail_
 }  // namespace
 
 FailingRandom::FailingRandom() {
-  active_ = RAND_set_rand_method(&kFailingMethod) == 1;
+  // The default generator runs once first: OpenSSL 3.0 leaks at exit (in OPENSSL_cleanup) when a
+  // process replaced the method before that generator ever ran, which LeakSanitizer reports when
+  // a test using this runs in a process of its own.
   unsigned char probe[8];
+  (void)RAND_bytes(probe, sizeof probe);
+  active_ = RAND_set_rand_method(&kFailingMethod) == 1;
   if (active_ && RAND_bytes(probe, sizeof probe) == 1) active_ = false;
 }
 

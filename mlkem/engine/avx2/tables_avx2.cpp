@@ -10,10 +10,10 @@ using mlkem::avx2::rej_uniform_table;
 }  // namespace
 
 // Element lists of 4, 16, 64 and 256 consecutive entries of a constexpr table T.
-#define VESK_E4(T, i) T(i), T(i + 1), T(i + 2), T(i + 3)
-#define VESK_E16(T, i) VESK_E4(T, i), VESK_E4(T, i + 4), VESK_E4(T, i + 8), VESK_E4(T, i + 12)
-#define VESK_E64(T, i) VESK_E16(T, i), VESK_E16(T, i + 16), VESK_E16(T, i + 32), VESK_E16(T, i + 48)
-#define VESK_E256(T, i) VESK_E64(T, i), VESK_E64(T, i + 64), VESK_E64(T, i + 128), VESK_E64(T, i + 192)
+#define VESK_E4(T, i) T(i), T((i) + 1), T((i) + 2), T((i) + 3)
+#define VESK_E16(T, i) VESK_E4(T, i), VESK_E4(T, (i) + 4), VESK_E4(T, (i) + 8), VESK_E4(T, (i) + 12)
+#define VESK_E64(T, i) VESK_E16(T, i), VESK_E16(T, (i) + 16), VESK_E16(T, (i) + 32), VESK_E16(T, (i) + 48)
+#define VESK_E256(T, i) VESK_E64(T, i), VESK_E64(T, (i) + 64), VESK_E64(T, (i) + 128), VESK_E64(T, (i) + 192)
 #define VESK_QDATA(i) qdata[i]
 #define VESK_REJ_ROW(m)                                                                                     \
   {                                                                                                         \
