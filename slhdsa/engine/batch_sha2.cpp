@@ -152,7 +152,7 @@ struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
   Sha2ChainLanes &operator=(const Sha2ChainLanes &) = delete;
 
   void run(std::size_t count, std::uint32_t steps) {
-    if constexpr (E.chain_steps256 != nullptr) {
+    if (E.chain_steps256 != nullptr) {
       E.chain_steps256(iv, ptrs, count, n, steps);
     } else {
       for (std::uint32_t step = 0; step < steps; ++step) {
