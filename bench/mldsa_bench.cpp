@@ -16,25 +16,60 @@ namespace {
 struct Instance {
   std::size_t pk, sk, sig;
   int (*keypair)(uint8_t *, uint8_t *);
-  int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
-  int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *);
+  int (*signature)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
+                   const uint8_t *);
+  int (*verify)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
+                const uint8_t *);
   int (*signature_internal)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                             const uint8_t *, const uint8_t *, int) = nullptr;
   bool needs_avx2 = false;
 };
 
-const Instance kRef44{1312, 2560, 2420, mldsa_ref44_keypair, mldsa_ref44_signature, mldsa_ref44_verify,
-                     mldsa_ref44_signature_internal};
-const Instance kRef65{1952, 4032, 3309, mldsa_ref65_keypair, mldsa_ref65_signature, mldsa_ref65_verify,
-                     mldsa_ref65_signature_internal};
-const Instance kRef87{2592, 4896, 4627, mldsa_ref87_keypair, mldsa_ref87_signature, mldsa_ref87_verify,
-                     mldsa_ref87_signature_internal};
-const Instance kAvx244{1312, 2560, 2420, mldsa_avx244_keypair, mldsa_avx244_signature, mldsa_avx244_verify,
-                       mldsa_avx244_signature_internal, true};
-const Instance kAvx265{1952, 4032, 3309, mldsa_avx265_keypair, mldsa_avx265_signature, mldsa_avx265_verify,
-                       mldsa_avx265_signature_internal, true};
-const Instance kAvx287{2592, 4896, 4627, mldsa_avx287_keypair, mldsa_avx287_signature, mldsa_avx287_verify,
-                       mldsa_avx287_signature_internal, true};
+const Instance kRef44{1312,
+                      2560,
+                      2420,
+                      mldsa_ref44_keypair,
+                      mldsa_ref44_signature,
+                      mldsa_ref44_verify,
+                      mldsa_ref44_signature_internal};
+const Instance kRef65{1952,
+                      4032,
+                      3309,
+                      mldsa_ref65_keypair,
+                      mldsa_ref65_signature,
+                      mldsa_ref65_verify,
+                      mldsa_ref65_signature_internal};
+const Instance kRef87{2592,
+                      4896,
+                      4627,
+                      mldsa_ref87_keypair,
+                      mldsa_ref87_signature,
+                      mldsa_ref87_verify,
+                      mldsa_ref87_signature_internal};
+const Instance kAvx244{1312,
+                       2560,
+                       2420,
+                       mldsa_avx244_keypair,
+                       mldsa_avx244_signature,
+                       mldsa_avx244_verify,
+                       mldsa_avx244_signature_internal,
+                       true};
+const Instance kAvx265{1952,
+                       4032,
+                       3309,
+                       mldsa_avx265_keypair,
+                       mldsa_avx265_signature,
+                       mldsa_avx265_verify,
+                       mldsa_avx265_signature_internal,
+                       true};
+const Instance kAvx287{2592,
+                       4896,
+                       4627,
+                       mldsa_avx287_keypair,
+                       mldsa_avx287_signature,
+                       mldsa_avx287_verify,
+                       mldsa_avx287_signature_internal,
+                       true};
 
 // The AVX2 instances run only where the processor has AVX2.
 bool runnable(benchmark::State &state, const Instance &in) {
@@ -62,7 +97,8 @@ void sign(benchmark::State &state, const Instance &in) {
     ++counter;
     msg[0] = static_cast<uint8_t>(counter);
     msg[1] = static_cast<uint8_t>(counter >> 8);
-    benchmark::DoNotOptimize(in.signature(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, sk.data()));
+    benchmark::DoNotOptimize(
+        in.signature(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, sk.data()));
   }
 }
 
@@ -145,23 +181,41 @@ BENCHMARK(transform_portable<true>)->Name("invntt/portable");
 BENCHMARK(transform_avx2<true>)->Name("invntt/avx2");
 
 BENCHMARK_CAPTURE(keygen, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, portable_44, kRef44)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, portable_44, kRef44)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, portable_44, kRef44)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keygen, portable_65, kRef65)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, portable_65, kRef65)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, portable_65, kRef65)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, portable_65, kRef65)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keygen, portable_87, kRef87)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, portable_87, kRef87)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, portable_87, kRef87)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, portable_87, kRef87)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(keygen, avx2_44, kAvx244)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, avx2_44, kAvx244)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, avx2_44, kAvx244)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, avx2_44, kAvx244)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keygen, avx2_65, kAvx265)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, avx2_65, kAvx265)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, avx2_65, kAvx265)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, avx2_65, kAvx265)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(keygen, avx2_87, kAvx287)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(sign, avx2_87, kAvx287)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(sign, avx2_87, kAvx287)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(verify, avx2_87, kAvx287)->Unit(benchmark::kMicrosecond);
 
 // Deterministic signing, a fixed count of iterations: both builds sign the same 200 messages

@@ -148,8 +148,7 @@ void fill_features(char (&buffer)[256], bool with_avx2, bool with_sha_ni) noexce
   std::size_t used = static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "OpenSSL "));
   if (with_avx2 && used < sizeof buffer)
     used += static_cast<std::size_t>(std::snprintf(buffer + used, sizeof buffer - used, "AVX2 "));
-  if (with_sha_ni && used < sizeof buffer)
-    std::snprintf(buffer + used, sizeof buffer - used, "SHA-NI ");
+  if (with_sha_ni && used < sizeof buffer) std::snprintf(buffer + used, sizeof buffer - used, "SHA-NI ");
   const std::size_t len = std::strlen(buffer);
   if (len > 0 && buffer[len - 1] == ' ') buffer[len - 1] = '\0';
   if (buffer[0] == '\0') std::snprintf(buffer, sizeof buffer, "None");

@@ -45,7 +45,8 @@ inline void select_bytes(std::uint8_t *out, const std::uint8_t *a, const std::ui
 }
 
 // Copies src over dst when mask is 0xFF, keeps dst when it is 0x00.
-inline void cmov_bytes(std::uint8_t *dst, const std::uint8_t *src, std::size_t len, std::uint8_t mask) noexcept {
+inline void cmov_bytes(std::uint8_t *dst, const std::uint8_t *src, std::size_t len,
+                       std::uint8_t mask) noexcept {
   select_bytes(dst, src, dst, len, mask);
 }
 

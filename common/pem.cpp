@@ -2,8 +2,6 @@
 // context is scrubbed before it is released.
 #include "common/pem.h"
 
-#include "common/declassify.h"
-
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/declassify.h"
 #include "common/secure.h"
 
 namespace vesk::pem {

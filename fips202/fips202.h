@@ -51,9 +51,7 @@ struct KeccakOps {
                                        size_t nblocks, keccak_state_x4 *state) noexcept {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate128);
   }
-  static void shake128x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
+  static void shake128x4_release(keccak_state_x4 *state) noexcept { vesk::quick_wipe(state, sizeof *state); }
 };
 
 // The mlkem_ operation set of both builds (same results as the exported C functions); the
@@ -68,9 +66,7 @@ struct MlkemHash : KeccakOps<X4Permutation> {
   static void shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state) noexcept {
     vesk::fips202::squeezeblocks(output, nblocks, state->s, kRate128);
   }
-  static void shake128_release(keccak_state *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
+  static void shake128_release(keccak_state *state) noexcept { vesk::quick_wipe(state, sizeof *state); }
   static void shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                      const uint8_t *in2, const uint8_t *in3, size_t inlen) noexcept {
     vesk::fips202::mlk_shake_x4_absorb_once<X4>(state->s, kRate128, in0, in1, in2, in3, inlen);
@@ -140,9 +136,7 @@ struct MldsaHash : KeccakOps<X4Permutation> {
                                        size_t nblocks, keccak_state_x4 *state) noexcept {
     vesk::fips202::shake_x4_squeezeblocks<X4>(out0, out1, out2, out3, nblocks, state->s, kRate256);
   }
-  static void shake256x4_release(keccak_state_x4 *state) noexcept {
-    vesk::quick_wipe(state, sizeof *state);
-  }
+  static void shake256x4_release(keccak_state_x4 *state) noexcept { vesk::quick_wipe(state, sizeof *state); }
 };
 
 using MldsaRefHash = MldsaHash<PortableX4>;

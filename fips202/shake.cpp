@@ -1,11 +1,11 @@
 // Single-state SHA-3 and SHAKE of the lattice engines (FIPS 202, Section 4 sponge with the
 // pad10*1 rule and the SHA-3 / SHAKE domain bits of Section 6).
-#include "common/secure.h"
 #include "fips202/shake.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "common/secure.h"
 #include "fips202/keccak.h"
 
 namespace vesk::fips202 {

@@ -1,10 +1,9 @@
 // The three configuration loaders on arbitrary file contents, through a temporary file, and
 // the save-and-reload round trip of whatever they read.
+#include <unistd.h>
 #include <vesk/kem.h>
 #include <vesk/mldsa.h>
 #include <vesk/slhdsa.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>

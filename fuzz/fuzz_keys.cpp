@@ -145,12 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     case 18: {
       Out k(vesk::fuzz::capacity(cap_mode, kSlhPk), cap_mode == 127);
-      VESK_SLHDSA_import_public_key_pem_ex(p, pem.size() - 1, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
+      VESK_SLHDSA_import_public_key_pem_ex(p, pem.size() - 1, k.data(), &k.len,
+                                           (armour & 4) ? &set_id : nullptr);
       break;
     }
     case 19: {
       Out k(vesk::fuzz::capacity(cap_mode, kSlhSk), cap_mode == 127);
-      VESK_SLHDSA_import_private_key_pem_ex(p, pem.size() - 1, k.data(), &k.len, (armour & 4) ? &set_id : nullptr);
+      VESK_SLHDSA_import_private_key_pem_ex(p, pem.size() - 1, k.data(), &k.len,
+                                            (armour & 4) ? &set_id : nullptr);
       break;
     }
     case 20: {

@@ -24,8 +24,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Engine {
-  int (*verify)(const std::uint8_t *, std::uint64_t, const std::uint8_t *, std::uint64_t, const std::uint8_t *,
-                std::uint64_t, const std::uint8_t *);
+  int (*verify)(const std::uint8_t *, std::uint64_t, const std::uint8_t *, std::uint64_t,
+                const std::uint8_t *, std::uint64_t, const std::uint8_t *);
   int (*verify_extmu)(const std::uint8_t *, std::uint64_t, const std::uint8_t *, const std::uint8_t *);
   int (*open)(std::uint8_t *, std::uint64_t *, const std::uint8_t *, std::uint64_t, const std::uint8_t *,
               std::uint64_t, const std::uint8_t *);
@@ -42,15 +42,30 @@ struct Set {
 };
 
 const Set kSets[] = {
-    {"ML-DSA-44", 1312, 2560, 2420, VESK_MLDSA_ML_DSA_44_verify_pre_hash,
+    {"ML-DSA-44",
+     1312,
+     2560,
+     2420,
+     VESK_MLDSA_ML_DSA_44_verify_pre_hash,
      {mldsa_ref44_verify, mldsa_ref44_verify_extmu, mldsa_ref44_open, mldsa_ref44_verify_pre_hash_internal},
-     {mldsa_avx244_verify, mldsa_avx244_verify_extmu, mldsa_avx244_open, mldsa_avx244_verify_pre_hash_internal}},
-    {"ML-DSA-65", 1952, 4032, 3309, VESK_MLDSA_ML_DSA_65_verify_pre_hash,
+     {mldsa_avx244_verify, mldsa_avx244_verify_extmu, mldsa_avx244_open,
+      mldsa_avx244_verify_pre_hash_internal}},
+    {"ML-DSA-65",
+     1952,
+     4032,
+     3309,
+     VESK_MLDSA_ML_DSA_65_verify_pre_hash,
      {mldsa_ref65_verify, mldsa_ref65_verify_extmu, mldsa_ref65_open, mldsa_ref65_verify_pre_hash_internal},
-     {mldsa_avx265_verify, mldsa_avx265_verify_extmu, mldsa_avx265_open, mldsa_avx265_verify_pre_hash_internal}},
-    {"ML-DSA-87", 2592, 4896, 4627, VESK_MLDSA_ML_DSA_87_verify_pre_hash,
+     {mldsa_avx265_verify, mldsa_avx265_verify_extmu, mldsa_avx265_open,
+      mldsa_avx265_verify_pre_hash_internal}},
+    {"ML-DSA-87",
+     2592,
+     4896,
+     4627,
+     VESK_MLDSA_ML_DSA_87_verify_pre_hash,
      {mldsa_ref87_verify, mldsa_ref87_verify_extmu, mldsa_ref87_open, mldsa_ref87_verify_pre_hash_internal},
-     {mldsa_avx287_verify, mldsa_avx287_verify_extmu, mldsa_avx287_open, mldsa_avx287_verify_pre_hash_internal}},
+     {mldsa_avx287_verify, mldsa_avx287_verify_extmu, mldsa_avx287_open,
+      mldsa_avx287_verify_pre_hash_internal}},
 };
 
 enum Form { kPure, kContext, kPreHash, kExternalMu, kSignedMessage, kForms };
@@ -85,8 +100,9 @@ const Case &case_for(std::size_t index) {
   auto sign = [&](Bytes &out, const Bytes &m, const Bytes &pre, int externalmu) {
     out.resize(s.sig_bytes);
     std::uint64_t len = out.size();
-    if (VESK_MLDSA_sign_internal(c.handle, out.data(), &len, m.data(), m.size(), pre.empty() ? nullptr : pre.data(),
-                                 pre.size(), rnd, sk.data(), externalmu) != 0 ||
+    if (VESK_MLDSA_sign_internal(c.handle, out.data(), &len, m.data(), m.size(),
+                                 pre.empty() ? nullptr : pre.data(), pre.size(), rnd, sk.data(),
+                                 externalmu) != 0 ||
         len != s.sig_bytes)
       std::abort();
   };
@@ -98,8 +114,9 @@ const Case &case_for(std::size_t index) {
   sign(c.sig[kExternalMu], c.mu, {}, 1);
   c.sig[kPreHash].resize(s.sig_bytes);
   std::uint64_t len = s.sig_bytes;
-  if (VESK_MLDSA_sign_pre_hash_internal(c.handle, c.sig[kPreHash].data(), &len, c.digest.data(), c.digest.size(),
-                                        c.context.data(), c.context.size(), rnd, sk.data(), kHashSha256) != 0)
+  if (VESK_MLDSA_sign_pre_hash_internal(c.handle, c.sig[kPreHash].data(), &len, c.digest.data(),
+                                        c.digest.size(), c.context.data(), c.context.size(), rnd, sk.data(),
+                                        kHashSha256) != 0)
     std::abort();
   c.sig[kSignedMessage] = c.sig[kContext];
   c.sig[kSignedMessage].insert(c.sig[kSignedMessage].end(), c.message.begin(), c.message.end());
@@ -129,20 +146,21 @@ Results run(const Set &s, const Engine &e, const Case &c, Form form, const Bytes
       break;
     case kContext:
       if (front_door)
-        r.front = VESK_MLDSA_verify_with_context(c.handle, ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx),
-                                                 ctx.size(), pk.data()) == 0;
+        r.front = VESK_MLDSA_verify_with_context(c.handle, ptr(sig), sig.size(), ptr(side), side.size(),
+                                                 ptr(ctx), ctx.size(), pk.data()) == 0;
       r.engine = e.verify(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(), pk.data()) == 0;
       break;
     case kPreHash:
       if (front_door)
-        r.front = s.verify_pre_hash(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(), pk.data(),
-                                    hash_id) == 0;
-      r.engine = e.verify_pre_hash(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(), pk.data(),
-                                   hash_id) == 0;
+        r.front = s.verify_pre_hash(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(),
+                                    pk.data(), hash_id) == 0;
+      r.engine = e.verify_pre_hash(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(),
+                                   pk.data(), hash_id) == 0;
       break;
     case kExternalMu:
       // mu is exactly 64 bytes: the side buffer keeps that length.
-      if (front_door) r.front = VESK_MLDSA_verify_extmu(c.handle, ptr(sig), sig.size(), side.data(), pk.data()) == 0;
+      if (front_door)
+        r.front = VESK_MLDSA_verify_extmu(c.handle, ptr(sig), sig.size(), side.data(), pk.data()) == 0;
       r.engine = e.verify_extmu(ptr(sig), sig.size(), side.data(), pk.data()) == 0;
       break;
     case kSignedMessage: {
@@ -152,7 +170,8 @@ Results run(const Set &s, const Engine &e, const Case &c, Form form, const Bytes
         Bytes m(m_bytes == 0 ? 1 : m_bytes, 0xA5);
         std::uint64_t mlen = 12345;
         const bool ok = call(m.data(), &mlen) == 0;
-        if (ok && (mlen != m_bytes || std::memcmp(m.data(), sig.data() + s.sig_bytes, m_bytes) != 0)) std::abort();
+        if (ok && (mlen != m_bytes || std::memcmp(m.data(), sig.data() + s.sig_bytes, m_bytes) != 0))
+          std::abort();
         if (!ok && mlen != 0) std::abort();
         return ok;
       };
@@ -165,7 +184,8 @@ Results run(const Set &s, const Engine &e, const Case &c, Form form, const Bytes
       });
       break;
     }
-    default: std::abort();
+    default:
+      std::abort();
   }
   return r;
 }
@@ -202,7 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   // The signed-message form carries its message inside sm; the side buffer is not used there.
   const Bytes &side_signed = form == kPreHash ? c.digest : form == kExternalMu ? c.mu : c.message;
-  const bool untouched = sig == c.sig[form] && pk == c.pk && (form == kSignedMessage || side == side_signed) &&
+  const bool untouched = sig == c.sig[form] && pk == c.pk &&
+                         (form == kSignedMessage || side == side_signed) &&
                          (form == kPure || form == kExternalMu || ctx == c.context) &&
                          (form != kPreHash || hash_id == kHashSha256);
 

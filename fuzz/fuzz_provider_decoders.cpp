@@ -16,10 +16,13 @@ void round_trip(ProvCtx *prov, const Alg *alg, const Key *key, bool priv) {
   const std::size_t len = priv ? encode_pki(key, nullptr, 0) : encode_spki(key, nullptr, 0);
   if (len == 0) std::abort();  // every decoded key writes back
   std::vector<std::uint8_t> der(len);
-  if ((priv ? encode_pki(key, der.data(), der.size()) : encode_spki(key, der.data(), der.size())) != len) std::abort();
-  Key *again = priv ? decode_pki(prov, alg, der.data(), der.size()) : decode_spki(prov, alg, der.data(), der.size());
+  if ((priv ? encode_pki(key, der.data(), der.size()) : encode_spki(key, der.data(), der.size())) != len)
+    std::abort();
+  Key *again =
+      priv ? decode_pki(prov, alg, der.data(), der.size()) : decode_spki(prov, alg, der.data(), der.size());
   if (again == nullptr) std::abort();
-  if (again->has_pub != key->has_pub || (key->has_pub && std::memcmp(again->pub, key->pub, alg->pub_len) != 0))
+  if (again->has_pub != key->has_pub ||
+      (key->has_pub && std::memcmp(again->pub, key->pub, alg->pub_len) != 0))
     std::abort();
   if (priv && std::memcmp(again->priv, key->priv, alg->priv_len) != 0) std::abort();
   key_free(again);
@@ -35,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // An exact-sized copy, so the address sanitizer sees any read past the input.
   std::vector<std::uint8_t> der(in.data, in.data + in.size);
   ProvCtx prov{nullptr, nullptr};
-  Key *key = priv ? decode_pki(&prov, alg, der.data(), der.size()) : decode_spki(&prov, alg, der.data(), der.size());
+  Key *key =
+      priv ? decode_pki(&prov, alg, der.data(), der.size()) : decode_spki(&prov, alg, der.data(), der.size());
   if (key != nullptr) {
     round_trip(&prov, alg, key, priv);
     key_free(key);

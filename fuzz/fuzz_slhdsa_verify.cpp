@@ -65,14 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (handle == nullptr) std::abort();
   int32_t rc;
   if (mode & 8)
-    rc = VESK_SLHDSA_verify_with_ctx_str(handle, nullptr, 0, sig_ptr, sig.size(), ctx.empty() ? nullptr : ctx.data(),
-                                         ctx.size(), pk.data());
+    rc = VESK_SLHDSA_verify_with_ctx_str(handle, nullptr, 0, sig_ptr, sig.size(),
+                                         ctx.empty() ? nullptr : ctx.data(), ctx.size(), pk.data());
   else
     rc = VESK_SLHDSA_verify(handle, nullptr, 0, sig_ptr, sig.size(), pk.data());
   VESK_SLHDSA_free(handle);
   // Only the untouched signature under the real key and empty context may verify.
-  const bool untouched = sig.size() == sig_bytes && std::memcmp(sig.data(), keys.sig.data(), sig_bytes) == 0 &&
-                         pk == keys.pk && (!(mode & 8) || ctx_len == 0);
+  const bool untouched = sig.size() == sig_bytes &&
+                         std::memcmp(sig.data(), keys.sig.data(), sig_bytes) == 0 && pk == keys.pk &&
+                         (!(mode & 8) || ctx_len == 0);
   if (rc == 0 && !untouched) std::abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 // The vesk-pqc tool's key-file reader on arbitrary file contents: the input is written to a file
 // and read back as a private key and as a public key. A key that loads must be consistent (the
-// sizes of its algorithm, a seed of the family's length) and must survive the tool's own round trip: written as PEM and read again, it gives the same bytes.
+// sizes of its algorithm, a seed of the family's length) and must survive the tool's own round trip: written
+// as PEM and read again, it gives the same bytes.
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,7 +75,8 @@ void check_public(const tool::PublicKey &key) {
   if (!tool::public_key_pem(a, key.key, pem, error)) std::abort();
   write_scratch(pem.data(), pem.size());
   tool::PublicKey again;
-  if (!tool::load_public_key(scratch_path(), again, error) || again.algorithm != key.algorithm || again.key != key.key)
+  if (!tool::load_public_key(scratch_path(), again, error) || again.algorithm != key.algorithm ||
+      again.key != key.key)
     std::abort();
 }
 

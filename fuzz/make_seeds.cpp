@@ -38,7 +38,8 @@ std::string keys_dir;
 
 void put(const char *, unsigned selector, const void *bytes, std::size_t len) {
   std::vector<unsigned char> input = {static_cast<unsigned char>(selector), 0, 0, 4};
-  input.insert(input.end(), static_cast<const unsigned char *>(bytes), static_cast<const unsigned char *>(bytes) + len);
+  input.insert(input.end(), static_cast<const unsigned char *>(bytes),
+               static_cast<const unsigned char *>(bytes) + len);
   write(keys_dir, input.data(), input.size());
 }
 
@@ -105,7 +106,8 @@ int main(int argc, char **argv) {
     if (VESK_KEM_export_private_key_der(level, seed, der.data(), &n) == 0) put(dir, 1, der.data(), n);
     n = pem.size();
     if (VESK_KEM_export_private_key_pem(level, seed, pem.data(), &n) == 0) put(dir, 3, pem.data(), n);
-    for (int32_t format : {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
+    for (int32_t format :
+         {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
       n = der.size();
       if (VESK_KEM_export_private_key_der_ex(level, format, seed, nullptr, der.data(), &n) == 0)
         put(dir, 21, der.data(), n);
@@ -159,7 +161,8 @@ int main(int argc, char **argv) {
   }
   // SLH-DSA: every set through the _ex exports, public and private, DER and PEM.
   for (int32_t set = 1; set <= 12; ++set) {
-    std::vector<std::uint8_t> pk(slhdsa_get_public_key_bytes(set), 0x22), sk(slhdsa_get_secret_key_bytes(set), 0x33);
+    std::vector<std::uint8_t> pk(slhdsa_get_public_key_bytes(set), 0x22),
+        sk(slhdsa_get_secret_key_bytes(set), 0x33);
     n = der.size();
     if (VESK_SLHDSA_export_public_key_der_ex(set, pk.data(), pk.size(), der.data(), &n) == 0) {
       put(dir, 12, der.data(), n);

@@ -1,12 +1,12 @@
 // SHA-224/256 and SHA-384/512/512-224/512-256 (FIPS 180-4): streaming update, the final padding
 // (Section 5.1), the compression functions (Sections 6.2.2, 6.4.2) and the one-shot digests.
-#include "common/secure.h"
 #include "hash/sha2.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "common/secure.h"
 #include "hash/sha2_constants.h"
 #include "hash/sha2_core.h"
 #include "vesk/hash.h"

@@ -1,12 +1,12 @@
 // SHA3-224/256/384/512 and SHAKE128/256 (FIPS 202, Sections 6.1, 6.2) as a byte-oriented sponge
 // over the 200-byte state of a sha3_ctx, plus the lane-wise block absorb and squeeze routines.
-#include "common/secure.h"
 #include "hash/sha3.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "common/secure.h"
 #include "fips202/keccak.h"
 #include "fips202/keccak_constants.h"
 #include "vesk/hash.h"

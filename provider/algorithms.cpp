@@ -20,38 +20,55 @@ constexpr Alg mldsa(const char *name, const char *names, const char *oid, int32_
 // three n-byte seeds of slh_keygen_internal.
 constexpr Alg slhdsa(const char *name, const char *names, const char *oid, int32_t set, std::size_t n,
                      std::size_t sig) {
-  return Alg{name, names, oid, Family::SlhDsa, set, 2 * n, 4 * n, 3 * n, sig, static_cast<int>(8 * n),
-             Curve::X25519, 0, 0, false};
+  return Alg{name,  names, oid, Family::SlhDsa,          set,           2 * n,
+             4 * n, 3 * n, sig, static_cast<int>(8 * n), Curve::X25519, 0,
+             0,     false};
 }
 constexpr Alg hybrid(const char *name, int32_t level, std::size_t pub, std::size_t priv, std::size_t ct,
                      Curve curve, std::size_t ecdh_pub, std::size_t ecdh_ss, bool kem_first, int bits) {
-  return Alg{name, name, nullptr, Family::Hybrid, level, pub, priv, 64, ct, bits, curve, ecdh_pub, ecdh_ss,
-             kem_first};
+  return Alg{name, name, nullptr, Family::Hybrid, level,    pub,     priv,
+             64,   ct,   bits,    curve,          ecdh_pub, ecdh_ss, kem_first};
 }
 
 }  // namespace
 
 #define VESK_NIST_ARC "2.16.840.1.101.3.4."
 constexpr Alg kAlgs[] = {
-    kem("ML-KEM-512", "ML-KEM-512:MLKEM512:" VESK_NIST_ARC "4.1", VESK_NIST_ARC "4.1", 1, 800, 1632, 768, 128),
-    kem("ML-KEM-768", "ML-KEM-768:MLKEM768:" VESK_NIST_ARC "4.2", VESK_NIST_ARC "4.2", 3, 1184, 2400, 1088, 192),
+    kem("ML-KEM-512", "ML-KEM-512:MLKEM512:" VESK_NIST_ARC "4.1", VESK_NIST_ARC "4.1", 1, 800, 1632, 768,
+        128),
+    kem("ML-KEM-768", "ML-KEM-768:MLKEM768:" VESK_NIST_ARC "4.2", VESK_NIST_ARC "4.2", 3, 1184, 2400, 1088,
+        192),
     kem("ML-KEM-1024", "ML-KEM-1024:MLKEM1024:" VESK_NIST_ARC "4.3", VESK_NIST_ARC "4.3", 5, 1568, 3168, 1568,
         256),
-    mldsa("ML-DSA-44", "ML-DSA-44:MLDSA44:" VESK_NIST_ARC "3.17", VESK_NIST_ARC "3.17", 2, 1312, 2560, 2420, 128),
-    mldsa("ML-DSA-65", "ML-DSA-65:MLDSA65:" VESK_NIST_ARC "3.18", VESK_NIST_ARC "3.18", 3, 1952, 4032, 3309, 192),
-    mldsa("ML-DSA-87", "ML-DSA-87:MLDSA87:" VESK_NIST_ARC "3.19", VESK_NIST_ARC "3.19", 5, 2592, 4896, 4627, 256),
+    mldsa("ML-DSA-44", "ML-DSA-44:MLDSA44:" VESK_NIST_ARC "3.17", VESK_NIST_ARC "3.17", 2, 1312, 2560, 2420,
+          128),
+    mldsa("ML-DSA-65", "ML-DSA-65:MLDSA65:" VESK_NIST_ARC "3.18", VESK_NIST_ARC "3.18", 3, 1952, 4032, 3309,
+          192),
+    mldsa("ML-DSA-87", "ML-DSA-87:MLDSA87:" VESK_NIST_ARC "3.19", VESK_NIST_ARC "3.19", 5, 2592, 4896, 4627,
+          256),
     slhdsa("SLH-DSA-SHA2-128s", "SLH-DSA-SHA2-128s:" VESK_NIST_ARC "3.20", VESK_NIST_ARC "3.20", 1, 16, 7856),
-    slhdsa("SLH-DSA-SHA2-128f", "SLH-DSA-SHA2-128f:" VESK_NIST_ARC "3.21", VESK_NIST_ARC "3.21", 2, 16, 17088),
-    slhdsa("SLH-DSA-SHA2-192s", "SLH-DSA-SHA2-192s:" VESK_NIST_ARC "3.22", VESK_NIST_ARC "3.22", 3, 24, 16224),
-    slhdsa("SLH-DSA-SHA2-192f", "SLH-DSA-SHA2-192f:" VESK_NIST_ARC "3.23", VESK_NIST_ARC "3.23", 4, 24, 35664),
-    slhdsa("SLH-DSA-SHA2-256s", "SLH-DSA-SHA2-256s:" VESK_NIST_ARC "3.24", VESK_NIST_ARC "3.24", 5, 32, 29792),
-    slhdsa("SLH-DSA-SHA2-256f", "SLH-DSA-SHA2-256f:" VESK_NIST_ARC "3.25", VESK_NIST_ARC "3.25", 6, 32, 49856),
-    slhdsa("SLH-DSA-SHAKE-128s", "SLH-DSA-SHAKE-128s:" VESK_NIST_ARC "3.26", VESK_NIST_ARC "3.26", 7, 16, 7856),
-    slhdsa("SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-128f:" VESK_NIST_ARC "3.27", VESK_NIST_ARC "3.27", 8, 16, 17088),
-    slhdsa("SLH-DSA-SHAKE-192s", "SLH-DSA-SHAKE-192s:" VESK_NIST_ARC "3.28", VESK_NIST_ARC "3.28", 9, 24, 16224),
-    slhdsa("SLH-DSA-SHAKE-192f", "SLH-DSA-SHAKE-192f:" VESK_NIST_ARC "3.29", VESK_NIST_ARC "3.29", 10, 24, 35664),
-    slhdsa("SLH-DSA-SHAKE-256s", "SLH-DSA-SHAKE-256s:" VESK_NIST_ARC "3.30", VESK_NIST_ARC "3.30", 11, 32, 29792),
-    slhdsa("SLH-DSA-SHAKE-256f", "SLH-DSA-SHAKE-256f:" VESK_NIST_ARC "3.31", VESK_NIST_ARC "3.31", 12, 32, 49856),
+    slhdsa("SLH-DSA-SHA2-128f", "SLH-DSA-SHA2-128f:" VESK_NIST_ARC "3.21", VESK_NIST_ARC "3.21", 2, 16,
+           17088),
+    slhdsa("SLH-DSA-SHA2-192s", "SLH-DSA-SHA2-192s:" VESK_NIST_ARC "3.22", VESK_NIST_ARC "3.22", 3, 24,
+           16224),
+    slhdsa("SLH-DSA-SHA2-192f", "SLH-DSA-SHA2-192f:" VESK_NIST_ARC "3.23", VESK_NIST_ARC "3.23", 4, 24,
+           35664),
+    slhdsa("SLH-DSA-SHA2-256s", "SLH-DSA-SHA2-256s:" VESK_NIST_ARC "3.24", VESK_NIST_ARC "3.24", 5, 32,
+           29792),
+    slhdsa("SLH-DSA-SHA2-256f", "SLH-DSA-SHA2-256f:" VESK_NIST_ARC "3.25", VESK_NIST_ARC "3.25", 6, 32,
+           49856),
+    slhdsa("SLH-DSA-SHAKE-128s", "SLH-DSA-SHAKE-128s:" VESK_NIST_ARC "3.26", VESK_NIST_ARC "3.26", 7, 16,
+           7856),
+    slhdsa("SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-128f:" VESK_NIST_ARC "3.27", VESK_NIST_ARC "3.27", 8, 16,
+           17088),
+    slhdsa("SLH-DSA-SHAKE-192s", "SLH-DSA-SHAKE-192s:" VESK_NIST_ARC "3.28", VESK_NIST_ARC "3.28", 9, 24,
+           16224),
+    slhdsa("SLH-DSA-SHAKE-192f", "SLH-DSA-SHAKE-192f:" VESK_NIST_ARC "3.29", VESK_NIST_ARC "3.29", 10, 24,
+           35664),
+    slhdsa("SLH-DSA-SHAKE-256s", "SLH-DSA-SHAKE-256s:" VESK_NIST_ARC "3.30", VESK_NIST_ARC "3.30", 11, 32,
+           29792),
+    slhdsa("SLH-DSA-SHAKE-256f", "SLH-DSA-SHAKE-256f:" VESK_NIST_ARC "3.31", VESK_NIST_ARC "3.31", 12, 32,
+           49856),
     // Shares and secrets of the hybrid key-exchange drafts: X25519MLKEM768 puts ML-KEM first, the
     // NIST-curve hybrids the ECDH part first (uncompressed points).
     hybrid("X25519MLKEM768", 3, 1184 + 32, 2400, 1088 + 32, Curve::X25519, 32, 32, true, 192),

@@ -1,9 +1,9 @@
 // SubjectPublicKeyInfo and PrivateKeyInfo DER through the library's key-file functions. Private
 // keys are written in the seed choice when the key has its seed, else the expanded key.
-#include <cstring>
-
 #include <openssl/crypto.h>
 #include <openssl/x509.h>
+
+#include <cstring>
 
 #include "provider/provider.h"
 #include "vesk/kem.h"
@@ -53,12 +53,17 @@ std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap) {
   uint64_t len = sizeof(der.bytes);
   int32_t status = -1;
   switch (a->family) {
-    case Family::MlKem: status = VESK_KEM_export_public_key_der(key->pub, a->pub_len, der.bytes, &len); break;
-    case Family::MlDsa: status = VESK_MLDSA_export_public_key_der(key->pub, a->pub_len, der.bytes, &len); break;
+    case Family::MlKem:
+      status = VESK_KEM_export_public_key_der(key->pub, a->pub_len, der.bytes, &len);
+      break;
+    case Family::MlDsa:
+      status = VESK_MLDSA_export_public_key_der(key->pub, a->pub_len, der.bytes, &len);
+      break;
     case Family::SlhDsa:
       status = VESK_SLHDSA_export_public_key_der_ex(a->level, key->pub, a->pub_len, der.bytes, &len);
       break;
-    case Family::Hybrid: break;
+    case Family::Hybrid:
+      break;
   }
   return status == 0 ? deliver(der.bytes, len, out, cap) : 0;
 }
@@ -71,8 +76,8 @@ std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap) {
   int32_t status = -1;
   switch (a->family) {
     case Family::MlKem:
-      status = key->has_seed ? VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_SEED, key->seed,
-                                                                  nullptr, der.bytes, &len)
+      status = key->has_seed ? VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_SEED,
+                                                                  key->seed, nullptr, der.bytes, &len)
                              : VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_EXPANDED_KEY,
                                                                   nullptr, key->priv, der.bytes, &len);
       break;
@@ -91,7 +96,8 @@ std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap) {
     case Family::SlhDsa:
       status = VESK_SLHDSA_export_private_key_der_ex(a->level, key->priv, a->priv_len, der.bytes, &len);
       break;
-    case Family::Hybrid: break;
+    case Family::Hybrid:
+      break;
   }
   return status == 0 ? deliver(der.bytes, len, out, cap) : 0;
 }
@@ -103,13 +109,18 @@ Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::si
   int32_t set_id = 0;
   int32_t status = -1;
   switch (alg->family) {
-    case Family::MlKem: status = VESK_KEM_import_public_key_der(der, len, pub, &pub_len); break;
-    case Family::MlDsa: status = VESK_MLDSA_import_public_key_der(der, len, pub, &pub_len); break;
+    case Family::MlKem:
+      status = VESK_KEM_import_public_key_der(der, len, pub, &pub_len);
+      break;
+    case Family::MlDsa:
+      status = VESK_MLDSA_import_public_key_der(der, len, pub, &pub_len);
+      break;
     case Family::SlhDsa:
       status = VESK_SLHDSA_import_public_key_der_ex(der, len, pub, &pub_len, &set_id);
       if (set_id != alg->level) status = -1;
       break;
-    case Family::Hybrid: break;
+    case Family::Hybrid:
+      break;
   }
   if (status != 0 || pub_len != alg->pub_len) return nullptr;
   if (alg->family == Family::MlKem && !mlkem_pub_ok(pub, pub_len)) return nullptr;
@@ -189,31 +200,34 @@ Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::siz
       int32_t level = 0, format = 0;
       uint64_t dk_len = alg->priv_len;
       DerBuffer dk;
-      const bool ok = VESK_KEM_import_private_key_der_ex(der, len, &level, dk.bytes, &dk_len, key->seed, &format) == 0 &&
-                      level == alg->level && dk_len == alg->priv_len &&
-                      (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? key_set_priv(key, dk.bytes, dk_len)
-                                                                  : key_from_seed(key));
+      const bool ok =
+          VESK_KEM_import_private_key_der_ex(der, len, &level, dk.bytes, &dk_len, key->seed, &format) == 0 &&
+          level == alg->level && dk_len == alg->priv_len &&
+          (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? key_set_priv(key, dk.bytes, dk_len)
+                                                      : key_from_seed(key));
       if (!ok) {
         key_free(key);
         return nullptr;
       }
       return key;
     }
-    case Family::MlDsa: return decode_mldsa_pki(prov, alg, der, len);
+    case Family::MlDsa:
+      return decode_mldsa_pki(prov, alg, der, len);
     case Family::SlhDsa: {
       std::uint8_t sk[128];
       uint64_t sk_len = sizeof(sk);
       int32_t set_id = 0;
       Key *key = nullptr;
-      if (VESK_SLHDSA_import_private_key_der_ex(der, len, sk, &sk_len, &set_id) == 0 && set_id == alg->level &&
-          (key = key_new(prov, alg)) != nullptr && !key_set_priv(key, sk, sk_len)) {
+      if (VESK_SLHDSA_import_private_key_der_ex(der, len, sk, &sk_len, &set_id) == 0 &&
+          set_id == alg->level && (key = key_new(prov, alg)) != nullptr && !key_set_priv(key, sk, sk_len)) {
         key_free(key);
         key = nullptr;
       }
       OPENSSL_cleanse(sk, sizeof(sk));
       return key;
     }
-    case Family::Hybrid: break;
+    case Family::Hybrid:
+      break;
   }
   return nullptr;
 }

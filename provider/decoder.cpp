@@ -1,14 +1,14 @@
 // Decoders of PrivateKeyInfo and SubjectPublicKeyInfo DER, one per algorithm. A decoder that meets
 // another algorithm's key (or anything that is not a key of its own) declines without an error,
 // so the next decoder of the chain can try.
-#include <array>
-#include <cstring>
-#include <utility>
-
 #include <openssl/core_names.h>
 #include <openssl/core_object.h>
 #include <openssl/crypto.h>
 #include <openssl/params.h>
+
+#include <array>
+#include <cstring>
+#include <utility>
 
 #include "provider/provider.h"
 
@@ -41,7 +41,8 @@ void freectx(void *ctx) { OPENSSL_free(ctx); }
 template <Structure S>
 int does_selection(void *, int selection) {
   if (selection == 0) return 1;
-  const int mask = S == Structure::PrivateKeyInfo ? OSSL_KEYMGMT_SELECT_KEYPAIR : OSSL_KEYMGMT_SELECT_PUBLIC_KEY;
+  const int mask =
+      S == Structure::PrivateKeyInfo ? OSSL_KEYMGMT_SELECT_KEYPAIR : OSSL_KEYMGMT_SELECT_PUBLIC_KEY;
   return (selection & mask) != 0;
 }
 

@@ -1,10 +1,5 @@
 // Encoders of every key: PrivateKeyInfo, EncryptedPrivateKeyInfo and SubjectPublicKeyInfo in DER
 // and PEM, and a text dump. PEM text is base64-encoded here, in buffers wiped before release.
-#include <array>
-#include <cstdio>
-#include <cstring>
-#include <utility>
-
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -12,6 +7,11 @@
 #include <openssl/params.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "provider/provider.h"
 
@@ -78,8 +78,8 @@ const OSSL_PARAM *settable_ctx_params(void *) {
 // The usual rule: the most sensitive part the caller asks for decides.
 int check_selection(int selection, int mask) {
   if (selection == 0) return 1;
-  for (int part : {OSSL_KEYMGMT_SELECT_PRIVATE_KEY, OSSL_KEYMGMT_SELECT_PUBLIC_KEY,
-                   OSSL_KEYMGMT_SELECT_ALL_PARAMETERS})
+  for (int part :
+       {OSSL_KEYMGMT_SELECT_PRIVATE_KEY, OSSL_KEYMGMT_SELECT_PUBLIC_KEY, OSSL_KEYMGMT_SELECT_ALL_PARAMETERS})
     if ((selection & part) != 0) return (mask & part) != 0;
   return 0;
 }
@@ -88,9 +88,12 @@ template <Structure S>
 int does_selection(void *, int selection) {
   switch (S) {
     case Structure::PrivateKeyInfo:
-    case Structure::EncryptedPrivateKeyInfo: return check_selection(selection, OSSL_KEYMGMT_SELECT_PRIVATE_KEY);
-    case Structure::SubjectPublicKeyInfo: return check_selection(selection, OSSL_KEYMGMT_SELECT_PUBLIC_KEY);
-    case Structure::Text: return check_selection(selection, OSSL_KEYMGMT_SELECT_ALL);
+    case Structure::EncryptedPrivateKeyInfo:
+      return check_selection(selection, OSSL_KEYMGMT_SELECT_PRIVATE_KEY);
+    case Structure::SubjectPublicKeyInfo:
+      return check_selection(selection, OSSL_KEYMGMT_SELECT_PUBLIC_KEY);
+    case Structure::Text:
+      return check_selection(selection, OSSL_KEYMGMT_SELECT_ALL);
   }
   return 0;
 }
@@ -105,8 +108,8 @@ int encrypt_pki(EncCtx *ctx, Wiped &der, OSSL_PASSPHRASE_CALLBACK *cb, void *cba
   const unsigned char *p = der.p;
   PKCS8_PRIV_KEY_INFO *p8 = ok ? d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, static_cast<long>(der.len)) : nullptr;
   X509_SIG *sig = p8 == nullptr ? nullptr
-                                : PKCS8_encrypt_ex(-1, ctx->cipher, pass, static_cast<int>(pass_len), nullptr, 0, 0,
-                                                   p8, ctx->prov->libctx, nullptr);
+                                : PKCS8_encrypt_ex(-1, ctx->cipher, pass, static_cast<int>(pass_len), nullptr,
+                                                   0, 0, p8, ctx->prov->libctx, nullptr);
   OPENSSL_cleanse(pass, sizeof(pass));
   PKCS8_PRIV_KEY_INFO_free(p8);  // frees (and clears) its copy of the key
   if (sig == nullptr) return 0;
@@ -127,7 +130,8 @@ int write_pem(OSSL_CORE_BIO *out, const char *label, const Wiped &der) {
            core_bio_write(out, line, std::strlen(line));
   for (std::size_t off = 0; ok && off < der.len; off += 48) {
     const std::size_t n = der.len - off < 48 ? der.len - off : 48;
-    const int chars = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(line), der.p + off, static_cast<int>(n));
+    const int chars =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(line), der.p + off, static_cast<int>(n));
     line[chars] = '\n';
     ok = core_bio_write(out, line, static_cast<std::size_t>(chars) + 1);
   }
@@ -139,7 +143,8 @@ int write_pem(OSSL_CORE_BIO *out, const char *label, const Wiped &der) {
 
 int write_hex(OSSL_CORE_BIO *out, const char *title, const std::uint8_t *data, std::size_t len) {
   char line[80];
-  int ok = std::snprintf(line, sizeof(line), "%s:\n", title) > 0 && core_bio_write(out, line, std::strlen(line));
+  int ok =
+      std::snprintf(line, sizeof(line), "%s:\n", title) > 0 && core_bio_write(out, line, std::strlen(line));
   for (std::size_t off = 0; ok && off < len; off += 15) {
     std::size_t pos = 0;
     line[pos++] = ' ', line[pos++] = ' ', line[pos++] = ' ', line[pos++] = ' ';
@@ -237,7 +242,8 @@ const OSSL_ALGORITHM *encoder_algorithms() {
     std::size_t n = 0;
     for (std::size_t i = 0; i < kAlgCount; ++i) {
       if (kAlgs[i].family == Family::Hybrid) continue;
-      for (const Kind &k : kKinds) t[n++] = OSSL_ALGORITHM{kAlgs[i].names, k.properties, k.functions, kAlgs[i].name};
+      for (const Kind &k : kKinds)
+        t[n++] = OSSL_ALGORITHM{kAlgs[i].names, k.properties, k.functions, kAlgs[i].name};
     }
     return t;
   }();

@@ -1,13 +1,13 @@
 // The classical half of the hybrid groups, computed by the default provider in the child library
 // context, and the hybrid key shares: X25519MLKEM768 carries ML-KEM first, the NIST-curve hybrids
 // the uncompressed point first.
-#include <cstring>
-
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+
+#include <cstring>
 
 #include "provider/provider.h"
 
@@ -62,8 +62,9 @@ int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len) {
 int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out, std::size_t len) {
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_pkey(prov->libctx, own, nullptr);
   std::size_t got = len;
-  const bool ok = ctx != nullptr && EVP_PKEY_derive_init(ctx) == 1 && EVP_PKEY_derive_set_peer(ctx, peer) == 1 &&
-                  EVP_PKEY_derive(ctx, out, &got) == 1 && got == len;
+  const bool ok = ctx != nullptr && EVP_PKEY_derive_init(ctx) == 1 &&
+                  EVP_PKEY_derive_set_peer(ctx, peer) == 1 && EVP_PKEY_derive(ctx, out, &got) == 1 &&
+                  got == len;
   EVP_PKEY_CTX_free(ctx);
   if (!ok) OPENSSL_cleanse(out, len);
   return ok;

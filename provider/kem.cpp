@@ -1,15 +1,16 @@
 // Key encapsulation: ML-KEM and the three hybrid groups. A hybrid secret is formed only after
 // both halves succeed; every intermediate secret is wiped.
-#include <array>
-#include <cstring>
+#include "vesk/kem.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
 
+#include <array>
+#include <cstring>
+
 #include "provider/provider.h"
-#include "vesk/kem.h"
 
 namespace vesk_provider {
 
@@ -27,15 +28,23 @@ struct KemCtx {
 
 const VESK_KEM *kem_record(int32_t level) {
   switch (level) {
-    case 1: return &mlkem_512_kem;
-    case 3: return &mlkem_768_kem;
-    case 5: return &mlkem_1024_kem;
-    default: return nullptr;
+    case 1:
+      return &mlkem_512_kem;
+    case 3:
+      return &mlkem_768_kem;
+    case 5:
+      return &mlkem_1024_kem;
+    default:
+      return nullptr;
   }
 }
 
-std::size_t secret_len(const Alg *a) { return a->family == Family::Hybrid ? kSsLen + a->ecdh_ss_len : kSsLen; }
-std::size_t kem_ct_len(const Alg *a) { return a->family == Family::Hybrid ? a->out_len - a->ecdh_pub_len : a->out_len; }
+std::size_t secret_len(const Alg *a) {
+  return a->family == Family::Hybrid ? kSsLen + a->ecdh_ss_len : kSsLen;
+}
+std::size_t kem_ct_len(const Alg *a) {
+  return a->family == Family::Hybrid ? a->out_len - a->ecdh_pub_len : a->out_len;
+}
 
 void *newctx(void *provctx) {
   auto *ctx = static_cast<KemCtx *>(OPENSSL_zalloc(sizeof(KemCtx)));
@@ -81,8 +90,12 @@ int init(void *vctx, void *vkey, const OSSL_PARAM params[], bool need_priv) {
   return set_ctx_params(ctx, params);
 }
 
-int encapsulate_init(void *vctx, void *vkey, const OSSL_PARAM params[]) { return init(vctx, vkey, params, false); }
-int decapsulate_init(void *vctx, void *vkey, const OSSL_PARAM params[]) { return init(vctx, vkey, params, true); }
+int encapsulate_init(void *vctx, void *vkey, const OSSL_PARAM params[]) {
+  return init(vctx, vkey, params, false);
+}
+int decapsulate_init(void *vctx, void *vkey, const OSSL_PARAM params[]) {
+  return init(vctx, vkey, params, true);
+}
 
 // ML-KEM encapsulation with the context's ikme as FIPS 203's m, or fresh randomness.
 int mlkem_encaps(KemCtx *ctx, std::uint8_t *ct, std::uint8_t *ss) {
@@ -91,12 +104,14 @@ int mlkem_encaps(KemCtx *ctx, std::uint8_t *ct, std::uint8_t *ss) {
     std::memcpy(coins, ctx->ikme, sizeof(coins));
   else if (!random_bytes(coins, sizeof(coins)))
     return 0;
-  const int32_t status = VESK_KEM_encaps_derand(kem_record(ctx->key->alg->level), ct, ss, ctx->key->pub, coins);
+  const int32_t status =
+      VESK_KEM_encaps_derand(kem_record(ctx->key->alg->level), ct, ss, ctx->key->pub, coins);
   OPENSSL_cleanse(coins, sizeof(coins));
   return status == 0;
 }
 
-int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned char *secret, std::size_t *secretlen) {
+int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned char *secret,
+                std::size_t *secretlen) {
   auto *ctx = static_cast<KemCtx *>(vctx);
   if (ctx->key == nullptr) return 0;
   const Alg *a = ctx->key->alg;
@@ -139,7 +154,8 @@ int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned ch
   return 1;
 }
 
-int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsigned char *in, std::size_t inlen) {
+int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsigned char *in,
+                std::size_t inlen) {
   auto *ctx = static_cast<KemCtx *>(vctx);
   if (ctx->key == nullptr || outlen == nullptr) return 0;
   const Alg *a = ctx->key->alg;
@@ -163,7 +179,8 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
     std::uint8_t *kem_ss = a->kem_first ? ss.data() : ss.data() + a->ecdh_ss_len;
     std::uint8_t *ecdh_ss = a->kem_first ? ss.data() + kSsLen : ss.data();
     EVP_PKEY *peer = ecdh_from_share(ctx->prov, a->curve, ecdh_ct, a->ecdh_pub_len);
-    const bool ok = peer != nullptr && ecdh_derive(ctx->prov, ctx->key->ecdh, peer, ecdh_ss, a->ecdh_ss_len) &&
+    const bool ok = peer != nullptr &&
+                    ecdh_derive(ctx->prov, ctx->key->ecdh, peer, ecdh_ss, a->ecdh_ss_len) &&
                     VESK_KEM_decapsulate(a->level, kem_ss, kem_ct, ctx->key->priv) == 0;
     EVP_PKEY_free(peer);
     if (ok) std::memcpy(out, ss.data(), ss_len);

@@ -1,10 +1,10 @@
 // The key object of every family: creation from a seed or an expanded private key, checks, and
 // the library calls behind them.
-#include <cstring>
-
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+
+#include <cstring>
 
 #include "provider/provider.h"
 #include "vesk/kem.h"
@@ -40,10 +40,14 @@ using MlDsaKeygen = int32_t (*)(uint8_t *, uint8_t *, const uint8_t *);
 
 MlDsaKeygen mldsa_keygen(int32_t level) {
   switch (level) {
-    case 2: return VESK_MLDSA_ML_DSA_44_keypair_internal;
-    case 3: return VESK_MLDSA_ML_DSA_65_keypair_internal;
-    case 5: return VESK_MLDSA_ML_DSA_87_keypair_internal;
-    default: return nullptr;
+    case 2:
+      return VESK_MLDSA_ML_DSA_44_keypair_internal;
+    case 3:
+      return VESK_MLDSA_ML_DSA_65_keypair_internal;
+    case 5:
+      return VESK_MLDSA_ML_DSA_87_keypair_internal;
+    default:
+      return nullptr;
   }
 }
 
@@ -76,14 +80,17 @@ int key_from_seed(Key *key) {
   int32_t status = -1;
   switch (a->family) {
     case Family::MlKem:
-    case Family::Hybrid: status = VESK_KEM_keypair_from_seed(a->level, key->pub, key->priv, key->seed); break;
+    case Family::Hybrid:
+      status = VESK_KEM_keypair_from_seed(a->level, key->pub, key->priv, key->seed);
+      break;
     case Family::MlDsa:
       if (MlDsaKeygen f = mldsa_keygen(a->level)) status = f(key->pub, key->priv, key->seed);
       break;
     case Family::SlhDsa: {
       const std::size_t n = a->pub_len / 2;
       if (const VESK_SLHDSA *h = slhdsa_handle(a->level))
-        status = VESK_SLHDSA_keypair_internal(h, key->pub, key->priv, key->seed, key->seed + n, key->seed + 2 * n);
+        status =
+            VESK_SLHDSA_keypair_internal(h, key->pub, key->priv, key->seed, key->seed + n, key->seed + 2 * n);
       break;
     }
   }
@@ -114,7 +121,8 @@ int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
     case Family::MlKem:
     case Family::Hybrid: {
       // dk = dk_PKE || ek || H(ek) || z (FIPS 203, Algorithm 16): the hash check of 7.3.
-      const std::size_t ek_len = a->family == Family::MlKem ? a->pub_len : kem_alg_for_level(a->level)->pub_len;
+      const std::size_t ek_len =
+          a->family == Family::MlKem ? a->pub_len : kem_alg_for_level(a->level)->pub_len;
       const std::uint8_t *ek = priv + (ek_len - 32);
       std::uint8_t h[32];
       std::size_t h_len = 0;
@@ -131,7 +139,8 @@ int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
       std::memcpy(key->seed, priv, a->seed_len);
       key->has_pub = key->has_seed = true;
       break;
-    case Family::MlDsa: break;  // the public key is not part of the expanded key
+    case Family::MlDsa:
+      break;  // the public key is not part of the expanded key
   }
   std::memcpy(key->priv, priv, len);
   key->has_priv = true;

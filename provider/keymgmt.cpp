@@ -1,14 +1,14 @@
 // Key management for every algorithm of the table: generation (from fresh randomness or a given
 // seed), import and export of pub, priv and seed, matching, the size and security queries, and
 // the encoded public key that TLS key shares travel in.
-#include <array>
-#include <cstring>
-#include <utility>
-
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
+
+#include <array>
+#include <cstring>
+#include <utility>
 
 #include "provider/provider.h"
 
@@ -231,16 +231,15 @@ int export_key(void *vkey, int selection, OSSL_CALLBACK *cb, void *arg) {
 // ---- Queries ----------------------------------------------------------------------------------
 
 const OSSL_PARAM *gettable_params(void *) {
-  static const OSSL_PARAM params[] = {
-      OSSL_PARAM_int(OSSL_PKEY_PARAM_BITS, nullptr),
-      OSSL_PARAM_int(OSSL_PKEY_PARAM_SECURITY_BITS, nullptr),
-      OSSL_PARAM_int(OSSL_PKEY_PARAM_MAX_SIZE, nullptr),
-      OSSL_PARAM_octet_string(OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, nullptr, 0),
-      OSSL_PARAM_octet_string(OSSL_PKEY_PARAM_PUB_KEY, nullptr, 0),
-      OSSL_PARAM_octet_string(OSSL_PKEY_PARAM_PRIV_KEY, nullptr, 0),
-      OSSL_PARAM_octet_string(kParamSeed, nullptr, 0),
-      OSSL_PARAM_utf8_string(OSSL_PKEY_PARAM_MANDATORY_DIGEST, nullptr, 0),
-      OSSL_PARAM_END};
+  static const OSSL_PARAM params[] = {OSSL_PARAM_int(OSSL_PKEY_PARAM_BITS, nullptr),
+                                      OSSL_PARAM_int(OSSL_PKEY_PARAM_SECURITY_BITS, nullptr),
+                                      OSSL_PARAM_int(OSSL_PKEY_PARAM_MAX_SIZE, nullptr),
+                                      OSSL_PARAM_octet_string(OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, nullptr, 0),
+                                      OSSL_PARAM_octet_string(OSSL_PKEY_PARAM_PUB_KEY, nullptr, 0),
+                                      OSSL_PARAM_octet_string(OSSL_PKEY_PARAM_PRIV_KEY, nullptr, 0),
+                                      OSSL_PARAM_octet_string(kParamSeed, nullptr, 0),
+                                      OSSL_PARAM_utf8_string(OSSL_PKEY_PARAM_MANDATORY_DIGEST, nullptr, 0),
+                                      OSSL_PARAM_END};
   return params;
 }
 
@@ -304,7 +303,8 @@ int set_params(void *vkey, const OSSL_PARAM params[]) {
   const auto *in = static_cast<const std::uint8_t *>(data);
   if (a->family == Family::Hybrid) return hybrid_set_encoded_pub(key, in, len);
   if (len != a->pub_len) return fail("encoded public key of the wrong length");
-  if (a->family == Family::MlKem && !mlkem_pub_ok(in, len)) return fail("ML-KEM public key fails the modulus check");
+  if (a->family == Family::MlKem && !mlkem_pub_ok(in, len))
+    return fail("ML-KEM public key fails the modulus check");
   std::memcpy(key->pub, in, len);
   key->has_pub = true;
   return 1;
@@ -325,27 +325,26 @@ void *gen_init(void *provctx, int selection, const OSSL_PARAM params[]) {
 #define FN(f) reinterpret_cast<void (*)(void)>(f)
 
 template <std::size_t I>
-const OSSL_DISPATCH functions[] = {
-    {OSSL_FUNC_KEYMGMT_NEW, FN(new_key<I>)},
-    {OSSL_FUNC_KEYMGMT_FREE, FN(free_key)},
-    {OSSL_FUNC_KEYMGMT_GEN_INIT, FN(gen_init<I>)},
-    {OSSL_FUNC_KEYMGMT_GEN_SET_PARAMS, FN(gen_set_params)},
-    {OSSL_FUNC_KEYMGMT_GEN_SETTABLE_PARAMS, FN(gen_settable_params)},
-    {OSSL_FUNC_KEYMGMT_GEN, FN(gen)},
-    {OSSL_FUNC_KEYMGMT_GEN_CLEANUP, FN(gen_cleanup)},
-    {OSSL_FUNC_KEYMGMT_LOAD, FN(load)},
-    {OSSL_FUNC_KEYMGMT_HAS, FN(has)},
-    {OSSL_FUNC_KEYMGMT_MATCH, FN(match)},
-    {OSSL_FUNC_KEYMGMT_DUP, FN(dup)},
-    {OSSL_FUNC_KEYMGMT_IMPORT, FN(import)},
-    {OSSL_FUNC_KEYMGMT_IMPORT_TYPES, FN(key_types)},
-    {OSSL_FUNC_KEYMGMT_EXPORT, FN(export_key)},
-    {OSSL_FUNC_KEYMGMT_EXPORT_TYPES, FN(key_types)},
-    {OSSL_FUNC_KEYMGMT_GET_PARAMS, FN(get_params)},
-    {OSSL_FUNC_KEYMGMT_GETTABLE_PARAMS, FN(gettable_params)},
-    {OSSL_FUNC_KEYMGMT_SET_PARAMS, FN(set_params)},
-    {OSSL_FUNC_KEYMGMT_SETTABLE_PARAMS, FN(settable_params)},
-    {0, nullptr}};
+const OSSL_DISPATCH functions[] = {{OSSL_FUNC_KEYMGMT_NEW, FN(new_key<I>)},
+                                   {OSSL_FUNC_KEYMGMT_FREE, FN(free_key)},
+                                   {OSSL_FUNC_KEYMGMT_GEN_INIT, FN(gen_init<I>)},
+                                   {OSSL_FUNC_KEYMGMT_GEN_SET_PARAMS, FN(gen_set_params)},
+                                   {OSSL_FUNC_KEYMGMT_GEN_SETTABLE_PARAMS, FN(gen_settable_params)},
+                                   {OSSL_FUNC_KEYMGMT_GEN, FN(gen)},
+                                   {OSSL_FUNC_KEYMGMT_GEN_CLEANUP, FN(gen_cleanup)},
+                                   {OSSL_FUNC_KEYMGMT_LOAD, FN(load)},
+                                   {OSSL_FUNC_KEYMGMT_HAS, FN(has)},
+                                   {OSSL_FUNC_KEYMGMT_MATCH, FN(match)},
+                                   {OSSL_FUNC_KEYMGMT_DUP, FN(dup)},
+                                   {OSSL_FUNC_KEYMGMT_IMPORT, FN(import)},
+                                   {OSSL_FUNC_KEYMGMT_IMPORT_TYPES, FN(key_types)},
+                                   {OSSL_FUNC_KEYMGMT_EXPORT, FN(export_key)},
+                                   {OSSL_FUNC_KEYMGMT_EXPORT_TYPES, FN(key_types)},
+                                   {OSSL_FUNC_KEYMGMT_GET_PARAMS, FN(get_params)},
+                                   {OSSL_FUNC_KEYMGMT_GETTABLE_PARAMS, FN(gettable_params)},
+                                   {OSSL_FUNC_KEYMGMT_SET_PARAMS, FN(set_params)},
+                                   {OSSL_FUNC_KEYMGMT_SETTABLE_PARAMS, FN(settable_params)},
+                                   {0, nullptr}};
 
 template <std::size_t... I>
 std::array<OSSL_ALGORITHM, sizeof...(I) + 1> make_table(std::index_sequence<I...>) {

@@ -1,15 +1,16 @@
 // Entry point of the vesk provider module: registers the OIDs and signature ids the algorithms
 // need (OpenSSL 3.0 knows none of them), creates the child library context and answers the
 // core's queries.
-#include <atomic>
-#include <cstring>
+#include "provider/provider.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/provider.h>
 
-#include "provider/provider.h"
+#include <atomic>
+#include <cstring>
+
 #include "vesk/kem.h"
 
 namespace vesk_provider {
@@ -49,12 +50,18 @@ int get_params(void *, OSSL_PARAM params[]) {
 const OSSL_ALGORITHM *query(void *, int operation_id, int *no_cache) {
   *no_cache = 0;
   switch (operation_id) {
-    case OSSL_OP_KEYMGMT: return keymgmt_algorithms();
-    case OSSL_OP_KEM: return kem_algorithms();
-    case OSSL_OP_SIGNATURE: return signature_algorithms();
-    case OSSL_OP_ENCODER: return encoder_algorithms();
-    case OSSL_OP_DECODER: return decoder_algorithms();
-    default: return nullptr;
+    case OSSL_OP_KEYMGMT:
+      return keymgmt_algorithms();
+    case OSSL_OP_KEM:
+      return kem_algorithms();
+    case OSSL_OP_SIGNATURE:
+      return signature_algorithms();
+    case OSSL_OP_ENCODER:
+      return encoder_algorithms();
+    case OSSL_OP_DECODER:
+      return decoder_algorithms();
+    default:
+      return nullptr;
   }
 }
 
@@ -96,23 +103,33 @@ int core_bio_read(OSSL_CORE_BIO *bio, void *data, std::size_t len, std::size_t *
 using namespace vesk_provider;
 
 extern "C" __attribute__((visibility("default"))) int OSSL_provider_init(const OSSL_CORE_HANDLE *handle,
-                                                                        const OSSL_DISPATCH *in,
-                                                                        const OSSL_DISPATCH **out,
-                                                                        void **provctx) {
+                                                                         const OSSL_DISPATCH *in,
+                                                                         const OSSL_DISPATCH **out,
+                                                                         void **provctx) {
   OSSL_FUNC_core_obj_create_fn *obj_create = nullptr;
   OSSL_FUNC_core_obj_add_sigid_fn *obj_add_sigid = nullptr;
   OSSL_FUNC_BIO_write_ex_fn *bio_write = nullptr;
   OSSL_FUNC_BIO_read_ex_fn *bio_read = nullptr;
   for (const OSSL_DISPATCH *f = in; f->function_id != 0; ++f) {
     switch (f->function_id) {
-      case OSSL_FUNC_CORE_OBJ_CREATE: obj_create = OSSL_FUNC_core_obj_create(f); break;
-      case OSSL_FUNC_CORE_OBJ_ADD_SIGID: obj_add_sigid = OSSL_FUNC_core_obj_add_sigid(f); break;
-      case OSSL_FUNC_BIO_WRITE_EX: bio_write = OSSL_FUNC_BIO_write_ex(f); break;
-      case OSSL_FUNC_BIO_READ_EX: bio_read = OSSL_FUNC_BIO_read_ex(f); break;
-      default: break;
+      case OSSL_FUNC_CORE_OBJ_CREATE:
+        obj_create = OSSL_FUNC_core_obj_create(f);
+        break;
+      case OSSL_FUNC_CORE_OBJ_ADD_SIGID:
+        obj_add_sigid = OSSL_FUNC_core_obj_add_sigid(f);
+        break;
+      case OSSL_FUNC_BIO_WRITE_EX:
+        bio_write = OSSL_FUNC_BIO_write_ex(f);
+        break;
+      case OSSL_FUNC_BIO_READ_EX:
+        bio_read = OSSL_FUNC_BIO_read_ex(f);
+        break;
+      default:
+        break;
     }
   }
-  if (obj_create == nullptr || obj_add_sigid == nullptr || bio_write == nullptr || bio_read == nullptr) return 0;
+  if (obj_create == nullptr || obj_add_sigid == nullptr || bio_write == nullptr || bio_read == nullptr)
+    return 0;
   c_bio_write_ex.store(bio_write, std::memory_order_release);
   c_bio_read_ex.store(bio_read, std::memory_order_release);
   // Nothing of the library is started here: its operations initialise themselves on first use,

@@ -28,11 +28,11 @@ enum class Family { MlKem, MlDsa, SlhDsa, Hybrid };
 enum class Curve { X25519, P256, P384 };
 
 struct Alg {
-  const char *name;    // OpenSSL's algorithm name, e.g. "ML-KEM-768"
-  const char *names;   // the OSSL_ALGORITHM name list: name, aliases, dotted OID
-  const char *oid;     // dotted OID (null for the hybrids)
+  const char *name;   // OpenSSL's algorithm name, e.g. "ML-KEM-768"
+  const char *names;  // the OSSL_ALGORITHM name list: name, aliases, dotted OID
+  const char *oid;    // dotted OID (null for the hybrids)
   Family family;
-  int32_t level;       // ML-KEM 1/3/5, ML-DSA 2/3/5, SLH-DSA set id 1...12; a hybrid: its ML-KEM level
+  int32_t level;  // ML-KEM 1/3/5, ML-DSA 2/3/5, SLH-DSA set id 1...12; a hybrid: its ML-KEM level
   std::size_t pub_len;
   std::size_t priv_len;
   std::size_t seed_len;

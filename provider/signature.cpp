@@ -1,13 +1,13 @@
 // ML-DSA and SLH-DSA signatures: one-shot, and streamed through DigestSign/DigestVerify with the
 // message buffered (both algorithms sign the whole message). Parameters: context-string,
 // deterministic, message-encoding, mu (ML-DSA) and test-entropy.
-#include <array>
-#include <cstring>
-
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
+
+#include <array>
+#include <cstring>
 
 #include "provider/provider.h"
 #include "vesk/engine/slhdsa.h"
@@ -20,8 +20,8 @@ namespace {
 
 using MlDsaSign = int32_t (*)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
                               const uint8_t *, const uint8_t *, int);
-using MlDsaVerify = int32_t (*)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
-                                const uint8_t *, int);
+using MlDsaVerify = int32_t (*)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *,
+                                uint64_t, const uint8_t *, int);
 
 struct MlDsaOps {
   MlDsaSign sign;
@@ -30,20 +30,24 @@ struct MlDsaOps {
 
 MlDsaOps mldsa_ops(int32_t level) {
   switch (level) {
-    case 2: return {VESK_MLDSA_ML_DSA_44_sign_internal, VESK_MLDSA_ML_DSA_44_verify_internal};
-    case 3: return {VESK_MLDSA_ML_DSA_65_sign_internal, VESK_MLDSA_ML_DSA_65_verify_internal};
-    case 5: return {VESK_MLDSA_ML_DSA_87_sign_internal, VESK_MLDSA_ML_DSA_87_verify_internal};
-    default: return {nullptr, nullptr};
+    case 2:
+      return {VESK_MLDSA_ML_DSA_44_sign_internal, VESK_MLDSA_ML_DSA_44_verify_internal};
+    case 3:
+      return {VESK_MLDSA_ML_DSA_65_sign_internal, VESK_MLDSA_ML_DSA_65_verify_internal};
+    case 5:
+      return {VESK_MLDSA_ML_DSA_87_sign_internal, VESK_MLDSA_ML_DSA_87_verify_internal};
+    default:
+      return {nullptr, nullptr};
   }
 }
 
 // The library's exported parameter record of an SLH-DSA set id (1 ... 12), found by name, for the
 // internal interface (message-encoding 0), which the handle does not offer.
 const slh_param *slhdsa_record(int32_t set_id) {
-  static const slh_param *const records[] = {
-      &slh_dsa_sha2_128s,  &slh_dsa_sha2_128f,  &slh_dsa_sha2_192s,  &slh_dsa_sha2_192f,
-      &slh_dsa_sha2_256s,  &slh_dsa_sha2_256f,  &slh_dsa_shake_128s, &slh_dsa_shake_128f,
-      &slh_dsa_shake_192s, &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f};
+  static const slh_param *const records[] = {&slh_dsa_sha2_128s,  &slh_dsa_sha2_128f,  &slh_dsa_sha2_192s,
+                                             &slh_dsa_sha2_192f,  &slh_dsa_sha2_256s,  &slh_dsa_sha2_256f,
+                                             &slh_dsa_shake_128s, &slh_dsa_shake_128f, &slh_dsa_shake_192s,
+                                             &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f};
   const char *name = slhdsa_get_algorithm_name(set_id);
   if (name == nullptr) return nullptr;
   for (const slh_param *record : records)
@@ -126,13 +130,16 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
       !OSSL_PARAM_get_int(p, &ctx->deterministic))
     return 0;
   if ((p = OSSL_PARAM_locate_const(params, kParamMessageEncoding)) != nullptr &&
-      (!OSSL_PARAM_get_int(p, &ctx->message_encoding) || (ctx->message_encoding != 0 && ctx->message_encoding != 1)))
+      (!OSSL_PARAM_get_int(p, &ctx->message_encoding) ||
+       (ctx->message_encoding != 0 && ctx->message_encoding != 1)))
     return fail("message-encoding: 0 or 1");
-  if ((p = OSSL_PARAM_locate_const(params, kParamMu)) != nullptr && !OSSL_PARAM_get_int(p, &ctx->mu)) return 0;
+  if ((p = OSSL_PARAM_locate_const(params, kParamMu)) != nullptr && !OSSL_PARAM_get_int(p, &ctx->mu))
+    return 0;
   if ((p = OSSL_PARAM_locate_const(params, kParamTestEntropy)) != nullptr) {
     const void *data = nullptr;
     std::size_t len = 0;
-    if (ctx->key == nullptr || !OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len != entropy_len(ctx->key->alg))
+    if (ctx->key == nullptr || !OSSL_PARAM_get_octet_string_ptr(p, &data, &len) ||
+        len != entropy_len(ctx->key->alg))
       return fail("test-entropy of the wrong length");
     std::memcpy(ctx->entropy, data, len);
     ctx->has_entropy = true;
@@ -142,8 +149,8 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
 
 const OSSL_PARAM *settable_ctx_params(void *, void *) {
   static const OSSL_PARAM params[] = {
-      OSSL_PARAM_octet_string(kParamContext, nullptr, 0), OSSL_PARAM_int(kParamDeterministic, nullptr),
-      OSSL_PARAM_int(kParamMessageEncoding, nullptr),     OSSL_PARAM_int(kParamMu, nullptr),
+      OSSL_PARAM_octet_string(kParamContext, nullptr, 0),     OSSL_PARAM_int(kParamDeterministic, nullptr),
+      OSSL_PARAM_int(kParamMessageEncoding, nullptr),         OSSL_PARAM_int(kParamMu, nullptr),
       OSSL_PARAM_octet_string(kParamTestEntropy, nullptr, 0), OSSL_PARAM_END};
   return params;
 }
@@ -194,7 +201,8 @@ std::size_t frame(const SigCtx *ctx, std::uint8_t *pre) {
 int check_mode(const SigCtx *ctx, std::size_t tbslen) {
   if (ctx->key->alg->family == Family::SlhDsa) {
     if (ctx->mu) return fail("mu is an ML-DSA parameter");
-    if (ctx->message_encoding == 0 && ctx->context_len != 0) return fail("message-encoding 0 takes no context");
+    if (ctx->message_encoding == 0 && ctx->context_len != 0)
+      return fail("message-encoding 0 takes no context");
   } else if (ctx->mu && tbslen != kMuLen) {
     return fail("mu must be 64 bytes");
   }
@@ -226,8 +234,8 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
     const bool framed = !ctx->mu && ctx->message_encoding == 1;
     const std::size_t pre_len = framed ? frame(ctx, pre) : 0;
     uint64_t len = 0;
-    status = mldsa_ops(a->level).sign(sig, &len, tbs, tbslen, framed ? pre : nullptr, pre_len, rnd, ctx->key->priv,
-                                      ctx->mu ? 1 : 0);
+    status = mldsa_ops(a->level).sign(sig, &len, tbs, tbslen, framed ? pre : nullptr, pre_len, rnd,
+                                      ctx->key->priv, ctx->mu ? 1 : 0);
     *siglen = len;
   } else {
     std::size_t len = 0;
@@ -235,11 +243,13 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
     const bool random = ctx->has_entropy || !ctx->deterministic;
     if (ctx->message_encoding == 0) {
       const slh_param *record = slhdsa_record(a->level);
-      len = record == nullptr ? 0 : slh_sign_internal(sig, tbs, tbslen, ctx->key->priv, random ? rnd : nullptr, record);
+      len = record == nullptr
+                ? 0
+                : slh_sign_internal(sig, tbs, tbslen, ctx->key->priv, random ? rnd : nullptr, record);
       status = len == a->out_len ? 0 : -1;
     } else {
-      status = VESK_SLHDSA_sign_ex(slhdsa_handle(a->level), sig, &len, tbs, tbslen, ctx->context, ctx->context_len,
-                                   random ? rnd : nullptr, ctx->key->priv);
+      status = VESK_SLHDSA_sign_ex(slhdsa_handle(a->level), sig, &len, tbs, tbslen, ctx->context,
+                                   ctx->context_len, random ? rnd : nullptr, ctx->key->priv);
     }
     *siglen = len;
   }
@@ -251,7 +261,8 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
   return 1;
 }
 
-int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsigned char *tbs, std::size_t tbslen) {
+int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsigned char *tbs,
+           std::size_t tbslen) {
   auto *ctx = static_cast<SigCtx *>(vctx);
   if (ctx->key == nullptr || sig == nullptr) return 0;
   const Alg *a = ctx->key->alg;
@@ -263,11 +274,13 @@ int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsig
     std::uint8_t pre[2 + kMaxContext];
     const bool framed = !ctx->mu && ctx->message_encoding == 1;
     const std::size_t pre_len = framed ? frame(ctx, pre) : 0;
-    status = mldsa_ops(a->level).verify(sig, siglen, tbs, tbslen, framed ? pre : nullptr, pre_len, ctx->key->pub,
-                                        ctx->mu ? 1 : 0);
+    status = mldsa_ops(a->level).verify(sig, siglen, tbs, tbslen, framed ? pre : nullptr, pre_len,
+                                        ctx->key->pub, ctx->mu ? 1 : 0);
   } else if (ctx->message_encoding == 0) {
     const slh_param *record = slhdsa_record(a->level);
-    status = record != nullptr && slh_verify_internal(tbs, tbslen, sig, siglen, ctx->key->pub, record) == 1 ? 0 : -1;
+    status = record != nullptr && slh_verify_internal(tbs, tbslen, sig, siglen, ctx->key->pub, record) == 1
+                 ? 0
+                 : -1;
   } else {
     status = VESK_SLHDSA_verify_with_ctx_str(slhdsa_handle(a->level), tbs, tbslen, sig, siglen,
                                              ctx->context_len ? ctx->context : nullptr, ctx->context_len,
@@ -282,7 +295,9 @@ int digest_init(void *vctx, const char *mdname, void *vkey, const OSSL_PARAM par
   if (mdname != nullptr && mdname[0] != '\0') return fail("these signatures take no digest");
   return init(vctx, vkey, params, sign);
 }
-int digest_sign_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) { return digest_init(c, md, k, p, true); }
+int digest_sign_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) {
+  return digest_init(c, md, k, p, true);
+}
 int digest_verify_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) {
   return digest_init(c, md, k, p, false);
 }
@@ -314,27 +329,26 @@ int digest_verify_final(void *vctx, const unsigned char *sig, std::size_t siglen
 }
 
 #define FN(f) reinterpret_cast<void (*)(void)>(f)
-const OSSL_DISPATCH functions[] = {
-    {OSSL_FUNC_SIGNATURE_NEWCTX, FN(newctx)},
-    {OSSL_FUNC_SIGNATURE_FREECTX, FN(freectx)},
-    {OSSL_FUNC_SIGNATURE_DUPCTX, FN(dupctx)},
-    {OSSL_FUNC_SIGNATURE_SIGN_INIT, FN(sign_init)},
-    {OSSL_FUNC_SIGNATURE_SIGN, FN(sign)},
-    {OSSL_FUNC_SIGNATURE_VERIFY_INIT, FN(verify_init)},
-    {OSSL_FUNC_SIGNATURE_VERIFY, FN(verify)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_SIGN_INIT, FN(digest_sign_init)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_SIGN_UPDATE, FN(digest_update)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_SIGN_FINAL, FN(digest_sign_final)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_SIGN, FN(sign)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY_INIT, FN(digest_verify_init)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY_UPDATE, FN(digest_update)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY_FINAL, FN(digest_verify_final)},
-    {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY, FN(verify)},
-    {OSSL_FUNC_SIGNATURE_GET_CTX_PARAMS, FN(get_ctx_params)},
-    {OSSL_FUNC_SIGNATURE_GETTABLE_CTX_PARAMS, FN(gettable_ctx_params)},
-    {OSSL_FUNC_SIGNATURE_SET_CTX_PARAMS, FN(set_ctx_params)},
-    {OSSL_FUNC_SIGNATURE_SETTABLE_CTX_PARAMS, FN(settable_ctx_params)},
-    {0, nullptr}};
+const OSSL_DISPATCH functions[] = {{OSSL_FUNC_SIGNATURE_NEWCTX, FN(newctx)},
+                                   {OSSL_FUNC_SIGNATURE_FREECTX, FN(freectx)},
+                                   {OSSL_FUNC_SIGNATURE_DUPCTX, FN(dupctx)},
+                                   {OSSL_FUNC_SIGNATURE_SIGN_INIT, FN(sign_init)},
+                                   {OSSL_FUNC_SIGNATURE_SIGN, FN(sign)},
+                                   {OSSL_FUNC_SIGNATURE_VERIFY_INIT, FN(verify_init)},
+                                   {OSSL_FUNC_SIGNATURE_VERIFY, FN(verify)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_SIGN_INIT, FN(digest_sign_init)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_SIGN_UPDATE, FN(digest_update)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_SIGN_FINAL, FN(digest_sign_final)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_SIGN, FN(sign)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY_INIT, FN(digest_verify_init)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY_UPDATE, FN(digest_update)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY_FINAL, FN(digest_verify_final)},
+                                   {OSSL_FUNC_SIGNATURE_DIGEST_VERIFY, FN(verify)},
+                                   {OSSL_FUNC_SIGNATURE_GET_CTX_PARAMS, FN(get_ctx_params)},
+                                   {OSSL_FUNC_SIGNATURE_GETTABLE_CTX_PARAMS, FN(gettable_ctx_params)},
+                                   {OSSL_FUNC_SIGNATURE_SET_CTX_PARAMS, FN(set_ctx_params)},
+                                   {OSSL_FUNC_SIGNATURE_SETTABLE_CTX_PARAMS, FN(settable_ctx_params)},
+                                   {0, nullptr}};
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 // The TLS-GROUP capability: the hybrid and pure ML-KEM groups of TLS 1.3. Every entry carries
 // every field libssl reads; one missing field would make every SSL_CTX_new in the process fail.
-#include <cstring>
-
 #include <openssl/core_names.h>
 #include <openssl/params.h>
 #include <openssl/tls1.h>
+
+#include <cstring>
 
 #include "provider/provider.h"
 
@@ -45,8 +45,7 @@ int tls_group_capability(OSSL_CALLBACK *cb, void *arg) {
         OSSL_PARAM_int(OSSL_CAPABILITY_TLS_GROUP_MAX_TLS, &max_tls),
         OSSL_PARAM_int(OSSL_CAPABILITY_TLS_GROUP_MIN_DTLS, &min_dtls),
         OSSL_PARAM_int(OSSL_CAPABILITY_TLS_GROUP_MAX_DTLS, &max_dtls),
-        OSSL_PARAM_uint(OSSL_CAPABILITY_TLS_GROUP_IS_KEM, &is_kem),
-        OSSL_PARAM_END};
+        OSSL_PARAM_uint(OSSL_CAPABILITY_TLS_GROUP_IS_KEM, &is_kem), OSSL_PARAM_END};
     // The OSSL_PARAM_utf8_string macro leaves the size 0: fill in the string lengths.
     OSSL_PARAM copy[sizeof(params) / sizeof(params[0])];
     for (std::size_t i = 0; i < sizeof(params) / sizeof(params[0]); ++i) {

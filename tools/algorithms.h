@@ -11,11 +11,11 @@ enum class Family { MlKem, MlDsa, SlhDsa };
 
 struct Algorithm {
   Family family;
-  std::string name;      // canonical name, e.g. "ML-KEM-768"
-  int32_t id;            // KEM level (1, 3, 5), ML-DSA level (2, 3, 5) or SLH-DSA set id (1..12)
-  uint64_t public_key;   // sizes in bytes
+  std::string name;     // canonical name, e.g. "ML-KEM-768"
+  int32_t id;           // KEM level (1, 3, 5), ML-DSA level (2, 3, 5) or SLH-DSA set id (1..12)
+  uint64_t public_key;  // sizes in bytes
   uint64_t secret_key;
-  uint64_t output;       // signature or ciphertext size
+  uint64_t output;  // signature or ciphertext size
 };
 
 // Every algorithm, in the order ML-KEM, ML-DSA, SLH-DSA.

@@ -89,7 +89,8 @@ int cmd_pubkey(const Options &opts) {
   if (key.public_key.empty())
     return fail(opts.at("-i") + ": the file holds no seed or public key to derive the public key from");
   std::string pub;
-  if (!public_key_pem(*key.algorithm, key.public_key, pub, error) || !write_pem(opts.at("-o"), pub, false, error))
+  if (!public_key_pem(*key.algorithm, key.public_key, pub, error) ||
+      !write_pem(opts.at("-o"), pub, false, error))
     return fail(error);
   return kExitOk;
 }
@@ -111,15 +112,17 @@ int cmd_sign(const Options &opts) {
   if (a.family == Family::MlDsa) {
     VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an ML-DSA handle");
-    status = VESK_MLDSA_sign_with_context(h, sig.data(), &sig_len, bytes_of(message), message.size(),
-                                          ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
+    status =
+        VESK_MLDSA_sign_with_context(h, sig.data(), &sig_len, bytes_of(message), message.size(),
+                                     ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
     VESK_MLDSA_free(h);
     reason = VESK_MLDSA_get_error_string(status);
   } else {
     VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an SLH-DSA handle");
-    status = VESK_SLHDSA_sign_with_ctx_str(h, sig.data(), &sig_len, bytes_of(message), message.size(),
-                                           ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
+    status =
+        VESK_SLHDSA_sign_with_ctx_str(h, sig.data(), &sig_len, bytes_of(message), message.size(),
+                                      ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
     VESK_SLHDSA_free(h);
     reason = VESK_SLHDSA_get_error_string(status);
   }
@@ -135,11 +138,12 @@ int cmd_verify(const Options &opts) {
   PublicKey key;
   if (!load_public_key(opts.at("-p"), key, error)) return fail(error);
   const Algorithm &a = *key.algorithm;
-  if (a.family == Family::MlKem) return fail(opts.at("-p") + ": an " + a.name + " key cannot verify signatures");
+  if (a.family == Family::MlKem)
+    return fail(opts.at("-p") + ": an " + a.name + " key cannot verify signatures");
   if (!read_file(opts.at("-i"), message, error) || !read_file(opts.at("-s"), sig, error)) return fail(error);
   if (sig.size() != a.output) {
-    return fail(opts.at("-s") + ": invalid signature: " + std::to_string(sig.size()) + " bytes, an " + a.name +
-                " signature has " + std::to_string(a.output));
+    return fail(opts.at("-s") + ": invalid signature: " + std::to_string(sig.size()) + " bytes, an " +
+                a.name + " signature has " + std::to_string(a.output));
   }
   int32_t status = 0;
   if (a.family == Family::MlDsa) {
@@ -155,7 +159,8 @@ int cmd_verify(const Options &opts) {
                                              ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.key.data());
     VESK_SLHDSA_free(h);
   }
-  if (status != 0) return fail(opts.at("-s") + ": invalid signature: it does not verify under " + opts.at("-p"));
+  if (status != 0)
+    return fail(opts.at("-s") + ": invalid signature: it does not verify under " + opts.at("-p"));
   std::printf("%s: valid %s signature\n", opts.at("-s").c_str(), a.name.c_str());
   return kExitOk;
 }
@@ -169,7 +174,8 @@ int cmd_encaps(const Options &opts) {
   Bytes ct(a.output);
   SecretBytes ss(32);
   const int32_t status = VESK_KEM_encapsulate(a.id, ct.data(), ss.data(), key.key.data());
-  if (status != 0) return fail(opts.at("-p") + ": encapsulation failed (the key is not a valid " + a.name + " key)");
+  if (status != 0)
+    return fail(opts.at("-p") + ": encapsulation failed (the key is not a valid " + a.name + " key)");
   if (!write_file(opts.at("-o"), ct.data(), ct.size(), false, error) ||
       !write_file(opts.at("-s"), ss.data(), ss.size(), /*secret=*/true, error))
     return fail(error);
@@ -185,8 +191,8 @@ int cmd_decaps(const Options &opts) {
   Bytes ct;
   if (!read_file(opts.at("-i"), ct, error)) return fail(error);
   if (ct.size() != a.output) {
-    return fail(opts.at("-i") + ": " + std::to_string(ct.size()) + " bytes, an " + a.name + " ciphertext has " +
-                std::to_string(a.output));
+    return fail(opts.at("-i") + ": " + std::to_string(ct.size()) + " bytes, an " + a.name +
+                " ciphertext has " + std::to_string(a.output));
   }
   SecretBytes ss(32);
   if (VESK_KEM_decapsulate(a.id, ss.data(), ct.data(), key.secret_key.data()) != 0)

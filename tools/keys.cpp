@@ -16,10 +16,14 @@ constexpr size_t kKeyCapacity = 8192;   // larger than any raw key of the three 
 
 int32_t mldsa_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t *sk, const uint8_t *seed) {
   switch (level) {
-    case 2: return VESK_MLDSA_ML_DSA_44_keypair_internal(pk, sk, seed);
-    case 3: return VESK_MLDSA_ML_DSA_65_keypair_internal(pk, sk, seed);
-    case 5: return VESK_MLDSA_ML_DSA_87_keypair_internal(pk, sk, seed);
-    default: return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+    case 2:
+      return VESK_MLDSA_ML_DSA_44_keypair_internal(pk, sk, seed);
+    case 3:
+      return VESK_MLDSA_ML_DSA_65_keypair_internal(pk, sk, seed);
+    case 5:
+      return VESK_MLDSA_ML_DSA_87_keypair_internal(pk, sk, seed);
+    default:
+      return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   }
 }
 
@@ -120,14 +124,16 @@ bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, 
       const int32_t kem_format = format == KeyFormat::seed   ? VESK_KEM_KEY_FORMAT_SEED
                                  : format == KeyFormat::both ? VESK_KEM_KEY_FORMAT_BOTH
                                                              : VESK_KEM_KEY_FORMAT_EXPANDED_KEY;
-      status = VESK_KEM_export_private_key_pem_ex(a.id, kem_format, key.seed.size() == 0 ? nullptr : key.seed.data(),
+      status = VESK_KEM_export_private_key_pem_ex(a.id, kem_format,
+                                                  key.seed.size() == 0 ? nullptr : key.seed.data(),
                                                   key.secret_key.data(), text.data(), &len);
       break;
     }
     case Family::MlDsa: {
       if (format == KeyFormat::expanded) {
-        status = VESK_MLDSA_export_private_key_pem_format(key.secret_key.data(), key.secret_key.size(), text.data(),
-                                                          &len, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);
+        status =
+            VESK_MLDSA_export_private_key_pem_format(key.secret_key.data(), key.secret_key.size(),
+                                                     text.data(), &len, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);
         break;
       }
       // The seed and both choices take the seed-and-expanded form: xi, then the expanded key.
@@ -140,8 +146,8 @@ bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, 
       break;
     }
     case Family::SlhDsa:
-      status = VESK_SLHDSA_export_private_key_pem_ex(a.id, key.secret_key.data(), key.secret_key.size(), text.data(),
-                                                     &len);
+      status = VESK_SLHDSA_export_private_key_pem_ex(a.id, key.secret_key.data(), key.secret_key.size(),
+                                                     text.data(), &len);
       break;
   }
   if (status != 0) {
@@ -160,8 +166,12 @@ bool public_key_pem(const Algorithm &a, const Bytes &key, std::string &pem, std:
   uint64_t len = text.size();
   int32_t status = 0;
   switch (a.family) {
-    case Family::MlKem: status = VESK_KEM_export_public_key_pem(key.data(), key.size(), text.data(), &len); break;
-    case Family::MlDsa: status = VESK_MLDSA_export_public_key_pem(key.data(), key.size(), text.data(), &len); break;
+    case Family::MlKem:
+      status = VESK_KEM_export_public_key_pem(key.data(), key.size(), text.data(), &len);
+      break;
+    case Family::MlDsa:
+      status = VESK_MLDSA_export_public_key_pem(key.data(), key.size(), text.data(), &len);
+      break;
     case Family::SlhDsa:
       status = VESK_SLHDSA_export_public_key_pem_ex(a.id, key.data(), key.size(), text.data(), &len);
       break;
@@ -196,7 +206,8 @@ bool load_private_key(const std::string &path, PrivateKey &out, std::string &err
     int32_t level = 0, format = 0;
     SecretBytes dk(kKeyCapacity), seed(64);
     uint64_t dk_len = dk.size();
-    if (VESK_KEM_import_private_key_pem_ex(text.c_str(), &level, dk.data(), &dk_len, seed.data(), &format) == 0) {
+    if (VESK_KEM_import_private_key_pem_ex(text.c_str(), &level, dk.data(), &dk_len, seed.data(), &format) ==
+        0) {
       out.algorithm = find_kem(level);
       if (out.algorithm == nullptr || dk_len != out.algorithm->secret_key) {
         error = path + ": unknown ML-KEM parameter set";

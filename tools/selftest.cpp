@@ -131,9 +131,15 @@ bool selftest_digest(const std::string &algorithm, uint8_t digest[32]) {
   Bytes outputs;
   bool ok = false;
   switch (a->family) {
-    case Family::MlKem: ok = kem_outputs(*a, outputs); break;
-    case Family::MlDsa: ok = mldsa_outputs(*a, outputs); break;
-    case Family::SlhDsa: ok = slhdsa_outputs(*a, outputs); break;
+    case Family::MlKem:
+      ok = kem_outputs(*a, outputs);
+      break;
+    case Family::MlDsa:
+      ok = mldsa_outputs(*a, outputs);
+      break;
+    case Family::SlhDsa:
+      ok = slhdsa_outputs(*a, outputs);
+      break;
   }
   sha3(digest, 32, outputs.data(), outputs.size());
   VESK_KEM_secure_zero(outputs.data(), outputs.size());

@@ -26,7 +26,8 @@ struct Result {
 using Clock = std::chrono::steady_clock;
 
 // Runs op until `seconds` have passed (at least once); false if any run failed.
-Result measure(const std::string &alg, const std::string &name, double seconds, const std::function<bool()> &op) {
+Result measure(const std::string &alg, const std::string &name, double seconds,
+               const std::function<bool()> &op) {
   Result r{alg, name};
   long count = 0;
   const auto start = Clock::now();
@@ -44,9 +45,12 @@ Result measure(const std::string &alg, const std::string &name, double seconds, 
 void measure_kem(const Algorithm &a, double s, std::vector<Result> &out) {
   Bytes pk(a.public_key), ct(a.output);
   SecretBytes sk(a.secret_key), ss(32), ss2(32);
-  out.push_back(measure(a.name, "keygen", s, [&] { return VESK_KEM_keypair_generate(a.id, pk.data(), sk.data()) == 0; }));
-  out.push_back(measure(a.name, "encaps", s, [&] { return VESK_KEM_encapsulate(a.id, ct.data(), ss.data(), pk.data()) == 0; }));
-  out.push_back(measure(a.name, "decaps", s, [&] { return VESK_KEM_decapsulate(a.id, ss2.data(), ct.data(), sk.data()) == 0; }));
+  out.push_back(measure(a.name, "keygen", s,
+                        [&] { return VESK_KEM_keypair_generate(a.id, pk.data(), sk.data()) == 0; }));
+  out.push_back(measure(a.name, "encaps", s,
+                        [&] { return VESK_KEM_encapsulate(a.id, ct.data(), ss.data(), pk.data()) == 0; }));
+  out.push_back(measure(a.name, "decaps", s,
+                        [&] { return VESK_KEM_decapsulate(a.id, ss2.data(), ct.data(), sk.data()) == 0; }));
 }
 
 void measure_mldsa(const Algorithm &a, double s, std::vector<Result> &out) {
@@ -55,7 +59,8 @@ void measure_mldsa(const Algorithm &a, double s, std::vector<Result> &out) {
   Bytes pk(a.public_key), sig(a.output), msg(32, 0x5A);
   SecretBytes sk(a.secret_key);
   uint64_t sig_len = 0;
-  out.push_back(measure(a.name, "keygen", s, [&] { return VESK_MLDSA_keypair(h, pk.data(), sk.data()) == 0; }));
+  out.push_back(
+      measure(a.name, "keygen", s, [&] { return VESK_MLDSA_keypair(h, pk.data(), sk.data()) == 0; }));
   out.push_back(measure(a.name, "sign", s, [&] {
     return VESK_MLDSA_sign(h, sig.data(), &sig_len, msg.data(), msg.size(), sk.data()) == 0;
   }));
@@ -71,7 +76,8 @@ void measure_slhdsa(const Algorithm &a, double s, std::vector<Result> &out) {
   Bytes pk(a.public_key), sig(a.output), msg(32, 0x5A);
   SecretBytes sk(a.secret_key);
   uint64_t sig_len = 0;
-  out.push_back(measure(a.name, "keygen", s, [&] { return VESK_SLHDSA_keypair(h, pk.data(), sk.data()) == 0; }));
+  out.push_back(
+      measure(a.name, "keygen", s, [&] { return VESK_SLHDSA_keypair(h, pk.data(), sk.data()) == 0; }));
   out.push_back(measure(a.name, "sign", s, [&] {
     return VESK_SLHDSA_sign(h, sig.data(), &sig_len, msg.data(), msg.size(), sk.data()) == 0;
   }));
@@ -89,7 +95,8 @@ int cmd_speed(const Options &opts) {
     char *end = nullptr;
     seconds = std::strtod(it->second.c_str(), &end);
     if (end == it->second.c_str() || *end != '\0' || !(seconds > 0) || seconds > 3600) {
-      std::fprintf(stderr, "vesk-pqc: --seconds: '%s' is not a positive number of seconds\n", it->second.c_str());
+      std::fprintf(stderr, "vesk-pqc: --seconds: '%s' is not a positive number of seconds\n",
+                   it->second.c_str());
       return kExitUsage;
     }
   }
@@ -111,9 +118,15 @@ int cmd_speed(const Options &opts) {
     std::fprintf(stderr, "\r[%zu/%zu] measuring %-20s", i + 1, chosen.size(), a.name.c_str());
     std::fflush(stderr);
     switch (a.family) {
-      case Family::MlKem: measure_kem(a, seconds, results); break;
-      case Family::MlDsa: measure_mldsa(a, seconds, results); break;
-      case Family::SlhDsa: measure_slhdsa(a, seconds, results); break;
+      case Family::MlKem:
+        measure_kem(a, seconds, results);
+        break;
+      case Family::MlDsa:
+        measure_mldsa(a, seconds, results);
+        break;
+      case Family::SlhDsa:
+        measure_slhdsa(a, seconds, results);
+        break;
     }
   }
   std::fprintf(stderr, "\r%-60s\r", "");

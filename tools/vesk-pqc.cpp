@@ -94,7 +94,8 @@ int cmd_info() {
 }
 
 int cmd_list() {
-  std::printf("%-20s %-8s %12s %12s %18s\n", "algorithm", "family", "public key", "secret key", "signature/ct");
+  std::printf("%-20s %-8s %12s %12s %18s\n", "algorithm", "family", "public key", "secret key",
+              "signature/ct");
   for (const Algorithm &a : all_algorithms()) {
     std::printf("%-20s %-8s %12llu %12llu %18llu\n", a.name.c_str(), family_name(a.family),
                 static_cast<unsigned long long>(a.public_key), static_cast<unsigned long long>(a.secret_key),
@@ -115,7 +116,8 @@ struct Command {
 // An output that is an input or another output would destroy what the command reads or writes
 // first (a private key overwritten by its own public key): a usage error, found before any file
 // is read or written.
-bool outputs_are_distinct(const Command &c, const std::map<std::string, std::string> &opts, std::string &error) {
+bool outputs_are_distinct(const Command &c, const std::map<std::string, std::string> &opts,
+                          std::string &error) {
   for (std::size_t i = 0; i < c.outputs.size(); ++i) {
     const auto out = opts.find(c.outputs[i]);
     if (out == opts.end()) continue;

@@ -6,13 +6,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "vesk/export.h"
-#include "vesk/engine/mlkem.h"
-#include "vesk/engine/mlkem_avx2.h"
-
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
-
+#include "vesk/engine/mlkem.h"
+#include "vesk/engine/mlkem_avx2.h"
 #include "vesk/engine/slhdsa.h"
+#include "vesk/export.h"
 
 #endif /* VESK_ENGINE_H */

@@ -147,15 +147,15 @@ VESK_API int32_t VESK_KEM_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t 
 #endif
 
 typedef struct VESK_KEM_CONFIG {
-  int32_t reserved_head;     /* [3] */
-  int32_t enable_512;        /* "enable_512" [1] */
-  int32_t enable_768;        /* "enable_768" [1] */
-  int32_t enable_1024;       /* "enable_1024" [1] */
-  int32_t use_avx2;          /* "use_avx2" [1] */
-  int32_t use_neon;          /* "use_neon" [1] */
-  int32_t reserved_mid[10];  /* [0, 1, 1, 0, 0, 1, 1, 0, 0, 0] */
-  char log_file[256];        /* zero-terminated, ["mlkem.log"]; not in the file */
-  int32_t reserved_tail[2];  /* [4, 1] */
+  int32_t reserved_head;    /* [3] */
+  int32_t enable_512;       /* "enable_512" [1] */
+  int32_t enable_768;       /* "enable_768" [1] */
+  int32_t enable_1024;      /* "enable_1024" [1] */
+  int32_t use_avx2;         /* "use_avx2" [1] */
+  int32_t use_neon;         /* "use_neon" [1] */
+  int32_t reserved_mid[10]; /* [0, 1, 1, 0, 0, 1, 1, 0, 0, 0] */
+  char log_file[256];       /* zero-terminated, ["mlkem.log"]; not in the file */
+  int32_t reserved_tail[2]; /* [4, 1] */
 } VESK_KEM_CONFIG;
 
 VESK_API VESK_KEM_CONFIG *VESK_KEM_config_default(void);

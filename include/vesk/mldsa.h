@@ -262,18 +262,18 @@ VESK_API void mld_cpu_print_info(void);
    refused with VESK_MLDSA_ERROR_FILE_IO.
    VESK_MLDSA_config_apply may be called from several threads at once; the last apply wins. */
 typedef struct VESK_MLDSA_CONFIG {
-  int32_t reserved_head;     /* [3] */
-  int32_t enable_44;         /* "enable_44" [1] */
-  int32_t enable_65;         /* "enable_65" [1] */
-  int32_t enable_87;         /* "enable_87" [1] */
-  int32_t use_avx2;          /* "use_avx2" [1] */
-  int32_t use_neon;          /* "use_neon" [1] */
-  int32_t reserved_mid[5];   /* [1, 1, 1, 1, 0] */
-  int32_t deterministic;     /* "deterministic" [0] */
-  int32_t enable_context;    /* "enable_context" [1] */
-  int32_t reserved_algo[2];  /* [0, 0] */
-  char log_file[256];        /* zero-terminated, ["/var/log/mldsa/mldsa.log"]; not in the file */
-  int32_t reserved_tail[2];  /* [4, 1] */
+  int32_t reserved_head;    /* [3] */
+  int32_t enable_44;        /* "enable_44" [1] */
+  int32_t enable_65;        /* "enable_65" [1] */
+  int32_t enable_87;        /* "enable_87" [1] */
+  int32_t use_avx2;         /* "use_avx2" [1] */
+  int32_t use_neon;         /* "use_neon" [1] */
+  int32_t reserved_mid[5];  /* [1, 1, 1, 1, 0] */
+  int32_t deterministic;    /* "deterministic" [0] */
+  int32_t enable_context;   /* "enable_context" [1] */
+  int32_t reserved_algo[2]; /* [0, 0] */
+  char log_file[256];       /* zero-terminated, ["/var/log/mldsa/mldsa.log"]; not in the file */
+  int32_t reserved_tail[2]; /* [4, 1] */
 } VESK_MLDSA_CONFIG;
 
 VESK_API VESK_MLDSA_CONFIG *VESK_MLDSA_config_default(void);

@@ -160,7 +160,7 @@ VESK_API void VESK_SLHDSA_print_system_info(void);
    refused with VESK_SLHDSA_ERROR_FILE_IO. A log_file holding a line feed or a carriage return
    is not saved (VESK_SLHDSA_ERROR_INVALID_ARGUMENT), the file left as it was. */
 typedef struct VESK_SLHDSA_CONFIG {
-  int32_t enable_sha2_128s;  /* "enable_sha2_128s" [1], and so on in parameter-set order */
+  int32_t enable_sha2_128s; /* "enable_sha2_128s" [1], and so on in parameter-set order */
   int32_t enable_sha2_128f;
   int32_t enable_sha2_192s;
   int32_t enable_sha2_192f;
@@ -172,11 +172,11 @@ typedef struct VESK_SLHDSA_CONFIG {
   int32_t enable_shake_192f;
   int32_t enable_shake_256s;
   int32_t enable_shake_256f;
-  int32_t use_avx2;          /* "use_avx2" [1] */
-  int32_t use_neon;          /* "use_neon" [1] */
-  int32_t secure_memory;     /* "secure_memory" [1] */
-  int32_t verbose;           /* "verbose" [0]; read back as a flag (0 or 1) */
-  char log_file[256];        /* "log_file", zero-terminated, 1 to 255 characters when read [""] */
+  int32_t use_avx2;      /* "use_avx2" [1] */
+  int32_t use_neon;      /* "use_neon" [1] */
+  int32_t secure_memory; /* "secure_memory" [1] */
+  int32_t verbose;       /* "verbose" [0]; read back as a flag (0 or 1) */
+  char log_file[256];    /* "log_file", zero-terminated, 1 to 255 characters when read [""] */
 } VESK_SLHDSA_CONFIG;
 
 VESK_API VESK_SLHDSA_CONFIG *VESK_SLHDSA_config_default(void);

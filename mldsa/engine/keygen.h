@@ -1,11 +1,10 @@
 // FIPS 204 ML-DSA.KeyGen_internal (Algorithm 6) and ML-DSA.KeyGen (Algorithm 1).
 #pragma once
 
-#include "common/declassify.h"
-
 #include <cstdint>
 #include <cstring>
 
+#include "common/declassify.h"
 #include "common/random.h"
 #include "common/secure.h"
 #include "mldsa/engine/backend.h"

@@ -18,7 +18,8 @@ namespace {
 constexpr std::array<std::int32_t, 256> make_zetas_qinv() {
   std::array<std::int32_t, 256> t{};
   for (int k = 0; k < 256; ++k)
-    t[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(zetas[k]) * static_cast<std::uint32_t>(kQinv));
+    t[k] =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(zetas[k]) * static_cast<std::uint32_t>(kQinv));
   return t;
 }
 constexpr std::array<std::int32_t, 256> zetas_qinv = make_zetas_qinv();
@@ -26,11 +27,14 @@ constexpr std::array<std::int32_t, 256> zetas_qinv = make_zetas_qinv();
 // montgomery_reduce(zeta * b) with zeta_qinv = zeta * q^-1 mod 2^32: the same value, since
 // low32(zeta * b * q^-1) = low32(b * zeta_qinv).
 constexpr std::int32_t montmul(std::int32_t b, std::int32_t zeta, std::int32_t zeta_qinv) noexcept {
-  const std::int32_t t = static_cast<std::int32_t>(static_cast<std::uint32_t>(b) * static_cast<std::uint32_t>(zeta_qinv));
-  return static_cast<std::int32_t>((static_cast<std::int64_t>(b) * zeta - static_cast<std::int64_t>(t) * kQ) >> 32);
+  const std::int32_t t =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(b) * static_cast<std::uint32_t>(zeta_qinv));
+  return static_cast<std::int32_t>(
+      (static_cast<std::int64_t>(b) * zeta - static_cast<std::int64_t>(t) * kQ) >> 32);
 }
 static_assert(montmul(12345, zetas[7], zetas_qinv[7]) == montgomery_reduce(std::int64_t{12345} * zetas[7]));
-static_assert(montmul(-kQ + 1, zetas[255], zetas_qinv[255]) == montgomery_reduce(std::int64_t{-kQ + 1} * zetas[255]));
+static_assert(montmul(-kQ + 1, zetas[255], zetas_qinv[255]) ==
+              montgomery_reduce(std::int64_t{-kQ + 1} * zetas[255]));
 
 #if defined(__SSE2__)
 // montmul on four lanes with the baseline x86-64 instructions (SSE2, which every x86-64
@@ -65,8 +69,12 @@ inline __m128i montmul4(__m128i b, const Twiddle4 &z) noexcept {
   const __m128i corr_tq = _mm_and_si128(_mm_srai_epi32(t, 31), q);
   return _mm_add_epi32(_mm_sub_epi32(high, corr_bz), corr_tq);
 }
-inline __m128i load4(const std::int32_t *p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-inline void store4(std::int32_t *p, __m128i v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+inline __m128i load4(const std::int32_t *p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+inline void store4(std::int32_t *p, __m128i v) noexcept {
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+}
 
 // The layers of distance 1 and 2 take eight coefficients (four butterflies) at a time: split
 // gathers their four lower and four upper members into two vectors, join puts them back.
@@ -208,8 +216,10 @@ void Portable::invntt_tomont(Poly &p) noexcept {
   layer<64, true>(a);
   constexpr std::int32_t f = kInvNttF;
   constexpr std::int32_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * kInvNttF);
-  constexpr std::int32_t f_qinv = static_cast<std::int32_t>(static_cast<std::uint32_t>(f) * static_cast<std::uint32_t>(kQinv));
-  constexpr std::int32_t zf_qinv = static_cast<std::int32_t>(static_cast<std::uint32_t>(zf) * static_cast<std::uint32_t>(kQinv));
+  constexpr std::int32_t f_qinv =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(f) * static_cast<std::uint32_t>(kQinv));
+  constexpr std::int32_t zf_qinv =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(zf) * static_cast<std::uint32_t>(kQinv));
   unsigned j = 0;
 #if defined(__SSE2__)
   const Twiddle4 f4 = twiddle4(f, f_qinv), zf4 = twiddle4(zf, zf_qinv);

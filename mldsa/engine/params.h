@@ -26,7 +26,8 @@ constexpr std::size_t polyw1_packed_bytes(std::int32_t gamma2) { return gamma2 =
 
 // Sizes and bounds of one parameter set, derived from its FIPS 204 numbers (k, l, eta, tau,
 // gamma1, gamma2, omega and the length of c~, lambda / 4 bytes).
-template <int K, int L, int Eta, int Tau, std::int32_t Gamma1, std::int32_t Gamma2, int Omega, int CtildeBytes>
+template <int K, int L, int Eta, int Tau, std::int32_t Gamma1, std::int32_t Gamma2, int Omega,
+          int CtildeBytes>
 struct ParamSet {
   static constexpr int k = K;
   static constexpr int l = L;
@@ -75,8 +76,7 @@ static_assert(MlDsa44::kAttemptLimit == 16382 && MlDsa65::kAttemptLimit == 13106
               MlDsa87::kAttemptLimit == 9361);
 static_assert(MlDsa44::kSkS2Offset == 512 && MlDsa65::kSkS2Offset == 768 && MlDsa87::kSkS2Offset == 800);
 static_assert(MlDsa44::kSkT0Offset == 896 && MlDsa65::kSkT0Offset == 1536 && MlDsa87::kSkT0Offset == 1568);
-static_assert(MlDsa44::kSigHOffset == 2336 && MlDsa65::kSigHOffset == 3248 &&
-              MlDsa87::kSigHOffset == 4544);
+static_assert(MlDsa44::kSigHOffset == 2336 && MlDsa65::kSigHOffset == 3248 && MlDsa87::kSigHOffset == 4544);
 static_assert(kPrefixMaxBytes == 332);
 
 }  // namespace mldsa

@@ -83,8 +83,10 @@ static_assert(decompose<kGamma2Div88>(8285184).high == 43 && decompose<kGamma2Di
 static_assert(decompose<kGamma2Div88>(8285185).high == 0 && decompose<kGamma2Div88>(8285185).low == -95232);
 static_assert(decompose<kGamma2Div32>(261888).high == 0 && decompose<kGamma2Div32>(261888).low == 261888);
 static_assert(decompose<kGamma2Div32>(261889).high == 1 && decompose<kGamma2Div32>(261889).low == -261887);
-static_assert(make_hint<kGamma2Div88>(-kGamma2Div88, 1) == 1 && make_hint<kGamma2Div88>(-kGamma2Div88, 0) == 0);
-static_assert(make_hint<kGamma2Div88>(kGamma2Div88, 5) == 0 && make_hint<kGamma2Div88>(kGamma2Div88 + 1, 0) == 1);
+static_assert(make_hint<kGamma2Div88>(-kGamma2Div88, 1) == 1 &&
+              make_hint<kGamma2Div88>(-kGamma2Div88, 0) == 0);
+static_assert(make_hint<kGamma2Div88>(kGamma2Div88, 5) == 0 &&
+              make_hint<kGamma2Div88>(kGamma2Div88 + 1, 0) == 1);
 static_assert(norm_exceeds(-5, 5) == 0xFFFFFFFFu && norm_exceeds(5, 5) == 0xFFFFFFFFu &&
               norm_exceeds(4, 5) == 0);
 

@@ -243,7 +243,7 @@ void polyvecl_uniform_gamma1(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhByte
 template <class P, Backend B>
 struct MaskSampler {
   Poly fifth[P::l == 5 ? 4 : 1];  // kept only for l = 5
-  int first = -1;  // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
+  int first = -1;                 // the attempt whose fifth polynomial is fifth[0]; -1 before the first batch
 
   // Out of line, so that the batch buffers are on the stack only while it runs.
   __attribute__((noinline)) void expand(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhBytes],

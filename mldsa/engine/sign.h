@@ -92,7 +92,7 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   for (int i = 0; i < P::k; ++i)
     count += B::template make_hint<P::gamma2>(at.tmp.vec[i], at.w0.vec[i], at.w1.vec[i]);
   if (vesk::ct::declassified(count) > static_cast<unsigned>(P::omega)) return -1;
-  vesk::ct::declassify(&at.tmp, sizeof at.tmp);  // the hints of an accepted attempt
+  vesk::ct::declassify(&at.tmp, sizeof at.tmp);       // the hints of an accepted attempt
   vesk::ct::declassify(at.ctilde, sizeof at.ctilde);  // and its c~, both part of the signature
   count = vesk::ct::declassified(count);
   pack_sig_c_h<P>(sig, at.ctilde, at.tmp, count);

@@ -16,10 +16,13 @@ void VESK_MLDSA_secure_free(void *ptr, uint64_t len) { vesk::secure_free(ptr, le
 int32_t VESK_MLDSA_constant_time_compare(const void *a, const void *b, uint64_t len) {
   return vesk::constant_time_compare(a, b, len);
 }
-void VESK_MLDSA_constant_time_select(void *out, const void *a, const void *b, uint64_t len, int32_t condition) {
+void VESK_MLDSA_constant_time_select(void *out, const void *a, const void *b, uint64_t len,
+                                     int32_t condition) {
   vesk::constant_time_select(out, a, b, len, condition);
 }
-void *VESK_MLDSA_aligned_alloc(uint64_t alignment, uint64_t size) { return vesk::aligned_alloc(alignment, size); }
+void *VESK_MLDSA_aligned_alloc(uint64_t alignment, uint64_t size) {
+  return vesk::aligned_alloc(alignment, size);
+}
 void VESK_MLDSA_aligned_free(void *ptr) { vesk::aligned_free(ptr); }
 
 }  // extern "C"

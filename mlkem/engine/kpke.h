@@ -3,11 +3,10 @@
 // that holds secrets is wiped before return.
 #pragma once
 
-#include "common/declassify.h"
-
 #include <cstdint>
 #include <cstring>
 
+#include "common/declassify.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/matrix.h"
 #include "mlkem/engine/ntt.h"

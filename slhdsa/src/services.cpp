@@ -16,7 +16,9 @@ void VESK_SLHDSA_secure_free(void *ptr, uint64_t len) { vesk::secure_free(ptr, l
 int32_t VESK_SLHDSA_constant_time_compare(const void *a, const void *b, uint64_t len) {
   return vesk::constant_time_compare(a, b, len);
 }
-void *VESK_SLHDSA_aligned_alloc(uint64_t alignment, uint64_t size) { return vesk::aligned_alloc(alignment, size); }
+void *VESK_SLHDSA_aligned_alloc(uint64_t alignment, uint64_t size) {
+  return vesk::aligned_alloc(alignment, size);
+}
 void VESK_SLHDSA_aligned_free(void *ptr) { vesk::aligned_free(ptr); }
 
 }  // extern "C"

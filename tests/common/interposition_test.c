@@ -56,7 +56,8 @@ int main(void) {
     const uint8_t msg[3] = {'a', 'b', 'c'};
     uint64_t siglen = 0;
     failures += check("VESK_MLDSA_ML_DSA_44_keypair", VESK_MLDSA_ML_DSA_44_keypair(pk, sk) == 0);
-    failures += check("VESK_MLDSA_ML_DSA_44_sign", VESK_MLDSA_ML_DSA_44_sign(sig, &siglen, msg, sizeof msg, sk) == 0);
+    failures +=
+        check("VESK_MLDSA_ML_DSA_44_sign", VESK_MLDSA_ML_DSA_44_sign(sig, &siglen, msg, sizeof msg, sk) == 0);
     failures += check("VESK_MLDSA_ML_DSA_44_verify",
                       VESK_MLDSA_ML_DSA_44_verify(sig, siglen, msg, sizeof msg, pk) == 0);
   }
@@ -69,18 +70,19 @@ int main(void) {
     const uint8_t msg[3] = {'a', 'b', 'c'};
     const uint8_t oid[11] = {0x06, 0x09, 0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x02, 0x08};
     failures += check("VESK_SLHDSA_SHAKE_128f_keypair", VESK_SLHDSA_SHAKE_128f_keypair(pk, sk) == 0);
-    failures += check("hash_slh_sign with SHA3-256",
-                      hash_slh_sign(sig, msg, sizeof msg, NULL, 0, "SHA3-256", sk, NULL, &slh_dsa_shake_128f) ==
-                          sizeof sig);
-    failures += check("hash_slh_verify with SHA3-256",
-                      hash_slh_verify(msg, sizeof msg, sig, sizeof sig, NULL, 0, "SHA3-256", pk,
-                                      &slh_dsa_shake_128f) == 1);
+    failures +=
+        check("hash_slh_sign with SHA3-256", hash_slh_sign(sig, msg, sizeof msg, NULL, 0, "SHA3-256", sk,
+                                                           NULL, &slh_dsa_shake_128f) == sizeof sig);
+    failures += check(
+        "hash_slh_verify with SHA3-256",
+        hash_slh_verify(msg, sizeof msg, sig, sizeof sig, NULL, 0, "SHA3-256", pk, &slh_dsa_shake_128f) == 1);
     framed[0] = 0x01;
     framed[1] = 0;
     memcpy(framed + 2, oid, sizeof oid);
     memset(framed + 2 + sizeof oid, 0, 32);
-    failures += check("the signature is not over a zero digest",
-                      slh_verify_internal(framed, sizeof framed, sig, sizeof sig, pk, &slh_dsa_shake_128f) == 0);
+    failures +=
+        check("the signature is not over a zero digest",
+              slh_verify_internal(framed, sizeof framed, sig, sizeof sig, pk, &slh_dsa_shake_128f) == 0);
   }
   failures += check("no call reached the program's randombytes or sha3", g_foreign_calls == 0);
   if (failures == 0) printf("interposition: library used its own definitions\n");

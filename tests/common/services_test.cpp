@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
@@ -37,7 +36,8 @@ struct Services {
 const Services kFamilies[] = {
     {"KEM", VESK_KEM_randombytes_init, VESK_KEM_randombytes, VESK_KEM_randombytes_cleanup,
      VESK_KEM_randombytes_test, VESK_KEM_secure_zero, VESK_KEM_secure_alloc, VESK_KEM_secure_free,
-     VESK_KEM_constant_time_compare, VESK_KEM_constant_time_select, VESK_KEM_aligned_alloc, VESK_KEM_aligned_free},
+     VESK_KEM_constant_time_compare, VESK_KEM_constant_time_select, VESK_KEM_aligned_alloc,
+     VESK_KEM_aligned_free},
     {"MLDSA", VESK_MLDSA_randombytes_init, VESK_MLDSA_randombytes, VESK_MLDSA_randombytes_cleanup,
      VESK_MLDSA_randombytes_test, VESK_MLDSA_secure_zero, VESK_MLDSA_secure_alloc, VESK_MLDSA_secure_free,
      VESK_MLDSA_constant_time_compare, VESK_MLDSA_constant_time_select, VESK_MLDSA_aligned_alloc,
@@ -221,7 +221,8 @@ namespace {
 // is reserved address space that the recording generator never touches.
 TEST(EngineRandomSource, RequestsAboveTheGeneratorLimitAreChunked) {
   const uint64_t len = (uint64_t{1} << 32) + 5;
-  void *region = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void *region =
+      mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(region, MAP_FAILED);
   {
     FakeGenerator record(Fake::Record);

@@ -70,9 +70,11 @@ class Worker {
   bool kem() {
     static constexpr int32_t kLevels[] = {1, 3, 5};
     const int32_t level = kLevels[pick(3)];
-    VESK_KEM *kem = round_ % 2 == 0 ? VESK_KEM_new_by_level(level) : VESK_KEM_new(VESK_KEM_get_algorithm_name(level));
+    VESK_KEM *kem =
+        round_ % 2 == 0 ? VESK_KEM_new_by_level(level) : VESK_KEM_new(VESK_KEM_get_algorithm_name(level));
     if (!check(kem != nullptr, "VESK_KEM_new")) return false;
-    Bytes pk(kem->public_key_size), sk(kem->secret_key_size), ct(kem->ciphertext_size), ss(32), ss2(32), ss3(32);
+    Bytes pk(kem->public_key_size), sk(kem->secret_key_size), ct(kem->ciphertext_size), ss(32), ss2(32),
+        ss3(32);
     bool ok = check(VESK_KEM_keypair(kem, pk.data(), sk.data()) == 0, "ML-KEM keypair") &&
               check(VESK_KEM_encaps(kem, ct.data(), ss.data(), pk.data()) == 0, "ML-KEM encaps") &&
               check(VESK_KEM_decaps(kem, ss2.data(), ct.data(), sk.data()) == 0 && ss2 == ss,
@@ -87,19 +89,22 @@ class Worker {
     // The seed form of the private key and the public key, through DER and PEM.
     std::uint8_t seed[64], seed_back[64];
     if (!check(VESK_KEM_randombytes(seed, sizeof seed) == 0, "VESK_KEM_randombytes") ||
-        !check(VESK_KEM_keypair_from_seed(level, pk.data(), sk.data(), seed) == 0, "ML-KEM keypair from seed"))
+        !check(VESK_KEM_keypair_from_seed(level, pk.data(), sk.data(), seed) == 0,
+               "ML-KEM keypair from seed"))
       return false;
     Bytes der(4096), key(pk.size());
     std::vector<char> pem(8192);
     std::uint64_t der_len = der.size(), key_len = key.size(), pem_len = pem.size();
     int32_t level_back = 0;
-    ok = check(VESK_KEM_export_public_key_der(pk.data(), pk.size(), der.data(), &der_len) == 0 &&
-                   VESK_KEM_import_public_key_der(der.data(), der_len, key.data(), &key_len) == 0 && key == pk,
-               "ML-KEM public key DER round trip") &&
-         check(VESK_KEM_export_public_key_pem(pk.data(), pk.size(), pem.data(), &pem_len) == 0 &&
-                   (key_len = key.size(), VESK_KEM_import_public_key_pem(pem.data(), key.data(), &key_len) == 0) &&
-                   key == pk,
-               "ML-KEM public key PEM round trip");
+    ok =
+        check(VESK_KEM_export_public_key_der(pk.data(), pk.size(), der.data(), &der_len) == 0 &&
+                  VESK_KEM_import_public_key_der(der.data(), der_len, key.data(), &key_len) == 0 && key == pk,
+              "ML-KEM public key DER round trip") &&
+        check(VESK_KEM_export_public_key_pem(pk.data(), pk.size(), pem.data(), &pem_len) == 0 &&
+                  (key_len = key.size(),
+                   VESK_KEM_import_public_key_pem(pem.data(), key.data(), &key_len) == 0) &&
+                  key == pk,
+              "ML-KEM public key PEM round trip");
     der_len = der.size();
     pem_len = pem.size();
     ok = ok &&
@@ -107,10 +112,11 @@ class Worker {
                    VESK_KEM_import_private_key_der(der.data(), der_len, &level_back, seed_back) == 0 &&
                    level_back == level && std::memcmp(seed, seed_back, 64) == 0,
                "ML-KEM private key DER round trip") &&
-         check(VESK_KEM_export_private_key_pem(level, seed, pem.data(), &pem_len) == 0 &&
-                   (level_back = 0, VESK_KEM_import_private_key_pem(pem.data(), &level_back, seed_back) == 0) &&
-                   level_back == level && std::memcmp(seed, seed_back, 64) == 0,
-               "ML-KEM private key PEM round trip");
+         check(
+             VESK_KEM_export_private_key_pem(level, seed, pem.data(), &pem_len) == 0 &&
+                 (level_back = 0, VESK_KEM_import_private_key_pem(pem.data(), &level_back, seed_back) == 0) &&
+                 level_back == level && std::memcmp(seed, seed_back, 64) == 0,
+             "ML-KEM private key PEM round trip");
     VESK_KEM_secure_zero(seed, sizeof seed);
     VESK_KEM_secure_zero(seed_back, sizeof seed_back);
     return ok;
@@ -127,12 +133,12 @@ class Worker {
     const std::uint8_t ctx[] = {'c', 't', 'x'};
     std::uint64_t sig_len = sig.size();
     bool ok = check(VESK_MLDSA_keypair(handle, pk.data(), sk.data()) == 0, "ML-DSA keypair") &&
-              check(VESK_MLDSA_sign_with_context(handle, sig.data(), &sig_len, m, message.size(), ctx, sizeof ctx,
-                                                 sk.data()) == 0 &&
+              check(VESK_MLDSA_sign_with_context(handle, sig.data(), &sig_len, m, message.size(), ctx,
+                                                 sizeof ctx, sk.data()) == 0 &&
                         sig_len == sig.size(),
                     "ML-DSA signing") &&
-              check(VESK_MLDSA_verify_with_context(handle, sig.data(), sig_len, m, message.size(), ctx, sizeof ctx,
-                                                   pk.data()) == 0,
+              check(VESK_MLDSA_verify_with_context(handle, sig.data(), sig_len, m, message.size(), ctx,
+                                                   sizeof ctx, pk.data()) == 0,
                     "ML-DSA signature verifies") &&
               check(VESK_MLDSA_verify_with_context(handle, sig.data(), sig_len, m, message.size() - 1, ctx,
                                                    sizeof ctx, pk.data()) != 0,
@@ -148,7 +154,8 @@ class Worker {
                    Bytes(key.begin(), key.begin() + key_len) == pk,
                "ML-DSA public key DER round trip") &&
          check(VESK_MLDSA_export_public_key_pem(pk.data(), pk.size(), pem.data(), &pem_len) == 0 &&
-                   (key_len = key.size(), VESK_MLDSA_import_public_key_pem(pem.data(), key.data(), &key_len) == 0) &&
+                   (key_len = key.size(),
+                    VESK_MLDSA_import_public_key_pem(pem.data(), key.data(), &key_len) == 0) &&
                    Bytes(key.begin(), key.begin() + key_len) == pk,
                "ML-DSA public key PEM round trip");
     der_len = der.size();
@@ -156,10 +163,12 @@ class Worker {
     key_len = key.size();
     ok = ok &&
          check(VESK_MLDSA_export_private_key_der(sk.data(), sk.size(), der.data(), &der_len) == 0 &&
-                   VESK_MLDSA_import_private_key_der(der.data(), der_len, key.data(), &key_len) == 0 && key == sk,
+                   VESK_MLDSA_import_private_key_der(der.data(), der_len, key.data(), &key_len) == 0 &&
+                   key == sk,
                "ML-DSA private key DER round trip") &&
          check(VESK_MLDSA_export_private_key_pem(sk.data(), sk.size(), pem.data(), &pem_len) == 0 &&
-                   (key_len = key.size(), VESK_MLDSA_import_private_key_pem(pem.data(), key.data(), &key_len) == 0) &&
+                   (key_len = key.size(),
+                    VESK_MLDSA_import_private_key_pem(pem.data(), key.data(), &key_len) == 0) &&
                    key == sk,
                "ML-DSA private key PEM round trip");
     VESK_MLDSA_secure_zero(sk.data(), sk.size());
@@ -175,8 +184,10 @@ class Worker {
     VESK_SLHDSA *handle = VESK_SLHDSA_new(name);
     if (!check(handle != nullptr && set_id != 0, "VESK_SLHDSA_new")) return false;
     if (round_ % kSlhKeygenEvery == 0) {
-      slh_key_ = {set_id, Bytes(slhdsa_get_public_key_bytes(set_id)), Bytes(slhdsa_get_secret_key_bytes(set_id))};
-      if (!check(VESK_SLHDSA_keypair(handle, slh_key_.pk.data(), slh_key_.sk.data()) == 0, "SLH-DSA keypair")) {
+      slh_key_ = {set_id, Bytes(slhdsa_get_public_key_bytes(set_id)),
+                  Bytes(slhdsa_get_secret_key_bytes(set_id))};
+      if (!check(VESK_SLHDSA_keypair(handle, slh_key_.pk.data(), slh_key_.sk.data()) == 0,
+                 "SLH-DSA keypair")) {
         VESK_SLHDSA_free(handle);
         return false;
       }
@@ -199,9 +210,11 @@ class Worker {
       VESK_SLHDSA *own = VESK_SLHDSA_new(slhdsa_get_algorithm_name(slh_.set_id));
       const std::uint8_t msg[] = {1, 2, 3, static_cast<std::uint8_t>(id_)}, other[] = {1, 2, 3};
       ok = check(own != nullptr, "VESK_SLHDSA_new") &&
-           check(VESK_SLHDSA_verify(own, msg, sizeof msg, slh_.sig.data(), slh_.sig.size(), slh_.pk.data()) == 0,
+           check(VESK_SLHDSA_verify(own, msg, sizeof msg, slh_.sig.data(), slh_.sig.size(), slh_.pk.data()) ==
+                     0,
                  "earlier SLH-DSA signature verifies") &&
-           check(VESK_SLHDSA_verify(own, other, sizeof other, slh_.sig.data(), slh_.sig.size(), slh_.pk.data()) != 0,
+           check(VESK_SLHDSA_verify(own, other, sizeof other, slh_.sig.data(), slh_.sig.size(),
+                                    slh_.pk.data()) != 0,
                  "SLH-DSA signature of another message is refused");
       VESK_SLHDSA_free(own);
     }
@@ -214,20 +227,24 @@ class Worker {
       std::uint64_t der_len = der.size(), pem_len = pem.size(), key_len = key.size();
       int32_t found = 0;
       const bool via_der =
-          (secret ? VESK_SLHDSA_export_private_key_der_ex(set_id, original.data(), original.size(), der.data(), &der_len)
+          (secret ? VESK_SLHDSA_export_private_key_der_ex(set_id, original.data(), original.size(),
+                                                          der.data(), &der_len)
                   : VESK_SLHDSA_export_public_key_der_ex(set_id, original.data(), original.size(), der.data(),
                                                          &der_len)) == 0 &&
           (secret ? VESK_SLHDSA_import_private_key_der_ex(der.data(), der_len, key.data(), &key_len, &found)
-                  : VESK_SLHDSA_import_public_key_der_ex(der.data(), der_len, key.data(), &key_len, &found)) == 0 &&
+                  : VESK_SLHDSA_import_public_key_der_ex(der.data(), der_len, key.data(), &key_len,
+                                                         &found)) == 0 &&
           found == set_id && Bytes(key.begin(), key.begin() + key_len) == original;
       key_len = key.size();
       found = 0;
       const bool via_pem =
-          (secret ? VESK_SLHDSA_export_private_key_pem_ex(set_id, original.data(), original.size(), pem.data(), &pem_len)
+          (secret ? VESK_SLHDSA_export_private_key_pem_ex(set_id, original.data(), original.size(),
+                                                          pem.data(), &pem_len)
                   : VESK_SLHDSA_export_public_key_pem_ex(set_id, original.data(), original.size(), pem.data(),
                                                          &pem_len)) == 0 &&
           (secret ? VESK_SLHDSA_import_private_key_pem_ex(pem.data(), pem_len, key.data(), &key_len, &found)
-                  : VESK_SLHDSA_import_public_key_pem_ex(pem.data(), pem_len, key.data(), &key_len, &found)) == 0 &&
+                  : VESK_SLHDSA_import_public_key_pem_ex(pem.data(), pem_len, key.data(), &key_len,
+                                                         &found)) == 0 &&
           found == set_id && Bytes(key.begin(), key.begin() + key_len) == original;
       return via_der && via_pem;
     };
@@ -248,14 +265,16 @@ class Worker {
     for (int32_t code = 0; code >= -14; --code)
       ok = text(VESK_KEM_get_error_string(code)) && text(VESK_MLDSA_get_error_string(code)) &&
            text(VESK_SLHDSA_get_error_string(code)) && ok;
-    ok = text(VESK_KEM_get_platform()) && text(VESK_KEM_get_architecture()) && text(VESK_KEM_get_features()) &&
-         text(VESK_MLDSA_get_platform()) && text(VESK_MLDSA_get_features()) && text(VESK_SLHDSA_get_platform()) &&
-         text(VESK_SLHDSA_get_architecture()) && text(VESK_SLHDSA_get_features()) && text(VESK_KEM_get_version()) &&
-         text(VESK_MLDSA_get_version()) && text(VESK_SLHDSA_get_version()) && ok;
-    now.texts.push_back(std::to_string(VESK_KEM_has_avx2()) + std::to_string(VESK_MLDSA_has_avx2()) +
-                        std::to_string(VESK_SLHDSA_has_avx2()) + " " + std::to_string(VESK_KEM_get_cpu_count()) +
-                        " " + std::to_string(VESK_SLHDSA_get_cache_line_size()) +
-                        std::to_string(VESK_KEM_is_platform_supported()));
+    ok = text(VESK_KEM_get_platform()) && text(VESK_KEM_get_architecture()) &&
+         text(VESK_KEM_get_features()) && text(VESK_MLDSA_get_platform()) &&
+         text(VESK_MLDSA_get_features()) && text(VESK_SLHDSA_get_platform()) &&
+         text(VESK_SLHDSA_get_architecture()) && text(VESK_SLHDSA_get_features()) &&
+         text(VESK_KEM_get_version()) && text(VESK_MLDSA_get_version()) && text(VESK_SLHDSA_get_version()) &&
+         ok;
+    now.texts.push_back(
+        std::to_string(VESK_KEM_has_avx2()) + std::to_string(VESK_MLDSA_has_avx2()) +
+        std::to_string(VESK_SLHDSA_has_avx2()) + " " + std::to_string(VESK_KEM_get_cpu_count()) + " " +
+        std::to_string(VESK_SLHDSA_get_cache_line_size()) + std::to_string(VESK_KEM_is_platform_supported()));
     if (!check(ok, "an error string or report is empty")) return false;
     if (round_ == 0) observed_ = now;
     return check(now == observed_, "an error string or report changed between rounds");
@@ -274,13 +293,14 @@ class Worker {
         if (!check(record != nullptr, "VESK_KEM_config_default")) return false;
         const std::string path = file("kem");
         VESK_KEM_CONFIG *loaded = nullptr;
-        const bool ok = check(VESK_KEM_config_save(record, path.c_str()) == 0, "VESK_KEM_config_save") &&
-                        check((loaded = VESK_KEM_config_load(path.c_str())) != nullptr, "VESK_KEM_config_load") &&
-                        check(loaded->enable_512 == record->enable_512 && loaded->enable_768 == record->enable_768 &&
-                                  loaded->enable_1024 == record->enable_1024 && loaded->use_avx2 == record->use_avx2,
-                              "ML-KEM configuration round trip") &&
-                        check(VESK_KEM_config_validate(loaded) == 0, "VESK_KEM_config_validate") &&
-                        check(VESK_KEM_config_apply(loaded) == 0, "VESK_KEM_config_apply");
+        const bool ok =
+            check(VESK_KEM_config_save(record, path.c_str()) == 0, "VESK_KEM_config_save") &&
+            check((loaded = VESK_KEM_config_load(path.c_str())) != nullptr, "VESK_KEM_config_load") &&
+            check(loaded->enable_512 == record->enable_512 && loaded->enable_768 == record->enable_768 &&
+                      loaded->enable_1024 == record->enable_1024 && loaded->use_avx2 == record->use_avx2,
+                  "ML-KEM configuration round trip") &&
+            check(VESK_KEM_config_validate(loaded) == 0, "VESK_KEM_config_validate") &&
+            check(VESK_KEM_config_apply(loaded) == 0, "VESK_KEM_config_apply");
         VESK_KEM_config_free(loaded);
         VESK_KEM_config_free(record);
         return ok;
@@ -294,8 +314,9 @@ class Worker {
         const bool ok =
             check(VESK_MLDSA_config_save(record, path.c_str()) == 0, "VESK_MLDSA_config_save") &&
             check((loaded = VESK_MLDSA_config_load(path.c_str())) != nullptr, "VESK_MLDSA_config_load") &&
-            check(loaded->deterministic == record->deterministic && loaded->enable_44 == 1 && loaded->enable_65 == 1 &&
-                      loaded->enable_87 == 1 && loaded->enable_context == record->enable_context,
+            check(loaded->deterministic == record->deterministic && loaded->enable_44 == 1 &&
+                      loaded->enable_65 == 1 && loaded->enable_87 == 1 &&
+                      loaded->enable_context == record->enable_context,
                   "ML-DSA configuration round trip") &&
             check(VESK_MLDSA_config_validate(loaded) == 0, "VESK_MLDSA_config_validate") &&
             check(VESK_MLDSA_config_apply(loaded) == 0, "VESK_MLDSA_config_apply");
@@ -355,12 +376,12 @@ TEST(Concurrency, SixteenThreadsUseEveryFamilyFromFirstUse) {
   std::barrier<> start(kThreads);
   {
     std::vector<std::jthread> threads;
-    for (int i = 0; i < kThreads; ++i)
-      threads.emplace_back([&, i] { failures[i] = workers[i].run(start); });
+    for (int i = 0; i < kThreads; ++i) threads.emplace_back([&, i] { failures[i] = workers[i].run(start); });
   }
   for (const std::string &f : failures) EXPECT_EQ(f, "");
   for (int i = 1; i < kThreads; ++i)
-    EXPECT_TRUE(workers[i].observed() == workers[0].observed()) << "thread " << i << " saw other error strings or reports";
+    EXPECT_TRUE(workers[i].observed() == workers[0].observed())
+        << "thread " << i << " saw other error strings or reports";
 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

@@ -6,6 +6,8 @@
 // up by character. PEM import therefore reads a text that is public to the check; its DER parse
 // is the one the DER import runs on secret bytes here. The program checks that it runs under
 // memcheck and that the secrets reach the DER and the imported keys.
+#include "tests/support/ct_memcheck.h"
+
 #include <vesk/kem.h>
 #include <vesk/mldsa.h>
 #include <vesk/slhdsa.h>
@@ -14,8 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-
-#include "tests/support/ct_memcheck.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ void mlkem() {
     int32_t found = 0;
     expect(VESK_KEM_export_private_key_der(level, seed, der.data(), &der_len) == 0, "ML-KEM", "DER export");
     expect(tainted(der.data(), der_len), "ML-KEM", "the seed does not reach the DER");
-    expect(VESK_KEM_import_private_key_der(der.data(), der_len, &found, back) == 0 && found == level, "ML-KEM",
-           "DER import");
+    expect(VESK_KEM_import_private_key_der(der.data(), der_len, &found, back) == 0 && found == level,
+           "ML-KEM", "DER import");
     expect(tainted(back, sizeof back), "ML-KEM", "the DER does not reach the imported seed");
     expect(VESK_KEM_export_private_key_pem(level, seed, pem.data(), &pem_len) == 0, "ML-KEM", "PEM export");
     expect(VESK_KEM_import_private_key_pem(pem.data(), &found, back) == 0 && found == level, "ML-KEM",
@@ -83,13 +83,14 @@ void mldsa() {
       // The private-key output holds what the DER stores (the expanded and public key included).
       Bytes der(16384), sk_out(s.sk_bytes + s.pk_bytes), pk_out(s.pk_bytes);
       std::vector<char> pem(24576);
-      std::uint64_t der_len = der.size(), pem_len = pem.size(), sk_len = sk_out.size(), pk_len = pk_out.size();
+      std::uint64_t der_len = der.size(), pem_len = pem.size(), sk_len = sk_out.size(),
+                    pk_len = pk_out.size();
       expect(VESK_MLDSA_export_private_key_der_format(f.key->data(), f.key->size(), der.data(), &der_len,
                                                       f.format) == 0,
              s.name, "DER export", f.what);
       expect(tainted(der.data(), der_len), s.name, "the key does not reach the DER", f.what);
-      expect(VESK_MLDSA_import_private_key_der_format(der.data(), der_len, sk_out.data(), &sk_len, pk_out.data(),
-                                                      &pk_len) == 0 &&
+      expect(VESK_MLDSA_import_private_key_der_format(der.data(), der_len, sk_out.data(), &sk_len,
+                                                      pk_out.data(), &pk_len) == 0 &&
                  sk_len == s.sk_bytes,
              s.name, "DER import", f.what);
       expect(tainted(sk_out.data(), sk_len), s.name, "the DER does not reach the imported key", f.what);
@@ -98,8 +99,8 @@ void mldsa() {
              s.name, "PEM export", f.what);
       sk_len = sk_out.size();
       pk_len = pk_out.size();
-      expect(VESK_MLDSA_import_private_key_pem_format(pem.data(), sk_out.data(), &sk_len, pk_out.data(), &pk_len) ==
-                     0 &&
+      expect(VESK_MLDSA_import_private_key_pem_format(pem.data(), sk_out.data(), &sk_len, pk_out.data(),
+                                                      &pk_len) == 0 &&
                  sk_len == s.sk_bytes,
              s.name, "PEM import", f.what);
     }

@@ -69,24 +69,32 @@ TEST(PemWipe, PrivateKeyExportsReleaseNoCopyOfTheKey) {
   for (size_t from : {0u, 24u, 48u}) {
     SCOPED_TRACE(from);
     len = pem.size();
-    EXPECT_EQ(released_copies(seed, from, [&] { return VESK_KEM_export_private_key_pem(3, seed.data(), pem.data(), &len); }), 0);
+    EXPECT_EQ(
+        released_copies(seed, from,
+                        [&] { return VESK_KEM_export_private_key_pem(3, seed.data(), pem.data(), &len); }),
+        0);
   }
   const std::vector<uint8_t> mldsa = patterned(32 + 2560);
   for (size_t from : {0u, 1300u, 2560u}) {
     SCOPED_TRACE(from);
     len = pem.size();
-    EXPECT_EQ(released_copies(mldsa, from, [&] {
-                return VESK_MLDSA_export_private_key_pem_format(mldsa.data(), mldsa.size(), pem.data(), &len,
-                                                                VESK_MLDSA_KEY_FORMAT_BOTH);
-              }), 0);
+    EXPECT_EQ(released_copies(mldsa, from,
+                              [&] {
+                                return VESK_MLDSA_export_private_key_pem_format(
+                                    mldsa.data(), mldsa.size(), pem.data(), &len, VESK_MLDSA_KEY_FORMAT_BOTH);
+                              }),
+              0);
   }
   const std::vector<uint8_t> slh = patterned(128);
   for (size_t from : {0u, 60u, 112u}) {
     SCOPED_TRACE(from);
     len = pem.size();
-    EXPECT_EQ(released_copies(slh, from, [&] {
-                return VESK_SLHDSA_export_private_key_pem_ex(11, slh.data(), slh.size(), pem.data(), &len);
-              }), 0);
+    EXPECT_EQ(released_copies(slh, from,
+                              [&] {
+                                return VESK_SLHDSA_export_private_key_pem_ex(11, slh.data(), slh.size(),
+                                                                             pem.data(), &len);
+                              }),
+              0);
   }
 }
 
@@ -101,19 +109,25 @@ TEST(PemWipe, PrivateKeyImportsReleaseNoCopyOfTheKey) {
     SCOPED_TRACE(from);
     int32_t level = 0;
     uint8_t out[64];
-    EXPECT_EQ(released_copies(seed, from, [&] { return VESK_KEM_import_private_key_pem(pem.data(), &level, out); }), 0);
+    EXPECT_EQ(
+        released_copies(seed, from, [&] { return VESK_KEM_import_private_key_pem(pem.data(), &level, out); }),
+        0);
   }
   // Every 8-byte step of the largest ML-DSA key, which spans several of the filter's blocks: an
   // ML-DSA-87 expanded key and its public key (the import checks that they belong together).
   std::vector<uint8_t> mldsa(4896 + 2592);
-  ASSERT_EQ(VESK_MLDSA_ML_DSA_87_keypair_internal(mldsa.data() + 4896, mldsa.data(), patterned(32).data()), 0);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_87_keypair_internal(mldsa.data() + 4896, mldsa.data(), patterned(32).data()),
+            0);
   len = pem.size();
   ASSERT_EQ(VESK_MLDSA_export_private_key_pem(mldsa.data(), mldsa.size(), pem.data(), &len), 0);
   for (size_t from = 0; from + 16 <= mldsa.size(); from += 8) {
     SCOPED_TRACE(from);
     std::vector<uint8_t> out(mldsa.size());
     uint64_t out_len = out.size();
-    EXPECT_EQ(released_copies(mldsa, from, [&] { return VESK_MLDSA_import_private_key_pem(pem.data(), out.data(), &out_len); }), 0);
+    EXPECT_EQ(
+        released_copies(mldsa, from,
+                        [&] { return VESK_MLDSA_import_private_key_pem(pem.data(), out.data(), &out_len); }),
+        0);
   }
   const std::vector<uint8_t> slh = patterned(128);
   len = pem.size();
@@ -122,9 +136,11 @@ TEST(PemWipe, PrivateKeyImportsReleaseNoCopyOfTheKey) {
     SCOPED_TRACE(from);
     uint8_t out[128];
     uint64_t out_len = sizeof out;
-    EXPECT_EQ(released_copies(slh, from, [&] {
-                return VESK_SLHDSA_import_private_key_pem_ex(pem.data(), len, out, &out_len, nullptr);
-              }), 0);
+    EXPECT_EQ(
+        released_copies(
+            slh, from,
+            [&] { return VESK_SLHDSA_import_private_key_pem_ex(pem.data(), len, out, &out_len, nullptr); }),
+        0);
   }
 }
 

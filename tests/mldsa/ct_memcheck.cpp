@@ -12,6 +12,8 @@
 //
 // The program checks that it runs under memcheck and that the secrets reach the values it
 // computes, so that a silent run proves something.
+#include "tests/support/ct_memcheck.h"
+
 #include <valgrind/memcheck.h>
 
 #include <cstddef>
@@ -24,7 +26,6 @@
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
-#include "tests/support/ct_memcheck.h"
 
 namespace mldsa {
 namespace {

@@ -3,8 +3,10 @@
 // reports every branch and every memory index that depends on them. Key generation,
 // encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
 // instance of both builds, without suppressions: key generation declassifies rho, which goes
-// into the public key and whose matrix sampling rejects candidates. The program itself checks that it runs under memcheck and
-// that the secrets reach the outputs, so that a silent run proves something.
+// into the public key and whose matrix sampling rejects candidates. The program itself checks that it runs
+// under memcheck and that the secrets reach the outputs, so that a silent run proves something.
+#include "tests/support/ct_memcheck.h"
+
 #include <valgrind/memcheck.h>
 
 #include <cstddef>
@@ -13,7 +15,6 @@
 #include <cstring>
 
 #include "common/cpu.h"
-#include "tests/support/ct_memcheck.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 

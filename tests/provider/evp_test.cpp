@@ -1,15 +1,15 @@
 // The vesk provider through the EVP interface, in process: key generation, encapsulation and
 // decapsulation, signatures against the vector files, malformed key shares, and key files through
 // the encoders and decoders (also against the library's own key-file functions).
-#include <atomic>
-#include <cstring>
-#include <thread>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <openssl/decoder.h>
 #include <openssl/encoder.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/provider/provider_env.h"
 #include "tests/support/vectors.h"
@@ -22,7 +22,8 @@ namespace {
 
 // ---- Key files through OSSL_ENCODER / OSSL_DECODER ------------------------------------------------
 
-std::string encode(EVP_PKEY *key, int selection, const char *type, const char *structure, const char *pass = nullptr) {
+std::string encode(EVP_PKEY *key, int selection, const char *type, const char *structure,
+                   const char *pass = nullptr) {
   OSSL_ENCODER_CTX *ctx = OSSL_ENCODER_CTX_new_for_pkey(key, selection, type, structure, nullptr);
   unsigned char *data = nullptr;
   std::size_t len = 0;
@@ -40,7 +41,8 @@ std::string encode(EVP_PKEY *key, int selection, const char *type, const char *s
 Pkey decode(const std::string &data, int selection, const char *type, const char *keytype = nullptr,
             const char *pass = nullptr) {
   EVP_PKEY *key = nullptr;
-  OSSL_DECODER_CTX *ctx = OSSL_DECODER_CTX_new_for_pkey(&key, type, nullptr, keytype, selection, libctx(), nullptr);
+  OSSL_DECODER_CTX *ctx =
+      OSSL_DECODER_CTX_new_for_pkey(&key, type, nullptr, keytype, selection, libctx(), nullptr);
   if (ctx != nullptr && pass != nullptr)
     OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
   const auto *p = reinterpret_cast<const unsigned char *>(data.data());
@@ -61,9 +63,9 @@ struct KemCase {
   std::size_t share, ct, ss;
 };
 const KemCase kKems[] = {
-    {"ML-KEM-512", 800, 768, 32},           {"ML-KEM-768", 1184, 1088, 32},
-    {"ML-KEM-1024", 1568, 1568, 32},        {"X25519MLKEM768", 1216, 1120, 64},
-    {"SecP256r1MLKEM768", 1249, 1153, 64},  {"SecP384r1MLKEM1024", 1665, 1665, 80},
+    {"ML-KEM-512", 800, 768, 32},          {"ML-KEM-768", 1184, 1088, 32},
+    {"ML-KEM-1024", 1568, 1568, 32},       {"X25519MLKEM768", 1216, 1120, 64},
+    {"SecP256r1MLKEM768", 1249, 1153, 64}, {"SecP384r1MLKEM1024", 1665, 1665, 80},
 };
 
 // The server side of a key share: a parameter-only key of the group with the peer's share set.
@@ -82,7 +84,8 @@ bool encapsulate(EVP_PKEY *key, Bytes &ct, Bytes &ss, const Bytes *ikme = nullpt
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   OSSL_PARAM params[2] = {OSSL_PARAM_construct_end(), OSSL_PARAM_construct_end()};
   if (ikme != nullptr)
-    params[0] = OSSL_PARAM_construct_octet_string("ikme", const_cast<unsigned char *>(ikme->data()), ikme->size());
+    params[0] =
+        OSSL_PARAM_construct_octet_string("ikme", const_cast<unsigned char *>(ikme->data()), ikme->size());
   std::size_t ct_len = 0, ss_len = 0;
   if (ctx == nullptr || EVP_PKEY_encapsulate_init(ctx.get(), params) <= 0 ||
       EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0 || ct_len > ct.size() ||
@@ -188,13 +191,12 @@ TEST_P(ProviderKem, MalformedSharesYieldNoSecret) {
   ERR_clear_error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, ProviderKem, ::testing::ValuesIn(kKems),
-                         [](const auto &info) {
-                           std::string n = info.param.alg;
-                           for (char &ch : n)
-                             if (ch == '-') ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Groups, ProviderKem, ::testing::ValuesIn(kKems), [](const auto &info) {
+  std::string n = info.param.alg;
+  for (char &ch : n)
+    if (ch == '-') ch = '_';
+  return n;
+});
 
 class ProviderMlKemVectors : public ::testing::TestWithParam<int> {
  protected:
@@ -294,7 +296,8 @@ std::vector<OSSL_PARAM> sign_params(SignOptions &o, int &det, int &enc, int &mu)
   p.push_back(OSSL_PARAM_construct_int("deterministic", &det));
   p.push_back(OSSL_PARAM_construct_int("message-encoding", &enc));
   if (o.mu) p.push_back(OSSL_PARAM_construct_int("mu", &mu));
-  if (!o.entropy.empty()) p.push_back(OSSL_PARAM_construct_octet_string("test-entropy", o.entropy.data(), o.entropy.size()));
+  if (!o.entropy.empty())
+    p.push_back(OSSL_PARAM_construct_octet_string("test-entropy", o.entropy.data(), o.entropy.size()));
   p.push_back(OSSL_PARAM_construct_end());
   return p;
 }
@@ -304,7 +307,8 @@ bool sign(EVP_PKEY *key, const Bytes &msg, Bytes &sig, SignOptions o = {}) {
   int det, enc, mu;
   auto params = sign_params(o, det, enc, mu);
   std::size_t len = 0;
-  if (ctx == nullptr || EVP_PKEY_sign_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_params(ctx.get(), params.data()) <= 0 ||
+  if (ctx == nullptr || EVP_PKEY_sign_init(ctx.get()) <= 0 ||
+      EVP_PKEY_CTX_set_params(ctx.get(), params.data()) <= 0 ||
       EVP_PKEY_sign(ctx.get(), nullptr, &len, msg.data(), msg.size()) <= 0)
     return false;
   sig.assign(len, 0);
@@ -332,7 +336,8 @@ class ProviderMlDsaVectors : public ::testing::TestWithParam<int> {
 // Seeded keys give the vector's public key; deterministic signatures (with a context, with mu,
 // with test-entropy) are the vector's and verify; a changed message is refused.
 TEST_P(ProviderMlDsaVectors, WycheproofSigning) {
-  const auto doc = read_json(vector_path("wycheproof/mldsa_" + std::to_string(GetParam()) + "_sign_seed_test.json"));
+  const auto doc =
+      read_json(vector_path("wycheproof/mldsa_" + std::to_string(GetParam()) + "_sign_seed_test.json"));
   int signed_msg = 0, signed_mu = 0, refused = 0;
   for (const auto &group : doc.at("testGroups")) {
     const Bytes seed = *json_bytes(group, "privateSeed");
@@ -387,7 +392,8 @@ TEST_P(ProviderMlDsaVectors, WycheproofSigning) {
 
 // message-encoding 0: the input is M' (NIST's internal-interface vectors, rnd = 0).
 TEST_P(ProviderMlDsaVectors, NistInternalSigning) {
-  const auto blocks = read_blocks(vector_path("nist/mldsa_nist_siggen_" + std::to_string(GetParam()) + "_tests.txt"));
+  const auto blocks =
+      read_blocks(vector_path("nist/mldsa_nist_siggen_" + std::to_string(GetParam()) + "_tests.txt"));
   ASSERT_FALSE(blocks.empty());
   for (const auto &b : blocks) {
     Pkey key = from_data(alg().c_str(), EVP_PKEY_KEYPAIR, {{"priv", b.bytes("sk")}});
@@ -430,7 +436,8 @@ TEST_P(ProviderSlhDsaVectors, PureSigning) {
   std::string file = GetParam();
   std::string alg = "SLH-DSA-" + file;
   for (char &ch : alg) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  for (char &ch : alg) if (ch == '_') ch = '-';
+  for (char &ch : alg)
+    if (ch == '_') ch = '-';
   alg.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(alg.back())));
   for (char &ch : file) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   int checked = 0;
@@ -476,9 +483,11 @@ TEST(ProviderSignature, StreamedEqualsOneShot) {
   EVP_PKEY_CTX *pctx = nullptr;
   int det = 1;
   OSSL_PARAM params[] = {OSSL_PARAM_construct_int("deterministic", &det), OSSL_PARAM_construct_end()};
-  ASSERT_EQ(EVP_DigestSignInit_ex(md, &pctx, nullptr, libctx(), nullptr, key.get(), params), 1) << ossl_errors();
+  ASSERT_EQ(EVP_DigestSignInit_ex(md, &pctx, nullptr, libctx(), nullptr, key.get(), params), 1)
+      << ossl_errors();
   unsigned char aid[32];
-  OSSL_PARAM get[] = {OSSL_PARAM_construct_octet_string("algorithm-id", aid, sizeof(aid)), OSSL_PARAM_construct_end()};
+  OSSL_PARAM get[] = {OSSL_PARAM_construct_octet_string("algorithm-id", aid, sizeof(aid)),
+                      OSSL_PARAM_construct_end()};
   ASSERT_EQ(EVP_PKEY_CTX_get_params(pctx, get), 1);
   EXPECT_EQ(to_hex(aid, get[0].return_size), "300b0609608648016503040311");
   for (std::size_t off = 0; off < msg.size(); off += 300)
@@ -525,7 +534,8 @@ class ProviderKeyFiles : public ::testing::TestWithParam<const char *> {};
 TEST_P(ProviderKeyFiles, RoundTrips) {
   Pkey key = generate(GetParam());
   ASSERT_NE(key, nullptr);
-  const Bytes priv = octets(key.get(), "priv"), seed = octets(key.get(), "seed"), pub = octets(key.get(), "pub");
+  const Bytes priv = octets(key.get(), "priv"), seed = octets(key.get(), "seed"),
+              pub = octets(key.get(), "pub");
   ASSERT_FALSE(seed.empty());
   for (const char *type : {"DER", "PEM"}) {
     SCOPED_TRACE(type);
@@ -545,7 +555,8 @@ TEST_P(ProviderKeyFiles, RoundTrips) {
     EXPECT_EQ(octets(pub_back.get(), "pub"), pub);
     EXPECT_TRUE(octets(pub_back.get(), "priv").empty());
 
-    const std::string epki = encode(key.get(), EVP_PKEY_KEYPAIR, type, "EncryptedPrivateKeyInfo", "secret pass");
+    const std::string epki =
+        encode(key.get(), EVP_PKEY_KEYPAIR, type, "EncryptedPrivateKeyInfo", "secret pass");
     ASSERT_FALSE(epki.empty()) << ossl_errors();
     EXPECT_EQ(epki.find(std::string(reinterpret_cast<const char *>(seed.data()), 8)), std::string::npos);
     Pkey dec = decode(epki, EVP_PKEY_KEYPAIR, type, nullptr, "secret pass");
@@ -581,8 +592,8 @@ TEST(ProviderKeyFileErrors, BadInputIsRefused) {
   std::string flipped(8192, '\0');
   uint64_t flipped_len = flipped.size();
   ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(),
-                                                     reinterpret_cast<std::uint8_t *>(flipped.data()), &flipped_len,
-                                                     VESK_MLDSA_KEY_FORMAT_BOTH),
+                                                     reinterpret_cast<std::uint8_t *>(flipped.data()),
+                                                     &flipped_len, VESK_MLDSA_KEY_FORMAT_BOTH),
             0);
   flipped.resize(flipped_len);
   ASSERT_NE(decode(flipped, EVP_PKEY_KEYPAIR, "DER"), nullptr) << "the unchanged both choice is readable";
@@ -598,7 +609,8 @@ TEST(ProviderKeyFileErrors, BadInputIsRefused) {
     EXPECT_NE(ERR_peek_last_error(), 0u) << what << ": no error reported";
     ERR_clear_error();
   }
-  EXPECT_EQ(decode(der, EVP_PKEY_KEYPAIR, "DER", "ML-DSA-44"), nullptr) << "another set's decoder accepted it";
+  EXPECT_EQ(decode(der, EVP_PKEY_KEYPAIR, "DER", "ML-DSA-44"), nullptr)
+      << "another set's decoder accepted it";
   EXPECT_EQ(decode(spki.substr(0, spki.size() - 2), EVP_PKEY_PUBLIC_KEY, "DER"), nullptr);
   ERR_clear_error();
   // An EC key still decodes with the provider loaded.
@@ -646,7 +658,8 @@ TEST(ProviderKeyFiles, LibraryInterop) {
     const std::string back = encode(key.get(), EVP_PKEY_KEYPAIR, "PEM", "PrivateKeyInfo");
     Bytes sk2(4032), pk2(1952);
     uint64_t sk_len = sk2.size(), pk_len = pk2.size();
-    ASSERT_EQ(VESK_MLDSA_import_private_key_pem_format(back.c_str(), sk2.data(), &sk_len, pk2.data(), &pk_len), 0);
+    ASSERT_EQ(
+        VESK_MLDSA_import_private_key_pem_format(back.c_str(), sk2.data(), &sk_len, pk2.data(), &pk_len), 0);
     EXPECT_EQ(sk2, sk);
     const std::string spki = encode(key.get(), EVP_PKEY_PUBLIC_KEY, "PEM", "SubjectPublicKeyInfo");
     Bytes pk3(1952);
@@ -680,7 +693,8 @@ TEST(ProviderKeys, ImportChecksAndQueries) {
   Pkey key = generate("ML-DSA-65");
   ASSERT_NE(key, nullptr);
   Bytes seed = octets(key.get(), "seed"), priv = octets(key.get(), "priv"), pub = octets(key.get(), "pub");
-  EXPECT_NE(from_data("ML-DSA-65", EVP_PKEY_KEYPAIR, {{"seed", seed}, {"priv", priv}, {"pub", pub}}), nullptr);
+  EXPECT_NE(from_data("ML-DSA-65", EVP_PKEY_KEYPAIR, {{"seed", seed}, {"priv", priv}, {"pub", pub}}),
+            nullptr);
   Bytes other = priv;
   other[100] ^= 1;
   EXPECT_EQ(from_data("ML-DSA-65", EVP_PKEY_KEYPAIR, {{"seed", seed}, {"priv", other}}), nullptr);
@@ -705,8 +719,9 @@ TEST(ProviderKeys, ImportChecksAndQueries) {
   ERR_clear_error();
 }
 
-
-std::string as_string(const std::uint8_t *p, uint64_t n) { return std::string(reinterpret_cast<const char *>(p), n); }
+std::string as_string(const std::uint8_t *p, uint64_t n) {
+  return std::string(reinterpret_cast<const char *>(p), n);
+}
 
 // Every private-key layout the library writes (the three standard choices, and ML-DSA's plain
 // expanded layout) reads back through the provider; the provider writes the seed choice when the
@@ -717,7 +732,8 @@ TEST(ProviderKeyFiles, EveryPrivateKeyForm) {
     Pkey key = generate("ML-KEM-768");
     ASSERT_NE(key, nullptr);
     const Bytes seed = octets(key.get(), "seed"), dk = octets(key.get(), "priv");
-    for (int32_t format : {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
+    for (int32_t format :
+         {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
       SCOPED_TRACE("ML-KEM format " + std::to_string(format));
       uint64_t len = sizeof(out);
       ASSERT_EQ(VESK_KEM_export_private_key_der_ex(3, format, seed.data(), dk.data(), out, &len), 0);
@@ -745,14 +761,18 @@ TEST(ProviderKeyFiles, EveryPrivateKeyForm) {
       int32_t format;
       bool from_both;
       bool has_seed;
-    } cases[] = {{VESK_MLDSA_KEY_FORMAT_BOTH, true, true},          {VESK_MLDSA_KEY_FORMAT_EXPANDED, true, true},
-                 {VESK_MLDSA_KEY_FORMAT_EXPANDED, false, false},       {VESK_MLDSA_KEY_FORMAT_SEED, true, true},
-                 {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, false, false},   {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, true, false}};
+    } cases[] = {{VESK_MLDSA_KEY_FORMAT_BOTH, true, true},
+                 {VESK_MLDSA_KEY_FORMAT_EXPANDED, true, true},
+                 {VESK_MLDSA_KEY_FORMAT_EXPANDED, false, false},
+                 {VESK_MLDSA_KEY_FORMAT_SEED, true, true},
+                 {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, false, false},
+                 {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, true, false}};
     for (const auto &c : cases) {
       const int32_t format = c.format;
       const bool has_seed = c.has_seed;
       const Bytes &input = c.from_both ? both : sk;
-      SCOPED_TRACE("ML-DSA format " + std::to_string(format) + (c.from_both ? " from seed and key" : " from key"));
+      SCOPED_TRACE("ML-DSA format " + std::to_string(format) +
+                   (c.from_both ? " from seed and key" : " from key"));
       uint64_t len = sizeof(out);
       ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(input.data(), input.size(), out, &len, format), 0);
       Pkey back = decode(as_string(out, len), EVP_PKEY_KEYPAIR, "DER");
@@ -787,8 +807,8 @@ TEST(ProviderThreads, ConcurrentOperations) {
           Pkey client = generate(alg);
           Pkey server = client ? peer_key(alg, encoded_pub(client.get())) : nullptr;
           Bytes ct(4096), ss(128), ss2(128);
-          if (server == nullptr || !encapsulate(server.get(), ct, ss) || !decapsulate(client.get(), ct, ss2) ||
-              ss != ss2)
+          if (server == nullptr || !encapsulate(server.get(), ct, ss) ||
+              !decapsulate(client.get(), ct, ss2) || ss != ss2)
             ++failures;
         }
         const Bytes msg(64, static_cast<std::uint8_t>(i));

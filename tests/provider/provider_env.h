@@ -2,15 +2,15 @@
 // default provider, for the in-process provider suites.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/provider.h>
+
+#include <string>
+#include <vector>
 
 namespace vesk::test {
 
@@ -79,10 +79,12 @@ inline Pkey generate(const char *alg, const std::vector<unsigned char> *seed = n
 }
 
 // A key from raw parameters (pub, priv, seed) through EVP_PKEY_fromdata.
-inline Pkey from_data(const char *alg, int selection, const std::vector<std::pair<const char *, std::vector<unsigned char>>> &fields) {
+inline Pkey from_data(const char *alg, int selection,
+                      const std::vector<std::pair<const char *, std::vector<unsigned char>>> &fields) {
   std::vector<OSSL_PARAM> params;
   for (const auto &[name, bytes] : fields)
-    params.push_back(OSSL_PARAM_construct_octet_string(name, const_cast<unsigned char *>(bytes.data()), bytes.size()));
+    params.push_back(
+        OSSL_PARAM_construct_octet_string(name, const_cast<unsigned char *>(bytes.data()), bytes.size()));
   params.push_back(OSSL_PARAM_construct_end());
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
   EVP_PKEY *key = nullptr;

@@ -2,12 +2,12 @@
 // certificate and a client, each offering the groups it is given.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+
+#include <memory>
+#include <string>
 
 namespace vesk::test {
 
@@ -30,8 +30,8 @@ struct TlsContexts {
     X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
     X509_set_pubkey(cert, key);
     X509_NAME *name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("localhost"), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("localhost"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509_sign(cert, key, EVP_sha256());
     SSL_CTX_use_certificate(server, cert);
@@ -50,7 +50,8 @@ struct TlsContexts {
   }
   bool ok() const { return server && client && key && cert; }
   bool set_groups(const char *server_groups, const char *client_groups) {
-    return SSL_CTX_set1_groups_list(server, server_groups) == 1 && SSL_CTX_set1_groups_list(client, client_groups) == 1;
+    return SSL_CTX_set1_groups_list(server, server_groups) == 1 &&
+           SSL_CTX_set1_groups_list(client, client_groups) == 1;
   }
 };
 
@@ -80,13 +81,17 @@ struct TlsConnection {
     for (int round = 0; round < 20 && !(client_done && server_done); ++round) {
       if (!client_done) {
         const int r = SSL_do_handshake(client);
-        if (r == 1) client_done = true;
-        else if (SSL_get_error(client, r) != SSL_ERROR_WANT_READ) return false;
+        if (r == 1)
+          client_done = true;
+        else if (SSL_get_error(client, r) != SSL_ERROR_WANT_READ)
+          return false;
       }
       if (!server_done) {
         const int r = SSL_do_handshake(server);
-        if (r == 1) server_done = true;
-        else if (SSL_get_error(server, r) != SSL_ERROR_WANT_READ) return false;
+        if (r == 1)
+          server_done = true;
+        else if (SSL_get_error(server, r) != SSL_ERROR_WANT_READ)
+          return false;
       }
     }
     return client_done && server_done;

@@ -1,14 +1,14 @@
 // The provider's TLS 1.3 groups inside libssl, in process over memory BIOs: one handshake per
 // group, the negotiated group checked and application data carried; a server offering only the
 // hybrid against a client offering only X25519 fails.
+#include <gtest/gtest.h>
+#include <openssl/tls1.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <openssl/tls1.h>
+#include <vector>
 
 #include "tests/provider/provider_env.h"
 #include "tests/provider/tls_pair.h"
@@ -20,16 +20,18 @@ struct Group {
   const char *name;
   int id;
 };
-const Group kGroups[] = {{"X25519MLKEM768", 0x11EC}, {"SecP256r1MLKEM768", 0x11EB}, {"SecP384r1MLKEM1024", 0x11ED},
-                         {"MLKEM512", 0x0200},       {"MLKEM768", 0x0201},          {"MLKEM1024", 0x0202}};
+const Group kGroups[] = {{"X25519MLKEM768", 0x11EC},     {"SecP256r1MLKEM768", 0x11EB},
+                         {"SecP384r1MLKEM1024", 0x11ED}, {"MLKEM512", 0x0200},
+                         {"MLKEM768", 0x0201},           {"MLKEM1024", 0x0202}};
 
 // The capability entries load into libssl: a context is created and takes every group name (one
 // bad entry would make every SSL_CTX_new fail).
 TEST(ProviderTls, GroupsLoadIntoLibssl) {
   SSL_CTX *ctx = SSL_CTX_new_ex(libctx(), nullptr, TLS_method());
   ASSERT_NE(ctx, nullptr) << ossl_errors();
-  EXPECT_EQ(SSL_CTX_set1_groups_list(ctx, "X25519MLKEM768:SecP256r1MLKEM768:SecP384r1MLKEM1024:MLKEM512:MLKEM768:"
-                                          "MLKEM1024:X25519"),
+  EXPECT_EQ(SSL_CTX_set1_groups_list(ctx,
+                                     "X25519MLKEM768:SecP256r1MLKEM768:SecP384r1MLKEM1024:MLKEM512:MLKEM768:"
+                                     "MLKEM1024:X25519"),
             1)
       << ossl_errors();
   EXPECT_NE(SSL_CTX_set1_groups_list(ctx, "NoSuchGroup"), 1);
@@ -96,7 +98,8 @@ TEST(ProviderTls, MalformedKeyShareEndsWithAlert) {
     SSL_set_bio(server, to_server, from_server);
     ASSERT_EQ(SSL_connect(client), -1);  // the ClientHello is written, the client waits
     std::vector<std::uint8_t> hello(BIO_ctrl_pending(from_client));
-    ASSERT_EQ(BIO_read(from_client, hello.data(), static_cast<int>(hello.size())), static_cast<int>(hello.size()));
+    ASSERT_EQ(BIO_read(from_client, hello.data(), static_cast<int>(hello.size())),
+              static_cast<int>(hello.size()));
     // The key share entry: group id, length, share.
     const std::uint8_t entry[] = {c.id[0], c.id[1], static_cast<std::uint8_t>(c.share_len >> 8),
                                   static_cast<std::uint8_t>(c.share_len)};

@@ -7,6 +7,8 @@
 // portable code alone (valgrind hides the SHA extensions, so the first run takes the variants
 // valgrind's processor has). The program checks that it runs under memcheck and that the seeds
 // reach the key and the signature, so that a silent run proves something.
+#include "tests/support/ct_memcheck.h"
+
 #include <vesk/slhdsa.h>
 
 #include <cstddef>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "common/cpu.h"
-#include "tests/support/ct_memcheck.h"
 
 namespace {
 

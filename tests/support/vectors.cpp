@@ -9,9 +9,7 @@ namespace vesk::test {
 
 std::string vectors_dir() { return VESK_VECTORS_DIR; }
 
-std::string vector_path(std::string_view relative) {
-  return vectors_dir() + "/" + std::string(relative);
-}
+std::string vector_path(std::string_view relative) { return vectors_dir() + "/" + std::string(relative); }
 
 namespace {
 int hex_digit(char c) {

@@ -37,12 +37,13 @@ class ToolTest : public testing::Test {
   // The tool under a file-size limit of one block (SIGXFSZ ignored, so that a write past the
   // limit fails instead of killing the tool).
   ToolRun run_limited(const std::string &args) const {
-    return run_command("bash -c \"trap '' XFSZ; ulimit -f 1; exec " + std::string(VESK_TOOL_PATH) + " " + args + "\"");
+    return run_command("bash -c \"trap '' XFSZ; ulimit -f 1; exec " + std::string(VESK_TOOL_PATH) + " " +
+                       args + "\"");
   }
   // The tool as an unprivileged user (the suite runs as root in CI).
   ToolRun run_unprivileged(const std::string &args) const {
-    return run_command("setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(VESK_TOOL_PATH) + " " +
-                       args);
+    return run_command("setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(VESK_TOOL_PATH) +
+                       " " + args);
   }
   ToolRun run_command(const std::string &command) const {
     const std::string out = path("stdout.txt"), err = path("stderr.txt");
@@ -74,8 +75,9 @@ class ToolTest : public testing::Test {
 TEST_F(ToolTest, ListNamesEveryAlgorithm) {
   const ToolRun r = run("list");
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char *name : {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87",
-                           "SLH-DSA-SHA2-128s", "SLH-DSA-SHA2-256f", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-256s"})
+  for (const char *name :
+       {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87", "SLH-DSA-SHA2-128s",
+        "SLH-DSA-SHA2-256f", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-256s"})
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
   EXPECT_NE(r.out.find("3309"), std::string::npos) << "the ML-DSA-65 signature size";
 }
@@ -85,15 +87,21 @@ TEST_F(ToolTest, SignatureRoundTrips) {
   write("msg.bin", std::string("firmware image \0 with a zero byte", 33));
   for (const char *alg : {"ml-dsa-44", "ML-DSA-87", "slh-dsa-shake-128f", "SLH-DSA-SHA2-128f"}) {
     SCOPED_TRACE(alg);
-    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status, 0);
+    ASSERT_EQ(
+        run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status,
+        0);
     EXPECT_EQ(mode_of(path("key.pem")), 0600u);
     EXPECT_NE(slurp(path("key.pem")).find("-----BEGIN PRIVATE KEY-----\n"), std::string::npos);
     ASSERT_EQ(run("pubkey -i " + path("key.pem") + " -o " + path("derived.pem")).status, 0);
-    EXPECT_EQ(slurp(path("derived.pem")), slurp(path("pub.pem"))) << "pubkey derives the same public key file";
+    EXPECT_EQ(slurp(path("derived.pem")), slurp(path("pub.pem")))
+        << "pubkey derives the same public key file";
 
     ASSERT_EQ(run("sign -k " + path("key.pem") + " -i " + path("msg.bin") + " -o " + path("sig") +
-                  " --context 0a0B0c").status, 0);
-    ToolRun ok = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig") + " --context 0a0b0c");
+                  " --context 0a0B0c")
+                  .status,
+              0);
+    ToolRun ok = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig") +
+                     " --context 0a0b0c");
     EXPECT_EQ(ok.status, 0) << ok.err;
 
     ToolRun wrong_ctx = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig"));
@@ -103,17 +111,19 @@ TEST_F(ToolTest, SignatureRoundTrips) {
     std::string sig = slurp(path("sig"));
     sig[sig.size() / 2] ^= 0x01;
     write("bad.sig", sig);
-    ToolRun tampered = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("bad.sig") +
-                       " --context 0a0b0c");
+    ToolRun tampered = run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " +
+                           path("bad.sig") + " --context 0a0b0c");
     EXPECT_EQ(tampered.status, 1);
-    EXPECT_EQ(std::count(tampered.err.begin(), tampered.err.end(), '\n'), 1) << "one-line reason: " << tampered.err;
+    EXPECT_EQ(std::count(tampered.err.begin(), tampered.err.end(), '\n'), 1)
+        << "one-line reason: " << tampered.err;
   }
 }
 
 TEST_F(ToolTest, KemRoundTrip) {
   for (const char *alg : {"ML-KEM-512", "ml-kem-768", "ML-KEM-1024"}) {
     SCOPED_TRACE(alg);
-    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("k.pem") + " --pub " + path("p.pem")).status, 0);
+    ASSERT_EQ(
+        run(std::string("keygen -a ") + alg + " -o " + path("k.pem") + " --pub " + path("p.pem")).status, 0);
     ASSERT_EQ(run("pubkey -i " + path("k.pem") + " -o " + path("p2.pem")).status, 0);
     EXPECT_EQ(slurp(path("p2.pem")), slurp(path("p.pem")));
     ASSERT_EQ(run("encaps -p " + path("p.pem") + " -o " + path("ct") + " -s " + path("ss1")).status, 0);
@@ -143,7 +153,8 @@ TEST_F(ToolTest, KeyFormatsRoundTrip) {
       SCOPED_TRACE(format);
       const std::string key = path(std::string("key-") + format + ".pem");
       const std::string flag = *format != 0 ? std::string(" --key-format ") + format : "";
-      ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + key + " --pub " + path("pub.pem") + flag).status, 0);
+      ASSERT_EQ(
+          run(std::string("keygen -a ") + alg + " -o " + key + " --pub " + path("pub.pem") + flag).status, 0);
       sizes.push_back(slurp(key).size());
       // An ML-DSA expanded key alone holds neither seed nor public key to derive it from.
       const ToolRun pubkey = run("pubkey -i " + key + " -o " + path("derived.pem"));
@@ -162,7 +173,8 @@ TEST_F(ToolTest, KeyFormatsRoundTrip) {
       } else {
         const ToolRun sign = run("sign -k " + key + " -i " + path("msg.bin") + " -o " + path("sig"));
         ASSERT_EQ(sign.status, 0) << sign.err;
-        EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig")).status, 0);
+        EXPECT_EQ(
+            run("verify -p " + path("pub.pem") + " -i " + path("msg.bin") + " -s " + path("sig")).status, 0);
       }
     }
     // The default is the seed form, the smallest; both holds more than the expanded key alone.
@@ -194,14 +206,19 @@ TEST_F(ToolTest, ErrorsNameTheFileAndTheProblem) {
       {"sign -k " + path("kem.pem") + " -i " + path("msg") + " -o " + path("s"), 1, "cannot sign"},
       {"sign -k " + path("dsapub.pem") + " -i " + path("msg") + " -o " + path("s"), 1, "public key"},
       {"sign -k " + path("garbage.pem") + " -i " + path("msg") + " -o " + path("s"), 1, path("garbage.pem")},
-      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("s") + " --context abc", 1, "--context"},
-      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("s") + " --context zz", 1, "--context"},
+      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("s") + " --context abc", 1,
+       "--context"},
+      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("s") + " --context zz", 1,
+       "--context"},
       {"sign -k " + path("dsa.pem") + " -i " + path("missing") + " -o " + path("s"), 1, path("missing")},
       {"encaps -p " + path("dsapub.pem") + " -o " + path("c") + " -s " + path("x"), 1, "cannot encapsulate"},
-      {"decaps -k " + path("dsa.pem") + " -i " + path("short.ct") + " -s " + path("x"), 1, "cannot decapsulate"},
+      {"decaps -k " + path("dsa.pem") + " -i " + path("short.ct") + " -s " + path("x"), 1,
+       "cannot decapsulate"},
       {"decaps -k " + path("kem.pem") + " -i " + path("short.ct") + " -s " + path("x"), 1, path("short.ct")},
-      {"verify -p " + path("kempub.pem") + " -i " + path("msg") + " -s " + path("short.ct"), 1, "cannot verify"},
-      {"verify -p " + path("dsapub.pem") + " -i " + path("msg") + " -s " + path("short.ct"), 1, "invalid signature"},
+      {"verify -p " + path("kempub.pem") + " -i " + path("msg") + " -s " + path("short.ct"), 1,
+       "cannot verify"},
+      {"verify -p " + path("dsapub.pem") + " -i " + path("msg") + " -s " + path("short.ct"), 1,
+       "invalid signature"},
       {"keygen -a ML-KEM-999 -o " + path("x.pem"), 2, "unknown algorithm"},
       {"keygen -o " + path("x.pem"), 2, "missing option '-a'"},
       {"sign -k " + path("dsa.pem"), 2, "missing option"},
@@ -279,7 +296,8 @@ std::map<std::string, std::string> snapshot(const std::string &dir) {
 }
 
 // The names whose presence or contents differ between two snapshots, to keep failures readable.
-std::string changed(const std::map<std::string, std::string> &before, const std::map<std::string, std::string> &after) {
+std::string changed(const std::map<std::string, std::string> &before,
+                    const std::map<std::string, std::string> &after) {
   std::string names;
   for (const auto &[name, content] : before) {
     auto it = after.find(name);
@@ -338,13 +356,14 @@ TEST_F(ToolTest, FailedPublicOutputLeavesTheOldFileAndNoNewOne) {
   const auto before = snapshot(dir_);
   for (const char *target : {"old.sig", "linked.sig", "new.sig"}) {
     SCOPED_TRACE(target);
-    const ToolRun r = run_limited("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path(target));
+    const ToolRun r =
+        run_limited("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path(target));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(path(target)), std::string::npos) << r.err;
     EXPECT_EQ(changed(before, snapshot(dir_)), "");
   }
-  const ToolRun pipe = run_command("timeout 20 " + std::string(VESK_TOOL_PATH) + " sign -k " + path("dsa.pem") +
-                                   " -i " + path("msg") + " -o " + path("pipe"));
+  const ToolRun pipe = run_command("timeout 20 " + std::string(VESK_TOOL_PATH) + " sign -k " +
+                                   path("dsa.pem") + " -i " + path("msg") + " -o " + path("pipe"));
   EXPECT_EQ(pipe.status, 1) << pipe.err;
   EXPECT_EQ(changed(before, snapshot(dir_)), "");
 
@@ -363,8 +382,9 @@ TEST_F(ToolTest, SecretThatCannotGoToANewFileIsRefused) {
   write("linked.pem", "an older private key");
   ASSERT_EQ(link(path("linked.pem").c_str(), path("second-name.pem").c_str()), 0);
   const auto before = snapshot(dir_);
-  for (const std::string &args : {"keygen -a ML-DSA-44 -o " + path("linked.pem"),
-                                  "decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s " + path("linked.pem")}) {
+  for (const std::string &args :
+       {"keygen -a ML-DSA-44 -o " + path("linked.pem"),
+        "decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s " + path("linked.pem")}) {
     SCOPED_TRACE(args);
     const ToolRun r = run(args);
     EXPECT_EQ(r.status, 1) << r.err;
@@ -389,12 +409,15 @@ TEST_F(ToolTest, EmptyFileSignsAndVerifies) {
   write("not-empty", "x");
   for (const char *alg : {"ML-DSA-44", "SLH-DSA-SHAKE-128f"}) {
     SCOPED_TRACE(alg);
-    ASSERT_EQ(run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status, 0);
+    ASSERT_EQ(
+        run(std::string("keygen -a ") + alg + " -o " + path("key.pem") + " --pub " + path("pub.pem")).status,
+        0);
     const ToolRun sign = run("sign -k " + path("key.pem") + " -i " + path("empty") + " -o " + path("sig"));
     ASSERT_EQ(sign.status, 0) << sign.err;
     const ToolRun ok = run("verify -p " + path("pub.pem") + " -i " + path("empty") + " -s " + path("sig"));
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("not-empty") + " -s " + path("sig")).status, 1);
+    EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("not-empty") + " -s " + path("sig")).status,
+              1);
   }
 }
 
@@ -405,7 +428,8 @@ TEST_F(ToolTest, SelftestSpeedAndInfo) {
 
   const ToolRun speed = run("speed -a ml-kem-512 --seconds 0.02");
   EXPECT_EQ(speed.status, 0) << speed.err;
-  for (const char *op : {"keygen", "encaps", "decaps", "ops/s"}) EXPECT_NE(speed.out.find(op), std::string::npos) << op;
+  for (const char *op : {"keygen", "encaps", "decaps", "ops/s"})
+    EXPECT_NE(speed.out.find(op), std::string::npos) << op;
   EXPECT_NE(speed.err.find("measuring"), std::string::npos) << "progress goes to standard error";
 
   const ToolRun info = run("info");

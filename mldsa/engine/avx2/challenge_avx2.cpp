@@ -10,8 +10,8 @@
 
 namespace mldsa::avx2 {
 
-VESK_AVX2_FN void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions, std::uint64_t signs,
-                                       int tau) noexcept {
+VESK_AVX2_FN void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions,
+                                       std::uint64_t signs, int tau) noexcept {
   __m256i v[8];
   __m256i index[8];  // byte b of index[m] is 32m + b
   const __m256i lanes = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
@@ -24,8 +24,7 @@ VESK_AVX2_FN void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *
     const int i = 256 - tau + step;  // public
     const __m256i at_j = _mm256_set1_epi8(static_cast<char>(positions[step]));
     const __m256i at_i = _mm256_set1_epi8(static_cast<char>(i));
-    const __m256i sign =
-        _mm256_set1_epi8(static_cast<char>(1 - 2 * static_cast<int>((signs >> step) & 1)));
+    const __m256i sign = _mm256_set1_epi8(static_cast<char>(1 - 2 * static_cast<int>((signs >> step) & 1)));
     // Collect c[j] and write the sign there.
     __m256i collected = _mm256_setzero_si256();
     for (int m = 0; m < 8; ++m) {

@@ -19,14 +19,12 @@ extern "C" {
 int mldsa_avx244_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
   return mldsa::keypair_internal<mldsa::MlDsa44, Avx2>(pk, sk, seed);
 }
-int mldsa_avx244_keypair(uint8_t *pk, uint8_t *sk) {
-  return mldsa::keypair<mldsa::MlDsa44, Avx2>(pk, sk);
-}
+int mldsa_avx244_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa44, Avx2>(pk, sk); }
 int mldsa_avx244_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                                     const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
                                     const uint8_t *sk, int externalmu) {
   return mldsa::signature_internal<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                                externalmu);
+                                                         externalmu);
 }
 int mldsa_avx244_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                            const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
@@ -42,13 +40,12 @@ int mldsa_avx244_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t m
 int mldsa_avx244_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
                                              uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                              const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen,
-                                                                         rnd, sk, hashalg);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, rnd,
+                                                                  sk, hashalg);
 }
 int mldsa_avx244_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, pre, prelen, pk,
-                                                             externalmu);
+  return mldsa::verify_internal<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
 int mldsa_avx244_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                         const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
@@ -65,7 +62,7 @@ int mldsa_avx244_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, c
                                           uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                           const uint8_t *pk, int hashalg) {
   return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                                      hashalg);
+                                                               hashalg);
 }
 size_t mldsa_avx244_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
@@ -76,14 +73,12 @@ size_t mldsa_avx244_prepare_domain_separation_prefix(uint8_t *prefix, const uint
 int mldsa_avx265_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
   return mldsa::keypair_internal<mldsa::MlDsa65, Avx2>(pk, sk, seed);
 }
-int mldsa_avx265_keypair(uint8_t *pk, uint8_t *sk) {
-  return mldsa::keypair<mldsa::MlDsa65, Avx2>(pk, sk);
-}
+int mldsa_avx265_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa65, Avx2>(pk, sk); }
 int mldsa_avx265_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                                     const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
                                     const uint8_t *sk, int externalmu) {
   return mldsa::signature_internal<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                                externalmu);
+                                                         externalmu);
 }
 int mldsa_avx265_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                            const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
@@ -99,13 +94,12 @@ int mldsa_avx265_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t m
 int mldsa_avx265_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
                                              uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                              const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen,
-                                                                         rnd, sk, hashalg);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, rnd,
+                                                                  sk, hashalg);
 }
 int mldsa_avx265_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, pre, prelen, pk,
-                                                             externalmu);
+  return mldsa::verify_internal<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
 int mldsa_avx265_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                         const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
@@ -122,7 +116,7 @@ int mldsa_avx265_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, c
                                           uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                           const uint8_t *pk, int hashalg) {
   return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                                      hashalg);
+                                                               hashalg);
 }
 size_t mldsa_avx265_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
@@ -133,14 +127,12 @@ size_t mldsa_avx265_prepare_domain_separation_prefix(uint8_t *prefix, const uint
 int mldsa_avx287_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
   return mldsa::keypair_internal<mldsa::MlDsa87, Avx2>(pk, sk, seed);
 }
-int mldsa_avx287_keypair(uint8_t *pk, uint8_t *sk) {
-  return mldsa::keypair<mldsa::MlDsa87, Avx2>(pk, sk);
-}
+int mldsa_avx287_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa87, Avx2>(pk, sk); }
 int mldsa_avx287_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                                     const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
                                     const uint8_t *sk, int externalmu) {
   return mldsa::signature_internal<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                                externalmu);
+                                                         externalmu);
 }
 int mldsa_avx287_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                            const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
@@ -156,13 +148,12 @@ int mldsa_avx287_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t m
 int mldsa_avx287_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
                                              uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                              const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen,
-                                                                         rnd, sk, hashalg);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, rnd,
+                                                                  sk, hashalg);
 }
 int mldsa_avx287_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                  const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, pre, prelen, pk,
-                                                             externalmu);
+  return mldsa::verify_internal<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
 int mldsa_avx287_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
                         const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
@@ -179,7 +170,7 @@ int mldsa_avx287_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, c
                                           uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                           const uint8_t *pk, int hashalg) {
   return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                                      hashalg);
+                                                               hashalg);
 }
 size_t mldsa_avx287_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {

@@ -142,7 +142,8 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
   const TwiddleAvx2 z2 = broadcast_twiddle_avx2(qdata, 2), z3 = broadcast_twiddle_avx2(qdata, 3);
   const __m256i f_qinv = load_avx2(qdata + kQdataFQinv), f_value = load_avx2(qdata + kQdataF);
   const TwiddleAvx2 f = {f_qinv, f_value, f_value};  // the same value in every lane
-  const __m256i zf_qinv = _mm256_set1_epi32(kInvNttLastZetaQinv), zf_value = _mm256_set1_epi32(kInvNttLastZeta);
+  const __m256i zf_qinv = _mm256_set1_epi32(kInvNttLastZetaQinv),
+                zf_value = _mm256_set1_epi32(kInvNttLastZeta);
   const TwiddleAvx2 zf = {zf_qinv, zf_value, zf_value};
   for (int v = 0; v < 8; ++v) {
     __m256i x0 = load_avx2(a + 8 * v), x1 = load_avx2(a + 8 * (v + 8));

@@ -15,7 +15,8 @@ VESK_AVX2_FN void reduce_avx2(std::int32_t a[256]) noexcept {
   for (int v = 0; v < 32; ++v) {
     const __m256i x = load_avx2(a + 8 * v);
     const __m256i t = _mm256_srai_epi32(_mm256_add_epi32(x, half), 23);
-    const __m256i tq = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(t, 23), _mm256_slli_epi32(t, 13)), t);
+    const __m256i tq =
+        _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(t, 23), _mm256_slli_epi32(t, 13)), t);
     store_avx2(a + 8 * v, _mm256_sub_epi32(x, tq));
   }
 }
@@ -28,11 +29,12 @@ VESK_AVX2_FN void reduce_avx2(std::int32_t a[256]) noexcept {
 VESK_AVX2_FN void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256]) noexcept {
   const __m256i gamma1 = _mm256_set1_epi32(1 << 19);
   const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
-  const __m256i gather = _mm256_setr_epi8(0, 1, 2, 3, 4, 8, 9, 10, 11, 12, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 4,
-                                          8, 9, 10, 11, 12, -1, -1, -1, -1, -1, -1);
+  const __m256i gather = _mm256_setr_epi8(0, 1, 2, 3, 4, 8, 9, 10, 11, 12, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3,
+                                          4, 8, 9, 10, 11, 12, -1, -1, -1, -1, -1, -1);
   for (int g = 0; g < 32; ++g) {
     const __m256i t = _mm256_sub_epi32(gamma1, load_avx2(a + 8 * g));
-    const __m256i pairs = _mm256_or_si256(_mm256_and_si256(t, low32), _mm256_slli_epi64(_mm256_srli_epi64(t, 32), 20));
+    const __m256i pairs =
+        _mm256_or_si256(_mm256_and_si256(t, low32), _mm256_slli_epi64(_mm256_srli_epi64(t, 32), 20));
     const __m256i bytes = _mm256_shuffle_epi8(pairs, gather);
     const __m128i lo = _mm256_castsi256_si128(bytes), hi = _mm256_extracti128_si256(bytes, 1);
     std::uint8_t *const out = r + 20 * g;
@@ -52,15 +54,16 @@ VESK_AVX2_FN void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256])
 // MakeHint on every coefficient (see mldsa::make_hint): h_i = 1 when a0_i > gamma2,
 // a0_i < -gamma2, or a0_i = -gamma2 with a1_i != 0; returns the number of ones, counted without
 // a branch.
-VESK_AVX2_FN unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256], const std::int32_t a1[256],
-                                     std::int32_t gamma2) noexcept {
+VESK_AVX2_FN unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256],
+                                     const std::int32_t a1[256], std::int32_t gamma2) noexcept {
   const __m256i g = _mm256_set1_epi32(gamma2), minus_g = _mm256_set1_epi32(-gamma2);
   const __m256i zero = _mm256_setzero_si256();
   __m256i count = zero;
   for (int v = 0; v < 32; ++v) {
     const __m256i low = load_avx2(a0 + 8 * v), high = load_avx2(a1 + 8 * v);
     const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(low, g), _mm256_cmpgt_epi32(minus_g, low));
-    const __m256i edge = _mm256_andnot_si256(_mm256_cmpeq_epi32(high, zero), _mm256_cmpeq_epi32(low, minus_g));
+    const __m256i edge =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(high, zero), _mm256_cmpeq_epi32(low, minus_g));
     const __m256i hint = _mm256_or_si256(outside, edge);  // all ones where the hint is 1
     count = _mm256_sub_epi32(count, hint);
     store_avx2(h + 8 * v, _mm256_srli_epi32(hint, 31));

@@ -64,7 +64,8 @@ static inline VESK_AVX2_FN int rej_eta_avx2(std::int32_t *a, const std::uint8_t 
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos));
     for (int group = 0; group < 4; ++group) {
       const __m256i v = nibbles_avx2(bytes, group);
-      const int mask = vesk::ct::declassified(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(bound, v))));
+      const int mask =
+          vesk::ct::declassified(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(bound, v))));
       ctr += compact_store_avx2(a + ctr, eta_values_avx2(v, Eta), mask);
       pos += 4;
       if (ctr > kN - 8) {

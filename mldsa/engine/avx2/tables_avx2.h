@@ -115,18 +115,19 @@ constexpr LaneTwiddleTable make_lane_twiddles(Index index) {
 
 // Forward, after the transposition: vector 0 for len 4 (mld_zetas[32 + 8b + r]), vectors 1, 2
 // for len 2 (mld_zetas[64 + 16b + 2r + m]), vectors 3..6 for len 1 (mld_zetas[128 + 32b + 4r + m]).
-alignas(32) inline constexpr LaneTwiddleTable kNttLaneTwiddles =
-    detail::make_lane_twiddles([](int b, int v, int r) {
-      return v == 0 ? 32 + 8 * b + r : v < 3 ? 64 + 16 * b + 2 * r + (v - 1) : 128 + 32 * b + 4 * r + (v - 3);
-    });
+alignas(32) inline constexpr LaneTwiddleTable kNttLaneTwiddles = detail::make_lane_twiddles([](int b, int v,
+                                                                                               int r) {
+  return v == 0 ? 32 + 8 * b + r : v < 3 ? 64 + 16 * b + 2 * r + (v - 1) : 128 + 32 * b + 4 * r + (v - 3);
+});
 
 // Inverse, before the transposition, in the order it runs: vectors 0..3 for len 1
 // (mld_zetas[255 - (32b + 4r + m)]), vectors 4, 5 for len 2 (mld_zetas[127 - (16b + 2r + m)]),
 // vector 6 for len 4 (mld_zetas[63 - (8b + r)]).
-alignas(32) inline constexpr LaneTwiddleTable kInvNttLaneTwiddles =
-    detail::make_lane_twiddles([](int b, int v, int r) {
-      return v < 4 ? 255 - (32 * b + 4 * r + v) : v < 6 ? 127 - (16 * b + 2 * r + (v - 4)) : 63 - (8 * b + r);
-    });
+alignas(32) inline constexpr LaneTwiddleTable kInvNttLaneTwiddles = detail::make_lane_twiddles([](int b,
+                                                                                                  int v,
+                                                                                                  int r) {
+  return v < 4 ? 255 - (32 * b + 4 * r + v) : v < 6 ? 127 - (16 * b + 2 * r + (v - 4)) : 63 - (8 * b + r);
+});
 
 // Both tables hold each per-lane twiddle of their transform exactly once, with its partner.
 static_assert([] {
@@ -152,7 +153,8 @@ static_assert(kInvNttLaneTwiddles[8] == kZetas[255] && kInvNttLaneTwiddles[6 * 2
 // The last inverse layer (len = 128) folds in the final factor f as the portable transform
 // does: a_j := f * (a_j + a_j+128), a_j+128 := zf * (a_j - a_j+128) with zf = -zeta_1 * f * 2^-32,
 // one Montgomery product per coefficient.
-inline constexpr std::int32_t kInvNttLastZeta = montgomery_reduce(-static_cast<std::int64_t>(kZetas[1]) * kInvNttF);
+inline constexpr std::int32_t kInvNttLastZeta =
+    montgomery_reduce(-static_cast<std::int64_t>(kZetas[1]) * kInvNttF);
 inline constexpr std::int32_t kInvNttLastZetaQinv = detail::mul_lo32(kInvNttLastZeta, kQinv);
 
 // Entry m lists the positions of the bits set in m, ascending, padded with zeros.

@@ -364,8 +364,8 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
   for (const Variant &v : variants) {
     const std::int32_t gamma2 = (kQ - 1) / v.divisor;
     // The edges, then every interval boundary and its neighbours, then random values.
-    std::vector<std::int32_t> inputs = {0,     1,    87 * 95232, 87 * 95232 + 1, 31 * 261888, 31 * 261888 + 1,
-                                        kQ - 2, kQ - 1};
+    std::vector<std::int32_t> inputs = {
+        0, 1, 87 * 95232, 87 * 95232 + 1, 31 * 261888, 31 * 261888 + 1, kQ - 2, kQ - 1};
     for (std::int32_t m = 0; m * 2 * gamma2 < kQ; ++m)
       for (std::int32_t d : {-gamma2 - 1, -gamma2, -gamma2 + 1, -1, 0, 1, gamma2 - 1, gamma2, gamma2 + 1}) {
         const std::int64_t x = static_cast<std::int64_t>(m) * 2 * gamma2 + d;
@@ -432,8 +432,16 @@ TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
   REQUIRE_AVX2();
   std::mt19937_64 rng(7);
   alignas(32) Poly a = random_poly(rng, std::numeric_limits<std::int32_t>::min(), (1 << 30) - 1);
-  const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(), -kQ, -(1 << 22) - 1, -(1 << 22), -1, 0,
-                                (1 << 22) - 1, 1 << 22, kQ, 2147483647 - (1 << 22)};
+  const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(),
+                                -kQ,
+                                -(1 << 22) - 1,
+                                -(1 << 22),
+                                -1,
+                                0,
+                                (1 << 22) - 1,
+                                1 << 22,
+                                kQ,
+                                2147483647 - (1 << 22)};
   std::copy(std::begin(edges), std::end(edges), a.begin() + 3);
   Poly expected = a;
   for (auto &x : expected) x = mldsa::reduce32(x);
@@ -449,7 +457,8 @@ TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
     for (int i = 0; i < 256; ++i) {
       const std::uint32_t value = static_cast<std::uint32_t>(gamma1 - z[i]);
       for (int bit = 0; bit < 20; ++bit)
-        if ((value >> bit) & 1) bits[(i * 20 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 20 + bit) % 8));
+        if ((value >> bit) & 1)
+          bits[(i * 20 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 20 + bit) % 8));
     }
     std::vector<std::uint8_t> out(640 + 16, 0xA5);
     mldsa::avx2::polyz_pack_19_avx2(out.data(), z.data());
@@ -477,7 +486,7 @@ TEST(MldsaAvx2Poly, MakeHintAgreesWithTheScalarRule) {
     unsigned expected_count = 0;
     for (int i = 0; i < 256; ++i) {
       const std::int32_t expected = gamma2 == (kQ - 1) / 88 ? mldsa::make_hint<(kQ - 1) / 88>(a0[i], a1[i])
-                                                           : mldsa::make_hint<(kQ - 1) / 32>(a0[i], a1[i]);
+                                                            : mldsa::make_hint<(kQ - 1) / 32>(a0[i], a1[i]);
       EXPECT_EQ(h[i], expected) << "a0 " << a0[i] << ", a1 " << a1[i];
       expected_count += static_cast<unsigned>(expected);
     }

@@ -16,9 +16,9 @@
 
 namespace {
 
+using mldsa::Avx2;
 using mldsa::Poly;
 using mldsa::Portable;
-using mldsa::Avx2;
 
 template <class P>
 class MlDsaAvx2Samplers : public ::testing::Test {
@@ -88,7 +88,6 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
   }
 }
 
-
 // The placements of SampleInBall on chosen position lists (every j == i, every j == 0, the
 // largest and smallest i, alternating signs) and random ones, against the plain swap.
 TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
@@ -115,7 +114,8 @@ TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
       std::memset(&avx, 0x5A, sizeof avx);  // placements start from zero whatever c held
       Portable::challenge_place(portable, positions, signs, tau);
       Avx2::challenge_place(avx, positions, signs, tau);
-      EXPECT_TRUE(same(&expected, &portable, sizeof expected)) << "portable, tau " << tau << ", pattern " << pattern;
+      EXPECT_TRUE(same(&expected, &portable, sizeof expected))
+          << "portable, tau " << tau << ", pattern " << pattern;
       EXPECT_TRUE(same(&expected, &avx, sizeof expected)) << "avx2, tau " << tau << ", pattern " << pattern;
     }
   }
