@@ -106,37 +106,39 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void scatter4_avx2(std::uint6
 
 }  // namespace
 
-VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept {
-  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;
-  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;
-  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
-  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
-  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
-  gather4_avx2(s, 0, A00, A10, A20, A30);
-  gather4_avx2(s, 4, A40, A01, A11, A21);
-  gather4_avx2(s, 8, A31, A41, A02, A12);
-  gather4_avx2(s, 12, A22, A32, A42, A03);
-  gather4_avx2(s, 16, A13, A23, A33, A43);
-  gather4_avx2(s, 20, A04, A14, A24, A34);
-  A44 = _mm256_set_epi64x(static_cast<long long>(s[99]), static_cast<long long>(s[74]),
-                          static_cast<long long>(s[49]), static_cast<long long>(s[24]));
-#pragma GCC unroll 3
-  for (int round = 0; round < 24; round += 2) {
-    VESK_KECCAK_ROUND(A, E, round);
-    VESK_KECCAK_ROUND(E, A, round + 1);
-  }
-  scatter4_avx2(s, 0, A00, A10, A20, A30);
-  scatter4_avx2(s, 4, A40, A01, A11, A21);
-  scatter4_avx2(s, 8, A31, A41, A02, A12);
-  scatter4_avx2(s, 12, A22, A32, A42, A03);
-  scatter4_avx2(s, 16, A13, A23, A33, A43);
-  scatter4_avx2(s, 20, A04, A14, A24, A34);
-  const __m128i low = _mm256_castsi256_si128(A44), high = _mm256_extracti128_si256(A44, 1);
-  s[24] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
-  s[49] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
-  s[74] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
+// The permutation of the four states at the local pointer s: gather the lanes into vectors, 24 rounds with
+// the lane operations the VESK_K_* macros name where the body is expanded, scatter them back.
+#define VESK_KECCAK_X4_PERMUTE()                                                            \
+  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;        \
+  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;                                 \
+  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;        \
+  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;                                 \
+  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;                       \
+  gather4_avx2(s, 0, A00, A10, A20, A30);                                                   \
+  gather4_avx2(s, 4, A40, A01, A11, A21);                                                   \
+  gather4_avx2(s, 8, A31, A41, A02, A12);                                                   \
+  gather4_avx2(s, 12, A22, A32, A42, A03);                                                  \
+  gather4_avx2(s, 16, A13, A23, A33, A43);                                                  \
+  gather4_avx2(s, 20, A04, A14, A24, A34);                                                  \
+  A44 = _mm256_set_epi64x(static_cast<long long>(s[99]), static_cast<long long>(s[74]),     \
+                          static_cast<long long>(s[49]), static_cast<long long>(s[24]));    \
+  _Pragma("GCC unroll 3") for (int round = 0; round < 24; round += 2) {                     \
+    VESK_KECCAK_ROUND(A, E, round);                                                         \
+    VESK_KECCAK_ROUND(E, A, round + 1);                                                     \
+  }                                                                                         \
+  scatter4_avx2(s, 0, A00, A10, A20, A30);                                                  \
+  scatter4_avx2(s, 4, A40, A01, A11, A21);                                                  \
+  scatter4_avx2(s, 8, A31, A41, A02, A12);                                                  \
+  scatter4_avx2(s, 12, A22, A32, A42, A03);                                                 \
+  scatter4_avx2(s, 16, A13, A23, A33, A43);                                                 \
+  scatter4_avx2(s, 20, A04, A14, A24, A34);                                                 \
+  const __m128i low = _mm256_castsi256_si128(A44), high = _mm256_extracti128_si256(A44, 1); \
+  s[24] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));                               \
+  s[49] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));                            \
+  s[74] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));                              \
   s[99] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
-}
+
+VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
 
 #define VESK_AVX512VL_FN __attribute__((target("avx2,avx512f,avx512vl")))
 
@@ -161,37 +163,7 @@ bool avx512vl_present() noexcept {
 #undef VESK_K_ROL
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
 
-VESK_AVX512VL_FN void keccakf1600x4_permute_avx512vl(std::uint64_t *s) noexcept {
-  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;
-  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;
-  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
-  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
-  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
-  gather4_avx2(s, 0, A00, A10, A20, A30);
-  gather4_avx2(s, 4, A40, A01, A11, A21);
-  gather4_avx2(s, 8, A31, A41, A02, A12);
-  gather4_avx2(s, 12, A22, A32, A42, A03);
-  gather4_avx2(s, 16, A13, A23, A33, A43);
-  gather4_avx2(s, 20, A04, A14, A24, A34);
-  A44 = _mm256_set_epi64x(static_cast<long long>(s[99]), static_cast<long long>(s[74]),
-                          static_cast<long long>(s[49]), static_cast<long long>(s[24]));
-#pragma GCC unroll 3
-  for (int round = 0; round < 24; round += 2) {
-    VESK_KECCAK_ROUND(A, E, round);
-    VESK_KECCAK_ROUND(E, A, round + 1);
-  }
-  scatter4_avx2(s, 0, A00, A10, A20, A30);
-  scatter4_avx2(s, 4, A40, A01, A11, A21);
-  scatter4_avx2(s, 8, A31, A41, A02, A12);
-  scatter4_avx2(s, 12, A22, A32, A42, A03);
-  scatter4_avx2(s, 16, A13, A23, A33, A43);
-  scatter4_avx2(s, 20, A04, A14, A24, A34);
-  const __m128i low = _mm256_castsi256_si128(A44), high = _mm256_extracti128_si256(A44, 1);
-  s[24] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
-  s[49] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
-  s[74] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
-  s[99] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
-}
+VESK_AVX512VL_FN void keccakf1600x4_permute_avx512vl(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
 
 void keccakf1600x4_permute_wide(std::uint64_t *s) noexcept {
   if (avx512vl_present()) {
