@@ -3,7 +3,11 @@
 // that the compiler sees fixed trip counts.
 #include <array>
 #include <cstdint>
-#if defined(__SSE2__)
+// Four butterflies at a time with SSE2 wherever the compiler targets it (every x86-64 build), the
+// scalar butterflies elsewhere. VESK_NTT_SCALAR_ONLY selects the scalar code on any target: a test
+// builds this file so, to prove the fallback of other processors where CI has only x86-64.
+#if defined(VESK_NTT_SSE2) && !defined(VESK_NTT_SCALAR_ONLY)
+#define VESK_NTT_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -36,7 +40,7 @@ static_assert(montmul(12345, zetas[7], zetas_qinv[7]) == montgomery_reduce(std::
 static_assert(montmul(-kQ + 1, zetas[255], zetas_qinv[255]) ==
               montgomery_reduce(std::int64_t{-kQ + 1} * zetas[255]));
 
-#if defined(__SSE2__)
+#if defined(VESK_NTT_SSE2)
 // montmul on four lanes with the baseline x86-64 instructions (SSE2, which every x86-64
 // processor has): the 32 x 32 -> 64-bit products are unsigned (pmuludq, even lanes), so the
 // signed high halves are corrected by the usual terms (x < 0 ? y : 0) + (y < 0 ? x : 0). As in
@@ -135,7 +139,7 @@ struct Butterfly {
       l = l + t;
     }
   }
-#if defined(__SSE2__)
+#if defined(VESK_NTT_SSE2)
   static void vector(__m128i &l, __m128i &h, const Twiddle4 &z) noexcept {
     if constexpr (Inverse) {
       const __m128i t = l;
@@ -156,7 +160,7 @@ struct Butterfly {
 template <unsigned Len, bool Inverse>
 inline void layer(std::int32_t *a) noexcept {
   using B = Butterfly<Inverse>;
-#if defined(__SSE2__)
+#if defined(VESK_NTT_SSE2)
   if constexpr (Len < 4) {
     using T = LaneTwiddles<Len, Inverse>;
     for (unsigned g = 0; g < kN / 8; ++g) {
@@ -173,7 +177,7 @@ inline void layer(std::int32_t *a) noexcept {
     const std::int32_t z = zetas[k], z_qinv = zetas_qinv[k];
     std::int32_t *lo = a + 2 * Len * block;
     std::int32_t *hi = lo + Len;
-#if defined(__SSE2__)
+#if defined(VESK_NTT_SSE2)
     if constexpr (Len % 4 == 0) {
       const Twiddle4 z4 = twiddle4(z, z_qinv);
       for (unsigned j = 0; j < Len; j += 4) {
@@ -221,7 +225,7 @@ void Portable::invntt_tomont(Poly &p) noexcept {
   constexpr std::int32_t zf_qinv =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(zf) * static_cast<std::uint32_t>(kQinv));
   unsigned j = 0;
-#if defined(__SSE2__)
+#if defined(VESK_NTT_SSE2)
   const Twiddle4 f4 = twiddle4(f, f_qinv), zf4 = twiddle4(zf, zf_qinv);
   for (; j < kN / 2; j += 4) {
     const __m128i t = load4(a + j), u = load4(a + j + kN / 2);
