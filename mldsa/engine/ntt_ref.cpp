@@ -108,19 +108,20 @@ inline void join8(std::int32_t *p, __m128i lo, __m128i hi) noexcept {
 // butterflies of coefficients 8g .. 8g + 7) is block (4g + i) / Len, whose twiddle is
 // zetas[k0 + block] forward and zetas[k_top - 1 - block] inverse; `table` picks zetas or
 // zetas_qinv.
-constexpr std::array<std::int32_t, 128> make_lane_twiddles(unsigned len, bool inverse,
-                                                           const std::array<std::int32_t, 256> &table) {
-  std::array<std::int32_t, 128> t{};
-  for (unsigned lane = 0; lane < 128; ++lane) {
-    const unsigned block = lane / len;
-    t[lane] = inverse ? table[kN / len - 1 - block] : table[kN / (2 * len) + block];
-  }
-  return t;
-}
 template <unsigned Len, bool Inverse>
 struct LaneTwiddles {
-  static constexpr std::array<std::int32_t, 128> zeta = make_lane_twiddles(Len, Inverse, zetas);
-  static constexpr std::array<std::int32_t, 128> zeta_qinv = make_lane_twiddles(Len, Inverse, zetas_qinv);
+  // Built in a static member function of the template rather than a free constexpr function:
+  // one only ever evaluated at compile time would be an unneeded internal declaration to clang.
+  static constexpr std::array<std::int32_t, 128> of(const std::array<std::int32_t, 256> &table) {
+    std::array<std::int32_t, 128> t{};
+    for (unsigned lane = 0; lane < 128; ++lane) {
+      const unsigned block = lane / Len;
+      t[lane] = Inverse ? table[kN / Len - 1 - block] : table[kN / (2 * Len) + block];
+    }
+    return t;
+  }
+  static constexpr std::array<std::int32_t, 128> zeta = of(zetas);
+  static constexpr std::array<std::int32_t, 128> zeta_qinv = of(zetas_qinv);
 };
 
 // The two butterflies on a pair (l, h) with twiddle zeta: Cooley-Tukey for the forward
