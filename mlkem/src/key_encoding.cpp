@@ -17,6 +17,7 @@
 #include "common/spki.h"
 #include "fips202/shake.h"
 #include "mlkem/engine/params.h"
+#include "vesk/engine/mlkem.h"
 #include "vesk/kem.h"
 
 namespace {
@@ -44,16 +45,21 @@ constexpr std::size_t kHashSize = 32;
 constexpr std::uint8_t kTagSeed = 0x80;  // [0] IMPLICIT OCTET STRING
 
 // FIPS 203 sizes of a set with module rank k: ek 384k + 32, dk 768k + 96 (dk_PKE || ek || H(ek) || z).
+// check_ek is the engine's modulus check of an encapsulation key (FIPS 203 section 7.2), 0 when
+// it passes.
 struct Set {
   std::int32_t level;
   std::size_t k;
   const std::uint8_t *oid;
+  int (*check_ek)(const std::uint8_t *ek);
   constexpr std::size_t ek_size() const { return 384 * k + 32; }
   constexpr std::size_t dk_size() const { return 768 * k + 96; }
   constexpr std::size_t ek_offset() const { return 384 * k; }
   constexpr std::size_t hash_offset() const { return 768 * k + 32; }
 };
-constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512}, {3, 3, der::kOidMlKem768}, {5, 4, der::kOidMlKem1024}};
+constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512, mlkem_ref512_check_pk},
+                          {3, 3, der::kOidMlKem768, mlkem_ref768_check_pk},
+                          {5, 4, der::kOidMlKem1024, mlkem_ref1024_check_pk}};
 // Each row agrees with the engine's parameter set: level, rank, sizes and key offsets.
 template <class P>
 constexpr bool matches(const Set &set) {
@@ -196,8 +202,10 @@ bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out
 // The key pair the file describes, after every check that its parts belong together: a seed
 // rebuilds the key pair (FIPS 203 ML-KEM.KeyGen_internal), which must give the stored dk and the
 // stored public key; a dk without a seed must pass the hash check of FIPS 203 (section 7.3:
-// H(ek) stored in dk equals the hash of the ek stored in dk), and a stored public key must be
-// that ek. All comparisons run in constant time. Returns 0, -7 when the parts disagree, or the
+// H(ek) stored in dk equals the hash of the ek stored in dk) and the modulus check of that ek
+// (section 7.2: a hash that matches says nothing about coefficients of q and above, which would
+// make every encapsulation to the key fail), and a stored public key must be that ek. All
+// comparisons run in constant time. Returns 0, -7 when the parts disagree, or the
 // key generation's status. dk_out receives the decapsulation key (dk_size bytes).
 std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
   const Set &set = *parsed.set;
@@ -216,6 +224,7 @@ std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
     std::uint8_t hash[kHashSize];
     vesk::fips202::sha3_256(hash, parsed.dk + set.ek_offset(), set.ek_size());
     differs |= vesk::ct::diff_bytes(hash, parsed.dk + set.hash_offset(), kHashSize);
+    differs |= static_cast<std::uint8_t>(set.check_ek(parsed.dk + set.ek_offset()) != 0);
     if (parsed.public_key != nullptr)
       differs |= vesk::ct::diff_bytes(parsed.dk + set.ek_offset(), parsed.public_key, set.ek_size());
     std::memcpy(dk_out, parsed.dk, set.dk_size());

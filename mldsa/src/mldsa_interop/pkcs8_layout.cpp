@@ -82,6 +82,22 @@ bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept {
   return false;
 }
 
+void split_key_bytes(const std::uint8_t *key, const KeyBytes &form, ParsedKey &out) noexcept {
+  out.set = form.set;
+  out.form = form.form;
+  out.octets = key;
+  out.octets_len = form_length(*form.set, form.form);
+  out.seed = nullptr;
+  out.expanded = key;
+  out.public_key = nullptr;
+  if (form.form == KeyForm::seed_and_expanded) {
+    out.seed = key;
+    out.expanded = key + kSeedBytes;
+  } else if (form.form == KeyForm::expanded_and_public) {
+    out.public_key = key + form.set->expanded;
+  }
+}
+
 bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept {
   vesk::der::OneAsymmetricKey info;
   if (!vesk::der::read_one_asymmetric_key(der, der_len, info)) return false;
@@ -96,14 +112,7 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
   if (classify_key_length(parsed.octets_len, key)) {
     // A key labelled as another set is not this set's key.
     if (key.set != parsed.set) return false;
-    parsed.form = key.form;
-    parsed.expanded = parsed.octets;
-    if (key.form == KeyForm::seed_and_expanded) {
-      parsed.seed = parsed.octets;
-      parsed.expanded = parsed.octets + kSeedBytes;
-    } else if (key.form == KeyForm::expanded_and_public) {
-      parsed.public_key = parsed.octets + set.expanded;
-    }
+    split_key_bytes(parsed.octets, key, parsed);
   } else if (parsed.octets_len == nested_octet_length(set)) {
     if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) return false;
     parsed.form = KeyForm::seed_and_expanded;

@@ -88,6 +88,10 @@ struct ParsedKey {
   const std::uint8_t *stored_public_key = nullptr;  // the version-1 [1] public key, set->public_key bytes
 };
 
+// The parts of key bytes of a known form (the set, the form, the octets, and the seed, the
+// expanded key and the public key each form holds); stored_public_key is left as it is.
+void split_key_bytes(const std::uint8_t *key, const KeyBytes &form, ParsedKey &out) noexcept;
+
 // Reads a private key through the strict PKCS#8 reader: the OID must be one of the three ML-DSA
 // OIDs and the privateKey content one of that set's layouts (the bare key-byte forms, or the
 // seed, expandedKey or both choice of the key standard; the both choice is the nested layout); a [1] public
