@@ -42,7 +42,7 @@ static_assert(vesk::spki::kInvalidArgument == VESK_KEM_ERROR_INVALID_ARGUMENT &&
 
 constexpr std::size_t kSeedSize = 64;
 constexpr std::size_t kHashSize = 32;
-constexpr std::uint8_t kTagSeed = 0x80;  // [0] IMPLICIT OCTET STRING
+using der::kTagSeed;
 
 // FIPS 203 sizes of a set with module rank k: ek 384k + 32, dk 768k + 96 (dk_PKE || ek || H(ek) || z).
 // check_ek is the engine's modulus check of an encapsulation key (FIPS 203 section 7.2), 0 when
@@ -80,26 +80,24 @@ const Set *set_for_level(std::int32_t level) noexcept {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-// version 0 and the AlgorithmIdentifier without parameters: 02 01 00 30 0B 06 09 OID.
-constexpr std::size_t kHeaderSize = 3 + 2 + 2 + der::kOidLength;
-
-constexpr std::size_t tlv_size(std::size_t content) noexcept {
-  return 1 + der::encoded_length_size(content) + content;
+bool known_format(std::int32_t format) noexcept {
+  return format == VESK_KEM_KEY_FORMAT_SEED || format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ||
+         format == VESK_KEM_KEY_FORMAT_BOTH;
 }
-constexpr std::size_t private_key_content_size(const Set &set, std::int32_t format) noexcept {
-  switch (format) {
-    case VESK_KEM_KEY_FORMAT_SEED:
-      return tlv_size(kSeedSize);
-    case VESK_KEM_KEY_FORMAT_EXPANDED_KEY:
-      return tlv_size(set.dk_size());
-    case VESK_KEM_KEY_FORMAT_BOTH:
-      return tlv_size(tlv_size(kSeedSize) + tlv_size(set.dk_size()));
-    default:
-      return 0;
-  }
+
+// The PKCS#8 file of one choice (a known format); seed and dk are those the format stores.
+template <class W>
+constexpr void private_key_info(W &w, const Set &set, std::int32_t format, const std::uint8_t *seed,
+                                const std::uint8_t *dk) noexcept {
+  const der::KeyChoice choice = format == VESK_KEM_KEY_FORMAT_SEED           ? der::KeyChoice::seed
+                                : format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? der::KeyChoice::expanded_key
+                                                                             : der::KeyChoice::both;
+  der::one_asymmetric_key(w, set.oid, [&](auto &key) {
+    der::private_key_choice(key, choice, seed, kSeedSize, dk, set.dk_size());
+  });
 }
 constexpr std::size_t der_size(const Set &set, std::int32_t format) noexcept {
-  return tlv_size(kHeaderSize + tlv_size(private_key_content_size(set, format)));
+  return der::measure([&](auto &w) { private_key_info(w, set, format, nullptr, nullptr); });
 }
 static_assert(der_size(kSets[1], VESK_KEM_KEY_FORMAT_SEED) == 86);
 static_assert(der_size(kSets[2], VESK_KEM_KEY_FORMAT_BOTH) == 3168 + 98 &&
@@ -108,45 +106,12 @@ static_assert(der_size(kSets[2], VESK_KEM_KEY_FORMAT_BOTH) == 3168 + 98 &&
 // with its public key and attributes; a body that decodes to more is refused).
 constexpr std::size_t kMaxDer = der_size(kSets[2], VESK_KEM_KEY_FORMAT_BOTH);
 constexpr std::size_t kPemDerCapacity = 8192;
-static_assert(kMaxDer + tlv_size(kMaxEk + 1) < kPemDerCapacity);
+static_assert(kMaxDer + der::element_size(kMaxEk + 1) < kPemDerCapacity);
 
-std::uint8_t *put_tag_length(std::uint8_t *p, std::uint8_t tag, std::size_t length) noexcept {
-  *p++ = tag;
-  return p + der::asn1_encode_length(p, length);
-}
-std::uint8_t *put_bytes(std::uint8_t *p, const std::uint8_t *bytes, std::size_t len) noexcept {
-  std::memcpy(p, bytes, len);
-  return p + len;
-}
-
-// Writes der_size(set, format) bytes; seed and dk are those the format stores.
+// Writes der_size(set, format) bytes.
 void build_der(const Set &set, std::int32_t format, const std::uint8_t *seed, const std::uint8_t *dk,
                std::uint8_t *out) noexcept {
-  const std::size_t content = private_key_content_size(set, format);
-  std::uint8_t *p = put_tag_length(out, der::kTagSequence, kHeaderSize + tlv_size(content));
-  const std::uint8_t version[3] = {der::kTagInteger, 0x01, 0x00};
-  p = put_bytes(p, version, sizeof version);
-  p = put_tag_length(p, der::kTagSequence, 2 + der::kOidLength);
-  p = put_tag_length(p, der::kTagOid, der::kOidLength);
-  p = put_bytes(p, set.oid, der::kOidLength);
-  p = put_tag_length(p, der::kTagOctetString, content);
-  switch (format) {
-    case VESK_KEM_KEY_FORMAT_SEED:
-      p = put_tag_length(p, kTagSeed, kSeedSize);
-      put_bytes(p, seed, kSeedSize);
-      break;
-    case VESK_KEM_KEY_FORMAT_EXPANDED_KEY:
-      p = put_tag_length(p, der::kTagOctetString, set.dk_size());
-      put_bytes(p, dk, set.dk_size());
-      break;
-    default:
-      p = put_tag_length(p, der::kTagSequence, tlv_size(kSeedSize) + tlv_size(set.dk_size()));
-      p = put_tag_length(p, der::kTagOctetString, kSeedSize);
-      p = put_bytes(p, seed, kSeedSize);
-      p = put_tag_length(p, der::kTagOctetString, set.dk_size());
-      put_bytes(p, dk, set.dk_size());
-      break;
-  }
+  der::write(out, [&](auto &w) { private_key_info(w, set, format, seed, dk); });
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -305,7 +270,7 @@ std::int32_t export_arguments(std::int32_t level, std::int32_t format, const std
                               const Set *&set) noexcept {
   if (out == nullptr || out_len == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
   set = set_for_level(level);
-  if (set == nullptr || private_key_content_size(*set, format) == 0) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (set == nullptr || !known_format(format)) return VESK_KEM_ERROR_INVALID_ARGUMENT;
   // The seed cannot be derived from dk: the seed and both choices need it.
   if (seed == nullptr && (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY || dk == nullptr))
     return VESK_KEM_ERROR_NULL_POINTER;

@@ -218,56 +218,43 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
   KeyBytes form;
   if (!mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   const ParamSet &set = *form.set;
-  std::size_t size = 0;
+  ParsedKey parts;
+  mldsa::interop::split_key_bytes(key, form, parts);
+  mldsa::interop::Content content;
   switch (format) {
     case VESK_MLDSA_KEY_FORMAT_RAW:
-      size = mldsa::interop::plain_der_size(key_len);
+      content = mldsa::interop::plain_content(key, key_len);
       break;
     case VESK_MLDSA_KEY_FORMAT_EXPANDED:
       // An expanded-and-public key is cut to its leading expanded key.
-      if (form.form == KeyForm::expanded_and_public) key_len = set.expanded;
-      size = mldsa::interop::plain_der_size(key_len);
+      content = mldsa::interop::plain_content(
+          key, form.form == KeyForm::expanded_and_public ? set.expanded : key_len);
       break;
     case VESK_MLDSA_KEY_FORMAT_BOTH:
     case VESK_MLDSA_KEY_FORMAT_SEED:
       // Both need the seed: the seed-and-expanded form.
       if (form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-      size = format == VESK_MLDSA_KEY_FORMAT_BOTH ? mldsa::interop::nested_der_size(set)
-                                                  : mldsa::interop::kSeedDerSize;
+      content = format == VESK_MLDSA_KEY_FORMAT_BOTH
+                    ? mldsa::interop::nested_content(parts.seed, parts.expanded)
+                    : mldsa::interop::seed_content(parts.seed);
       break;
     default:  // VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY: the expanded part of any form
-      size = mldsa::interop::expanded_key_der_size(set);
+      content = mldsa::interop::expanded_key_content(parts.expanded);
       break;
   }
+  const std::size_t size = mldsa::interop::der_size(set, content);
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
   // Whatever part the chosen layout keeps, the key it comes from must be one key pair, so that
   // no format writes a file the imports refuse or a key other than the one given.
-  ParsedKey parts;
-  mldsa::interop::split_key_bytes(key, form, parts);
   RegeneratedKeys rebuilt(set, parts.seed != nullptr);
   const uint8_t *expanded = nullptr;
   const uint8_t *public_key = nullptr;
   const int32_t status = check_key(parts, rebuilt, expanded, public_key, false);
   if (status != VESK_MLDSA_SUCCESS) return status;
-  switch (format) {
-    case VESK_MLDSA_KEY_FORMAT_RAW:
-    case VESK_MLDSA_KEY_FORMAT_EXPANDED:
-      mldsa::interop::write_plain(key, key_len, set, der);
-      break;
-    case VESK_MLDSA_KEY_FORMAT_BOTH:
-      mldsa::interop::write_nested(key, set, der);
-      break;
-    case VESK_MLDSA_KEY_FORMAT_SEED:
-      mldsa::interop::write_seed(key, set, der);
-      break;
-    default:
-      mldsa::interop::write_expanded_key(parts.expanded, set, der);
-      break;
-  }
-  *der_len = size;
+  *der_len = mldsa::interop::write_der(set, content, der);
   return VESK_MLDSA_SUCCESS;
 }
 
