@@ -193,6 +193,7 @@ class Writer {
   explicit Writer(std::uint8_t *out) noexcept : out_(out) {}
   void byte(std::uint8_t value) noexcept { out_[written_++] = value; }
   void bytes(const std::uint8_t *data, std::size_t len) noexcept {
+    if (len == 0) return;  // data may be null then
     std::memcpy(out_ + written_, data, len);
     written_ += len;
   }
