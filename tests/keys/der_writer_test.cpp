@@ -44,7 +44,8 @@ TEST(DerWriter, LengthFormsAtTheBoundaries) {
       {65535, {0x04, 0x82, 0xFF, 0xFF}},
       {65536, {0x04, 0x83, 0x01, 0x00, 0x00}},
   };
-  for (const auto &[n, header] : cases) {
+  for (const auto &[size, header] : cases) {
+    const std::size_t n = size;  // clang 14 cannot capture a structured binding
     const Bytes content = filled(n);
     const Bytes out = encode([&](auto &w) { der::octet_string(w, content.data(), n); });
     EXPECT_EQ(out, cat(header, content)) << n;
