@@ -1,9 +1,10 @@
-// DER building blocks of the key encoders: the definite-length rules, a bounds-checked reader
-// and the object identifiers of the three families.
+// DER building blocks of the key encoders: the definite-length rules, a bounds-checked reader,
+// the writer beside it and the object identifiers of the three families.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vesk::der {
 
@@ -144,5 +145,140 @@ struct OneAsymmetricKey {
   Span public_key;   // the [1] BIT STRING content after its unused-bits byte
 };
 bool read_one_asymmetric_key(const std::uint8_t *der, std::size_t len, OneAsymmetricKey &out) noexcept;
+
+// ---- Writing ----------------------------------------------------------------------------------
+//
+// An encoding is described once, by a body: a callable taking a writer (`[&](auto &w) { ... }`)
+// that calls the writer's byte, bytes and element in the order of the encoding. The same body
+// runs through a Sizer, which counts the bytes it would write (in constant expressions too,
+// where the key standards fix every size), and through a Writer, which writes them. Every
+// length is the shortest DER form of its content's size, which element measures before it
+// writes the first byte of the element.
+
+// One element of content bytes: tag, length, content.
+constexpr std::size_t element_size(std::size_t content) noexcept {
+  return 1 + encoded_length_size(content) + content;
+}
+
+template <class Body>
+constexpr std::size_t measure(Body &&body) noexcept;
+
+// Counts the bytes a body writes; the data pointers are never read (they may be null).
+class Sizer {
+ public:
+  constexpr void byte(std::uint8_t /*value*/) noexcept { ++size_; }
+  constexpr void bytes(const std::uint8_t * /*data*/, std::size_t len) noexcept { size_ += len; }
+  template <class Body>
+  constexpr void element(std::uint8_t /*tag*/, Body &&body) noexcept {
+    size_ += element_size(measure(body));
+  }
+  constexpr std::size_t size() const noexcept { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+// The number of bytes body writes. Lengths of 2^24 and more cannot be written
+// (asn1_encode_length); callers refuse such sizes first.
+template <class Body>
+constexpr std::size_t measure(Body &&body) noexcept {
+  Sizer sizer;
+  body(sizer);
+  return sizer.size();
+}
+
+// Writes what a body describes at out, which must hold measure(body) bytes.
+class Writer {
+ public:
+  explicit Writer(std::uint8_t *out) noexcept : out_(out) {}
+  void byte(std::uint8_t value) noexcept { out_[written_++] = value; }
+  void bytes(const std::uint8_t *data, std::size_t len) noexcept {
+    if (len == 0) return;  // data may be null then
+    std::memcpy(out_ + written_, data, len);
+    written_ += len;
+  }
+  template <class Body>
+  void element(std::uint8_t tag, Body &&body) noexcept {
+    byte(tag);
+    written_ += asn1_encode_length(out_ + written_, measure(body));
+    body(*this);
+  }
+  std::size_t written() const noexcept { return written_; }
+
+ private:
+  std::uint8_t *out_;
+  std::size_t written_ = 0;
+};
+
+// Writes body at out (measure(body) bytes); returns the number of bytes written.
+template <class Body>
+std::size_t write(std::uint8_t *out, Body &&body) noexcept {
+  Writer writer(out);
+  body(writer);
+  return writer.written();
+}
+
+// The structures the readers above read, as bodies for a Sizer or a Writer.
+
+template <class W>
+constexpr void octet_string(W &w, const std::uint8_t *data, std::size_t len) noexcept {
+  w.element(kTagOctetString, [&](auto &content) { content.bytes(data, len); });
+}
+
+// AlgorithmIdentifier ::= SEQUENCE { OID } with the kOidLength content bytes of oid and no
+// parameters.
+template <class W>
+constexpr void algorithm_identifier(W &w, const std::uint8_t *oid) noexcept {
+  w.element(kTagSequence, [&](auto &algorithm) {
+    algorithm.element(kTagOid, [&](auto &content) { content.bytes(oid, kOidLength); });
+  });
+}
+
+// SubjectPublicKeyInfo: SEQUENCE { AlgorithmIdentifier, BIT STRING with no unused bits }.
+template <class W>
+constexpr void subject_public_key_info(W &w, const std::uint8_t *oid, const std::uint8_t *key,
+                                       std::size_t len) noexcept {
+  w.element(kTagSequence, [&](auto &info) {
+    algorithm_identifier(info, oid);
+    info.element(kTagBitString, [&](auto &bits) {
+      bits.byte(0x00);  // no unused bits
+      bits.bytes(key, len);
+    });
+  });
+}
+
+// OneAsymmetricKey version 0: SEQUENCE { INTEGER 0, AlgorithmIdentifier, OCTET STRING }, the
+// privateKey content written by private_key (a body).
+template <class W, class PrivateKey>
+constexpr void one_asymmetric_key(W &w, const std::uint8_t *oid, PrivateKey &&private_key) noexcept {
+  w.element(kTagSequence, [&](auto &key) {
+    key.element(kTagInteger, [](auto &version) { version.byte(0x00); });
+    algorithm_identifier(key, oid);
+    key.element(kTagOctetString, private_key);
+  });
+}
+
+// The privateKey CHOICE of the ML-KEM and ML-DSA key standards: seed [0] IMPLICIT OCTET STRING,
+// expandedKey OCTET STRING, or both SEQUENCE { OCTET STRING seed, OCTET STRING expandedKey }.
+inline constexpr std::uint8_t kTagSeed = 0x80;
+enum class KeyChoice { seed, expanded_key, both };
+template <class W>
+constexpr void private_key_choice(W &w, KeyChoice choice, const std::uint8_t *seed, std::size_t seed_len,
+                                  const std::uint8_t *expanded, std::size_t expanded_len) noexcept {
+  switch (choice) {
+    case KeyChoice::seed:
+      w.element(kTagSeed, [&](auto &content) { content.bytes(seed, seed_len); });
+      break;
+    case KeyChoice::expanded_key:
+      octet_string(w, expanded, expanded_len);
+      break;
+    case KeyChoice::both:
+      w.element(kTagSequence, [&](auto &both) {
+        octet_string(both, seed, seed_len);
+        octet_string(both, expanded, expanded_len);
+      });
+      break;
+  }
+}
 
 }  // namespace vesk::der

@@ -15,13 +15,9 @@ const KeyKind *kind_for_length(const Family &family, std::uint64_t key_len) noex
   return nullptr;
 }
 
-void put_u16(std::uint8_t *out, std::size_t value) noexcept {
-  out[0] = static_cast<std::uint8_t>(value >> 8);
-  out[1] = static_cast<std::uint8_t>(value);
-}
-
-// Largest DER the PEM paths handle: the biggest key of either family (2592) plus 22 fits.
+// Largest DER the PEM paths handle, room for the biggest key of either family.
 constexpr std::size_t kPemDerCapacity = 4096;
+static_assert(der_size(2592) <= kPemDerCapacity);
 
 }  // namespace
 
@@ -43,29 +39,13 @@ std::int32_t export_der(const Family &family, const std::uint8_t *key, std::uint
   if (key == nullptr || out == nullptr || out_len == nullptr) return kNullPointer;
   const KeyKind *kind = kind_for_length(family, key_len);
   if (kind == nullptr) return kInvalidArgument;
-  const std::size_t n = kind->key_len;
-  if (*out_len < der_size(n)) {
-    *out_len = der_size(n);
+  const std::size_t size = der_size(kind->key_len);
+  if (*out_len < size) {
+    *out_len = size;
     return kBufferTooSmall;
   }
-  std::uint8_t *p = out;
-  *p++ = der::kTagSequence;
-  *p++ = 0x82;
-  put_u16(p, n + 18);
-  p += 2;
-  *p++ = der::kTagSequence;
-  *p++ = 0x0B;
-  *p++ = der::kTagOid;
-  *p++ = der::kOidLength;
-  std::memcpy(p, kind->oid, der::kOidLength);
-  p += der::kOidLength;
-  *p++ = der::kTagBitString;
-  *p++ = 0x82;
-  put_u16(p, n + 1);
-  p += 2;
-  *p++ = 0x00;  // no unused bits
-  std::memcpy(p, key, n);
-  *out_len = der_size(n);
+  *out_len =
+      der::write(out, [&](auto &w) { der::subject_public_key_info(w, kind->oid, key, kind->key_len); });
   return kSuccess;
 }
 

@@ -1,10 +1,13 @@
-// SubjectPublicKeyInfo (RFC 5280) of the KEM and ML-DSA families: every length in the two-byte
-// long form, the parameter set chosen by the key length, PEM through the armoured BIO path.
-// One implementation for both families; each passes its three key sizes and OIDs.
+// SubjectPublicKeyInfo (RFC 5280) of the KEM and ML-DSA families: the parameter set chosen by
+// the key length, PEM through the armoured BIO path. One implementation for both families; each
+// passes its three key sizes and OIDs. Every key of the two families is long enough for every
+// length of the structure to take the two-byte long form.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/der.h"
 
 namespace vesk::spki {
 
@@ -28,8 +31,12 @@ struct Family {
   KeyKind kinds[3];
 };
 
-// Total DER size for a key of n bytes: 30 82 L 30 0B 06 09 OID 03 82 L 00 key.
-constexpr std::size_t der_size(std::size_t n) noexcept { return n + 22; }
+// Total DER size for a key of n bytes: 30 82 L 30 0B 06 09 OID 03 82 L 00 key for the keys of
+// the two families.
+constexpr std::size_t der_size(std::size_t n) noexcept {
+  return der::measure([&](auto &w) { der::subject_public_key_info(w, nullptr, nullptr, n); });
+}
+static_assert(der_size(800) == 800 + 22, "the shortest key takes the two-byte length forms");
 
 // The PEM armour of a DER (pem::write_armoured) with these status numbers: 0, kBufferTooSmall
 // (the capacity needed reported), kResource when the text buffer cannot be had. Shared by the

@@ -86,8 +86,6 @@ int cmd_pubkey(const Options &opts) {
   std::string error;
   PrivateKey key;
   if (!load_private_key(opts.at("-i"), key, error)) return fail(error);
-  if (key.public_key.empty())
-    return fail(opts.at("-i") + ": the file holds no seed or public key to derive the public key from");
   std::string pub;
   if (!public_key_pem(*key.algorithm, key.public_key, pub, error) ||
       !write_pem(opts.at("-o"), pub, false, error))

@@ -221,7 +221,8 @@ bool load_private_key(const std::string &path, PrivateKey &out, std::string &err
       return true;
     }
   }
-  // ML-DSA: any of the library's forms; the public key comes back when the file allows it.
+  // ML-DSA: any of the library's forms; the public key comes back with every one of them
+  // (stored, rebuilt from the seed, or derived from the expanded key alone).
   {
     SecretBytes sk(kKeyCapacity);
     Bytes pk(kKeyCapacity);

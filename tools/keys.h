@@ -12,7 +12,7 @@ struct PrivateKey {
   const Algorithm *algorithm = nullptr;
   SecretBytes secret_key;  // the family's secret-key bytes (ML-KEM: the expanded decapsulation key)
   SecretBytes seed;        // ML-KEM: d || z; ML-DSA: xi (empty when the file held no seed)
-  Bytes public_key;        // empty when it cannot be derived
+  Bytes public_key;        // stored in the file, or derived from its seed or its expanded key
 };
 
 struct PublicKey {

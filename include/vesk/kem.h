@@ -208,7 +208,8 @@ VESK_API int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level
 /* All three choices, level 1, 3 or 5 and format 1, 4 or 5 (else -2). seed (64 bytes) may be
    null for format 5; dk (1632/2400/3168 bytes) may be null for format 4; the missing one is
    derived (dk from the seed by key generation); a seed needed but null gives -3. When both are
-   given they must agree, and a dk given alone must pass the FIPS 203 hash check (else -7).
+   given they must agree, and a dk given alone must pass the FIPS 203 hash check and the modulus
+   check of the encapsulation key inside it (else -7).
    out_len: capacity in, size written/needed out (-13 reports the size needed; for PEM text
    including the terminating zero byte). */
 VESK_API int32_t VESK_KEM_export_private_key_der_ex(int32_t level, int32_t format, const uint8_t *seed,
@@ -220,7 +221,8 @@ VESK_API int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t forma
    not null, it is zeroed) and the format found (1, 4 or 5). The file is read as the seed-only
    imports read it, and every part it holds must belong to one key pair: a seed rebuilds the
    key pair, which must give the stored dk and any stored public key; a dk without a seed must
-   pass the FIPS 203 hash check, and a stored public key must be the one inside dk. On a
+   pass the FIPS 203 hash check and the modulus check of the encapsulation key inside it, and a
+   stored public key must be the one inside dk. On a
    mismatch the result is -7 with dk and seed wiped and dk_len 0 (comparisons in constant
    time). -13 reports the dk length needed. */
 VESK_API int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level,

@@ -334,6 +334,11 @@ VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key
    bytes and writes the seed alone (a bare 32-byte seed does not name its parameter set and is
    refused with VESK_MLDSA_ERROR_INVALID_ARGUMENT); EXPANDED_KEY takes any of the three forms and
    writes its expanded key. Any other format number gives VESK_MLDSA_ERROR_INVALID_ARGUMENT.
+   Whatever the format, the _format exports check the key they are given before writing: the
+   seed of a seed-and-expanded key must give its expanded key (the key pair is regenerated), and
+   the public key of an expanded-and-public key must hash to the tr inside the expanded key;
+   otherwise the result is VESK_MLDSA_ERROR_DECODING and nothing is written (the plain exports
+   write the bytes as given).
 
    Every private-key import, plain and _format, reads all of these layouts: the seed choice
    regenerates the key pair from the seed (the plain import then returns the expanded key). */
@@ -344,10 +349,13 @@ VESK_API int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key
 #define VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY VESK_KEY_FORMAT_EXPANDED_KEY /* the expandedKey choice */
 
 /* The _format imports also hand back the public key when pk and pk_len are given: the stored
-   one (cut from an expanded-and-public key, or the version-1 public key), or one regenerated
-   from a stored seed by the set's seeded key generation (VESK_MLDSA_ML_DSA_44_keypair_internal
-   and its twins); the checks above apply. A key stored without seed or public key reports a
-   public-key length of 0. */
+   one (cut from an expanded-and-public key, or the version-1 public key), one regenerated from
+   a stored seed by the set's seeded key generation (VESK_MLDSA_ML_DSA_44_keypair_internal and
+   its twins), or, for an expanded key stored alone, one derived from its rho, s1 and s2
+   (mld_compute_t0_t1_tr_from_sk_components44 and its twins), which must hash to the stored tr
+   and give the stored t0 (else VESK_MLDSA_ERROR_DECODING, every output wiped); the checks above
+   apply. A pk capacity below the set's public-key size gives VESK_MLDSA_ERROR_BUFFER_TOO_SMALL
+   with that size reported. */
 VESK_API int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                           uint64_t *der_len, int32_t format);
 VESK_API int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,

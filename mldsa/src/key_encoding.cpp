@@ -58,13 +58,13 @@ int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, 
   if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   KeyBytes form;
   if (!mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  const std::size_t size = mldsa::interop::plain_der_size(key_len);
+  const mldsa::interop::Content content = mldsa::interop::plain_content(key, key_len);
+  const std::size_t size = mldsa::interop::der_size(*form.set, content);
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  mldsa::interop::write_plain(key, key_len, *form.set, der);
-  *der_len = size;
+  *der_len = mldsa::interop::write_der(*form.set, content, der);
   return VESK_MLDSA_SUCCESS;
 }
 

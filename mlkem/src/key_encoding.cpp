@@ -17,6 +17,7 @@
 #include "common/spki.h"
 #include "fips202/shake.h"
 #include "mlkem/engine/params.h"
+#include "vesk/engine/mlkem.h"
 #include "vesk/kem.h"
 
 namespace {
@@ -41,19 +42,24 @@ static_assert(vesk::spki::kInvalidArgument == VESK_KEM_ERROR_INVALID_ARGUMENT &&
 
 constexpr std::size_t kSeedSize = 64;
 constexpr std::size_t kHashSize = 32;
-constexpr std::uint8_t kTagSeed = 0x80;  // [0] IMPLICIT OCTET STRING
+using der::kTagSeed;
 
 // FIPS 203 sizes of a set with module rank k: ek 384k + 32, dk 768k + 96 (dk_PKE || ek || H(ek) || z).
+// check_ek is the engine's modulus check of an encapsulation key (FIPS 203 section 7.2), 0 when
+// it passes.
 struct Set {
   std::int32_t level;
   std::size_t k;
   const std::uint8_t *oid;
+  int (*check_ek)(const std::uint8_t *ek);
   constexpr std::size_t ek_size() const { return 384 * k + 32; }
   constexpr std::size_t dk_size() const { return 768 * k + 96; }
   constexpr std::size_t ek_offset() const { return 384 * k; }
   constexpr std::size_t hash_offset() const { return 768 * k + 32; }
 };
-constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512}, {3, 3, der::kOidMlKem768}, {5, 4, der::kOidMlKem1024}};
+constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512, mlkem_ref512_check_pk},
+                          {3, 3, der::kOidMlKem768, mlkem_ref768_check_pk},
+                          {5, 4, der::kOidMlKem1024, mlkem_ref1024_check_pk}};
 // Each row agrees with the engine's parameter set: level, rank, sizes and key offsets.
 template <class P>
 constexpr bool matches(const Set &set) {
@@ -74,26 +80,24 @@ const Set *set_for_level(std::int32_t level) noexcept {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-// version 0 and the AlgorithmIdentifier without parameters: 02 01 00 30 0B 06 09 OID.
-constexpr std::size_t kHeaderSize = 3 + 2 + 2 + der::kOidLength;
-
-constexpr std::size_t tlv_size(std::size_t content) noexcept {
-  return 1 + der::encoded_length_size(content) + content;
+bool known_format(std::int32_t format) noexcept {
+  return format == VESK_KEM_KEY_FORMAT_SEED || format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ||
+         format == VESK_KEM_KEY_FORMAT_BOTH;
 }
-constexpr std::size_t private_key_content_size(const Set &set, std::int32_t format) noexcept {
-  switch (format) {
-    case VESK_KEM_KEY_FORMAT_SEED:
-      return tlv_size(kSeedSize);
-    case VESK_KEM_KEY_FORMAT_EXPANDED_KEY:
-      return tlv_size(set.dk_size());
-    case VESK_KEM_KEY_FORMAT_BOTH:
-      return tlv_size(tlv_size(kSeedSize) + tlv_size(set.dk_size()));
-    default:
-      return 0;
-  }
+
+// The PKCS#8 file of one choice (a known format); seed and dk are those the format stores.
+template <class W>
+constexpr void private_key_info(W &w, const Set &set, std::int32_t format, const std::uint8_t *seed,
+                                const std::uint8_t *dk) noexcept {
+  const der::KeyChoice choice = format == VESK_KEM_KEY_FORMAT_SEED           ? der::KeyChoice::seed
+                                : format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY ? der::KeyChoice::expanded_key
+                                                                             : der::KeyChoice::both;
+  der::one_asymmetric_key(w, set.oid, [&](auto &key) {
+    der::private_key_choice(key, choice, seed, kSeedSize, dk, set.dk_size());
+  });
 }
 constexpr std::size_t der_size(const Set &set, std::int32_t format) noexcept {
-  return tlv_size(kHeaderSize + tlv_size(private_key_content_size(set, format)));
+  return der::measure([&](auto &w) { private_key_info(w, set, format, nullptr, nullptr); });
 }
 static_assert(der_size(kSets[1], VESK_KEM_KEY_FORMAT_SEED) == 86);
 static_assert(der_size(kSets[2], VESK_KEM_KEY_FORMAT_BOTH) == 3168 + 98 &&
@@ -102,45 +106,12 @@ static_assert(der_size(kSets[2], VESK_KEM_KEY_FORMAT_BOTH) == 3168 + 98 &&
 // with its public key and attributes; a body that decodes to more is refused).
 constexpr std::size_t kMaxDer = der_size(kSets[2], VESK_KEM_KEY_FORMAT_BOTH);
 constexpr std::size_t kPemDerCapacity = 8192;
-static_assert(kMaxDer + tlv_size(kMaxEk + 1) < kPemDerCapacity);
+static_assert(kMaxDer + der::element_size(kMaxEk + 1) < kPemDerCapacity);
 
-std::uint8_t *put_tag_length(std::uint8_t *p, std::uint8_t tag, std::size_t length) noexcept {
-  *p++ = tag;
-  return p + der::asn1_encode_length(p, length);
-}
-std::uint8_t *put_bytes(std::uint8_t *p, const std::uint8_t *bytes, std::size_t len) noexcept {
-  std::memcpy(p, bytes, len);
-  return p + len;
-}
-
-// Writes der_size(set, format) bytes; seed and dk are those the format stores.
+// Writes der_size(set, format) bytes.
 void build_der(const Set &set, std::int32_t format, const std::uint8_t *seed, const std::uint8_t *dk,
                std::uint8_t *out) noexcept {
-  const std::size_t content = private_key_content_size(set, format);
-  std::uint8_t *p = put_tag_length(out, der::kTagSequence, kHeaderSize + tlv_size(content));
-  const std::uint8_t version[3] = {der::kTagInteger, 0x01, 0x00};
-  p = put_bytes(p, version, sizeof version);
-  p = put_tag_length(p, der::kTagSequence, 2 + der::kOidLength);
-  p = put_tag_length(p, der::kTagOid, der::kOidLength);
-  p = put_bytes(p, set.oid, der::kOidLength);
-  p = put_tag_length(p, der::kTagOctetString, content);
-  switch (format) {
-    case VESK_KEM_KEY_FORMAT_SEED:
-      p = put_tag_length(p, kTagSeed, kSeedSize);
-      put_bytes(p, seed, kSeedSize);
-      break;
-    case VESK_KEM_KEY_FORMAT_EXPANDED_KEY:
-      p = put_tag_length(p, der::kTagOctetString, set.dk_size());
-      put_bytes(p, dk, set.dk_size());
-      break;
-    default:
-      p = put_tag_length(p, der::kTagSequence, tlv_size(kSeedSize) + tlv_size(set.dk_size()));
-      p = put_tag_length(p, der::kTagOctetString, kSeedSize);
-      p = put_bytes(p, seed, kSeedSize);
-      p = put_tag_length(p, der::kTagOctetString, set.dk_size());
-      put_bytes(p, dk, set.dk_size());
-      break;
-  }
+  der::write(out, [&](auto &w) { private_key_info(w, set, format, seed, dk); });
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -196,8 +167,10 @@ bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out
 // The key pair the file describes, after every check that its parts belong together: a seed
 // rebuilds the key pair (FIPS 203 ML-KEM.KeyGen_internal), which must give the stored dk and the
 // stored public key; a dk without a seed must pass the hash check of FIPS 203 (section 7.3:
-// H(ek) stored in dk equals the hash of the ek stored in dk), and a stored public key must be
-// that ek. All comparisons run in constant time. Returns 0, -7 when the parts disagree, or the
+// H(ek) stored in dk equals the hash of the ek stored in dk) and the modulus check of that ek
+// (section 7.2: a hash that matches says nothing about coefficients of q and above, which would
+// make every encapsulation to the key fail), and a stored public key must be that ek. All
+// comparisons run in constant time. Returns 0, -7 when the parts disagree, or the
 // key generation's status. dk_out receives the decapsulation key (dk_size bytes).
 std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
   const Set &set = *parsed.set;
@@ -216,6 +189,7 @@ std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
     std::uint8_t hash[kHashSize];
     vesk::fips202::sha3_256(hash, parsed.dk + set.ek_offset(), set.ek_size());
     differs |= vesk::ct::diff_bytes(hash, parsed.dk + set.hash_offset(), kHashSize);
+    differs |= static_cast<std::uint8_t>(set.check_ek(parsed.dk + set.ek_offset()) != 0);
     if (parsed.public_key != nullptr)
       differs |= vesk::ct::diff_bytes(parsed.dk + set.ek_offset(), parsed.public_key, set.ek_size());
     std::memcpy(dk_out, parsed.dk, set.dk_size());
@@ -296,7 +270,7 @@ std::int32_t export_arguments(std::int32_t level, std::int32_t format, const std
                               const Set *&set) noexcept {
   if (out == nullptr || out_len == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
   set = set_for_level(level);
-  if (set == nullptr || private_key_content_size(*set, format) == 0) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (set == nullptr || !known_format(format)) return VESK_KEM_ERROR_INVALID_ARGUMENT;
   // The seed cannot be derived from dk: the seed and both choices need it.
   if (seed == nullptr && (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY || dk == nullptr))
     return VESK_KEM_ERROR_NULL_POINTER;

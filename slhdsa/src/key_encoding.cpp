@@ -59,32 +59,37 @@ int32_t sha2_small_set_for_secret_key(uint64_t n) noexcept {
   return 0;
 }
 
-// Total DER sizes by the DER length rules; 0 when a length would not fit the encoder's three
-// length bytes (no SLH-DSA key comes near that).
-constexpr uint64_t kMaxKeyLength = 0xFFFF00;
-constexpr std::size_t tlv_size(uint64_t content) noexcept {
-  return 1 + der::encoded_length_size(content) + content;
+// The OID of a set: kOidBase and the set's suffix byte.
+struct SetOid {
+  uint8_t bytes[der::kOidLength];
+};
+constexpr SetOid oid_of(int32_t set_id) noexcept {
+  SetOid oid{};
+  for (std::size_t i = 0; i < sizeof der::kOidBase; ++i) oid.bytes[i] = der::kOidBase[i];
+  oid.bytes[der::kOidLength - 1] = oid_suffix(set_id);
+  return oid;
 }
-constexpr std::size_t kAlgorithmSize = 2 + 2 + der::kOidLength;  // 30 0B 06 09 OID
-constexpr std::size_t public_der_size(uint64_t n) noexcept {
-  return n > kMaxKeyLength ? 0 : tlv_size(kAlgorithmSize + tlv_size(n + 1));
-}
-constexpr std::size_t secret_der_size(uint64_t n) noexcept {
-  return n > kMaxKeyLength ? 0 : tlv_size(3 + kAlgorithmSize + tlv_size(n));
-}
-static_assert(public_der_size(32) == 50 && public_der_size(48) == 66 && public_der_size(64) == 82);
-static_assert(secret_der_size(64) == 84 && secret_der_size(96) == 116 && secret_der_size(128) == 150);
 
-uint8_t *write_algorithm(uint8_t *p, uint8_t suffix) noexcept {
-  *p++ = der::kTagSequence;
-  *p++ = 2 + der::kOidLength;
-  *p++ = der::kTagOid;
-  *p++ = der::kOidLength;
-  std::memcpy(p, der::kOidBase, sizeof der::kOidBase);
-  p += sizeof der::kOidBase;
-  *p++ = suffix;
-  return p;
+// The two structures, as bodies for the DER writer, for a key of n bytes. DER sizes are the
+// writer's measure of them; 0 for a length beyond kMaxKeyLength, which the writer's three
+// length bytes could not hold (no SLH-DSA key comes near that).
+constexpr uint64_t kMaxKeyLength = 0xFFFF00;
+constexpr auto public_key_info(const uint8_t *oid, const uint8_t *key, uint64_t n) noexcept {
+  return [=](auto &w) { der::subject_public_key_info(w, oid, key, n); };
 }
+constexpr auto private_key_info(const uint8_t *oid, const uint8_t *key, uint64_t n) noexcept {
+  return [=](auto &w) { der::one_asymmetric_key(w, oid, [&](auto &content) { content.bytes(key, n); }); };
+}
+template <class Body>
+constexpr std::size_t der_size(uint64_t n, Body body) noexcept {
+  return n > kMaxKeyLength ? 0 : der::measure(body);
+}
+static_assert(der_size(32, public_key_info(nullptr, nullptr, 32)) == 50 &&
+              der_size(48, public_key_info(nullptr, nullptr, 48)) == 66 &&
+              der_size(64, public_key_info(nullptr, nullptr, 64)) == 82);
+static_assert(der_size(64, private_key_info(nullptr, nullptr, 64)) == 84 &&
+              der_size(96, private_key_info(nullptr, nullptr, 96)) == 116 &&
+              der_size(128, private_key_info(nullptr, nullptr, 128)) == 150);
 
 // The set an AlgorithmIdentifier's OID names (kOidBase and a suffix byte), 0 when none.
 int32_t set_of_oid(const der::Span &oid) noexcept {
@@ -110,7 +115,7 @@ int32_t deliver_key(const uint8_t *source, std::size_t size, int32_t set_id, uin
 int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
                           int32_t set_id) noexcept {
   if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  const std::size_t size = public_der_size(key_len);
+  const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   if (der_out == nullptr) {
     *der_len = size;
@@ -119,15 +124,8 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
   if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  uint8_t *p = der_out;
-  *p++ = der::kTagSequence;
-  p += der::asn1_encode_length(p, kAlgorithmSize + tlv_size(key_len + 1));
-  p = write_algorithm(p, oid_suffix(set_id));
-  *p++ = der::kTagBitString;
-  p += der::asn1_encode_length(p, key_len + 1);
-  *p++ = 0x00;  // no unused bits
-  std::memcpy(p, key, key_len);
-  *der_len = size;
+  const SetOid oid = oid_of(set_id);
+  *der_len = der::write(der_out, public_key_info(oid.bytes, key, key_len));
   return VESK_SLHDSA_SUCCESS;
 }
 
@@ -187,7 +185,7 @@ int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_lin
 int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  const std::size_t size = public_der_size(key_len);
+  const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   return export_pem(
       size,
@@ -238,23 +236,14 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   if (set_id == 0) set_id = sha2_small_set_for_secret_key(key_len);
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  const std::size_t size = secret_der_size(key_len);
+  const std::size_t size = der_size(key_len, private_key_info(nullptr, key, key_len));
   if (der_out == nullptr) {
     *der_len = size;
     return VESK_SLHDSA_SUCCESS;
   }
   if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
-  uint8_t *p = der_out;
-  *p++ = der::kTagSequence;
-  p += der::asn1_encode_length(p, 3 + kAlgorithmSize + tlv_size(key_len));
-  *p++ = der::kTagInteger;  // version 0
-  *p++ = 0x01;
-  *p++ = 0x00;
-  p = write_algorithm(p, oid_suffix(set_id));
-  *p++ = der::kTagOctetString;
-  p += der::asn1_encode_length(p, key_len);
-  std::memcpy(p, key, key_len);
-  *der_len = size;
+  const SetOid oid = oid_of(set_id);
+  *der_len = der::write(der_out, private_key_info(oid.bytes, key, key_len));
   return VESK_SLHDSA_SUCCESS;
 }
 
@@ -280,7 +269,7 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   if (sha2_small_set_for_secret_key(key_len) == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   return export_pem(
-      secret_der_size(key_len),
+      der_size(key_len, private_key_info(nullptr, key, key_len)),
       [&](uint8_t *der, uint64_t *der_len) { return export_secret_der(key, key_len, der, der_len, set_id); },
       pem::kHeaderPrivate, pem::kFooterPrivate, text, text_len);
 }

@@ -2,6 +2,7 @@
 // layout, round trips that rebuild the key pair, the capacity and argument statuses, malformed
 // input of every kind), and the three choices of the _ex functions with their consistency checks.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -322,12 +323,21 @@ TEST(KemPrivateKeyForms, InconsistentKeysAreRefusedAndWiped) {
     flipped_ek.dk[384 * k + 5] ^= 0x01;       // in the ek inside dk
     flipped_hash.dk[768 * k + 32] ^= 0x80;    // in H(ek)
     mixed.seed = other.seed;
+    // The ek inside dk with its first coefficient 4095 (not below q), and H(ek) fixed up to
+    // match: only the modulus check sees it.
+    KeyPair unreduced_ek = kp;
+    unreduced_ek.dk[384 * k] = 0xFF;
+    unreduced_ek.dk[384 * k + 1] |= 0x0F;
+    ASSERT_NE(EVP_Digest(unreduced_ek.dk.data() + 384 * k, 384 * k + 32,
+                         unreduced_ek.dk.data() + 768 * k + 32, nullptr, EVP_sha3_256(), nullptr),
+              0);
     const std::pair<Bytes, const char *> cases[] = {
         {choice_der(flipped_dk, VESK_KEM_KEY_FORMAT_BOTH), "both, one bit of dk flipped"},
         {choice_der(mixed, VESK_KEM_KEY_FORMAT_BOTH), "both, another key pair's seed"},
         {choice_der(flipped_ek, VESK_KEM_KEY_FORMAT_EXPANDED_KEY), "expandedKey failing the hash check (ek)"},
         {choice_der(flipped_hash, VESK_KEM_KEY_FORMAT_EXPANDED_KEY),
          "expandedKey failing the hash check (H)"},
+        {choice_der(unreduced_ek, VESK_KEM_KEY_FORMAT_EXPANDED_KEY), "expandedKey failing the modulus check"},
     };
     for (const auto &[der, what] : cases) {
       const ExImport r = import_ex(der);
@@ -346,6 +356,16 @@ TEST(KemPrivateKeyForms, InconsistentKeysAreRefusedAndWiped) {
               VESK_KEM_ERROR_DECODING);
     EXPECT_EQ(VESK_KEM_export_private_key_der_ex(s.level, VESK_KEM_KEY_FORMAT_EXPANDED_KEY, nullptr,
                                                  flipped_hash.dk.data(), der.data(), &len),
+              VESK_KEM_ERROR_DECODING);
+    len = der.size();
+    EXPECT_EQ(VESK_KEM_export_private_key_der_ex(s.level, VESK_KEM_KEY_FORMAT_EXPANDED_KEY, nullptr,
+                                                 unreduced_ek.dk.data(), der.data(), &len),
+              VESK_KEM_ERROR_DECODING);
+    EXPECT_EQ(len, der.size());
+    std::string text(16384, '\0');
+    len = text.size();
+    EXPECT_EQ(VESK_KEM_export_private_key_pem_ex(s.level, VESK_KEM_KEY_FORMAT_EXPANDED_KEY, nullptr,
+                                                 unreduced_ek.dk.data(), text.data(), &len),
               VESK_KEM_ERROR_DECODING);
   }
 }

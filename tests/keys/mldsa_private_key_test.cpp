@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/keys/key_test_support.h"
 #include "vesk/mldsa.h"
@@ -203,15 +204,16 @@ TEST_F(MldsaPrivateKey, StandardChoicesRoundTripEverySet) {
     struct Choice {
       int32_t format;
       Bytes input, der;
-      uint64_t pk_len;  // what the _format import hands back
     };
+    // The _format import hands back the public key of each: rebuilt from the seed, or derived
+    // from the expanded key alone.
     const Choice choices[] = {
-        {VESK_MLDSA_KEY_FORMAT_SEED, both, seed_choice_der(kp.seed, s.oid), s.public_key},
-        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, kp.priv, expanded_key_choice_der(kp.priv, s.oid), 0},
-        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, concat(kp.priv, kp.pub), expanded_key_choice_der(kp.priv, s.oid),
-         0},
-        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, both, expanded_key_choice_der(kp.priv, s.oid), 0},
-        {VESK_MLDSA_KEY_FORMAT_BOTH, both, nested_der(kp.seed, kp.priv, s.oid), s.public_key},
+        {VESK_MLDSA_KEY_FORMAT_SEED, both, seed_choice_der(kp.seed, s.oid)},
+        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, kp.priv, expanded_key_choice_der(kp.priv, s.oid)},
+        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, concat(kp.priv, kp.pub),
+         expanded_key_choice_der(kp.priv, s.oid)},
+        {VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY, both, expanded_key_choice_der(kp.priv, s.oid)},
+        {VESK_MLDSA_KEY_FORMAT_BOTH, both, nested_der(kp.seed, kp.priv, s.oid)},
     };
     for (const Choice &c : choices) {
       SCOPED_TRACE(std::to_string(s.set) + " format " + std::to_string(c.format) + " from " +
@@ -230,10 +232,8 @@ TEST_F(MldsaPrivateKey, StandardChoicesRoundTripEverySet) {
       ASSERT_EQ(r.status, 0);
       EXPECT_EQ(r.sk_len, s.expanded);
       EXPECT_EQ(Bytes(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded)), kp.priv);
-      EXPECT_EQ(r.pk_len, c.pk_len);
-      if (c.pk_len != 0) {
-        EXPECT_EQ(r.pk, kp.pub);
-      }
+      EXPECT_EQ(r.pk_len, s.public_key);
+      EXPECT_EQ(r.pk, kp.pub);
       const std::string text = export_pem(c.input, c.format);
       EXPECT_EQ(check_pem_layout(text, "PRIVATE KEY"), der);
       Bytes sk(8192), pk(s.public_key);
@@ -241,7 +241,7 @@ TEST_F(MldsaPrivateKey, StandardChoicesRoundTripEverySet) {
       ASSERT_EQ(
           VESK_MLDSA_import_private_key_pem_format(text.c_str(), sk.data(), &sk_len, pk.data(), &pk_len), 0);
       EXPECT_EQ(Bytes(sk.begin(), sk.begin() + static_cast<long>(sk_len)), kp.priv);
-      EXPECT_EQ(pk_len, c.pk_len);
+      EXPECT_EQ(pk, kp.pub);
     }
   }
 }
@@ -443,14 +443,28 @@ TEST_F(MldsaPrivateKey, ExpandedKeyWithAnotherPublicKeyIsRefusedAndWiped) {
 TEST_F(MldsaPrivateKey, FormatImportOfKeysWithoutSeed) {
   for (const SetInfo &s : kSets) {
     const KeyPair kp = nist_key(s.set, 0);
-    // Expanded only: nothing to hand back.
-    FormatResult r = import_format(export_der(kp.priv));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.pk_len, 0u);
-    EXPECT_EQ(r.sk_len, s.expanded);
+    // Expanded only, in the plain layout and in the expandedKey choice: the public key is
+    // derived from the expanded key, in DER and in PEM.
+    for (const Bytes &der : {export_der(kp.priv), expanded_key_choice_der(kp.priv, s.oid)}) {
+      FormatResult r = import_format(der, s.public_key);
+      ASSERT_EQ(r.status, 0) << s.set;
+      EXPECT_EQ(r.pk_len, s.public_key);
+      EXPECT_EQ(r.pk, kp.pub) << s.set;
+      EXPECT_EQ(r.sk_len, s.expanded);
+      r = import_format(der, s.public_key - 1);
+      EXPECT_EQ(r.status, -13);
+      EXPECT_EQ(r.pk_len, s.public_key);
+      EXPECT_EQ(r.sk_len, s.expanded);
+    }
+    const std::string text = export_pem(kp.priv);
+    Bytes sk(8192), pk(s.public_key);
+    uint64_t sk_len = sk.size(), pk_len = pk.size();
+    ASSERT_EQ(VESK_MLDSA_import_private_key_pem_format(text.c_str(), sk.data(), &sk_len, pk.data(), &pk_len),
+              0);
+    EXPECT_EQ(pk, kp.pub);
     // Expanded and public: the public key is cut from the stored bytes.
     const Bytes der = export_der(concat(kp.priv, kp.pub));
-    r = import_format(der, s.public_key);
+    FormatResult r = import_format(der, s.public_key);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.pk, kp.pub);
     EXPECT_EQ(r.sk_len, s.expanded);
@@ -458,6 +472,100 @@ TEST_F(MldsaPrivateKey, FormatImportOfKeysWithoutSeed) {
     EXPECT_EQ(r.status, -13);
     EXPECT_EQ(r.pk_len, s.public_key);
     EXPECT_EQ(r.sk_len, s.expanded + s.public_key);
+  }
+}
+
+// An expanded key alone whose parts do not give one key pair: a t0, s1 or s2 coefficient or a
+// byte of tr changed. The derived public key would not be the key's, so the _format imports
+// refuse it with both outputs wiped; the plain import, which derives nothing, hands it back.
+TEST_F(MldsaPrivateKey, ExpandedKeyThatDoesNotGiveItsOwnPublicKeyIsRefused) {
+  struct Part {
+    const char *what;
+    std::size_t offset;  // a byte inside the part, from the FIPS 204 skEncode layout
+  };
+  for (const SetInfo &s : kSets) {
+    const KeyPair kp = nist_key(s.set, 1);
+    const std::size_t t0_offset = s.set == 44 ? 896 : s.set == 65 ? 1536 : 1568;
+    const Part parts[] = {{"tr", 64 + 10},
+                          {"s1", 128 + 3},
+                          {"s2", t0_offset - 1},
+                          {"t0", t0_offset + 100},
+                          {"last t0 byte", s.expanded - 1}};
+    for (const Part &part : parts) {
+      SCOPED_TRACE(std::to_string(s.set) + " " + part.what);
+      Bytes tampered = kp.priv;
+      tampered[part.offset] ^= 0x01;
+      for (const Bytes &der : {export_der(tampered), expanded_key_choice_der(tampered, s.oid)}) {
+        const FormatResult r = import_format(der, s.public_key);
+        EXPECT_EQ(r.status, -7);
+        EXPECT_EQ(r.sk_len, 0u);
+        EXPECT_EQ(r.pk_len, 0u);
+        EXPECT_TRUE(std::all_of(r.sk.begin(), r.sk.begin() + static_cast<long>(s.expanded),
+                                [](uint8_t v) { return v == 0; }));
+        EXPECT_TRUE(std::all_of(r.pk.begin(), r.pk.end(), [](uint8_t v) { return v == 0; }));
+        EXPECT_EQ(import_plain(der), std::make_pair(0, tampered));
+      }
+      Bytes sk(8192), pk(s.public_key);
+      uint64_t sk_len = sk.size(), pk_len = pk.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_pem_format(export_pem(tampered).c_str(), sk.data(), &sk_len,
+                                                         pk.data(), &pk_len),
+                -7);
+    }
+  }
+}
+
+// The _format exports check the key they write in every format: a seed-and-expanded key whose
+// seed does not give its expanded key, or an expanded-and-public key whose public key does not
+// hash to tr, gives -7 with nothing written (the output and its length untouched). The plain
+// export writes the bytes as given.
+TEST_F(MldsaPrivateKey, FormatExportRefusesKeysWhosePartsDisagree) {
+  // The seed and both choices take the seed-and-expanded form only (-2 for the others).
+  const std::vector<int32_t> with_seed = {VESK_MLDSA_KEY_FORMAT_BOTH, VESK_MLDSA_KEY_FORMAT_EXPANDED,
+                                          VESK_MLDSA_KEY_FORMAT_RAW, VESK_MLDSA_KEY_FORMAT_SEED,
+                                          VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY};
+  const std::vector<int32_t> without_seed = {VESK_MLDSA_KEY_FORMAT_EXPANDED, VESK_MLDSA_KEY_FORMAT_RAW,
+                                             VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY};
+  for (const SetInfo &s : kSets) {
+    const KeyPair a = nist_key(s.set, 0), b = nist_key(s.set, 1);
+    Bytes tampered = a.priv, flipped = a.pub;
+    tampered[s.expanded - 1] ^= 0x01;
+    flipped[s.public_key - 1] ^= 0x80;
+    struct Case {
+      const char *what;
+      Bytes key;
+      bool has_seed;
+    };
+    const Case cases[] = {
+        {"another key pair's seed", concat(b.seed, a.priv), true},
+        {"expanded key one bit off its seed", concat(a.seed, tampered), true},
+        {"another key pair's public key", concat(a.priv, b.pub), false},
+        {"public key with a bit flipped", concat(a.priv, flipped), false},
+    };
+    for (const Case &c : cases) {
+      for (int32_t format : c.has_seed ? with_seed : without_seed) {
+        SCOPED_TRACE(std::to_string(s.set) + " " + c.what + ", format " + std::to_string(format));
+        Bytes der(8192, 0xA5);
+        uint64_t len = der.size();
+        EXPECT_EQ(
+            VESK_MLDSA_export_private_key_der_format(c.key.data(), c.key.size(), der.data(), &len, format),
+            -7);
+        EXPECT_EQ(len, der.size());
+        EXPECT_TRUE(std::all_of(der.begin(), der.end(), [](uint8_t v) { return v == 0xA5; }));
+        std::string text(16384, 'x');
+        len = text.size();
+        EXPECT_EQ(
+            VESK_MLDSA_export_private_key_pem_format(c.key.data(), c.key.size(), text.data(), &len, format),
+            -7);
+        EXPECT_EQ(len, text.size());
+        EXPECT_EQ(text, std::string(16384, 'x'));
+      }
+      EXPECT_EQ(export_der(c.key), plain_der(c.key, s.oid)) << c.what;
+    }
+    // The matching key pair still exports in every format.
+    for (int32_t format : with_seed)
+      EXPECT_FALSE(export_der(concat(a.seed, a.priv), format).empty()) << format;
+    for (int32_t format : without_seed)
+      EXPECT_FALSE(export_der(concat(a.priv, a.pub), format).empty()) << format;
   }
 }
 
@@ -477,7 +585,7 @@ TEST_F(MldsaPrivateKey, MalformedInputNeverCrashesOrReadsOutOfBounds) {
       const FormatResult r = import_format(der);
       EXPECT_TRUE(r.status == 0 || r.status == -7) << r.status;
       if (r.status == 0) {
-        EXPECT_TRUE(r.pk_len == 0 || r.pk_len == 1312) << r.pk_len;
+        EXPECT_EQ(r.pk_len, 1312u);
       }
     });
   }

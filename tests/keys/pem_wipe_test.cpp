@@ -74,7 +74,10 @@ TEST(PemWipe, PrivateKeyExportsReleaseNoCopyOfTheKey) {
                         [&] { return VESK_KEM_export_private_key_pem(3, seed.data(), pem.data(), &len); }),
         0);
   }
-  const std::vector<uint8_t> mldsa = patterned(32 + 2560);
+  // A seed and the expanded key it gives (the export checks that they belong together).
+  std::vector<uint8_t> mldsa = patterned(32), mldsa_pk(1312);
+  mldsa.resize(32 + 2560);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_44_keypair_internal(mldsa_pk.data(), mldsa.data() + 32, mldsa.data()), 0);
   for (size_t from : {0u, 1300u, 2560u}) {
     SCOPED_TRACE(from);
     len = pem.size();

@@ -287,8 +287,6 @@ struct Subject {
   Bytes public_key;  // the key pair's public key (the [1] field of a version-1 private key)
   std::vector<std::pair<std::string, DerImport>> der_importers;
   std::vector<std::pair<std::string, PemImport>> pem_importers;
-  // The ML-DSA format-aware imports hand back a stored public key where the key bytes hold none.
-  bool format_imports_return_a_stored_public_key = false;
 };
 
 Bytes concat(const Bytes &a, const Bytes &b) { return cat({a, b}); }
@@ -359,8 +357,7 @@ std::vector<Subject> subjects() {
                    Bytes(big.begin(), big.begin() + static_cast<long>(len)),
                    dsa_pk,
                    {{"der", mldsa_private}, {"der_format", mldsa_private_format}},
-                   {{"pem", mldsa_private_pem}, {"pem_format", mldsa_private_pem_format}},
-                   form.first.size() == dsa_sk.size()});
+                   {{"pem", mldsa_private_pem}, {"pem_format", mldsa_private_pem_format}}});
   }
 
   // SLH-DSA-SHAKE-192f (set 10), labelled with its own OID.
@@ -392,7 +389,6 @@ struct Change {
   const char *what;
   bool private_only;
   std::function<void(Layout &, const Subject &)> apply;
-  bool stores_public_key = false;
 };
 
 Bytes public_key_field(const Bytes &key) { return tlv(0x81, concat({0x00}, key)); }
@@ -489,8 +485,7 @@ const std::vector<Change> &allowed() {
        [](Layout &l, const Subject &s) {
          l.version = {0x02, 0x01, 0x01};
          l.after = public_key_field(s.public_key);
-       },
-       true},
+       }},
       {"attributes", true,
        [](Layout &l, const Subject &) {
          l.after = tlv(0xA0, tlv(0x30, cat({tlv(0x06, {0x2A, 0x03}), tlv(0x31, {})})));
@@ -499,8 +494,7 @@ const std::vector<Change> &allowed() {
        [](Layout &l, const Subject &s) {
          l.version = {0x02, 0x01, 0x01};
          l.after = concat(tlv(0xA0, {}), public_key_field(s.public_key));
-       },
-       true},
+       }},
   };
   return all;
 }
@@ -533,11 +527,10 @@ TEST(StrictDer, AllowedVariationsImportToTheSameKey) {
       if (change.private_only && !s.pkcs8) continue;
       Layout l = base;
       change.apply(l, s);
+      // A stored public key changes nothing: the ML-DSA format-aware imports hand back the
+      // public key of every form, the one derived from an expanded key alone included.
       auto expect = [&](const std::string &name, Outcome expected) {
         EXPECT_EQ(expected.status, 0) << s.name << " " << name;
-        if (change.stores_public_key && s.format_imports_return_a_stored_public_key &&
-            name.find("_format") != std::string::npos)
-          expected.out.insert(expected.out.end(), s.public_key.begin(), s.public_key.end());
         return expected;
       };
       const Bytes der = l.encode();

@@ -779,8 +779,8 @@ TEST(ProviderKeyFiles, EveryPrivateKeyForm) {
       ASSERT_NE(back, nullptr) << ossl_errors();
       EXPECT_EQ(octets(back.get(), "priv"), sk);
       EXPECT_EQ(octets(back.get(), "seed"), has_seed ? seed : Bytes());
-      // Without the seed the public key is not in the file.
-      EXPECT_EQ(octets(back.get(), "pub"), has_seed ? octets(key.get(), "pub") : Bytes());
+      // Without the seed the public key is derived from the expanded key.
+      EXPECT_EQ(octets(back.get(), "pub"), octets(key.get(), "pub"));
       const int32_t written = has_seed ? VESK_MLDSA_KEY_FORMAT_SEED : VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY;
       len = sizeof(out);
       ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), out, &len, written), 0);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "vesk/mldsa.h"
+
 namespace {
 
 struct ToolRun {
@@ -119,6 +121,40 @@ TEST_F(ToolTest, SignatureRoundTrips) {
   }
 }
 
+// pubkey serves every layout the library writes for an ML-DSA private key, the plain ones of
+// an expanded key alone and of the seed or public key with it included.
+TEST_F(ToolTest, PubkeyServesEveryMlDsaPrivateKeyLayout) {
+  std::vector<uint8_t> seed(32, 0x5C), pk(1952), sk(4032);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_65_keypair_internal(pk.data(), sk.data(), seed.data()), 0);
+  std::string pub(8192, '\0');
+  uint64_t len = pub.size();
+  ASSERT_EQ(VESK_MLDSA_export_public_key_pem(pk.data(), pk.size(), pub.data(), &len), 0);
+  pub.resize(len);
+  std::vector<uint8_t> seed_and_expanded = seed, expanded_and_public = sk;
+  seed_and_expanded.insert(seed_and_expanded.end(), sk.begin(), sk.end());
+  expanded_and_public.insert(expanded_and_public.end(), pk.begin(), pk.end());
+  const std::pair<const std::vector<uint8_t> *, int32_t> layouts[] = {
+      {&sk, VESK_MLDSA_KEY_FORMAT_RAW},
+      {&sk, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY},
+      {&seed_and_expanded, VESK_MLDSA_KEY_FORMAT_RAW},
+      {&seed_and_expanded, VESK_MLDSA_KEY_FORMAT_BOTH},
+      {&seed_and_expanded, VESK_MLDSA_KEY_FORMAT_SEED},
+      {&expanded_and_public, VESK_MLDSA_KEY_FORMAT_RAW},
+  };
+  for (const auto &[key, format] : layouts) {
+    SCOPED_TRACE(std::to_string(key->size()) + " bytes, format " + std::to_string(format));
+    std::string text(16384, '\0');
+    len = text.size();
+    ASSERT_EQ(VESK_MLDSA_export_private_key_pem_format(key->data(), key->size(), text.data(), &len, format),
+              0);
+    text.resize(len);
+    write("key.pem", text);
+    const ToolRun r = run("pubkey -i " + path("key.pem") + " -o " + path("derived.pem"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(path("derived.pem")), pub);
+  }
+}
+
 TEST_F(ToolTest, KemRoundTrip) {
   for (const char *alg : {"ML-KEM-512", "ml-kem-768", "ML-KEM-1024"}) {
     SCOPED_TRACE(alg);
@@ -156,15 +192,10 @@ TEST_F(ToolTest, KeyFormatsRoundTrip) {
       ASSERT_EQ(
           run(std::string("keygen -a ") + alg + " -o " + key + " --pub " + path("pub.pem") + flag).status, 0);
       sizes.push_back(slurp(key).size());
-      // An ML-DSA expanded key alone holds neither seed nor public key to derive it from.
+      // Every form gives its public key, an ML-DSA expanded key alone included (derived from it).
       const ToolRun pubkey = run("pubkey -i " + key + " -o " + path("derived.pem"));
-      if (!kem && std::string(format) == "expanded") {
-        EXPECT_EQ(pubkey.status, 1);
-        EXPECT_NE(pubkey.err.find("no seed or public key"), std::string::npos) << pubkey.err;
-      } else {
-        ASSERT_EQ(pubkey.status, 0) << pubkey.err;
-        EXPECT_EQ(slurp(path("derived.pem")), slurp(path("pub.pem")));
-      }
+      ASSERT_EQ(pubkey.status, 0) << pubkey.err;
+      EXPECT_EQ(slurp(path("derived.pem")), slurp(path("pub.pem")));
       if (kem) {
         ASSERT_EQ(run("encaps -p " + path("pub.pem") + " -o " + path("ct") + " -s " + path("ss1")).status, 0);
         const ToolRun decaps = run("decaps -k " + key + " -i " + path("ct") + " -s " + path("ss2"));

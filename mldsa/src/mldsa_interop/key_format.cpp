@@ -11,8 +11,10 @@
 #include "common/declassify.h"
 #include "common/secure.h"
 #include "fips202/shake.h"
+#include "mldsa/engine/packing.h"
 #include "mldsa/src/mldsa_interop/pkcs8_layout.h"
 #include "mldsa/src/mldsa_interop/private_key_pem.h"
+#include "vesk/engine/mldsa.h"
 #include "vesk/mldsa.h"
 
 namespace {
@@ -39,8 +41,8 @@ bool known_format(int32_t format) noexcept {
 }
 
 // FIPS 204 skEncode (Algorithm 24) stores tr = H(pk, 64) after rho and K.
-constexpr std::size_t kTrOffset = 64;
-constexpr std::size_t kTrBytes = 64;
+constexpr std::size_t kTrOffset = 2 * mldsa::kSeedBytes;
+using mldsa::kTrBytes;
 
 // 0 when public_key hashes to the tr stored in the expanded key, non-zero otherwise. One
 // SHAKE256 and a constant-time comparison.
@@ -48,6 +50,39 @@ uint8_t tr_differs(const ParamSet &set, const uint8_t *expanded, const uint8_t *
   vesk::Wiped<uint8_t[kTrBytes]> tr;
   vesk::fips202::shake256(*tr, kTrBytes, public_key, set.public_key);
   return vesk::ct::diff_bytes(*tr, expanded + kTrOffset, kTrBytes);
+}
+
+// FIPS 204 skDecode (Algorithm 25) gives rho, K, tr, s1, s2 and t0 of an expanded key. The
+// public key follows from rho, s1 and s2 alone (t = A s1 + s2 split by Power2Round into t1 and
+// t0, pk = pkEncode(rho, t1)), as the engine's mld_compute_t0_t1_tr_from_sk_components computes
+// it. Writes that public key and returns 0 when the expanded key belongs to it (the stored t0 is
+// the derived t0 and the stored tr the hash of the derived public key), non-zero otherwise.
+using ComputeFromComponents = void (*)(int32_t *, int32_t *, uint8_t *, uint8_t *, const uint8_t *,
+                                       const int32_t *, const int32_t *);
+
+template <class P>
+uint8_t derive_public_key(const uint8_t *expanded, uint8_t *public_key,
+                          ComputeFromComponents compute) noexcept {
+  struct Parts {
+    uint8_t rho[mldsa::kSeedBytes], key[mldsa::kSeedBytes], tr[kTrBytes], derived_tr[kTrBytes];
+    mldsa::PolyVec<P::l> s1;
+    mldsa::PolyVec<P::k> s2, t0, derived_t0, t1;
+  };
+  vesk::Wiped<Parts> parts;
+  mldsa::unpack_sk<P>(parts->rho, parts->tr, parts->key, parts->t0, parts->s1, parts->s2, expanded);
+  compute(parts->derived_t0.vec[0].coeffs, parts->t1.vec[0].coeffs, parts->derived_tr, public_key, parts->rho,
+          parts->s1.vec[0].coeffs, parts->s2.vec[0].coeffs);
+  return vesk::ct::diff_bytes(parts->derived_tr, parts->tr, kTrBytes) |
+         vesk::ct::diff_bytes(reinterpret_cast<const uint8_t *>(&parts->derived_t0),
+                              reinterpret_cast<const uint8_t *>(&parts->t0), sizeof parts->t0);
+}
+
+uint8_t derive_public_key(const ParamSet &set, const uint8_t *expanded, uint8_t *public_key) noexcept {
+  if (&set == &kParamSets[0])
+    return derive_public_key<mldsa::MlDsa44>(expanded, public_key, mld_compute_t0_t1_tr_from_sk_components44);
+  if (&set == &kParamSets[1])
+    return derive_public_key<mldsa::MlDsa65>(expanded, public_key, mld_compute_t0_t1_tr_from_sk_components65);
+  return derive_public_key<mldsa::MlDsa87>(expanded, public_key, mld_compute_t0_t1_tr_from_sk_components87);
 }
 
 // A secure-heap buffer for a regenerated key pair (taken only when needed), wiped and released
@@ -76,13 +111,15 @@ class RegeneratedKeys {
   const ParamSet &set_;
 };
 
-// The key pair a parsed DER describes, after every check that what it holds belongs together:
-// a stored seed rebuilds the key pair (FIPS 204 ML-DSA.KeyGen_internal, Algorithm 6), which
-// must give the stored expanded key and every stored public key; without a seed, every stored
-// public key must hash to the expanded key's tr. Returns 0, -7 when the parts disagree, -11
-// when the secure buffer cannot be had, or the key generation's status.
+// The key pair a parsed DER or the key bytes of an export describe, after every check that
+// what they hold belongs together: a stored seed rebuilds the key pair (FIPS 204
+// ML-DSA.KeyGen_internal, Algorithm 6), which must give the stored expanded key and every
+// stored public key; without a seed, every stored public key must hash to the expanded key's
+// tr. With derive (an expanded key alone, whose public key is wanted) the public key is derived
+// from the expanded key, which must belong to it (derive_public_key). Returns 0, -7 when the
+// parts disagree, -11 when the secure buffer cannot be had, or the key generation's status.
 int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8_t *&expanded,
-                  const uint8_t *&public_key) noexcept {
+                  const uint8_t *&public_key, bool derive) noexcept {
   const ParamSet &set = *parsed.set;
   expanded = parsed.expanded;
   public_key = parsed.public_key != nullptr ? parsed.public_key : parsed.stored_public_key;
@@ -99,9 +136,13 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
       if (stored != nullptr) differs |= vesk::ct::diff_bytes(rebuilt.public_key(), stored, set.public_key);
     public_key = rebuilt.public_key();
-  } else {
+  } else if (public_key != nullptr) {
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
       if (stored != nullptr) differs |= tr_differs(set, parsed.expanded, stored);
+  } else if (derive) {
+    if (!rebuilt.allocated()) return VESK_MLDSA_ERROR_MEMORY;
+    differs |= derive_public_key(set, parsed.expanded, rebuilt.public_key());
+    public_key = rebuilt.public_key();
   }
   // Whether the parts agree is the import's status, so the verdict (not the bytes compared) is
   // public.
@@ -132,17 +173,19 @@ int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, ui
     *sk_len = plain_size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  const bool has_public_key =
-      parsed.seed != nullptr || parsed.public_key != nullptr || parsed.stored_public_key != nullptr;
-  if (wants_public_key && has_public_key && *pk_len < set.public_key) {
+  // Every form gives the public key: stored, rebuilt from the seed, or derived from the
+  // expanded key alone.
+  if (wants_public_key && *pk_len < set.public_key) {
     *pk_len = set.public_key;
     *sk_len = plain_size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  RegeneratedKeys rebuilt(set, parsed.seed != nullptr);
+  const bool derive = wants_public_key && parsed.seed == nullptr && parsed.public_key == nullptr &&
+                      parsed.stored_public_key == nullptr;
+  RegeneratedKeys rebuilt(set, parsed.seed != nullptr || derive);
   const uint8_t *expanded = nullptr;
   const uint8_t *public_key = nullptr;
-  const int32_t status = check_key(parsed, rebuilt, expanded, public_key);
+  const int32_t status = check_key(parsed, rebuilt, expanded, public_key, derive);
   if (status == VESK_MLDSA_ERROR_DECODING) {
     // The parts belong to different key pairs: nothing of either is handed out.
     wipe_output(sk, sk_len, plain_size);
@@ -158,58 +201,60 @@ int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, ui
   std::memcpy(sk, expanded, set.expanded);
   *sk_len = set.expanded;
   if (wants_public_key) {
-    if (public_key != nullptr) std::memcpy(pk, public_key, set.public_key);
-    *pk_len = public_key != nullptr ? set.public_key : 0;
+    std::memcpy(pk, public_key, set.public_key);
+    *pk_len = set.public_key;
   }
   return VESK_MLDSA_SUCCESS;
 }
 
 }  // namespace mldsa::interop
 
-namespace {}  // namespace
-
 extern "C" {
 
 int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                  uint64_t *der_len, int32_t format) {
   if (!known_format(format)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  if (format == VESK_MLDSA_KEY_FORMAT_RAW)
-    return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
-  KeyBytes form;
-  const bool known_length = mldsa::interop::classify_key_length(key_len, form);
-  if (format == VESK_MLDSA_KEY_FORMAT_EXPANDED) {
-    // An expanded-and-public key is cut to its leading expanded key.
-    if (known_length && form.form == KeyForm::expanded_and_public) key_len = form.set->expanded;
-    return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
-  }
   if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (!known_length) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  KeyBytes form;
+  if (!mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   const ParamSet &set = *form.set;
-  std::size_t size = 0;
+  ParsedKey parts;
+  mldsa::interop::split_key_bytes(key, form, parts);
+  mldsa::interop::Content content;
   switch (format) {
+    case VESK_MLDSA_KEY_FORMAT_RAW:
+      content = mldsa::interop::plain_content(key, key_len);
+      break;
+    case VESK_MLDSA_KEY_FORMAT_EXPANDED:
+      // An expanded-and-public key is cut to its leading expanded key.
+      content = mldsa::interop::plain_content(
+          key, form.form == KeyForm::expanded_and_public ? set.expanded : key_len);
+      break;
     case VESK_MLDSA_KEY_FORMAT_BOTH:
     case VESK_MLDSA_KEY_FORMAT_SEED:
       // Both need the seed: the seed-and-expanded form.
       if (form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-      size = format == VESK_MLDSA_KEY_FORMAT_BOTH ? mldsa::interop::nested_der_size(set)
-                                                  : mldsa::interop::kSeedDerSize;
+      content = format == VESK_MLDSA_KEY_FORMAT_BOTH
+                    ? mldsa::interop::nested_content(parts.seed, parts.expanded)
+                    : mldsa::interop::seed_content(parts.seed);
       break;
     default:  // VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY: the expanded part of any form
-      size = mldsa::interop::expanded_key_der_size(set);
+      content = mldsa::interop::expanded_key_content(parts.expanded);
       break;
   }
+  const std::size_t size = mldsa::interop::der_size(set, content);
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  if (format == VESK_MLDSA_KEY_FORMAT_BOTH)
-    mldsa::interop::write_nested(key, set, der);
-  else if (format == VESK_MLDSA_KEY_FORMAT_SEED)
-    mldsa::interop::write_seed(key, set, der);
-  else
-    mldsa::interop::write_expanded_key(form.form == KeyForm::seed_and_expanded ? key + kSeedBytes : key, set,
-                                       der);
-  *der_len = size;
+  // Whatever part the chosen layout keeps, the key it comes from must be one key pair, so that
+  // no format writes a file the imports refuse or a key other than the one given.
+  RegeneratedKeys rebuilt(set, parts.seed != nullptr);
+  const uint8_t *expanded = nullptr;
+  const uint8_t *public_key = nullptr;
+  const int32_t status = check_key(parts, rebuilt, expanded, public_key, false);
+  if (status != VESK_MLDSA_SUCCESS) return status;
+  *der_len = mldsa::interop::write_der(set, content, der);
   return VESK_MLDSA_SUCCESS;
 }
 

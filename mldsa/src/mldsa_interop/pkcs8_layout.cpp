@@ -10,27 +10,6 @@ using vesk::der::Reader;
 
 constexpr KeyForm kForms[3] = {KeyForm::expanded, KeyForm::seed_and_expanded, KeyForm::expanded_and_public};
 
-// version 0 and the AlgorithmIdentifier without parameters: 02 01 00 30 0B 06 09 OID.
-std::uint8_t *write_version_and_algorithm(std::uint8_t *p, const ParamSet &set) noexcept {
-  *p++ = vesk::der::kTagInteger;
-  *p++ = 0x01;
-  *p++ = 0x00;
-  *p++ = vesk::der::kTagSequence;
-  p += vesk::der::asn1_encode_length(p, 2 + vesk::der::kOidLength);
-  *p++ = vesk::der::kTagOid;
-  *p++ = vesk::der::kOidLength;
-  std::memcpy(p, set.oid, vesk::der::kOidLength);
-  return p + vesk::der::kOidLength;
-}
-
-// The fixed two-byte long form (0x82, big-endian) of the inner nested lengths.
-std::uint8_t *write_long2(std::uint8_t *p, std::size_t len) noexcept {
-  *p++ = 0x82;
-  *p++ = static_cast<std::uint8_t>(len >> 8);
-  *p++ = static_cast<std::uint8_t>(len);
-  return p;
-}
-
 // The nested content: 30 L { 04 20 seed, 04 L expanded }, filling the whole outer OCTET STRING.
 bool parse_nested(const std::uint8_t *content, std::size_t len, const ParamSet &set,
                   ParsedKey &out) noexcept {
@@ -58,17 +37,6 @@ bool single_element(const std::uint8_t *content, std::size_t len, std::uint8_t t
   return in.element(tag, inside, inside_len) && inside_len == size && in.at_end();
 }
 
-// SEQUENCE, version 0 and the AlgorithmIdentifier, then the privateKey OCTET STRING header for
-// content_len bytes; returns where the content goes.
-std::uint8_t *write_header(std::uint8_t *p, const ParamSet &set, std::size_t content_len) noexcept {
-  const std::size_t octets = 1 + vesk::der::encoded_length_size(content_len) + content_len;
-  *p++ = vesk::der::kTagSequence;
-  p += vesk::der::asn1_encode_length(p, 3 + 2 + 2 + vesk::der::kOidLength + octets);
-  p = write_version_and_algorithm(p, set);
-  *p++ = vesk::der::kTagOctetString;
-  return p + vesk::der::asn1_encode_length(p, content_len);
-}
-
 }  // namespace
 
 bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept {
@@ -80,6 +48,22 @@ bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept {
         return true;
       }
   return false;
+}
+
+void split_key_bytes(const std::uint8_t *key, const KeyBytes &form, ParsedKey &out) noexcept {
+  out.set = form.set;
+  out.form = form.form;
+  out.octets = key;
+  out.octets_len = form_length(*form.set, form.form);
+  out.seed = nullptr;
+  out.expanded = key;
+  out.public_key = nullptr;
+  if (form.form == KeyForm::seed_and_expanded) {
+    out.seed = key;
+    out.expanded = key + kSeedBytes;
+  } else if (form.form == KeyForm::expanded_and_public) {
+    out.public_key = key + form.set->expanded;
+  }
 }
 
 bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept {
@@ -96,20 +80,13 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
   if (classify_key_length(parsed.octets_len, key)) {
     // A key labelled as another set is not this set's key.
     if (key.set != parsed.set) return false;
-    parsed.form = key.form;
-    parsed.expanded = parsed.octets;
-    if (key.form == KeyForm::seed_and_expanded) {
-      parsed.seed = parsed.octets;
-      parsed.expanded = parsed.octets + kSeedBytes;
-    } else if (key.form == KeyForm::expanded_and_public) {
-      parsed.public_key = parsed.octets + set.expanded;
-    }
-  } else if (parsed.octets_len == nested_octet_length(set)) {
+    split_key_bytes(parsed.octets, key, parsed);
+  } else if (parsed.octets_len == content_size(set, nested_content(nullptr, nullptr))) {
     if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) return false;
     parsed.form = KeyForm::seed_and_expanded;
-  } else if (parsed.octets_len == kSeedOctetLength) {
+  } else if (parsed.octets_len == content_size(set, seed_content(nullptr))) {
     if (!single_element(parsed.octets, parsed.octets_len, kTagSeed, kSeedBytes, parsed.seed)) return false;
-  } else if (parsed.octets_len == expanded_key_octet_length(set)) {
+  } else if (parsed.octets_len == content_size(set, expanded_key_content(nullptr))) {
     if (!single_element(parsed.octets, parsed.octets_len, vesk::der::kTagOctetString, set.expanded,
                         parsed.expanded))
       return false;
@@ -124,47 +101,8 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
   return true;
 }
 
-void write_plain(const std::uint8_t *key, std::size_t len, const ParamSet &set, std::uint8_t *out) noexcept {
-  std::uint8_t *p = out;
-  *p++ = vesk::der::kTagSequence;
-  p = write_long2(p, len + 20);
-  p = write_version_and_algorithm(p, set);
-  *p++ = vesk::der::kTagOctetString;
-  p = write_long2(p, len);
-  std::memcpy(p, key, len);
-}
-
-void write_nested(const std::uint8_t *seed_and_expanded, const ParamSet &set, std::uint8_t *out) noexcept {
-  const std::size_t e = set.expanded;
-  std::uint8_t *p = out;
-  *p++ = vesk::der::kTagSequence;
-  p += vesk::der::asn1_encode_length(p, e + 62);
-  p = write_version_and_algorithm(p, set);
-  *p++ = vesk::der::kTagOctetString;
-  p += vesk::der::asn1_encode_length(p, nested_octet_length(set));
-  *p++ = vesk::der::kTagSequence;
-  p = write_long2(p, e + 38);
-  *p++ = vesk::der::kTagOctetString;
-  *p++ = kSeedBytes;
-  std::memcpy(p, seed_and_expanded, kSeedBytes);
-  p += kSeedBytes;
-  *p++ = vesk::der::kTagOctetString;
-  p = write_long2(p, e);
-  std::memcpy(p, seed_and_expanded + kSeedBytes, e);
-}
-
-void write_seed(const std::uint8_t *seed, const ParamSet &set, std::uint8_t *out) noexcept {
-  std::uint8_t *p = write_header(out, set, kSeedOctetLength);
-  *p++ = kTagSeed;
-  *p++ = kSeedBytes;
-  std::memcpy(p, seed, kSeedBytes);
-}
-
-void write_expanded_key(const std::uint8_t *expanded, const ParamSet &set, std::uint8_t *out) noexcept {
-  std::uint8_t *p = write_header(out, set, expanded_key_octet_length(set));
-  *p++ = vesk::der::kTagOctetString;
-  p = write_long2(p, set.expanded);
-  std::memcpy(p, expanded, set.expanded);
+std::size_t write_der(const ParamSet &set, const Content &c, std::uint8_t *out) noexcept {
+  return vesk::der::write(out, [&](auto &w) { private_key_info(w, set, c); });
 }
 
 }  // namespace mldsa::interop
