@@ -1,8 +1,9 @@
 // Saving a configuration never leaves a half-written file in place of a good one: a regular file
 // is replaced through a temporary file and a rename, keeping its permissions and owner; links are
-// followed; a file that must be written in place has its new length reserved first; character
-// devices are written as they are, pipes and sockets refused; every failed write is reported. The
-// suite runs as root in CI, so it can give files other owners and make devices.
+// followed, but not another user's link planted in a sticky shared folder; a file that must be
+// written in place has its new length reserved first; character devices are written as they are,
+// pipes and sockets refused; every failed write is reported. The suite runs as root in CI, so it
+// can give files other owners and make devices.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
