@@ -43,26 +43,41 @@ std::string_view directory_of(const char *path) noexcept {
   return slash == std::string_view::npos ? std::string_view{} : p.substr(0, slash + 1);
 }
 
+enum class Resolved { kName, kTooLong, kRefused };
+
+// The kernel's fs.protected_symlinks rule: in a sticky world-writable folder, where anyone may
+// plant a link, a link is followed only when the caller or the folder's owner owns it.
+bool may_follow(const char *link, const struct stat &link_stat) noexcept {
+  const std::string_view directory = directory_of(link);
+  PathBuffer dir;
+  struct stat st;
+  if (!copy_path(dir, directory.empty() ? std::string_view(".") : directory) || ::stat(dir.text, &st) != 0)
+    return false;
+  if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return link_stat.st_uid == ::geteuid() || link_stat.st_uid == st.st_uid;
+}
+
 // Follows symbolic links at the end of path to the name they finally lead to (which need not
-// exist yet). Folders along the way are left to the kernel. false when the chain is too long or a
-// name does not fit.
-bool resolve_final_link(const char *path, PathBuffer &target) noexcept {
-  if (!copy_path(target, path)) return false;
+// exist yet). Folders along the way are left to the kernel. With check_owners, a link that
+// may_follow refuses stops the walk.
+Resolved resolve_final_link(const char *path, PathBuffer &target, bool check_owners) noexcept {
+  if (!copy_path(target, path)) return Resolved::kTooLong;
   for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
     struct stat st;
-    if (::lstat(target.text, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (::lstat(target.text, &st) != 0 || !S_ISLNK(st.st_mode)) return Resolved::kName;
+    if (check_owners && !may_follow(target.text, st)) return Resolved::kRefused;
     char link[PATH_MAX];
     const ssize_t n = ::readlink(target.text, link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return false;
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return Resolved::kTooLong;
     const std::string_view link_text(link, static_cast<std::size_t>(n));
     PathBuffer next;
     // A relative link is relative to the folder that holds the link.
     const bool ok = link_text.front() == '/' ? copy_path(next, link_text)
                                              : copy_path(next, directory_of(target.text), link_text);
-    if (!ok) return false;
+    if (!ok) return Resolved::kTooLong;
     target = next;
   }
-  return false;
+  return Resolved::kTooLong;
 }
 
 bool write_all(int fd, const void *data, std::size_t size) noexcept {
@@ -210,15 +225,16 @@ Result create_in_place(const char *target, const void *data, std::size_t size, C
   return {Outcome::kWritten, 0};
 }
 
-enum class Replace { kDone, kFailed, kNoTemporary };
+enum class Replace { kDone, kFailed, kNoTemporary, kLinkChanged };
 
 struct ReplaceResult {
   Replace replace;
   int error;
 };
 
-ReplaceResult replace_with_new(const char *target, const struct stat *existing, const void *data,
-                               std::size_t size, Content content) noexcept {
+// Replaces target, the name that the links at the end of path lead to.
+ReplaceResult replace_with_new(const char *path, const char *target, const struct stat *existing,
+                               const void *data, std::size_t size, Content content) noexcept {
   PathBuffer temp;
   // An existing file's permissions are set after its owner (a change of owner clears set-id
   // bits); until then the new file is private to this process.
@@ -247,6 +263,11 @@ ReplaceResult replace_with_new(const char *target, const struct stat *existing, 
   const bool written = write_all(fd, data, size) && ::fsync(fd) == 0;
   const int saved = errno;
   if (!close_checked(fd) || !written) return discard(Replace::kFailed, written ? errno : saved);
+  // The links may have been changed while the file was written: they must still lead, by the
+  // same rule, to the name about to be replaced.
+  PathBuffer again;
+  if (resolve_final_link(path, again, true) != Resolved::kName || std::strcmp(again.text, target) != 0)
+    return discard(Replace::kLinkChanged, EPERM);
   if (::rename(temp.text, target) != 0) {
     // A mount point cannot be renamed over: the target is written another way.
     const int error = errno;
@@ -261,7 +282,17 @@ ReplaceResult replace_with_new(const char *target, const struct stat *existing, 
 
 Result write_whole_file(const char *path, const void *data, std::size_t size, Content content) noexcept {
   if (path == nullptr || path[0] == '\0') return {Outcome::kCannotOpen, ENOENT};
-  // What the path finally names decides the way it is written.
+  PathBuffer resolved;
+  switch (resolve_final_link(path, resolved, true)) {
+    case Resolved::kName:
+      break;
+    case Resolved::kTooLong:
+      return {Outcome::kCannotOpen, ELOOP};
+    case Resolved::kRefused:
+      return {Outcome::kLinkRefused, EPERM};
+  }
+  // What the path finally names decides the way it is written (the kernel's own links, such as
+  // /dev/stdout, may lead to a pipe that has no name to resolve by hand).
   struct stat st;
   if (::stat(path, &st) == 0) {
     if (S_ISCHR(st.st_mode)) return write_device(path, data, size);
@@ -270,8 +301,6 @@ Result write_whole_file(const char *path, const void *data, std::size_t size, Co
     return {Outcome::kCannotOpen, errno};
   }
 
-  PathBuffer resolved;
-  if (!resolve_final_link(path, resolved)) return {Outcome::kCannotOpen, ELOOP};
   const char *target = resolved.text;
   const struct stat *existing = nullptr;
   if (::lstat(target, &st) == 0) {
@@ -284,13 +313,21 @@ Result write_whole_file(const char *path, const void *data, std::size_t size, Co
   }
 
   if (existing == nullptr || existing->st_nlink == 1) {
-    const ReplaceResult replaced = replace_with_new(target, existing, data, size, content);
+    const ReplaceResult replaced = replace_with_new(path, target, existing, data, size, content);
     if (replaced.replace == Replace::kDone) return {Outcome::kWritten, 0};
+    if (replaced.replace == Replace::kLinkChanged) return {Outcome::kLinkRefused, replaced.error};
     if (replaced.replace == Replace::kFailed) return {Outcome::kWriteFailed, replaced.error};
   }
   if (existing == nullptr) return create_in_place(target, data, size, content);
   if (content == Content::kSecret) return {Outcome::kNoReplacement, 0};
   return write_in_place(target, data, size);
+}
+
+bool final_name(const char *path, char (&name)[PATH_MAX]) noexcept {
+  PathBuffer resolved;
+  if (path == nullptr || resolve_final_link(path, resolved, false) != Resolved::kName) return false;
+  std::memcpy(name, resolved.text, sizeof name);
+  return true;
 }
 
 }  // namespace vesk::files

@@ -3,6 +3,7 @@
 // policy: the tool compiles this file into itself, so nothing here is exported.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 namespace vesk::files {
@@ -19,6 +20,8 @@ enum class Outcome {
   kNoReplacement,  // a secret over an existing file that cannot be replaced by a new one
   kCannotReserve,  // the new length cannot be reserved for a save in place
   kWriteFailed,    // writing, flushing or renaming failed
+  kLinkRefused,    // a link in a shared sticky folder that the caller may not follow, or a link
+                   // that changed while the file was written: nothing is written
 };
 
 struct Result {
@@ -28,7 +31,11 @@ struct Result {
 };
 
 // Writes data as the whole content of path.
-// - Symbolic links are followed to the file they name (which need not exist yet).
+// - Symbolic links at the end of path are followed to the file they name (which need not exist
+//   yet), under the rule of the kernel's fs.protected_symlinks whatever the system's setting: a
+//   link in a sticky world-writable folder (/tmp) is followed only when its owner is the caller or
+//   the folder's owner; any other is refused, nothing written. Just before the rename the links
+//   are looked at again, and a change refuses the save too.
 // - A character device is written as it is. A pipe, a socket, a directory or a block device is
 //   refused without being opened for writing, so a save never waits for a reader.
 // - An existing file that the process may not write is refused, as opening it would be.
@@ -44,5 +51,10 @@ struct Result {
 //   disk or a file-size limit is met before anything changes, leaving the old file byte for
 //   byte), then is overwritten, cut to the new length and flushed.
 Result write_whole_file(const char *path, const void *data, std::size_t size, Content content) noexcept;
+
+// The name that the symbolic links at the end of path finally lead to, as write_whole_file
+// follows them, whoever owns them (a dangling link names the file it would create). The folders
+// along the way are left as they are. false when the chain is too long or a name does not fit.
+bool final_name(const char *path, char (&name)[PATH_MAX]) noexcept;
 
 }  // namespace vesk::files

@@ -119,6 +119,12 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
     case Outcome::kWriteFailed:
       error = describe(path, "cannot write file");
       break;
+    case Outcome::kLinkRefused:
+      errno = 0;
+      error = describe(path,
+                       "refusing to follow a link in a shared sticky folder that is owned by neither this "
+                       "user nor the folder's owner, or that changed while writing: nothing written");
+      break;
   }
   return false;
 }
@@ -130,11 +136,16 @@ bool same_file(const std::string &a, const std::string &b) {
   if ((a_exists && S_ISCHR(sa.st_mode)) || (b_exists && S_ISCHR(sb.st_mode))) return false;
   if (a == b) return true;
   if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  // A link to a file not yet there names the file that writing through it creates.
+  auto name_of = [](const std::string &path) {
+    char name[PATH_MAX];
+    return vesk::files::final_name(path.c_str(), name) ? std::string(name) : path;
+  };
   std::error_code a_error, b_error;
   const std::filesystem::path ca =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(a, a_error), a_error);
+      std::filesystem::weakly_canonical(std::filesystem::absolute(name_of(a), a_error), a_error);
   const std::filesystem::path cb =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(b, b_error), b_error);
+      std::filesystem::weakly_canonical(std::filesystem::absolute(name_of(b), b_error), b_error);
   return !a_error && !b_error && ca == cb;
 }
 

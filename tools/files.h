@@ -42,7 +42,8 @@ bool read_text_file(const std::string &path, std::string &out, std::string &erro
 bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error);
 
 // Whether two paths name the same file: the same text, the same device and inode, or (for names
-// that do not exist yet) the same path once links and "." and ".." are resolved. A character
+// that do not exist yet) the same path once links and "." and ".." are resolved, a link to a file
+// not yet there naming that file. A character
 // device is never "the same file" as anything: it holds no contents an output could destroy.
 bool same_file(const std::string &a, const std::string &b);
 

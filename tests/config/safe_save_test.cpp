@@ -1,8 +1,9 @@
 // Saving a configuration never leaves a half-written file in place of a good one: a regular file
 // is replaced through a temporary file and a rename, keeping its permissions and owner; links are
-// followed; a file that must be written in place has its new length reserved first; character
-// devices are written as they are, pipes and sockets refused; every failed write is reported. The
-// suite runs as root in CI, so it can give files other owners and make devices.
+// followed, but not another user's link planted in a sticky shared folder; a file that must be
+// written in place has its new length reserved first; character devices are written as they are,
+// pipes and sockets refused; every failed write is reported. The suite runs as root in CI, so it
+// can give files other owners and make devices.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 
 #include "tests/config/scratch.h"
 #include "vesk/kem.h"
+#include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
 
 namespace {
@@ -299,6 +301,71 @@ TEST_F(SafeSave, UnprivilegedSaveRespectsFileAndDirectoryPermissions) {
   EXPECT_EQ(stat_of(shared).st_ino, shared_inode);
   EXPECT_EQ(read_file(read_only), kOld);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("open-dir")), {}), 1);
+}
+
+// The kernel's fs.protected_symlinks rule, applied whatever the machine's setting: in a sticky
+// world-writable folder a link is followed only when the caller or the folder's owner owns it, so
+// that root saving to /tmp/x never replaces the file another user's planted link names. Every link
+// of a chain is judged; a refused save writes nothing, not even the file a dangling link names.
+TEST_F(SafeSave, LinksPlantedInSharedStickyFoldersAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link owned by another user needs root";
+  constexpr uid_t kRoot = 0, kOther = 65534;
+  const std::string victim = path("victim.conf");
+  struct Case {
+    const char *what;
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner;
+    const char *link_to;  // a name in the scratch folder
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky shared folder", 01777, kRoot, kOther, "victim.conf", false},
+      {"another user's dangling link there", 01777, kRoot, kOther, "absent.conf", false},
+      {"a link of the caller's own there", 01777, kRoot, kRoot, "victim.conf", true},
+      {"a dangling link of the caller's own", 01777, kRoot, kRoot, "absent.conf", true},
+      {"a link of the folder's owner", 01777, kOther, kOther, "victim.conf", true},
+      {"a folder that is not sticky", 0777, kRoot, kOther, "victim.conf", true},
+      {"a sticky folder that not everyone may write", 01770, kRoot, kOther, "victim.conf", true},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = path("shared" + std::to_string(n++));
+    const std::string link = folder + "/link.conf";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(path(c.link_to).c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    write_file(victim, kOld);
+    std::filesystem::remove(path("absent.conf"));
+    const bool to_victim = std::string(c.link_to) == "victim.conf";
+    EXPECT_EQ(save(link), c.followed ? 0 : VESK_KEM_ERROR_FILE_IO);
+    EXPECT_EQ(read_file(victim), c.followed && to_victim ? text_ : kOld);
+    EXPECT_EQ(std::filesystem::exists(path("absent.conf")), c.followed && !to_victim);
+    EXPECT_TRUE(S_ISLNK(stat_of(link).st_mode));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  }
+
+  // A chain: the caller's own link in the shared folder leads to another user's link there.
+  const std::string shared = path("shared0");
+  ASSERT_EQ(::symlink("link.conf", (shared + "/chain.conf").c_str()), 0);
+  write_file(victim, kOld);
+  EXPECT_EQ(save(shared + "/chain.conf"), VESK_KEM_ERROR_FILE_IO);
+  EXPECT_EQ(read_file(victim), kOld);
+
+  // Every family's save refuses the same link.
+  VESK_MLDSA_CONFIG *mldsa = VESK_MLDSA_config_default();
+  VESK_SLHDSA_CONFIG *slhdsa = VESK_SLHDSA_config_default();
+  ASSERT_NE(mldsa, nullptr);
+  ASSERT_NE(slhdsa, nullptr);
+  EXPECT_EQ(VESK_MLDSA_config_save(mldsa, (shared + "/link.conf").c_str()), VESK_MLDSA_ERROR_FILE_IO);
+  EXPECT_EQ(VESK_SLHDSA_config_save(slhdsa, (shared + "/link.conf").c_str()), VESK_SLHDSA_ERROR_FILE_IO);
+  VESK_MLDSA_config_free(mldsa);
+  VESK_SLHDSA_config_free(slhdsa);
+  EXPECT_EQ(read_file(victim), kOld);
+  for (const std::string &name : entries())
+    EXPECT_NE(name.front(), '.') << "a temporary file is left: " << name;
 }
 
 }  // namespace

@@ -340,8 +340,9 @@ std::string changed(const std::map<std::string, std::string> &before,
 }
 
 // An output that is an input or another output, by path or by device and inode (a hard link, a
-// symbolic link, a path spelled another way), is a usage error found before anything is read or
-// written.
+// symbolic link, a path spelled another way), or through a link to a file not yet there (which
+// names the file writing through it would create), is a usage error found before anything is read
+// or written.
 TEST_F(ToolTest, OutputThatIsAnInputOrAnotherOutputIsAUsageError) {
   ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
   ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
@@ -349,6 +350,12 @@ TEST_F(ToolTest, OutputThatIsAnInputOrAnotherOutputIsAUsageError) {
   write("msg", "message");
   ASSERT_EQ(link(path("dsa.pem").c_str(), path("hard.pem").c_str()), 0);
   ASSERT_EQ(symlink("dsa.pem", path("soft.pem").c_str()), 0);
+  // dangling.pem -> later.pem, which does not exist; chain.pem -> dangling.pem; sub/up.pem ->
+  // ../later.pem.
+  ASSERT_EQ(symlink("later.pem", path("dangling.pem").c_str()), 0);
+  ASSERT_EQ(symlink("dangling.pem", path("chain.pem").c_str()), 0);
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("../later.pem", path("sub/up.pem").c_str()), 0);
   const std::string cases[] = {
       "pubkey -i " + path("dsa.pem") + " -o " + path("dsa.pem"),
       "pubkey -i " + path("dsa.pem") + " -o " + path("hard.pem"),
@@ -356,6 +363,12 @@ TEST_F(ToolTest, OutputThatIsAnInputOrAnotherOutputIsAUsageError) {
       "keygen -a ML-DSA-44 -o " + path("new.pem") + " --pub " + path("new.pem"),
       "keygen -a ML-DSA-44 -o " + path("new.pem") + " --pub " + dir_ + "/./new.pem",
       "keygen -a ML-DSA-44 -o " + path("soft.pem") + " --pub " + path("dsa.pem"),
+      "keygen -a ML-DSA-44 -o " + path("dangling.pem") + " --pub " + path("later.pem"),
+      "keygen -a ML-DSA-44 -o " + path("later.pem") + " --pub " + path("dangling.pem"),
+      "keygen -a ML-DSA-44 -o " + path("chain.pem") + " --pub " + path("later.pem"),
+      "keygen -a ML-DSA-44 -o " + path("sub/up.pem") + " --pub " + path("dangling.pem"),
+      "encaps -p " + path("kempub.pem") + " -o " + path("dangling.pem") + " -s " + path("later.pem"),
+      "encaps -p " + path("kempub.pem") + " -o " + path("later.pem") + " -s " + path("dangling.pem"),
       "sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("msg"),
       "sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("hard.pem"),
       "encaps -p " + path("kempub.pem") + " -o " + path("kempub.pem") + " -s " + path("ss2"),
@@ -432,6 +445,39 @@ TEST_F(ToolTest, SecretThatCannotGoToANewFileIsRefused) {
   const ToolRun r = run_unprivileged("keygen -a ML-DSA-44 -o " + path("locked/key.pem"));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(changed(locked, snapshot(dir_)), "");
+}
+
+// Root writing through a link that another user planted in a sticky world-writable folder is
+// refused, whatever fs.protected_symlinks says: exit 1, nothing written, for a secret and a public
+// output, an existing file and one the link would create. The caller's own link there is followed.
+TEST_F(ToolTest, LinkPlantedInASharedFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link owned by another user needs root";
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem")).status, 0);
+  write("msg", "message");
+  write("victim", "root's file");
+  ASSERT_EQ(mkdir(path("shared").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(path("shared").c_str(), 01777), 0);
+  for (const char *name : {"victim", "absent"}) {
+    const std::string link = path(std::string("shared/") + name);
+    ASSERT_EQ(symlink(path(name).c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  }
+  const auto before = snapshot(dir_);
+  for (const std::string &args :
+       {"keygen -a ML-DSA-44 -o " + path("shared/victim"), "keygen -a ML-DSA-44 -o " + path("shared/absent"),
+        "sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("shared/victim"),
+        "sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("shared/absent")}) {
+    SCOPED_TRACE(args);
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("refusing to follow a link"), std::string::npos) << r.err;
+    EXPECT_EQ(changed(before, snapshot(dir_)), "");
+  }
+  ASSERT_EQ(lchown(path("shared/victim").c_str(), 0, 0), 0);
+  const ToolRun own =
+      run("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("shared/victim"));
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(slurp(path("victim")).size(), 2420u);
 }
 
 // An empty message is signed and verified like any other.
