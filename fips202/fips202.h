@@ -17,6 +17,12 @@
 #include "fips202/shake_x4.h"
 #include "vesk/hash.h"
 
+// The record layouts the engines rely on: a 25-lane state (32-byte aligned, so padded to 224
+// bytes), four states back to back in 800 bytes, and the ML-DSA context's pos after the lanes.
+static_assert(sizeof(keccak_state) == 224 && alignof(keccak_state) == 32 && offsetof(keccak_state, s) == 0);
+static_assert(sizeof(keccak_state_x4) == 800 && alignof(keccak_state_x4) == 32);
+static_assert(offsetof(mld_shake_ctx, pos) == 200 && sizeof(mld_shake_ctx::pos) == 4);
+
 namespace vesk::fips202 {
 
 inline constexpr unsigned kRate128 = kShake128Rate;

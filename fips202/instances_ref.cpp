@@ -1,132 +1,144 @@
-// The FIPS 202 services of the portable builds, mlkem_ref_ and mldsa_ref_: the exported C names
-// over the operation sets of fips202/fips202.h, with the portable 4-way permutation.
+// Generated from fips202/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
+// The FIPS 202 services of the portable builds: the exported C names over the operation sets of
+// fips202/fips202.h, with the portable 4-way permutation.
 #include <cstddef>
 
 #include "fips202/fips202.h"
 #include "vesk/hash.h"
 
-// The record layouts the engines rely on: a 25-lane state (32-byte aligned, so padded to 224
-// bytes), four states back to back in 800 bytes, and the ML-DSA context's pos after the lanes.
-static_assert(sizeof(keccak_state) == 224 && alignof(keccak_state) == 32 && offsetof(keccak_state, s) == 0);
-static_assert(sizeof(keccak_state_x4) == 800 && alignof(keccak_state_x4) == 32);
-static_assert(offsetof(mld_shake_ctx, pos) == 200 && sizeof(mld_shake_ctx::pos) == 4);
-
-using vesk::fips202::MldsaRefHash;
-using vesk::fips202::MlkemRefHash;
-
 extern "C" {
 
-// mlkem_ref_: the ML-KEM operation set.
+// ---- mlkem, portable build
 void mlkem_ref_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset, uint32_t length) {
-  MlkemRefHash::keccakf1600_xor_bytes(state, data, offset, length);
+  vesk::fips202::MlkemRefHash::keccakf1600_xor_bytes(state, data, offset, length);
 }
 void mlkem_ref_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
                                          uint32_t length) {
-  MlkemRefHash::keccakf1600_extract_bytes(state, out, offset, length);
+  vesk::fips202::MlkemRefHash::keccakf1600_extract_bytes(state, out, offset, length);
 }
 void mlkem_ref_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
                                        const uint8_t *data2, const uint8_t *data3, uint32_t offset,
                                        uint32_t length) {
-  MlkemRefHash::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
+  vesk::fips202::MlkemRefHash::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
 }
 void mlkem_ref_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1, uint8_t *out2,
                                            uint8_t *out3, uint32_t offset, uint32_t length) {
-  MlkemRefHash::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
+  vesk::fips202::MlkemRefHash::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
 }
-void mlkem_ref_keccakf1600_permute(uint64_t *state) { MlkemRefHash::keccakf1600_permute(state); }
-void mlkem_ref_keccakf1600x4_permute(uint64_t *state) { MlkemRefHash::keccakf1600x4_permute(state); }
-void mlkem_ref_shake128_init(keccak_state *state) { MlkemRefHash::shake128_init(state); }
+void mlkem_ref_keccakf1600_permute(uint64_t *state) {
+  vesk::fips202::MlkemRefHash::keccakf1600_permute(state);
+}
+void mlkem_ref_keccakf1600x4_permute(uint64_t *state) {
+  vesk::fips202::MlkemRefHash::keccakf1600x4_permute(state);
+}
+void mlkem_ref_shake128_init(keccak_state *state) { vesk::fips202::MlkemRefHash::shake128_init(state); }
 void mlkem_ref_shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen) {
-  MlkemRefHash::shake128_absorb_once(state, input, inlen);
+  vesk::fips202::MlkemRefHash::shake128_absorb_once(state, input, inlen);
 }
 void mlkem_ref_shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state) {
-  MlkemRefHash::shake128_squeezeblocks(output, nblocks, state);
+  vesk::fips202::MlkemRefHash::shake128_squeezeblocks(output, nblocks, state);
 }
-void mlkem_ref_shake128_release(keccak_state *state) { MlkemRefHash::shake128_release(state); }
-void mlkem_ref_shake128x4_init(keccak_state_x4 *state) { MlkemRefHash::shake128x4_init(state); }
+void mlkem_ref_shake128_release(keccak_state *state) { vesk::fips202::MlkemRefHash::shake128_release(state); }
+void mlkem_ref_shake128x4_init(keccak_state_x4 *state) {
+  vesk::fips202::MlkemRefHash::shake128x4_init(state);
+}
 void mlkem_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  MlkemRefHash::shake128x4_absorb_once(state, in0, in1, in2, in3, inlen);
+  vesk::fips202::MlkemRefHash::shake128x4_absorb_once(state, in0, in1, in2, in3, inlen);
 }
 void mlkem_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                         size_t nblocks, keccak_state_x4 *state) {
-  MlkemRefHash::shake128x4_squeezeblocks(out0, out1, out2, out3, nblocks, state);
+  vesk::fips202::MlkemRefHash::shake128x4_squeezeblocks(out0, out1, out2, out3, nblocks, state);
 }
-void mlkem_ref_shake128x4_release(keccak_state_x4 *state) { MlkemRefHash::shake128x4_release(state); }
+void mlkem_ref_shake128x4_release(keccak_state_x4 *state) {
+  vesk::fips202::MlkemRefHash::shake128x4_release(state);
+}
 void mlkem_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) {
-  MlkemRefHash::shake256(output, outlen, input, inlen);
+  vesk::fips202::MlkemRefHash::shake256(output, outlen, input, inlen);
 }
 void mlkem_ref_shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, size_t outlen,
                           const uint8_t *in0, const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
                           size_t inlen) {
-  MlkemRefHash::shake256x4(out0, out1, out2, out3, outlen, in0, in1, in2, in3, inlen);
+  vesk::fips202::MlkemRefHash::shake256x4(out0, out1, out2, out3, outlen, in0, in1, in2, in3, inlen);
 }
 void mlkem_ref_sha3_256(uint8_t *output, const uint8_t *input, size_t inlen) {
-  MlkemRefHash::sha3_256(output, input, inlen);
+  vesk::fips202::MlkemRefHash::sha3_256(output, input, inlen);
 }
 void mlkem_ref_sha3_512(uint8_t *output, const uint8_t *input, size_t inlen) {
-  MlkemRefHash::sha3_512(output, input, inlen);
+  vesk::fips202::MlkemRefHash::sha3_512(output, input, inlen);
 }
 
-// mldsa_ref_: the ML-DSA operation set.
+// ---- mldsa, portable build
 void mldsa_ref_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset, uint32_t length) {
-  MldsaRefHash::keccakf1600_xor_bytes(state, data, offset, length);
+  vesk::fips202::MldsaRefHash::keccakf1600_xor_bytes(state, data, offset, length);
 }
 void mldsa_ref_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
                                          uint32_t length) {
-  MldsaRefHash::keccakf1600_extract_bytes(state, out, offset, length);
+  vesk::fips202::MldsaRefHash::keccakf1600_extract_bytes(state, out, offset, length);
 }
 void mldsa_ref_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
                                        const uint8_t *data2, const uint8_t *data3, uint32_t offset,
                                        uint32_t length) {
-  MldsaRefHash::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
+  vesk::fips202::MldsaRefHash::keccakf1600x4_xor_bytes(state, data0, data1, data2, data3, offset, length);
 }
 void mldsa_ref_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1, uint8_t *out2,
                                            uint8_t *out3, uint32_t offset, uint32_t length) {
-  MldsaRefHash::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
+  vesk::fips202::MldsaRefHash::keccakf1600x4_extract_bytes(state, out0, out1, out2, out3, offset, length);
 }
-void mldsa_ref_keccakf1600_permute(uint64_t *state) { MldsaRefHash::keccakf1600_permute(state); }
-void mldsa_ref_keccakf1600x4_permute(uint64_t *state) { MldsaRefHash::keccakf1600x4_permute(state); }
-void mldsa_ref_shake128_init(mld_shake_ctx *ctx) { MldsaRefHash::shake128_init(ctx); }
-void mldsa_ref_shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) {
-  MldsaRefHash::shake128_absorb(ctx, input, inlen);
+void mldsa_ref_keccakf1600_permute(uint64_t *state) {
+  vesk::fips202::MldsaRefHash::keccakf1600_permute(state);
 }
-void mldsa_ref_shake128_finalize(mld_shake_ctx *ctx) { MldsaRefHash::shake128_finalize(ctx); }
-void mldsa_ref_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) {
-  MldsaRefHash::shake128_squeeze(output, outlen, ctx);
+void mldsa_ref_keccakf1600x4_permute(uint64_t *state) {
+  vesk::fips202::MldsaRefHash::keccakf1600x4_permute(state);
 }
-void mldsa_ref_shake128_release(mld_shake_ctx *ctx) { MldsaRefHash::shake128_release(ctx); }
-void mldsa_ref_shake256_init(mld_shake_ctx *ctx) { MldsaRefHash::shake256_init(ctx); }
-void mldsa_ref_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) {
-  MldsaRefHash::shake256_absorb(ctx, input, inlen);
+void mldsa_ref_shake128x4_init(keccak_state_x4 *state) {
+  vesk::fips202::MldsaRefHash::shake128x4_init(state);
 }
-void mldsa_ref_shake256_finalize(mld_shake_ctx *ctx) { MldsaRefHash::shake256_finalize(ctx); }
-void mldsa_ref_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) {
-  MldsaRefHash::shake256_squeeze(output, outlen, ctx);
-}
-void mldsa_ref_shake256_release(mld_shake_ctx *ctx) { MldsaRefHash::shake256_release(ctx); }
-void mldsa_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) {
-  MldsaRefHash::shake256(output, outlen, input, inlen);
-}
-void mldsa_ref_shake128x4_init(keccak_state_x4 *state) { MldsaRefHash::shake128x4_init(state); }
 void mldsa_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  MldsaRefHash::shake128x4_absorb_once(state, in0, in1, in2, in3, inlen);
+  vesk::fips202::MldsaRefHash::shake128x4_absorb_once(state, in0, in1, in2, in3, inlen);
 }
 void mldsa_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                         size_t nblocks, keccak_state_x4 *state) {
-  MldsaRefHash::shake128x4_squeezeblocks(out0, out1, out2, out3, nblocks, state);
+  vesk::fips202::MldsaRefHash::shake128x4_squeezeblocks(out0, out1, out2, out3, nblocks, state);
 }
-void mldsa_ref_shake128x4_release(keccak_state_x4 *state) { MldsaRefHash::shake128x4_release(state); }
-void mldsa_ref_shake256x4_init(keccak_state_x4 *state) { MldsaRefHash::shake256x4_init(state); }
+void mldsa_ref_shake128x4_release(keccak_state_x4 *state) {
+  vesk::fips202::MldsaRefHash::shake128x4_release(state);
+}
+void mldsa_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen) {
+  vesk::fips202::MldsaRefHash::shake256(output, outlen, input, inlen);
+}
+void mldsa_ref_shake128_init(mld_shake_ctx *ctx) { vesk::fips202::MldsaRefHash::shake128_init(ctx); }
+void mldsa_ref_shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) {
+  vesk::fips202::MldsaRefHash::shake128_absorb(ctx, input, inlen);
+}
+void mldsa_ref_shake128_finalize(mld_shake_ctx *ctx) { vesk::fips202::MldsaRefHash::shake128_finalize(ctx); }
+void mldsa_ref_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) {
+  vesk::fips202::MldsaRefHash::shake128_squeeze(output, outlen, ctx);
+}
+void mldsa_ref_shake128_release(mld_shake_ctx *ctx) { vesk::fips202::MldsaRefHash::shake128_release(ctx); }
+void mldsa_ref_shake256_init(mld_shake_ctx *ctx) { vesk::fips202::MldsaRefHash::shake256_init(ctx); }
+void mldsa_ref_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen) {
+  vesk::fips202::MldsaRefHash::shake256_absorb(ctx, input, inlen);
+}
+void mldsa_ref_shake256_finalize(mld_shake_ctx *ctx) { vesk::fips202::MldsaRefHash::shake256_finalize(ctx); }
+void mldsa_ref_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx) {
+  vesk::fips202::MldsaRefHash::shake256_squeeze(output, outlen, ctx);
+}
+void mldsa_ref_shake256_release(mld_shake_ctx *ctx) { vesk::fips202::MldsaRefHash::shake256_release(ctx); }
+void mldsa_ref_shake256x4_init(keccak_state_x4 *state) {
+  vesk::fips202::MldsaRefHash::shake256x4_init(state);
+}
 void mldsa_ref_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
                                       const uint8_t *in2, const uint8_t *in3, size_t inlen) {
-  MldsaRefHash::shake256x4_absorb_once(state, in0, in1, in2, in3, inlen);
+  vesk::fips202::MldsaRefHash::shake256x4_absorb_once(state, in0, in1, in2, in3, inlen);
 }
 void mldsa_ref_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
                                         size_t nblocks, keccak_state_x4 *state) {
-  MldsaRefHash::shake256x4_squeezeblocks(out0, out1, out2, out3, nblocks, state);
+  vesk::fips202::MldsaRefHash::shake256x4_squeezeblocks(out0, out1, out2, out3, nblocks, state);
 }
-void mldsa_ref_shake256x4_release(keccak_state_x4 *state) { MldsaRefHash::shake256x4_release(state); }
+void mldsa_ref_shake256x4_release(keccak_state_x4 *state) {
+  vesk::fips202::MldsaRefHash::shake256x4_release(state);
+}
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a configured build tree into a temporary prefix, then builds and runs the example
 # program against the installed package twice: with CMake (find_package(VeskPqc)) and with
-# pkg-config and plain cc.
+# pkg-config and plain cc; then compiles every installed header alone as C99.
 # Usage: scripts/check_package.sh <build dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,4 +34,11 @@ if [ -n "$module" ]; then
     -out "$work/provider_key.pem"
   grep -q "BEGIN PRIVATE KEY" "$work/provider_key.pem"
 fi
+echo "-- every installed header compiles alone as C99"
+incdir=$(pkg-config --variable=includedir vesk-pqc)
+while IFS= read -r header; do
+  printf '#include "%s"\n' "${header#"$incdir"/}" >"$work/header.c"
+  cc -std=c99 -Wall -Wextra -Werror -I"$incdir" -c -o "$work/header.o" "$work/header.c" ||
+    { echo "installed header $header does not compile alone as C99"; exit 1; }
+done < <(find "$incdir/vesk" -name '*.h' | sort)
 echo "-- package check passed"

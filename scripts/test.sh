@@ -4,7 +4,8 @@
 #            -Werror; the vector files are not sources), and clang-tidy with the root .clang-tidy
 #            over the sources compiled into the library (the list CMake writes,
 #            build/style/library_sources.txt), from a configured but unbuilt tree's
-#            compile_commands.json: any finding fails
+#            compile_commands.json: any finding fails; and the generated C-ABI shell
+#            (cmake/shell/generate.cmake) matches its lists
 #   release  g++ Release, warnings as errors: every test, including those labelled slow, the
 #            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
 #            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, BMI1, BMI2 or SHA extensions) and the
@@ -88,6 +89,8 @@ for config in "${configs[@]}"; do
       # Both checks run, so that one run reports every finding.
       echo "==== [style] clang-format"
       check_format || result=1
+      echo "==== [style] generated C-ABI shell is current"
+      VESK_SHELL_WORK="$root/build/shell-generate" cmake -DCHECK=ON -P "$root/cmake/shell/generate.cmake" || result=1
       echo "==== [style] configure and clang-tidy"
       { configure style -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF && check_tidy style; } || result=1 ;;

@@ -82,148 +82,18 @@ typedef struct mld_shake_ctx {
      shake128x4_*, shake256x4_*           4-way init (nothing), absorb_once, squeezeblocks
                                           (168 / 136-byte blocks), release (wipes 800 bytes) */
 
-/* mlkem portable build */
-VESK_API void mlkem_ref_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                              uint32_t length);
-VESK_API void mlkem_ref_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                                  uint32_t length);
-VESK_API void mlkem_ref_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                                const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                                uint32_t length);
-VESK_API void mlkem_ref_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
-                                                    uint8_t *out2, uint8_t *out3, uint32_t offset,
-                                                    uint32_t length);
-VESK_API void mlkem_ref_keccakf1600_permute(uint64_t *state);
-VESK_API void mlkem_ref_keccakf1600x4_permute(uint64_t *state);
-VESK_API void mlkem_ref_shake128_init(keccak_state *state);
-VESK_API void mlkem_ref_shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen);
-VESK_API void mlkem_ref_shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state);
-VESK_API void mlkem_ref_shake128_release(keccak_state *state);
-VESK_API void mlkem_ref_shake128x4_init(keccak_state_x4 *state);
-VESK_API void mlkem_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
-                                               const uint8_t *in2, const uint8_t *in3, size_t inlen);
-VESK_API void mlkem_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                                 size_t nblocks, keccak_state_x4 *state);
-VESK_API void mlkem_ref_shake128x4_release(keccak_state_x4 *state);
-VESK_API void mlkem_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
-VESK_API void mlkem_ref_shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, size_t outlen,
-                                   const uint8_t *in0, const uint8_t *in1, const uint8_t *in2,
-                                   const uint8_t *in3, size_t inlen);
-VESK_API void mlkem_ref_sha3_256(uint8_t *output, const uint8_t *input, size_t inlen);
-VESK_API void mlkem_ref_sha3_512(uint8_t *output, const uint8_t *input, size_t inlen);
-
 /* The AVX2 4-way Keccak-f[1600] of the AVX2 builds (one implementation under both names): the
    four states of a keccak_state_x4 lane array (100 lanes) permuted together with 256-bit
    vectors, in place; the result equals four single permutations. Requires AVX2. */
 VESK_API void mlkem_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states);
 VESK_API void mldsa_avx2_KeccakP1600times4_PermuteAll_24rounds(uint64_t *states);
 
-/* mlkem AVX2 build */
-VESK_API void mlkem_avx2_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                               uint32_t length);
-VESK_API void mlkem_avx2_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                                   uint32_t length);
-VESK_API void mlkem_avx2_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                                 const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                                 uint32_t length);
-VESK_API void mlkem_avx2_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
-                                                     uint8_t *out2, uint8_t *out3, uint32_t offset,
-                                                     uint32_t length);
-VESK_API void mlkem_avx2_keccakf1600_permute(uint64_t *state);
-VESK_API void mlkem_avx2_keccakf1600x4_permute(uint64_t *state);
-VESK_API void mlkem_avx2_shake128_init(keccak_state *state);
-VESK_API void mlkem_avx2_shake128_absorb_once(keccak_state *state, const uint8_t *input, size_t inlen);
-VESK_API void mlkem_avx2_shake128_squeezeblocks(uint8_t *output, size_t nblocks, keccak_state *state);
-VESK_API void mlkem_avx2_shake128_release(keccak_state *state);
-VESK_API void mlkem_avx2_shake128x4_init(keccak_state_x4 *state);
-VESK_API void mlkem_avx2_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0,
-                                                const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
-                                                size_t inlen);
-VESK_API void mlkem_avx2_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                                  size_t nblocks, keccak_state_x4 *state);
-VESK_API void mlkem_avx2_shake128x4_release(keccak_state_x4 *state);
-VESK_API void mlkem_avx2_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
-VESK_API void mlkem_avx2_shake256x4(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, size_t outlen,
-                                    const uint8_t *in0, const uint8_t *in1, const uint8_t *in2,
-                                    const uint8_t *in3, size_t inlen);
-VESK_API void mlkem_avx2_sha3_256(uint8_t *output, const uint8_t *input, size_t inlen);
-VESK_API void mlkem_avx2_sha3_512(uint8_t *output, const uint8_t *input, size_t inlen);
+VESK_END_DECLS
 
-/* mldsa portable build */
-VESK_API void mldsa_ref_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                              uint32_t length);
-VESK_API void mldsa_ref_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                                  uint32_t length);
-VESK_API void mldsa_ref_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                                const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                                uint32_t length);
-VESK_API void mldsa_ref_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
-                                                    uint8_t *out2, uint8_t *out3, uint32_t offset,
-                                                    uint32_t length);
-VESK_API void mldsa_ref_keccakf1600_permute(uint64_t *state);
-VESK_API void mldsa_ref_keccakf1600x4_permute(uint64_t *state);
-VESK_API void mldsa_ref_shake128_init(mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
-VESK_API void mldsa_ref_shake128_finalize(mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake128_release(mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake256_init(mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
-VESK_API void mldsa_ref_shake256_finalize(mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake256_release(mld_shake_ctx *ctx);
-VESK_API void mldsa_ref_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
-VESK_API void mldsa_ref_shake128x4_init(keccak_state_x4 *state);
-VESK_API void mldsa_ref_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
-                                               const uint8_t *in2, const uint8_t *in3, size_t inlen);
-VESK_API void mldsa_ref_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                                 size_t nblocks, keccak_state_x4 *state);
-VESK_API void mldsa_ref_shake128x4_release(keccak_state_x4 *state);
-VESK_API void mldsa_ref_shake256x4_init(keccak_state_x4 *state);
-VESK_API void mldsa_ref_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0, const uint8_t *in1,
-                                               const uint8_t *in2, const uint8_t *in3, size_t inlen);
-VESK_API void mldsa_ref_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                                 size_t nblocks, keccak_state_x4 *state);
-VESK_API void mldsa_ref_shake256x4_release(keccak_state_x4 *state);
+/* The per-build declarations of the operations above. */
+#include "vesk/engine/fips202.h"
 
-/* mldsa AVX2 build */
-VESK_API void mldsa_avx2_keccakf1600_xor_bytes(uint64_t *state, const uint8_t *data, uint32_t offset,
-                                               uint32_t length);
-VESK_API void mldsa_avx2_keccakf1600_extract_bytes(const uint64_t *state, uint8_t *out, uint32_t offset,
-                                                   uint32_t length);
-VESK_API void mldsa_avx2_keccakf1600x4_xor_bytes(uint64_t *state, const uint8_t *data0, const uint8_t *data1,
-                                                 const uint8_t *data2, const uint8_t *data3, uint32_t offset,
-                                                 uint32_t length);
-VESK_API void mldsa_avx2_keccakf1600x4_extract_bytes(const uint64_t *state, uint8_t *out0, uint8_t *out1,
-                                                     uint8_t *out2, uint8_t *out3, uint32_t offset,
-                                                     uint32_t length);
-VESK_API void mldsa_avx2_keccakf1600_permute(uint64_t *state);
-VESK_API void mldsa_avx2_keccakf1600x4_permute(uint64_t *state);
-VESK_API void mldsa_avx2_shake128_init(mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake128_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
-VESK_API void mldsa_avx2_shake128_finalize(mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake128_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake128_release(mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake256_init(mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake256_absorb(mld_shake_ctx *ctx, const uint8_t *input, size_t inlen);
-VESK_API void mldsa_avx2_shake256_finalize(mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake256_squeeze(uint8_t *output, size_t outlen, mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake256_release(mld_shake_ctx *ctx);
-VESK_API void mldsa_avx2_shake256(uint8_t *output, size_t outlen, const uint8_t *input, size_t inlen);
-VESK_API void mldsa_avx2_shake128x4_init(keccak_state_x4 *state);
-VESK_API void mldsa_avx2_shake128x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0,
-                                                const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
-                                                size_t inlen);
-VESK_API void mldsa_avx2_shake128x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                                  size_t nblocks, keccak_state_x4 *state);
-VESK_API void mldsa_avx2_shake128x4_release(keccak_state_x4 *state);
-VESK_API void mldsa_avx2_shake256x4_init(keccak_state_x4 *state);
-VESK_API void mldsa_avx2_shake256x4_absorb_once(keccak_state_x4 *state, const uint8_t *in0,
-                                                const uint8_t *in1, const uint8_t *in2, const uint8_t *in3,
-                                                size_t inlen);
-VESK_API void mldsa_avx2_shake256x4_squeezeblocks(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3,
-                                                  size_t nblocks, keccak_state_x4 *state);
-VESK_API void mldsa_avx2_shake256x4_release(keccak_state_x4 *state);
+VESK_BEGIN_DECLS
 
 /* ---------------------------------------------------------------------------------------------
    SHA-2 (FIPS 180-4): SHA-224, SHA-256, SHA-384, SHA-512, SHA-512/224, SHA-512/256. Portable

@@ -90,25 +90,9 @@ VESK_API int32_t VESK_SLHDSA_verify_with_ctx_str(const VESK_SLHDSA *handle, cons
                                                  const uint8_t *ctx, size_t ctx_len, const uint8_t *pk);
 
 /* ---- Per-set functions (empty context, fresh additional randomness) ------------------------ */
-#define VESK_SLHDSA_DECLARE_SET(SET)                                                                  \
-  VESK_API int32_t VESK_SLHDSA_##SET##_keypair(uint8_t *pk, uint8_t *sk);                             \
-  VESK_API int32_t VESK_SLHDSA_##SET##_sign(uint8_t *sig, size_t *sig_len, const uint8_t *msg,        \
-                                            size_t msg_len, const uint8_t *sk);                       \
-  VESK_API int32_t VESK_SLHDSA_##SET##_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, \
-                                              size_t sig_len, const uint8_t *pk);
-VESK_SLHDSA_DECLARE_SET(SHA2_128s)
-VESK_SLHDSA_DECLARE_SET(SHA2_128f)
-VESK_SLHDSA_DECLARE_SET(SHA2_192s)
-VESK_SLHDSA_DECLARE_SET(SHA2_192f)
-VESK_SLHDSA_DECLARE_SET(SHA2_256s)
-VESK_SLHDSA_DECLARE_SET(SHA2_256f)
-VESK_SLHDSA_DECLARE_SET(SHAKE_128s)
-VESK_SLHDSA_DECLARE_SET(SHAKE_128f)
-VESK_SLHDSA_DECLARE_SET(SHAKE_192s)
-VESK_SLHDSA_DECLARE_SET(SHAKE_192f)
-VESK_SLHDSA_DECLARE_SET(SHAKE_256s)
-VESK_SLHDSA_DECLARE_SET(SHAKE_256f)
-#undef VESK_SLHDSA_DECLARE_SET
+VESK_END_DECLS
+#include "vesk/slhdsa_sets.h"
+VESK_BEGIN_DECLS
 
 /* ---- Algorithm tables ---------------------------------------------------------------------- */
 VESK_API int VESK_SLHDSA_alg_count(void);

@@ -1,96 +1,67 @@
-// The exported instances of the portable ML-DSA engine: thin C wrappers over the templates for
-// ML-DSA-44, -65 and -87 with the Portable backend.
-#include <cstring>
-
+// Generated from mldsa/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
+// The exported instances of the portable ML-DSA engine: thin C wrappers over the templates with the Portable
+// backend.
+#include "mldsa/engine/flat_vectors.h"
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
+#include "mldsa/engine/prefix.h"
 #include "mldsa/engine/sign.h"
 #include "mldsa/engine/verify.h"
 #include "vesk/engine/mldsa.h"
 
-namespace {
-
-using mldsa::Portable;
-
-// Copies flat coefficient arrays into aligned vectors and back, so that callers' int32_t
-// arrays need no particular alignment.
-template <int M>
-void load_vec(mldsa::PolyVec<M> &v, const std::int32_t *flat) {
-  std::memcpy(&v, flat, sizeof v);
-}
-template <int M>
-void store_vec(std::int32_t *flat, const mldsa::PolyVec<M> &v) {
-  std::memcpy(flat, &v, sizeof v);
-}
-
-template <class P>
-void compute_t0_t1_tr(std::int32_t *t0, std::int32_t *t1, std::uint8_t *tr, std::uint8_t *pk,
-                      const std::uint8_t *rho, const std::int32_t *s1, const std::int32_t *s2) {
-  mldsa::PolyVec<P::l> s1v;
-  mldsa::PolyVec<P::k> s2v, t0v, t1v;
-  mldsa::WipeGuard w1(s1v), w2(s2v), w3(t0v), w4(t1v);
-  load_vec(s1v, s1);
-  load_vec(s2v, s2);
-  mldsa::compute_t0_t1_tr_from_sk_components<P, Portable>(t0v, t1v, tr, pk, rho, s1v, s2v);
-  store_vec(t0, t0v);
-  store_vec(t1, t1v);
-}
-
-static_assert(sizeof(mldsa::PolyVec<4>) == 4 * 256 * sizeof(std::int32_t),
-              "vectors are flat coefficient arrays");
-
-}  // namespace
-
 extern "C" {
 
-// ---- ML-DSA-44 --------------------------------------------------------------------------------
-int mldsa_ref44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
-  return mldsa::keypair_internal<mldsa::MlDsa44, Portable>(pk, sk, seed);
-}
-int mldsa_ref44_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa44, Portable>(pk, sk); }
-int mldsa_ref44_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                   const uint8_t *sk, int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                             externalmu);
+// ---- ML-DSA-44, portable
+int mldsa_ref44_keypair(uint8_t *pk, uint8_t *sk) {
+  return mldsa::keypair<mldsa::MlDsa44, mldsa::Portable>(pk, sk);
 }
 int mldsa_ref44_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                           uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::signature<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, ctx, ctxlen, sk);
+  return mldsa::signature<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
-int mldsa_ref44_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
-  return mldsa::signature_extmu<mldsa::MlDsa44, Portable>(sig, siglen, mu, sk);
-}
-int mldsa_ref44_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                     uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::sign<mldsa::MlDsa44, Portable>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+int mldsa_ref44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::verify<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_ref44_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t rnd[32],
                                             const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
-                                                                      rnd, sk, hashalg);
-}
-int mldsa_ref44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
-}
-int mldsa_ref44_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::verify<mldsa::MlDsa44, Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
-}
-int mldsa_ref44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
-  return mldsa::verify_extmu<mldsa::MlDsa44, Portable>(sig, siglen, mu, pk);
-}
-int mldsa_ref44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                     uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::open<mldsa::MlDsa44, Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, ph, phlen, ctx,
+                                                                             ctxlen, rnd, sk, hashalg);
 }
 int mldsa_ref44_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
                                          uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                          const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                                   hashalg);
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                          pk, hashalg);
+}
+int mldsa_ref44_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+  return mldsa::keypair_internal<mldsa::MlDsa44, mldsa::Portable>(pk, sk, seed);
+}
+int mldsa_ref44_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                   const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                    sk, externalmu);
+}
+int mldsa_ref44_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
+  return mldsa::signature_extmu<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, mu, sk);
+}
+int mldsa_ref44_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                     uint64_t ctxlen, const uint8_t *sk) {
+  return mldsa::sign<mldsa::MlDsa44, mldsa::Portable>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+}
+int mldsa_ref44_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
+  return mldsa::verify_internal<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, pk,
+                                                                 externalmu);
+}
+int mldsa_ref44_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
+  return mldsa::verify_extmu<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, mu, pk);
+}
+int mldsa_ref44_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                     uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::open<mldsa::MlDsa44, mldsa::Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 size_t mldsa_ref44_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                     const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
@@ -98,61 +69,64 @@ size_t mldsa_ref44_prepare_domain_separation_prefix(uint8_t *prefix, const uint8
 }
 void mld_H44(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2,
              uint64_t len2, const uint8_t *in3, uint64_t len3) {
-  mldsa::mld_H<Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
+  mldsa::mld_H<mldsa::Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
 }
 void mld_compute_t0_t1_tr_from_sk_components44(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
-  compute_t0_t1_tr<mldsa::MlDsa44>(t0, t1, tr, pk, rho, s1, s2);
+  mldsa::compute_t0_t1_tr_flat<mldsa::MlDsa44, mldsa::Portable>(t0, t1, tr, pk, rho, s1, s2);
 }
 
-// ---- ML-DSA-65 --------------------------------------------------------------------------------
-int mldsa_ref65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
-  return mldsa::keypair_internal<mldsa::MlDsa65, Portable>(pk, sk, seed);
-}
-int mldsa_ref65_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa65, Portable>(pk, sk); }
-int mldsa_ref65_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                   const uint8_t *sk, int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                             externalmu);
+// ---- ML-DSA-65, portable
+int mldsa_ref65_keypair(uint8_t *pk, uint8_t *sk) {
+  return mldsa::keypair<mldsa::MlDsa65, mldsa::Portable>(pk, sk);
 }
 int mldsa_ref65_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                           uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::signature<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, ctx, ctxlen, sk);
+  return mldsa::signature<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
-int mldsa_ref65_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
-  return mldsa::signature_extmu<mldsa::MlDsa65, Portable>(sig, siglen, mu, sk);
-}
-int mldsa_ref65_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                     uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::sign<mldsa::MlDsa65, Portable>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+int mldsa_ref65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::verify<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_ref65_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t rnd[32],
                                             const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
-                                                                      rnd, sk, hashalg);
-}
-int mldsa_ref65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
-}
-int mldsa_ref65_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::verify<mldsa::MlDsa65, Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
-}
-int mldsa_ref65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
-  return mldsa::verify_extmu<mldsa::MlDsa65, Portable>(sig, siglen, mu, pk);
-}
-int mldsa_ref65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                     uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::open<mldsa::MlDsa65, Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, ph, phlen, ctx,
+                                                                             ctxlen, rnd, sk, hashalg);
 }
 int mldsa_ref65_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
                                          uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                          const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                                   hashalg);
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                          pk, hashalg);
+}
+int mldsa_ref65_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+  return mldsa::keypair_internal<mldsa::MlDsa65, mldsa::Portable>(pk, sk, seed);
+}
+int mldsa_ref65_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                   const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                    sk, externalmu);
+}
+int mldsa_ref65_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
+  return mldsa::signature_extmu<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, mu, sk);
+}
+int mldsa_ref65_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                     uint64_t ctxlen, const uint8_t *sk) {
+  return mldsa::sign<mldsa::MlDsa65, mldsa::Portable>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+}
+int mldsa_ref65_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
+  return mldsa::verify_internal<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, pk,
+                                                                 externalmu);
+}
+int mldsa_ref65_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
+  return mldsa::verify_extmu<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, mu, pk);
+}
+int mldsa_ref65_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                     uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::open<mldsa::MlDsa65, mldsa::Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 size_t mldsa_ref65_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                     const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
@@ -160,61 +134,64 @@ size_t mldsa_ref65_prepare_domain_separation_prefix(uint8_t *prefix, const uint8
 }
 void mld_H65(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2,
              uint64_t len2, const uint8_t *in3, uint64_t len3) {
-  mldsa::mld_H<Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
+  mldsa::mld_H<mldsa::Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
 }
 void mld_compute_t0_t1_tr_from_sk_components65(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
-  compute_t0_t1_tr<mldsa::MlDsa65>(t0, t1, tr, pk, rho, s1, s2);
+  mldsa::compute_t0_t1_tr_flat<mldsa::MlDsa65, mldsa::Portable>(t0, t1, tr, pk, rho, s1, s2);
 }
 
-// ---- ML-DSA-87 --------------------------------------------------------------------------------
-int mldsa_ref87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
-  return mldsa::keypair_internal<mldsa::MlDsa87, Portable>(pk, sk, seed);
-}
-int mldsa_ref87_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa87, Portable>(pk, sk); }
-int mldsa_ref87_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                   const uint8_t *sk, int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                             externalmu);
+// ---- ML-DSA-87, portable
+int mldsa_ref87_keypair(uint8_t *pk, uint8_t *sk) {
+  return mldsa::keypair<mldsa::MlDsa87, mldsa::Portable>(pk, sk);
 }
 int mldsa_ref87_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
                           uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::signature<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, ctx, ctxlen, sk);
+  return mldsa::signature<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
-int mldsa_ref87_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
-  return mldsa::signature_extmu<mldsa::MlDsa87, Portable>(sig, siglen, mu, sk);
-}
-int mldsa_ref87_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                     uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::sign<mldsa::MlDsa87, Portable>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+int mldsa_ref87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::verify<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_ref87_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, const uint8_t rnd[32],
                                             const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
-                                                                      rnd, sk, hashalg);
-}
-int mldsa_ref87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
-}
-int mldsa_ref87_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                       const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::verify<mldsa::MlDsa87, Portable>(sig, siglen, m, mlen, ctx, ctxlen, pk);
-}
-int mldsa_ref87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
-  return mldsa::verify_extmu<mldsa::MlDsa87, Portable>(sig, siglen, mu, pk);
-}
-int mldsa_ref87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                     uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::open<mldsa::MlDsa87, Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, ph, phlen, ctx,
+                                                                             ctxlen, rnd, sk, hashalg);
 }
 int mldsa_ref87_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
                                          uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                          const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, Portable>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                                   hashalg);
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                          pk, hashalg);
+}
+int mldsa_ref87_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+  return mldsa::keypair_internal<mldsa::MlDsa87, mldsa::Portable>(pk, sk, seed);
+}
+int mldsa_ref87_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                   const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                   const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                    sk, externalmu);
+}
+int mldsa_ref87_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
+  return mldsa::signature_extmu<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, mu, sk);
+}
+int mldsa_ref87_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                     uint64_t ctxlen, const uint8_t *sk) {
+  return mldsa::sign<mldsa::MlDsa87, mldsa::Portable>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+}
+int mldsa_ref87_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
+  return mldsa::verify_internal<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, pk,
+                                                                 externalmu);
+}
+int mldsa_ref87_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
+  return mldsa::verify_extmu<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, mu, pk);
+}
+int mldsa_ref87_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                     uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::open<mldsa::MlDsa87, mldsa::Portable>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 size_t mldsa_ref87_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                     const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
@@ -222,11 +199,11 @@ size_t mldsa_ref87_prepare_domain_separation_prefix(uint8_t *prefix, const uint8
 }
 void mld_H87(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, const uint8_t *in2,
              uint64_t len2, const uint8_t *in3, uint64_t len3) {
-  mldsa::mld_H<Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
+  mldsa::mld_H<mldsa::Portable>(out, outlen, in1, len1, in2, len2, in3, len3);
 }
 void mld_compute_t0_t1_tr_from_sk_components87(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
-  compute_t0_t1_tr<mldsa::MlDsa87>(t0, t1, tr, pk, rho, s1, s2);
+  mldsa::compute_t0_t1_tr_flat<mldsa::MlDsa87, mldsa::Portable>(t0, t1, tr, pk, rho, s1, s2);
 }
 
 }  // extern "C"

@@ -5,50 +5,14 @@
 
 #include "common/cpu.h"
 #include "common/lifecycle.h"
-#include "vesk/engine/mldsa.h"
-#include "vesk/engine/mldsa_avx2.h"
 #include "vesk/mldsa.h"
 
 namespace vesk::mldsa_front {
 namespace {
 
-// The portable engine operations of the three sets.
-constexpr EngineOps kPortableOps[3] = {
-    {mldsa_ref44_keypair, mldsa_ref44_signature, mldsa_ref44_verify, mldsa_ref44_signature_pre_hash_internal,
-     mldsa_ref44_verify_pre_hash_internal, mldsa_ref44_keypair_internal, mldsa_ref44_signature_internal,
-     mldsa_ref44_signature_extmu, mldsa_ref44_sign, mldsa_ref44_verify_internal, mldsa_ref44_verify_extmu,
-     mldsa_ref44_open},
-    {mldsa_ref65_keypair, mldsa_ref65_signature, mldsa_ref65_verify, mldsa_ref65_signature_pre_hash_internal,
-     mldsa_ref65_verify_pre_hash_internal, mldsa_ref65_keypair_internal, mldsa_ref65_signature_internal,
-     mldsa_ref65_signature_extmu, mldsa_ref65_sign, mldsa_ref65_verify_internal, mldsa_ref65_verify_extmu,
-     mldsa_ref65_open},
-    {mldsa_ref87_keypair, mldsa_ref87_signature, mldsa_ref87_verify, mldsa_ref87_signature_pre_hash_internal,
-     mldsa_ref87_verify_pre_hash_internal, mldsa_ref87_keypair_internal, mldsa_ref87_signature_internal,
-     mldsa_ref87_signature_extmu, mldsa_ref87_sign, mldsa_ref87_verify_internal, mldsa_ref87_verify_extmu,
-     mldsa_ref87_open},
-};
-
-// The AVX2 engine operations of the three sets.
-constexpr EngineOps kAvx2Ops[3] = {
-    {mldsa_avx244_keypair, mldsa_avx244_signature, mldsa_avx244_verify,
-     mldsa_avx244_signature_pre_hash_internal, mldsa_avx244_verify_pre_hash_internal,
-     mldsa_avx244_keypair_internal, mldsa_avx244_signature_internal, mldsa_avx244_signature_extmu,
-     mldsa_avx244_sign, mldsa_avx244_verify_internal, mldsa_avx244_verify_extmu, mldsa_avx244_open},
-    {mldsa_avx265_keypair, mldsa_avx265_signature, mldsa_avx265_verify,
-     mldsa_avx265_signature_pre_hash_internal, mldsa_avx265_verify_pre_hash_internal,
-     mldsa_avx265_keypair_internal, mldsa_avx265_signature_internal, mldsa_avx265_signature_extmu,
-     mldsa_avx265_sign, mldsa_avx265_verify_internal, mldsa_avx265_verify_extmu, mldsa_avx265_open},
-    {mldsa_avx287_keypair, mldsa_avx287_signature, mldsa_avx287_verify,
-     mldsa_avx287_signature_pre_hash_internal, mldsa_avx287_verify_pre_hash_internal,
-     mldsa_avx287_keypair_internal, mldsa_avx287_signature_internal, mldsa_avx287_signature_extmu,
-     mldsa_avx287_sign, mldsa_avx287_verify_internal, mldsa_avx287_verify_extmu, mldsa_avx287_open},
-};
-
 // The operations of the build chosen by the feature answer: non-zero selects the AVX2 build,
 // zero the portable one.
-const EngineOps *build_ops(int has_extension) noexcept {
-  return has_extension != 0 ? kAvx2Ops : kPortableOps;
-}
+const EngineOps *build_ops(int has_extension) noexcept { return kTable[has_extension != 0 ? 1 : 0]; }
 
 // 0 at load, 1 once initialisation has succeeded; safe to initialise and clean up from any
 // thread (common/lifecycle.h).

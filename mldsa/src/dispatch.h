@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mldsa/src/engine_table.h"
 #include "vesk/mldsa.h"
 
 namespace vesk::mldsa_front {
@@ -37,21 +38,8 @@ using VerifyPreHashFn = int (*)(const std::uint8_t *sig, std::uint64_t siglen, c
                                 std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                                 const std::uint8_t *pk, int hashalg);
 
-// The twelve engine operations of one set and build, in slot order.
-struct EngineOps {
-  KeypairFn keypair;
-  SignFn sign;  // engine `signature`
-  VerifyFn verify;
-  SignPreHashFn sign_pre_hash;
-  VerifyPreHashFn verify_pre_hash;
-  KeypairInternalFn keypair_internal;
-  SignInternalFn sign_internal;
-  SignExtmuFn sign_extmu;
-  SignFn sign_concat;  // engine `sign`: the signed-message form
-  VerifyInternalFn verify_internal;
-  VerifyExtmuFn verify_extmu;
-  OpenFn open;
-};
+// EngineOps: the twelve engine operations of one set and build, in slot order (the generated
+// table of the engine instances).
 
 // Set index 0, 1, 2 for ML-DSA-44, -65, -87.
 enum SetIndex : int { kSet44 = 0, kSet65 = 1, kSet87 = 2 };

@@ -1,7 +1,5 @@
-// The per-set ML-DSA functions (no handle): each passes its set to the shared operation, which
-// checks the arguments. keypair, sign and verify choose their engine build on every call; the
-// others call their set's slots, initialising the family first if no VESK_MLDSA_init has filled
-// them yet.
+// Generated from mldsa/src/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
+// The per-set ML-DSA functions (no handle): each passes its set to the shared checked operation.
 #include "mldsa/src/dispatch.h"
 #include "mldsa/src/set_operations.h"
 #include "vesk/mldsa.h"
@@ -10,7 +8,7 @@ using namespace vesk::mldsa_front;
 
 extern "C" {
 
-// ---- ML-DSA-44 ------------------------------------------------------------------------------------
+// ---- ML-DSA-44
 int32_t VESK_MLDSA_ML_DSA_44_keypair(uint8_t *pk, uint8_t *sk) { return keypair_for(kSet44, pk, sk); }
 int32_t VESK_MLDSA_ML_DSA_44_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                                   const uint8_t *sk) {
@@ -60,7 +58,7 @@ int32_t VESK_MLDSA_ML_DSA_44_verify_pre_hash(const uint8_t *sig, uint64_t siglen
   return verify_pre_hash_for(kSet44, sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
 }
 
-// ---- ML-DSA-65 ------------------------------------------------------------------------------------
+// ---- ML-DSA-65
 int32_t VESK_MLDSA_ML_DSA_65_keypair(uint8_t *pk, uint8_t *sk) { return keypair_for(kSet65, pk, sk); }
 int32_t VESK_MLDSA_ML_DSA_65_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                                   const uint8_t *sk) {
@@ -110,7 +108,7 @@ int32_t VESK_MLDSA_ML_DSA_65_verify_pre_hash(const uint8_t *sig, uint64_t siglen
   return verify_pre_hash_for(kSet65, sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
 }
 
-// ---- ML-DSA-87 ------------------------------------------------------------------------------------
+// ---- ML-DSA-87
 int32_t VESK_MLDSA_ML_DSA_87_keypair(uint8_t *pk, uint8_t *sk) { return keypair_for(kSet87, pk, sk); }
 int32_t VESK_MLDSA_ML_DSA_87_sign(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                                   const uint8_t *sk) {

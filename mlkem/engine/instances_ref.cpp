@@ -1,96 +1,98 @@
-// The portable ML-KEM instances: thin C wrappers over the shared templates with the portable
-// backend, one block per parameter set.
+// Generated from mlkem/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
+// The portable ML-KEM instances: thin C wrappers over the shared templates with the portable backend.
 #include "mlkem/engine/backend_portable.h"
 #include "mlkem/engine/kem.h"
 #include "mlkem/engine/kpke.h"
 #include "vesk/engine/mlkem.h"
 
-using mlkem::Portable;
-
 extern "C" {
 
-// ML-KEM-512
+// ---- ML-KEM-512, portable build
 int mlkem_ref512_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem512, Portable>(pk, sk, coins);
+  return mlkem::indcpa_keypair_derand<mlkem::MlKem512, mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref512_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem512, Portable>(ct, m, pk, coins);
+  return mlkem::indcpa_enc<mlkem::MlKem512, mlkem::Portable>(ct, m, pk, coins);
 }
 int mlkem_ref512_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem512, Portable>(m, ct, sk);
+  return mlkem::indcpa_dec<mlkem::MlKem512, mlkem::Portable>(m, ct, sk);
 }
-int mlkem_ref512_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem512, Portable>(pk); }
-int mlkem_ref512_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem512, Portable>(sk); }
+int mlkem_ref512_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem512, mlkem::Portable>(pk); }
+int mlkem_ref512_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem512, mlkem::Portable>(sk); }
 int mlkem_ref512_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem512, Portable>(pk, sk, coins);
+  return mlkem::keypair_derand<mlkem::MlKem512, mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref512_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem512, Portable>(pk, sk);
+  return mlkem::keypair<mlkem::MlKem512, mlkem::Portable>(pk, sk);
 }
 int mlkem_ref512_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem512, Portable>(ct, ss, pk, coins);
+  return mlkem::enc_derand<mlkem::MlKem512, mlkem::Portable>(ct, ss, pk, coins);
 }
 int mlkem_ref512_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem512, Portable>(ct, ss, pk);
+  return mlkem::enc<mlkem::MlKem512, mlkem::Portable>(ct, ss, pk);
 }
 int mlkem_ref512_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem512, Portable>(ss, ct, sk);
+  return mlkem::dec<mlkem::MlKem512, mlkem::Portable>(ss, ct, sk);
 }
 
-// ML-KEM-768
+// ---- ML-KEM-768, portable build
 int mlkem_ref768_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem768, Portable>(pk, sk, coins);
+  return mlkem::indcpa_keypair_derand<mlkem::MlKem768, mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref768_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem768, Portable>(ct, m, pk, coins);
+  return mlkem::indcpa_enc<mlkem::MlKem768, mlkem::Portable>(ct, m, pk, coins);
 }
 int mlkem_ref768_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem768, Portable>(m, ct, sk);
+  return mlkem::indcpa_dec<mlkem::MlKem768, mlkem::Portable>(m, ct, sk);
 }
-int mlkem_ref768_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem768, Portable>(pk); }
-int mlkem_ref768_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem768, Portable>(sk); }
+int mlkem_ref768_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem768, mlkem::Portable>(pk); }
+int mlkem_ref768_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem768, mlkem::Portable>(sk); }
 int mlkem_ref768_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem768, Portable>(pk, sk, coins);
+  return mlkem::keypair_derand<mlkem::MlKem768, mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref768_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem768, Portable>(pk, sk);
+  return mlkem::keypair<mlkem::MlKem768, mlkem::Portable>(pk, sk);
 }
 int mlkem_ref768_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem768, Portable>(ct, ss, pk, coins);
+  return mlkem::enc_derand<mlkem::MlKem768, mlkem::Portable>(ct, ss, pk, coins);
 }
 int mlkem_ref768_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem768, Portable>(ct, ss, pk);
+  return mlkem::enc<mlkem::MlKem768, mlkem::Portable>(ct, ss, pk);
 }
 int mlkem_ref768_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem768, Portable>(ss, ct, sk);
+  return mlkem::dec<mlkem::MlKem768, mlkem::Portable>(ss, ct, sk);
 }
 
-// ML-KEM-1024
+// ---- ML-KEM-1024, portable build
 int mlkem_ref1024_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem1024, Portable>(pk, sk, coins);
+  return mlkem::indcpa_keypair_derand<mlkem::MlKem1024, mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref1024_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem1024, Portable>(ct, m, pk, coins);
+  return mlkem::indcpa_enc<mlkem::MlKem1024, mlkem::Portable>(ct, m, pk, coins);
 }
 int mlkem_ref1024_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem1024, Portable>(m, ct, sk);
+  return mlkem::indcpa_dec<mlkem::MlKem1024, mlkem::Portable>(m, ct, sk);
 }
-int mlkem_ref1024_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem1024, Portable>(pk); }
-int mlkem_ref1024_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem1024, Portable>(sk); }
+int mlkem_ref1024_check_pk(const uint8_t *pk) {
+  return mlkem::check_pk<mlkem::MlKem1024, mlkem::Portable>(pk);
+}
+int mlkem_ref1024_check_sk(const uint8_t *sk) {
+  return mlkem::check_sk<mlkem::MlKem1024, mlkem::Portable>(sk);
+}
 int mlkem_ref1024_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem1024, Portable>(pk, sk, coins);
+  return mlkem::keypair_derand<mlkem::MlKem1024, mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref1024_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem1024, Portable>(pk, sk);
+  return mlkem::keypair<mlkem::MlKem1024, mlkem::Portable>(pk, sk);
 }
 int mlkem_ref1024_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem1024, Portable>(ct, ss, pk, coins);
+  return mlkem::enc_derand<mlkem::MlKem1024, mlkem::Portable>(ct, ss, pk, coins);
 }
 int mlkem_ref1024_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem1024, Portable>(ct, ss, pk);
+  return mlkem::enc<mlkem::MlKem1024, mlkem::Portable>(ct, ss, pk);
 }
 int mlkem_ref1024_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem1024, Portable>(ss, ct, sk);
+  return mlkem::dec<mlkem::MlKem1024, mlkem::Portable>(ss, ct, sk);
 }
 
 }  // extern "C"

@@ -7,42 +7,21 @@
 #include <cstring>
 
 #include "common/cpu.h"
-#include "vesk/engine/mlkem.h"
-#include "vesk/engine/mlkem_avx2.h"
+#include "mlkem/src/engine_table.h"
 #include "vesk/kem.h"
 
 namespace {
 
-// The five engine operations of one parameter set in one build.
-struct EngineInstance {
-  int (*keypair)(std::uint8_t *pk, std::uint8_t *sk);
-  int (*keypair_derand)(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins);
-  int (*enc)(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk);
-  int (*enc_derand)(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *coins);
-  int (*dec)(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk);
-};
+using vesk::mlkem_front::EngineInstance;
+using vesk::mlkem_front::kTable;
 
-constexpr EngineInstance kRef512{mlkem_ref512_keypair, mlkem_ref512_keypair_derand, mlkem_ref512_enc,
-                                 mlkem_ref512_enc_derand, mlkem_ref512_dec};
-constexpr EngineInstance kRef768{mlkem_ref768_keypair, mlkem_ref768_keypair_derand, mlkem_ref768_enc,
-                                 mlkem_ref768_enc_derand, mlkem_ref768_dec};
-constexpr EngineInstance kRef1024{mlkem_ref1024_keypair, mlkem_ref1024_keypair_derand, mlkem_ref1024_enc,
-                                  mlkem_ref1024_enc_derand, mlkem_ref1024_dec};
-
-// The AVX2 instances, chosen whenever mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) answers 1.
-constexpr EngineInstance kAvx2_512{mlkem_avx2512_keypair, mlkem_avx2512_keypair_derand, mlkem_avx2512_enc,
-                                   mlkem_avx2512_enc_derand, mlkem_avx2512_dec};
-constexpr EngineInstance kAvx2_768{mlkem_avx2768_keypair, mlkem_avx2768_keypair_derand, mlkem_avx2768_enc,
-                                   mlkem_avx2768_enc_derand, mlkem_avx2768_dec};
-constexpr EngineInstance kAvx2_1024{mlkem_avx21024_keypair, mlkem_avx21024_keypair_derand, mlkem_avx21024_enc,
-                                    mlkem_avx21024_enc_derand, mlkem_avx21024_dec};
-
-// The instance for a level (5, 3, 1), or null for any other level.
+// The instance for a level (5, 3, 1), or null for any other level. The AVX2 build (row 1 of the
+// table) serves whenever mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) answers 1.
 const EngineInstance *instance_for_level(std::int32_t level) {
-  const bool avx2 = mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) != 0;
-  if (level == 5) return avx2 ? &kAvx2_1024 : &kRef1024;
-  if (level == 3) return avx2 ? &kAvx2_768 : &kRef768;
-  if (level == 1) return avx2 ? &kAvx2_512 : &kRef512;
+  const int build = mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) != 0 ? 1 : 0;
+  if (level == 5) return &kTable[build][2];
+  if (level == 3) return &kTable[build][1];
+  if (level == 1) return &kTable[build][0];
   return nullptr;
 }
 

@@ -1,4 +1,5 @@
-// The per-set operation adapters behind every SLH-DSA handle and the 36 per-set functions. They
+// The per-set operation adapters behind every SLH-DSA handle and the checked operations behind
+// the 36 per-set functions (slhdsa/src/per_set.cpp). They
 // check no pointers (their callers do), draw fresh randomness and map engine results to status
 // codes: key generation failing → RNG error, signing returning 0 → crypto error, verification
 // other than 1 → verification error.
@@ -44,78 +45,66 @@ std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t m
                                                                             : VESK_SLHDSA_ERROR_VERIFICATION;
 }
 
+// The five adapters of one set (variant_keypair, variant_sign, variant_sign_ctx, variant_verify,
+// variant_verify_ctx for that set) that its handles point at.
+template <const slh_param *Prm>
+std::int32_t variant_keypair(std::uint8_t *pk, std::uint8_t *sk) {
+  return keypair(Prm, pk, sk);
+}
+template <const slh_param *Prm>
+std::int32_t variant_sign(std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,
+                          std::size_t msg_len, const std::uint8_t *sk) {
+  return sign(Prm, sig, sig_len, msg, msg_len, nullptr, 0, sk);
+}
+template <const slh_param *Prm>
+std::int32_t variant_sign_ctx(std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,
+                              std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len,
+                              const std::uint8_t *sk) {
+  return sign(Prm, sig, sig_len, msg, msg_len, ctx, ctx_len, sk);
+}
+template <const slh_param *Prm>
+std::int32_t variant_verify(const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig,
+                            std::size_t sig_len, const std::uint8_t *pk) {
+  return verify(Prm, msg, msg_len, sig, sig_len, nullptr, 0, pk);
+}
+template <const slh_param *Prm>
+std::int32_t variant_verify_ctx(const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig,
+                                std::size_t sig_len, const std::uint8_t *ctx, std::size_t ctx_len,
+                                const std::uint8_t *pk) {
+  return verify(Prm, msg, msg_len, sig, sig_len, ctx, ctx_len, pk);
+}
+template <const slh_param *Prm>
+constexpr Adapters kAdapters = {variant_keypair<Prm>, variant_sign<Prm>, variant_sign_ctx<Prm>,
+                                variant_verify<Prm>, variant_verify_ctx<Prm>};
+
 }  // namespace
-}  // namespace vesk::slhdsa_sets
 
-// The five adapters of one set (variant_keypair_<set>, variant_sign_<set>, variant_sign_ctx_<set>,
-// variant_verify_<set>, variant_verify_ctx_<set>) and its three per-set exports.
-#define VESK_SLHDSA_SET_FUNCTIONS(lower, UPPER)                                                              \
-  namespace {                                                                                                \
-  std::int32_t variant_keypair_##lower(std::uint8_t *pk, std::uint8_t *sk) {                                 \
-    return vesk::slhdsa_sets::keypair(&slh_dsa_##lower, pk, sk);                                             \
-  }                                                                                                          \
-  std::int32_t variant_sign_##lower(std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,        \
-                                    std::size_t msg_len, const std::uint8_t *sk) {                           \
-    return vesk::slhdsa_sets::sign(&slh_dsa_##lower, sig, sig_len, msg, msg_len, nullptr, 0, sk);            \
-  }                                                                                                          \
-  std::int32_t variant_sign_ctx_##lower(std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,    \
-                                        std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len,   \
-                                        const std::uint8_t *sk) {                                            \
-    return vesk::slhdsa_sets::sign(&slh_dsa_##lower, sig, sig_len, msg, msg_len, ctx, ctx_len, sk);          \
-  }                                                                                                          \
-  std::int32_t variant_verify_##lower(const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig, \
-                                      std::size_t sig_len, const std::uint8_t *pk) {                         \
-    return vesk::slhdsa_sets::verify(&slh_dsa_##lower, msg, msg_len, sig, sig_len, nullptr, 0, pk);          \
-  }                                                                                                          \
-  std::int32_t variant_verify_ctx_##lower(const std::uint8_t *msg, std::size_t msg_len,                      \
-                                          const std::uint8_t *sig, std::size_t sig_len,                      \
-                                          const std::uint8_t *ctx, std::size_t ctx_len,                      \
-                                          const std::uint8_t *pk) {                                          \
-    return vesk::slhdsa_sets::verify(&slh_dsa_##lower, msg, msg_len, sig, sig_len, ctx, ctx_len, pk);        \
-  }                                                                                                          \
-  constexpr vesk::slhdsa_sets::Adapters kAdapters_##lower = {                                                \
-      variant_keypair_##lower, variant_sign_##lower, variant_sign_ctx_##lower, variant_verify_##lower,       \
-      variant_verify_ctx_##lower};                                                                           \
-  }                                                                                                          \
-  extern "C" int32_t VESK_SLHDSA_##UPPER##_keypair(uint8_t *pk, uint8_t *sk) {                               \
-    if (pk == nullptr || sk == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;                               \
-    return variant_keypair_##lower(pk, sk);                                                                  \
-  }                                                                                                          \
-  extern "C" int32_t VESK_SLHDSA_##UPPER##_sign(uint8_t *sig, size_t *sig_len, const uint8_t *msg,           \
-                                                size_t msg_len, const uint8_t *sk) {                         \
-    if (sig == nullptr || sig_len == nullptr || sk == nullptr || (msg == nullptr && msg_len != 0))           \
-      return VESK_SLHDSA_ERROR_NULL_POINTER;                                                                 \
-    return variant_sign_##lower(sig, sig_len, msg, msg_len, sk);                                             \
-  }                                                                                                          \
-  extern "C" int32_t VESK_SLHDSA_##UPPER##_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig,    \
-                                                  size_t sig_len, const uint8_t *pk) {                       \
-    if (sig == nullptr || pk == nullptr || (msg == nullptr && msg_len != 0))                                 \
-      return VESK_SLHDSA_ERROR_NULL_POINTER;                                                                 \
-    return variant_verify_##lower(msg, msg_len, sig, sig_len, pk);                                           \
-  }
+// The per-set exports: the pointer checks, then the set's adapter.
+std::int32_t checked_keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk) {
+  if (pk == nullptr || sk == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  return keypair(prm, pk, sk);
+}
 
-VESK_SLHDSA_SET_FUNCTIONS(sha2_128s, SHA2_128s)
-VESK_SLHDSA_SET_FUNCTIONS(sha2_128f, SHA2_128f)
-VESK_SLHDSA_SET_FUNCTIONS(sha2_192s, SHA2_192s)
-VESK_SLHDSA_SET_FUNCTIONS(sha2_192f, SHA2_192f)
-VESK_SLHDSA_SET_FUNCTIONS(sha2_256s, SHA2_256s)
-VESK_SLHDSA_SET_FUNCTIONS(sha2_256f, SHA2_256f)
-VESK_SLHDSA_SET_FUNCTIONS(shake_128s, SHAKE_128s)
-VESK_SLHDSA_SET_FUNCTIONS(shake_128f, SHAKE_128f)
-VESK_SLHDSA_SET_FUNCTIONS(shake_192s, SHAKE_192s)
-VESK_SLHDSA_SET_FUNCTIONS(shake_192f, SHAKE_192f)
-VESK_SLHDSA_SET_FUNCTIONS(shake_256s, SHAKE_256s)
-VESK_SLHDSA_SET_FUNCTIONS(shake_256f, SHAKE_256f)
+std::int32_t checked_sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
+                          const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sk) {
+  if (sig == nullptr || sig_len == nullptr || sk == nullptr || (msg == nullptr && msg_len != 0))
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  return sign(prm, sig, sig_len, msg, msg_len, nullptr, 0, sk);
+}
 
-#undef VESK_SLHDSA_SET_FUNCTIONS
-
-namespace vesk::slhdsa_sets {
+std::int32_t checked_verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len,
+                            const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *pk) {
+  if (sig == nullptr || pk == nullptr || (msg == nullptr && msg_len != 0))
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  return verify(prm, msg, msg_len, sig, sig_len, nullptr, 0, pk);
+}
 
 const Adapters *adapters_of(std::int32_t set_id) noexcept {
   static constexpr const Adapters *kAll[kSetCount] = {
-      &kAdapters_sha2_128s,  &kAdapters_sha2_128f,  &kAdapters_sha2_192s,  &kAdapters_sha2_192f,
-      &kAdapters_sha2_256s,  &kAdapters_sha2_256f,  &kAdapters_shake_128s, &kAdapters_shake_128f,
-      &kAdapters_shake_192s, &kAdapters_shake_192f, &kAdapters_shake_256s, &kAdapters_shake_256f};
+      &kAdapters<&slh_dsa_sha2_128s>,  &kAdapters<&slh_dsa_sha2_128f>,  &kAdapters<&slh_dsa_sha2_192s>,
+      &kAdapters<&slh_dsa_sha2_192f>,  &kAdapters<&slh_dsa_sha2_256s>,  &kAdapters<&slh_dsa_sha2_256f>,
+      &kAdapters<&slh_dsa_shake_128s>, &kAdapters<&slh_dsa_shake_128f>, &kAdapters<&slh_dsa_shake_192s>,
+      &kAdapters<&slh_dsa_shake_192f>, &kAdapters<&slh_dsa_shake_256s>, &kAdapters<&slh_dsa_shake_256f>};
   if (set_id < 1 || set_id > kSetCount) return nullptr;
   return kAll[set_id - 1];
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vesk/engine/slhdsa.h"
+
 namespace vesk::slhdsa_sets {
 
 struct Adapters {
@@ -23,6 +25,14 @@ struct Adapters {
 
 // The adapters of a set id 1 ... 12 (nullptr otherwise).
 const Adapters *adapters_of(std::int32_t set_id) noexcept;
+
+// The operations of the per-set functions (empty context, fresh additional randomness): the
+// pointer checks of those functions, then the set's operation.
+std::int32_t checked_keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk);
+std::int32_t checked_sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
+                          const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sk);
+std::int32_t checked_verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len,
+                            const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *pk);
 
 // The random source of key generation and of the additional randomness of signing: OpenSSL's
 // generator through the library's random service; 0 on success, -1 on failure.

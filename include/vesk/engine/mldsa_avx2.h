@@ -1,5 +1,5 @@
-/* libvesk-pqc: the native routines and constant tables of the ML-DSA AVX2 back-end, and the
-   AVX2 engine instances of ML-DSA-44, -65 and -87.
+/* libvesk-pqc: the native routines and constant tables of the ML-DSA AVX2 back-end (the AVX2
+   engine instances of ML-DSA-44, -65 and -87 are declared in vesk/engine/mldsa_avx2_instances.h).
 
    Polynomials are 256 signed 32-bit coefficients. In the NTT domain the AVX2 build keeps each
    64-coefficient block as an 8x8 matrix transposed with respect to the portable order: the
@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "vesk/engine/mldsa.h"
+#include "vesk/engine/mldsa_avx2_instances.h"
 #include "vesk/export.h"
 
 VESK_BEGIN_DECLS
@@ -61,109 +62,6 @@ VESK_API void mldsa_avx2_mld_polyz_unpack_19_avx2(int32_t z[256], const uint8_t 
 VESK_API int mldsa_avx2_mld_rej_uniform_avx2(int32_t a[256], const uint8_t buf[840]);
 VESK_API int mldsa_avx2_mld_rej_uniform_eta2_avx2(int32_t a[256], const uint8_t buf[136]);
 VESK_API int mldsa_avx2_mld_rej_uniform_eta4_avx2(int32_t a[256], const uint8_t buf[272]);
-
-/* The AVX2 engine instances: the operations, arguments and results of the portable instances
-   in vesk/engine/mldsa.h (MLDSA_PREFIX_MAX_BYTES is defined there), giving identical bytes. */
-/* ---- ML-DSA-44, AVX2 -------------------------------------------------------------------- */
-VESK_API int mldsa_avx244_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
-VESK_API int mldsa_avx244_keypair(uint8_t *pk, uint8_t *sk);
-VESK_API int mldsa_avx244_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                             const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                             const uint8_t *sk, int externalmu);
-VESK_API int mldsa_avx244_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                    const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_avx244_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
-                                          const uint8_t *sk);
-VESK_API int mldsa_avx244_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_avx244_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
-                                                      uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                      const uint8_t rnd[32], const uint8_t *sk, int hashalg);
-VESK_API int mldsa_avx244_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                                          uint64_t mlen, const uint8_t *pre, uint64_t prelen,
-                                          const uint8_t *pk, int externalmu);
-VESK_API int mldsa_avx244_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                 const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_avx244_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
-                                       const uint8_t *pk);
-VESK_API int mldsa_avx244_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_avx244_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
-                                                   uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                   const uint8_t *pk, int hashalg);
-/* Writes the prefix into MLDSA_PREFIX_MAX_BYTES bytes; returns its length, 0 if rejected. */
-VESK_API size_t mldsa_avx244_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph,
-                                                              uint64_t phlen, const uint8_t *ctx,
-                                                              uint64_t ctxlen, int hashalg);
-
-/* ---- ML-DSA-65, AVX2 -------------------------------------------------------------------- */
-VESK_API int mldsa_avx265_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
-VESK_API int mldsa_avx265_keypair(uint8_t *pk, uint8_t *sk);
-VESK_API int mldsa_avx265_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                             const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                             const uint8_t *sk, int externalmu);
-VESK_API int mldsa_avx265_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                    const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_avx265_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
-                                          const uint8_t *sk);
-VESK_API int mldsa_avx265_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_avx265_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
-                                                      uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                      const uint8_t rnd[32], const uint8_t *sk, int hashalg);
-VESK_API int mldsa_avx265_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                                          uint64_t mlen, const uint8_t *pre, uint64_t prelen,
-                                          const uint8_t *pk, int externalmu);
-VESK_API int mldsa_avx265_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                 const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_avx265_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
-                                       const uint8_t *pk);
-VESK_API int mldsa_avx265_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_avx265_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
-                                                   uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                   const uint8_t *pk, int hashalg);
-/* Writes the prefix into MLDSA_PREFIX_MAX_BYTES bytes; returns its length, 0 if rejected. */
-VESK_API size_t mldsa_avx265_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph,
-                                                              uint64_t phlen, const uint8_t *ctx,
-                                                              uint64_t ctxlen, int hashalg);
-
-/* ---- ML-DSA-87, AVX2 -------------------------------------------------------------------- */
-VESK_API int mldsa_avx287_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]);
-VESK_API int mldsa_avx287_keypair(uint8_t *pk, uint8_t *sk);
-VESK_API int mldsa_avx287_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                             const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                             const uint8_t *sk, int externalmu);
-VESK_API int mldsa_avx287_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                    const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_avx287_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
-                                          const uint8_t *sk);
-VESK_API int mldsa_avx287_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk);
-VESK_API int mldsa_avx287_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
-                                                      uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                      const uint8_t rnd[32], const uint8_t *sk, int hashalg);
-VESK_API int mldsa_avx287_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
-                                          uint64_t mlen, const uint8_t *pre, uint64_t prelen,
-                                          const uint8_t *pk, int externalmu);
-VESK_API int mldsa_avx287_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                 const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_avx287_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64],
-                                       const uint8_t *pk);
-VESK_API int mldsa_avx287_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen,
-                               const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
-VESK_API int mldsa_avx287_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
-                                                   uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
-                                                   const uint8_t *pk, int hashalg);
-/* Writes the prefix into MLDSA_PREFIX_MAX_BYTES bytes; returns its length, 0 if rejected. */
-VESK_API size_t mldsa_avx287_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph,
-                                                              uint64_t phlen, const uint8_t *ctx,
-                                                              uint64_t ctxlen, int hashalg);
-
-/* ---- Set-named helpers ------------------------------------------------------------------- */
-/* out := SHAKE256(in1 || in2 || in3, outlen); in2, in3 are absorbed only when non-empty. */
-/* From rho and the secret vectors s1 (l x 256 coefficients) and s2 (k x 256): t0 and t1 (k x 256
-   each), tr (64 bytes) and the public key. */
 
 VESK_END_DECLS
 

@@ -1,7 +1,6 @@
-// The exported instances of the AVX2 ML-DSA engine: thin C wrappers over the shared templates
-// for ML-DSA-44, -65 and -87 with the AVX2 backend. They run only where the processor has AVX2
-// (the front door checks). mld_H44/65/87 and mld_compute_t0_t1_tr_from_sk_components44/65/87
-// exist once, in the portable instances.
+// Generated from mldsa/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
+// The exported instances of the AVX2 ML-DSA engine: thin C wrappers over the shared templates with the AVX2
+// backend.
 #include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/prefix.h"
@@ -9,168 +8,173 @@
 #include "mldsa/engine/verify.h"
 #include "vesk/engine/mldsa_avx2.h"
 
-namespace {
-using mldsa::Avx2;
-}  // namespace
-
 extern "C" {
 
-// ---- ML-DSA-44 --------------------------------------------------------------------------------
-int mldsa_avx244_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
-  return mldsa::keypair_internal<mldsa::MlDsa44, Avx2>(pk, sk, seed);
-}
-int mldsa_avx244_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa44, Avx2>(pk, sk); }
-int mldsa_avx244_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                    const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                    const uint8_t *sk, int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                         externalmu);
+// ---- ML-DSA-44, AVX2
+int mldsa_avx244_keypair(uint8_t *pk, uint8_t *sk) {
+  return mldsa::keypair<mldsa::MlDsa44, mldsa::Avx2>(pk, sk);
 }
 int mldsa_avx244_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                            const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::signature<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, ctx, ctxlen, sk);
+  return mldsa::signature<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
-int mldsa_avx244_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
-  return mldsa::signature_extmu<mldsa::MlDsa44, Avx2>(sig, siglen, mu, sk);
-}
-int mldsa_avx244_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                      uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::sign<mldsa::MlDsa44, Avx2>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+int mldsa_avx244_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::verify<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_avx244_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
                                              uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                              const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, rnd,
-                                                                  sk, hashalg);
-}
-int mldsa_avx244_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
-}
-int mldsa_avx244_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::verify<mldsa::MlDsa44, Avx2>(sig, siglen, m, mlen, ctx, ctxlen, pk);
-}
-int mldsa_avx244_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
-  return mldsa::verify_extmu<mldsa::MlDsa44, Avx2>(sig, siglen, mu, pk);
-}
-int mldsa_avx244_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                      uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::open<mldsa::MlDsa44, Avx2>(m, mlen, sm, smlen, ctx, ctxlen, pk);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                         rnd, sk, hashalg);
 }
 int mldsa_avx244_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
                                           uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                           const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                               hashalg);
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
+                                                                      hashalg);
+}
+int mldsa_avx244_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+  return mldsa::keypair_internal<mldsa::MlDsa44, mldsa::Avx2>(pk, sk, seed);
+}
+int mldsa_avx244_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                    const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                    const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
+                                                                externalmu);
+}
+int mldsa_avx244_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
+  return mldsa::signature_extmu<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, mu, sk);
+}
+int mldsa_avx244_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                      uint64_t ctxlen, const uint8_t *sk) {
+  return mldsa::sign<mldsa::MlDsa44, mldsa::Avx2>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+}
+int mldsa_avx244_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
+  return mldsa::verify_internal<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, pk,
+                                                             externalmu);
+}
+int mldsa_avx244_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
+  return mldsa::verify_extmu<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, mu, pk);
+}
+int mldsa_avx244_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                      uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::open<mldsa::MlDsa44, mldsa::Avx2>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 size_t mldsa_avx244_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
 
-// ---- ML-DSA-65 --------------------------------------------------------------------------------
-int mldsa_avx265_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
-  return mldsa::keypair_internal<mldsa::MlDsa65, Avx2>(pk, sk, seed);
-}
-int mldsa_avx265_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa65, Avx2>(pk, sk); }
-int mldsa_avx265_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                    const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                    const uint8_t *sk, int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                         externalmu);
+// ---- ML-DSA-65, AVX2
+int mldsa_avx265_keypair(uint8_t *pk, uint8_t *sk) {
+  return mldsa::keypair<mldsa::MlDsa65, mldsa::Avx2>(pk, sk);
 }
 int mldsa_avx265_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                            const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::signature<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, ctx, ctxlen, sk);
+  return mldsa::signature<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
-int mldsa_avx265_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
-  return mldsa::signature_extmu<mldsa::MlDsa65, Avx2>(sig, siglen, mu, sk);
-}
-int mldsa_avx265_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                      uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::sign<mldsa::MlDsa65, Avx2>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+int mldsa_avx265_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::verify<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_avx265_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
                                              uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                              const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, rnd,
-                                                                  sk, hashalg);
-}
-int mldsa_avx265_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
-}
-int mldsa_avx265_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::verify<mldsa::MlDsa65, Avx2>(sig, siglen, m, mlen, ctx, ctxlen, pk);
-}
-int mldsa_avx265_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
-  return mldsa::verify_extmu<mldsa::MlDsa65, Avx2>(sig, siglen, mu, pk);
-}
-int mldsa_avx265_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                      uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::open<mldsa::MlDsa65, Avx2>(m, mlen, sm, smlen, ctx, ctxlen, pk);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                         rnd, sk, hashalg);
 }
 int mldsa_avx265_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
                                           uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                           const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                               hashalg);
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
+                                                                      hashalg);
+}
+int mldsa_avx265_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+  return mldsa::keypair_internal<mldsa::MlDsa65, mldsa::Avx2>(pk, sk, seed);
+}
+int mldsa_avx265_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                    const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                    const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
+                                                                externalmu);
+}
+int mldsa_avx265_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
+  return mldsa::signature_extmu<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, mu, sk);
+}
+int mldsa_avx265_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                      uint64_t ctxlen, const uint8_t *sk) {
+  return mldsa::sign<mldsa::MlDsa65, mldsa::Avx2>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+}
+int mldsa_avx265_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
+  return mldsa::verify_internal<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, pk,
+                                                             externalmu);
+}
+int mldsa_avx265_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
+  return mldsa::verify_extmu<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, mu, pk);
+}
+int mldsa_avx265_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                      uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::open<mldsa::MlDsa65, mldsa::Avx2>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 size_t mldsa_avx265_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
 
-// ---- ML-DSA-87 --------------------------------------------------------------------------------
-int mldsa_avx287_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
-  return mldsa::keypair_internal<mldsa::MlDsa87, Avx2>(pk, sk, seed);
-}
-int mldsa_avx287_keypair(uint8_t *pk, uint8_t *sk) { return mldsa::keypair<mldsa::MlDsa87, Avx2>(pk, sk); }
-int mldsa_avx287_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
-                                    const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
-                                    const uint8_t *sk, int externalmu) {
-  return mldsa::signature_internal<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
-                                                         externalmu);
+// ---- ML-DSA-87, AVX2
+int mldsa_avx287_keypair(uint8_t *pk, uint8_t *sk) {
+  return mldsa::keypair<mldsa::MlDsa87, mldsa::Avx2>(pk, sk);
 }
 int mldsa_avx287_signature(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                            const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::signature<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, ctx, ctxlen, sk);
+  return mldsa::signature<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
-int mldsa_avx287_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
-  return mldsa::signature_extmu<mldsa::MlDsa87, Avx2>(sig, siglen, mu, sk);
-}
-int mldsa_avx287_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
-                      uint64_t ctxlen, const uint8_t *sk) {
-  return mldsa::sign<mldsa::MlDsa87, Avx2>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+int mldsa_avx287_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::verify<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, m, mlen, ctx, ctxlen, pk);
 }
 int mldsa_avx287_signature_pre_hash_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *ph,
                                              uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                              const uint8_t rnd[32], const uint8_t *sk, int hashalg) {
-  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, rnd,
-                                                                  sk, hashalg);
-}
-int mldsa_avx287_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
-  return mldsa::verify_internal<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, pre, prelen, pk, externalmu);
-}
-int mldsa_avx287_verify(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
-                        const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::verify<mldsa::MlDsa87, Avx2>(sig, siglen, m, mlen, ctx, ctxlen, pk);
-}
-int mldsa_avx287_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
-  return mldsa::verify_extmu<mldsa::MlDsa87, Avx2>(sig, siglen, mu, pk);
-}
-int mldsa_avx287_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
-                      uint64_t ctxlen, const uint8_t *pk) {
-  return mldsa::open<mldsa::MlDsa87, Avx2>(m, mlen, sm, smlen, ctx, ctxlen, pk);
+  return mldsa::signature_pre_hash_internal<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, ph, phlen, ctx, ctxlen,
+                                                                         rnd, sk, hashalg);
 }
 int mldsa_avx287_verify_pre_hash_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *ph,
                                           uint64_t phlen, const uint8_t *ctx, uint64_t ctxlen,
                                           const uint8_t *pk, int hashalg) {
-  return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
-                                                               hashalg);
+  return mldsa::verify_pre_hash_internal<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, ph, phlen, ctx, ctxlen, pk,
+                                                                      hashalg);
+}
+int mldsa_avx287_keypair_internal(uint8_t *pk, uint8_t *sk, const uint8_t seed[32]) {
+  return mldsa::keypair_internal<mldsa::MlDsa87, mldsa::Avx2>(pk, sk, seed);
+}
+int mldsa_avx287_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                    const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                    const uint8_t *sk, int externalmu) {
+  return mldsa::signature_internal<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, rnd, sk,
+                                                                externalmu);
+}
+int mldsa_avx287_signature_extmu(uint8_t *sig, uint64_t *siglen, const uint8_t mu[64], const uint8_t *sk) {
+  return mldsa::signature_extmu<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, mu, sk);
+}
+int mldsa_avx287_sign(uint8_t *sm, uint64_t *smlen, const uint8_t *m, uint64_t mlen, const uint8_t *ctx,
+                      uint64_t ctxlen, const uint8_t *sk) {
+  return mldsa::sign<mldsa::MlDsa87, mldsa::Avx2>(sm, smlen, m, mlen, ctx, ctxlen, sk);
+}
+int mldsa_avx287_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                 const uint8_t *pre, uint64_t prelen, const uint8_t *pk, int externalmu) {
+  return mldsa::verify_internal<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, pk,
+                                                             externalmu);
+}
+int mldsa_avx287_verify_extmu(const uint8_t *sig, uint64_t siglen, const uint8_t mu[64], const uint8_t *pk) {
+  return mldsa::verify_extmu<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, mu, pk);
+}
+int mldsa_avx287_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t smlen, const uint8_t *ctx,
+                      uint64_t ctxlen, const uint8_t *pk) {
+  return mldsa::open<mldsa::MlDsa87, mldsa::Avx2>(m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 size_t mldsa_avx287_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {

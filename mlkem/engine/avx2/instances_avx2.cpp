@@ -1,92 +1,94 @@
-// The AVX2 ML-KEM instances: thin C wrappers over the shared templates with the AVX2 backend,
-// one block per parameter set.
+// Generated from mlkem/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
+// The AVX2 ML-KEM instances: thin C wrappers over the shared templates with the AVX2 backend.
 #include "mlkem/engine/avx2/backend_avx2.h"
 #include "mlkem/engine/kem.h"
 #include "mlkem/engine/kpke.h"
 #include "vesk/engine/mlkem_avx2.h"
 
-using mlkem::Avx2;
-
 extern "C" {
 
-// ML-KEM-512
+// ---- ML-KEM-512, AVX2 build
 int mlkem_avx2512_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem512, Avx2>(pk, sk, coins);
+  return mlkem::indcpa_keypair_derand<mlkem::MlKem512, mlkem::Avx2>(pk, sk, coins);
 }
 int mlkem_avx2512_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem512, Avx2>(ct, m, pk, coins);
+  return mlkem::indcpa_enc<mlkem::MlKem512, mlkem::Avx2>(ct, m, pk, coins);
 }
 int mlkem_avx2512_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem512, Avx2>(m, ct, sk);
+  return mlkem::indcpa_dec<mlkem::MlKem512, mlkem::Avx2>(m, ct, sk);
 }
-int mlkem_avx2512_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem512, Avx2>(pk); }
-int mlkem_avx2512_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem512, Avx2>(sk); }
+int mlkem_avx2512_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem512, mlkem::Avx2>(pk); }
+int mlkem_avx2512_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem512, mlkem::Avx2>(sk); }
 int mlkem_avx2512_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem512, Avx2>(pk, sk, coins);
+  return mlkem::keypair_derand<mlkem::MlKem512, mlkem::Avx2>(pk, sk, coins);
 }
-int mlkem_avx2512_keypair(uint8_t *pk, uint8_t *sk) { return mlkem::keypair<mlkem::MlKem512, Avx2>(pk, sk); }
+int mlkem_avx2512_keypair(uint8_t *pk, uint8_t *sk) {
+  return mlkem::keypair<mlkem::MlKem512, mlkem::Avx2>(pk, sk);
+}
 int mlkem_avx2512_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem512, Avx2>(ct, ss, pk, coins);
+  return mlkem::enc_derand<mlkem::MlKem512, mlkem::Avx2>(ct, ss, pk, coins);
 }
 int mlkem_avx2512_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem512, Avx2>(ct, ss, pk);
+  return mlkem::enc<mlkem::MlKem512, mlkem::Avx2>(ct, ss, pk);
 }
 int mlkem_avx2512_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem512, Avx2>(ss, ct, sk);
+  return mlkem::dec<mlkem::MlKem512, mlkem::Avx2>(ss, ct, sk);
 }
 
-// ML-KEM-768
+// ---- ML-KEM-768, AVX2 build
 int mlkem_avx2768_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem768, Avx2>(pk, sk, coins);
+  return mlkem::indcpa_keypair_derand<mlkem::MlKem768, mlkem::Avx2>(pk, sk, coins);
 }
 int mlkem_avx2768_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem768, Avx2>(ct, m, pk, coins);
+  return mlkem::indcpa_enc<mlkem::MlKem768, mlkem::Avx2>(ct, m, pk, coins);
 }
 int mlkem_avx2768_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem768, Avx2>(m, ct, sk);
+  return mlkem::indcpa_dec<mlkem::MlKem768, mlkem::Avx2>(m, ct, sk);
 }
-int mlkem_avx2768_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem768, Avx2>(pk); }
-int mlkem_avx2768_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem768, Avx2>(sk); }
+int mlkem_avx2768_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem768, mlkem::Avx2>(pk); }
+int mlkem_avx2768_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem768, mlkem::Avx2>(sk); }
 int mlkem_avx2768_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem768, Avx2>(pk, sk, coins);
+  return mlkem::keypair_derand<mlkem::MlKem768, mlkem::Avx2>(pk, sk, coins);
 }
-int mlkem_avx2768_keypair(uint8_t *pk, uint8_t *sk) { return mlkem::keypair<mlkem::MlKem768, Avx2>(pk, sk); }
+int mlkem_avx2768_keypair(uint8_t *pk, uint8_t *sk) {
+  return mlkem::keypair<mlkem::MlKem768, mlkem::Avx2>(pk, sk);
+}
 int mlkem_avx2768_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem768, Avx2>(ct, ss, pk, coins);
+  return mlkem::enc_derand<mlkem::MlKem768, mlkem::Avx2>(ct, ss, pk, coins);
 }
 int mlkem_avx2768_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem768, Avx2>(ct, ss, pk);
+  return mlkem::enc<mlkem::MlKem768, mlkem::Avx2>(ct, ss, pk);
 }
 int mlkem_avx2768_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem768, Avx2>(ss, ct, sk);
+  return mlkem::dec<mlkem::MlKem768, mlkem::Avx2>(ss, ct, sk);
 }
 
-// ML-KEM-1024
+// ---- ML-KEM-1024, AVX2 build
 int mlkem_avx21024_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem1024, Avx2>(pk, sk, coins);
+  return mlkem::indcpa_keypair_derand<mlkem::MlKem1024, mlkem::Avx2>(pk, sk, coins);
 }
 int mlkem_avx21024_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem1024, Avx2>(ct, m, pk, coins);
+  return mlkem::indcpa_enc<mlkem::MlKem1024, mlkem::Avx2>(ct, m, pk, coins);
 }
 int mlkem_avx21024_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem1024, Avx2>(m, ct, sk);
+  return mlkem::indcpa_dec<mlkem::MlKem1024, mlkem::Avx2>(m, ct, sk);
 }
-int mlkem_avx21024_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem1024, Avx2>(pk); }
-int mlkem_avx21024_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem1024, Avx2>(sk); }
+int mlkem_avx21024_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem1024, mlkem::Avx2>(pk); }
+int mlkem_avx21024_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem1024, mlkem::Avx2>(sk); }
 int mlkem_avx21024_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem1024, Avx2>(pk, sk, coins);
+  return mlkem::keypair_derand<mlkem::MlKem1024, mlkem::Avx2>(pk, sk, coins);
 }
 int mlkem_avx21024_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem1024, Avx2>(pk, sk);
+  return mlkem::keypair<mlkem::MlKem1024, mlkem::Avx2>(pk, sk);
 }
 int mlkem_avx21024_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem1024, Avx2>(ct, ss, pk, coins);
+  return mlkem::enc_derand<mlkem::MlKem1024, mlkem::Avx2>(ct, ss, pk, coins);
 }
 int mlkem_avx21024_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem1024, Avx2>(ct, ss, pk);
+  return mlkem::enc<mlkem::MlKem1024, mlkem::Avx2>(ct, ss, pk);
 }
 int mlkem_avx21024_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem1024, Avx2>(ss, ct, sk);
+  return mlkem::dec<mlkem::MlKem1024, mlkem::Avx2>(ss, ct, sk);
 }
 
 }  // extern "C"
