@@ -91,7 +91,9 @@ EVP_PKEY *ecdh_public_copy(ProvCtx *prov, Curve curve, EVP_PKEY *key) {
 int hybrid_generate(Key *key) {
   if (!key_from_seed(key)) return 0;
   key->ecdh = ecdh_generate(key->prov, key->alg->curve);
-  return key->ecdh != nullptr;
+  if (key->ecdh == nullptr)
+    return fail(PROV_R_FAILED_TO_GENERATE_KEY, "%s classical key generation failed", key->alg->name);
+  return 1;
 }
 
 int hybrid_encoded_pub(const Key *key, std::uint8_t *out, std::size_t cap, std::size_t *len) {

@@ -82,6 +82,7 @@ void *gen(void *vgen, OSSL_CALLBACK *, void *) {
   if (g->has_seed)
     std::memcpy(key->seed, g->seed, g->alg->seed_len);
   else if (!random_bytes(key->seed, g->alg->seed_len)) {
+    fail(PROV_R_FAILED_TO_GENERATE_KEY, "no randomness for the %s seed", g->alg->name);
     key_free(key);
     return nullptr;
   }
@@ -215,7 +216,7 @@ int import(void *vkey, int selection, const OSSL_PARAM params[]) {
 int export_key(void *vkey, int selection, OSSL_CALLBACK *cb, void *arg) {
   auto *key = static_cast<Key *>(vkey);
   const Alg *a = key->alg;
-  if (a->family == Family::Hybrid) return 0;
+  if (a->family == Family::Hybrid) return fail(PROV_R_NOT_SUPPORTED, "%s keys cannot be exported", a->name);
   OSSL_PARAM params[4];
   int n = 0;
   if ((selection & OSSL_KEYMGMT_SELECT_PUBLIC_KEY) != 0 && key->has_pub)

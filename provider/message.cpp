@@ -42,7 +42,7 @@ bool Message::append(const std::uint8_t *data, std::size_t len) {
       return false;
     }
     auto *fresh = new (raw) Block{{1}, cap, bytes};
-    if (len_ != 0) std::memcpy(fresh->bytes, block_->bytes, len_);
+    if (block_ != nullptr && len_ != 0) std::memcpy(fresh->bytes, block_->bytes, len_);
     const std::size_t kept = len_;
     reset();
     block_ = fresh;
