@@ -1,7 +1,7 @@
 // Streamed signing and verification of a message of 2 GiB (past INT_MAX, which OpenSSL's
 // OPENSSL_memdup refuses): OpenSSL 3.0 duplicates the operation context before the final step,
-// and the buffered message must survive that. Label slow; the test needs about 3 GiB of memory
-// (the 2 GiB buffer, and its 1 GiB predecessor while it grows).
+// and the buffered message must survive that. Label slow; the test needs about 2 GiB of memory
+// (2.04 GiB resident at its peak: the 2 GiB buffer; 3 GiB of address space while it grows).
 #include <gtest/gtest.h>
 
 #include <cstdint>
