@@ -5,7 +5,6 @@
 // SLH-DSA always has its seed (the head of the private key): its pair check recomputes PK.root.
 #include <openssl/core_dispatch.h>
 #include <openssl/crypto.h>
-#include <openssl/err.h>
 #include <openssl/proverr.h>
 
 #include <cstring>
@@ -35,8 +34,13 @@ int check_public(const Key *key) {
 // The key pair the seed gives, compared with the key's expanded key (and public key).
 int rebuilt_from_seed(const Key *key, bool with_pub) {
   const Alg *a = key->alg;
-  Key *fresh = key_new(key->prov, a);
-  if (fresh == nullptr) return fail(ERR_R_MALLOC_FAILURE, "no memory for the %s key check", a->name);
+  struct Fresh {  // wiped when it goes
+    Key key{};
+    ~Fresh() { OPENSSL_cleanse(&key, sizeof(key)); }
+  } rebuilt;
+  Key *fresh = &rebuilt.key;
+  fresh->alg = a;
+  fresh->prov = key->prov;
   std::memcpy(fresh->seed, key->seed, a->seed_len);
   int ok = key_from_seed(fresh);
   if (ok && a->family == Family::SlhDsa && CRYPTO_memcmp(fresh->pub, key->pub, a->pub_len) != 0)
@@ -45,7 +49,6 @@ int rebuilt_from_seed(const Key *key, bool with_pub) {
     ok = fail(PROV_R_INVALID_KEY, "%s private key does not match its seed", a->name);
   if (ok && with_pub && CRYPTO_memcmp(fresh->pub, key->pub, mlkem_pub_len(a)) != 0)
     ok = fail(PROV_R_INVALID_KEY, "%s public key does not match the private key", a->name);
-  key_free(fresh);
   return ok;
 }
 
