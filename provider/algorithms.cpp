@@ -8,26 +8,45 @@ namespace vesk_provider {
 
 namespace {
 
+// "bits" is what OpenSSL 3.5 reports: the ML-KEM set's number (256 k), for the hybrids too; for
+// the signature sets 8 times the public-key length.
+constexpr int mlkem_bits(int32_t level) { return level == 1 ? 512 : level == 3 ? 768 : 1024; }
+
 constexpr Alg kem(const char *name, const char *names, const char *oid, int32_t level, std::size_t pub,
                   std::size_t priv, std::size_t ct, int bits) {
-  return Alg{name, names, oid, Family::MlKem, level, pub, priv, 64, ct, bits, Curve::X25519, 0, 0, false};
+  return Alg{name,          names, oid, Family::MlKem, level, pub, priv, 64, ct, bits, mlkem_bits(level),
+             Curve::X25519, 0,     0,   false};
 }
 constexpr Alg mldsa(const char *name, const char *names, const char *oid, int32_t level, std::size_t pub,
                     std::size_t priv, std::size_t sig, int bits) {
-  return Alg{name, names, oid, Family::MlDsa, level, pub, priv, 32, sig, bits, Curve::X25519, 0, 0, false};
+  return Alg{
+      name,          names, oid, Family::MlDsa, level, pub, priv, 32, sig, bits, static_cast<int>(8 * pub),
+      Curve::X25519, 0,     0,   false};
 }
 // SLH-DSA: n-byte parameters; pk = PK.seed || PK.root, sk = SK.seed || SK.prf || pk, seed = the
 // three n-byte seeds of slh_keygen_internal.
 constexpr Alg slhdsa(const char *name, const char *names, const char *oid, int32_t set, std::size_t n,
                      std::size_t sig) {
-  return Alg{name,  names, oid, Family::SlhDsa,          set,           2 * n,
-             4 * n, 3 * n, sig, static_cast<int>(8 * n), Curve::X25519, 0,
-             0,     false};
+  return Alg{name,
+             names,
+             oid,
+             Family::SlhDsa,
+             set,
+             2 * n,
+             4 * n,
+             3 * n,
+             sig,
+             static_cast<int>(8 * n),
+             static_cast<int>(16 * n),
+             Curve::X25519,
+             0,
+             0,
+             false};
 }
 constexpr Alg hybrid(const char *name, int32_t level, std::size_t pub, std::size_t priv, std::size_t ct,
                      Curve curve, std::size_t ecdh_pub, std::size_t ecdh_ss, bool kem_first, int bits) {
-  return Alg{name, name, nullptr, Family::Hybrid, level,    pub,     priv,
-             64,   ct,   bits,    curve,          ecdh_pub, ecdh_ss, kem_first};
+  return Alg{name, name, nullptr,           Family::Hybrid, level,    pub,     priv,     64,
+             ct,   bits, mlkem_bits(level), curve,          ecdh_pub, ecdh_ss, kem_first};
 }
 
 }  // namespace

@@ -46,6 +46,46 @@ bool one_sequence(const std::uint8_t *der, std::size_t len) {
   return header + body == len;
 }
 
+namespace {
+
+// A DER header at p (within end): the tag, and the content's start and length. False when the
+// header is not one of a definite length within the input.
+bool der_header(const std::uint8_t *&p, const std::uint8_t *end, std::uint8_t *tag, std::size_t *len) {
+  if (end - p < 2) return false;
+  *tag = p[0];
+  std::size_t n = p[1];
+  p += 2;
+  if (n >= 0x80) {
+    const std::size_t bytes = n & 0x7F;
+    if (bytes == 0 || bytes > 3 || static_cast<std::size_t>(end - p) < bytes) return false;
+    n = 0;
+    for (std::size_t i = 0; i < bytes; ++i) n = (n << 8) | *p++;
+  }
+  *len = n;
+  return static_cast<std::size_t>(end - p) >= n;
+}
+
+}  // namespace
+
+bool names_algorithm(const std::uint8_t *der, std::size_t len, const Alg *alg, bool private_key) {
+  std::uint8_t aid[16];
+  const std::size_t aid_len = algorithm_identifier(alg, aid, sizeof(aid));
+  const std::uint8_t *p = der, *end = der + len;
+  std::uint8_t tag = 0;
+  std::size_t n = 0;
+  if (aid_len == 0 || !der_header(p, end, &tag, &n) || tag != 0x30) return false;
+  if (private_key) {  // the version INTEGER comes first
+    if (!der_header(p, end, &tag, &n) || tag != 0x02) return false;
+    p += n;
+  }
+  // The AlgorithmIdentifier's SEQUENCE header, then the OID (the same bytes as the set's own).
+  const std::uint8_t *alg_id = p;
+  if (!der_header(p, end, &tag, &n) || tag != 0x30) return false;
+  const std::uint8_t *oid = p;
+  return static_cast<std::size_t>(end - oid) >= aid_len - 2 && oid - alg_id == 2 &&
+         std::memcmp(oid, aid + 2, aid_len - 2) == 0;
+}
+
 std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap) {
   const Alg *a = key->alg;
   if (!key->has_pub || a->family == Family::Hybrid) return 0;
@@ -123,11 +163,11 @@ Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::si
       break;
   }
   if (status != 0 || pub_len != alg->pub_len) return nullptr;
-  if (alg->family == Family::MlKem && !mlkem_pub_ok(pub, pub_len)) return nullptr;
   Key *key = key_new(prov, alg);
-  if (key == nullptr) return nullptr;
-  std::memcpy(key->pub, pub, pub_len);
-  key->has_pub = true;
+  if (key != nullptr && !key_set_pub(key, pub, pub_len)) {
+    key_free(key);
+    key = nullptr;
+  }
   return key;
 }
 
@@ -149,38 +189,25 @@ const std::uint8_t *mldsa_seed_in(const PKCS8_PRIV_KEY_INFO *p8, std::size_t pri
   return nullptr;
 }
 
+// Every layout the library reads: the expanded key alone (its public key is computed), the
+// expanded key followed by the public key, and the forms with the seed (the key is rebuilt from
+// it and must match the file's expanded key and public key).
 Key *decode_mldsa_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len) {
+  DerBuffer sk;  // room for the expanded-and-public layout, which the import returns whole first
+  std::uint8_t pk[kMaxPub];
+  uint64_t sk_len = sizeof(sk.bytes), pk_len = sizeof(pk);
+  if (VESK_MLDSA_import_private_key_der_format(der, len, sk.bytes, &sk_len, pk, &pk_len) != 0 ||
+      sk_len != alg->priv_len)
+    return nullptr;  // not a key of this set
   Key *key = key_new(prov, alg);
   if (key == nullptr) return nullptr;
-  uint64_t sk_len = sizeof(key->priv), pk_len = sizeof(key->pub);
-  if (VESK_MLDSA_import_private_key_der_format(der, len, key->priv, &sk_len, key->pub, &pk_len) != 0 ||
-      sk_len != alg->priv_len) {
-    key_free(key);
-    return nullptr;
-  }
-  key->has_priv = true;
-  key->has_pub = pk_len == alg->pub_len;
   const unsigned char *p = der;
   PKCS8_PRIV_KEY_INFO *p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, static_cast<long>(len));
   const std::uint8_t *seed = p8 == nullptr ? nullptr : mldsa_seed_in(p8, alg->priv_len);
-  bool ok = true;
-  if (seed != nullptr) {
-    // Keep the seed, so the key is written back in the seed choice; it must give the same key.
-    Key *fresh = key_new(prov, alg);
-    ok = fresh != nullptr;
-    if (ok) {
-      std::memcpy(fresh->seed, seed, 32);
-      ok = key_from_seed(fresh) && CRYPTO_memcmp(fresh->priv, key->priv, alg->priv_len) == 0 &&
-           (!key->has_pub || CRYPTO_memcmp(fresh->pub, key->pub, alg->pub_len) == 0);
-    }
-    if (ok) {
-      key_free(key);
-      key = fresh;
-    } else {
-      key_free(fresh);
-    }
-  }
+  bool ok = seed != nullptr ? key_set_seed(key, seed, alg->seed_len) && key_match_priv(key, sk.bytes, sk_len)
+                            : key_set_priv(key, sk.bytes, sk_len);
   PKCS8_PRIV_KEY_INFO_free(p8);
+  if (ok && pk_len == alg->pub_len) ok = key_set_pub(key, pk, pk_len);
   if (!ok) {
     key_free(key);
     return nullptr;

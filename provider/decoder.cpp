@@ -4,7 +4,9 @@
 #include <openssl/core_names.h>
 #include <openssl/core_object.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/params.h>
+#include <openssl/proverr.h>
 
 #include <array>
 #include <cstring>
@@ -69,12 +71,22 @@ int decode(void *vctx, OSSL_CORE_BIO *in, int selection, OSSL_CALLBACK *data_cb,
   auto *buf = static_cast<std::uint8_t *>(OPENSSL_malloc(kMaxInput));
   if (buf == nullptr) return 0;
   const std::size_t len = read_all(in, buf, kMaxInput);
-  Key *key = nullptr;
-  if (len != 0)
-    key = S == Structure::PrivateKeyInfo ? decode_pki(ctx->prov, ctx->alg, buf, len)
-                                         : decode_spki(ctx->prov, ctx->alg, buf, len);
+  constexpr bool kPrivate = S == Structure::PrivateKeyInfo;
+  if (len == 0 || !names_algorithm(buf, len, ctx->alg, kPrivate)) {
+    OPENSSL_clear_free(buf, kMaxInput);
+    return 1;  // not ours: decline, no error
+  }
+  // A key of this algorithm that is malformed or fails a check is an error of its own (0 keeps
+  // the error queue; a decline would replace it with OpenSSL's "no supported data").
+  const unsigned long last_error = ERR_peek_last_error();
+  Key *key =
+      kPrivate ? decode_pki(ctx->prov, ctx->alg, buf, len) : decode_spki(ctx->prov, ctx->alg, buf, len);
   OPENSSL_clear_free(buf, kMaxInput);
-  if (key == nullptr) return 1;  // not ours: decline, no error
+  if (key == nullptr) {
+    if (ERR_peek_last_error() == last_error)
+      fail(PROV_R_BAD_ENCODING, "invalid %s %s key file", ctx->alg->name, kPrivate ? "private" : "public");
+    return 0;
+  }
   int type = OSSL_OBJECT_PKEY;
   const OSSL_PARAM params[] = {
       OSSL_PARAM_construct_int(OSSL_OBJECT_PARAM_TYPE, &type),

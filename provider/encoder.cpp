@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/pkcs12.h>
+#include <openssl/proverr.h>
 #include <openssl/x509.h>
 
 #include <array>
@@ -193,11 +194,22 @@ int encode(void *vctx, OSSL_CORE_BIO *out, const void *obj, const OSSL_PARAM[], 
       label = "PRIVATE KEY";
       // An encrypted structure, or a plain one with a cipher set, is written encrypted.
       if (der.len != 0 && (S == Structure::EncryptedPrivateKeyInfo || ctx->cipher != nullptr)) {
-        if (!encrypt_pki(ctx, der, cb, cbarg)) return fail("cannot encrypt the private key");
+        if (!encrypt_pki(ctx, der, cb, cbarg))
+          return fail(ctx->cipher == nullptr ? PROV_R_MISSING_CIPHER
+                      : cb == nullptr        ? PROV_R_MISSING_PASS
+                                             : PROV_R_CIPHER_OPERATION_FAILED,
+                      "cannot encrypt the %s private key", key->alg->name);
         label = "ENCRYPTED PRIVATE KEY";
       }
     }
-    if (der.len == 0) return fail("the key cannot be written in this form");
+    if (der.len == 0) {
+      if constexpr (S == Structure::SubjectPublicKeyInfo) {
+        if (!key->has_pub) return fail(PROV_R_NOT_A_PUBLIC_KEY, "no %s public key to write", key->alg->name);
+      } else if (!key->has_priv) {
+        return fail(PROV_R_NOT_A_PRIVATE_KEY, "no %s private key to write", key->alg->name);
+      }
+      return fail(PROV_R_BAD_ENCODING, "the %s key cannot be written in this form", key->alg->name);
+    }
     if constexpr (O == Output::Pem) return write_pem(out, label, der);
     return core_bio_write(out, der.p, der.len);
   }

@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+#include <openssl/proverr.h>
 
 #include <cstring>
 
@@ -52,6 +53,17 @@ EVP_PKEY *ecdh_from_share(ProvCtx *prov, Curve curve, const std::uint8_t *share,
   return key;
 }
 
+int ecdh_validate(ProvCtx *prov, EVP_PKEY *key, int selection) {
+  EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_pkey(prov->libctx, key, nullptr);
+  const bool pub = (selection & OSSL_KEYMGMT_SELECT_PUBLIC_KEY) != 0;
+  const bool priv = (selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0;
+  const bool ok = ctx != nullptr && (!pub || EVP_PKEY_public_check(ctx) == 1) &&
+                  (!priv || EVP_PKEY_private_check(ctx) == 1) &&
+                  (!pub || !priv || EVP_PKEY_pairwise_check(ctx) == 1);
+  EVP_PKEY_CTX_free(ctx);
+  return ok ? 1 : fail(PROV_R_INVALID_KEY, "invalid classical key of a hybrid group");
+}
+
 int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len) {
   std::size_t got = len;  // capacity in, length out
   if (EVP_PKEY_is_a(key, "X25519")) return EVP_PKEY_get_raw_public_key(key, out, &got) == 1 && got == len;
@@ -70,10 +82,18 @@ int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out,
   return ok;
 }
 
+EVP_PKEY *ecdh_public_copy(ProvCtx *prov, Curve curve, EVP_PKEY *key) {
+  std::uint8_t share[97];
+  const std::size_t len = curve == Curve::X25519 ? 32 : curve == Curve::P256 ? 65 : 97;
+  return ecdh_share(key, share, len) ? ecdh_from_share(prov, curve, share, len) : nullptr;
+}
+
 int hybrid_generate(Key *key) {
   if (!key_from_seed(key)) return 0;
   key->ecdh = ecdh_generate(key->prov, key->alg->curve);
-  return key->ecdh != nullptr;
+  if (key->ecdh == nullptr)
+    return fail(PROV_R_FAILED_TO_GENERATE_KEY, "%s classical key generation failed", key->alg->name);
+  return 1;
 }
 
 int hybrid_encoded_pub(const Key *key, std::uint8_t *out, std::size_t cap, std::size_t *len) {
@@ -90,13 +110,16 @@ int hybrid_encoded_pub(const Key *key, std::uint8_t *out, std::size_t cap, std::
 
 int hybrid_set_encoded_pub(Key *key, const std::uint8_t *in, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->pub_len) return fail("hybrid key share of the wrong length");
+  if (len != a->pub_len)
+    return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s key share length: %zu bytes, expected %zu", a->name, len,
+                a->pub_len);
   const std::size_t kem_len = a->pub_len - a->ecdh_pub_len;
   const std::uint8_t *kem_part = a->kem_first ? in : in + a->ecdh_pub_len;
   const std::uint8_t *ecdh_part = a->kem_first ? in + kem_len : in;
-  if (!mlkem_pub_ok(kem_part, kem_len)) return fail("ML-KEM public key fails the modulus check");
+  if (!mlkem_pub_ok(kem_part, kem_len))
+    return fail(PROV_R_INVALID_KEY, "%s key share: the ML-KEM public key fails the modulus check", a->name);
   EVP_PKEY *peer = ecdh_from_share(key->prov, a->curve, ecdh_part, a->ecdh_pub_len);
-  if (peer == nullptr) return fail("bad classical key share");
+  if (peer == nullptr) return fail(PROV_R_INVALID_KEY, "%s key share: invalid classical public key", a->name);
   EVP_PKEY_free(key->ecdh);
   key->ecdh = peer;
   std::memcpy(key->pub, kem_part, kem_len);

@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
+#include <openssl/proverr.h>
 
 #include <array>
 #include <cstring>
@@ -66,7 +67,7 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
     const void *data = nullptr;
     std::size_t len = 0;
     if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len != sizeof(ctx->ikme))
-      return fail("ikme must be 32 bytes");
+      return fail(PROV_R_INVALID_INPUT_LENGTH, "ikme must be 32 bytes, not %zu", len);
     std::memcpy(ctx->ikme, data, len);
     ctx->has_ikme = true;
   }
@@ -82,8 +83,11 @@ int init(void *vctx, void *vkey, const OSSL_PARAM params[], bool need_priv) {
   auto *ctx = static_cast<KemCtx *>(vctx);
   auto *key = static_cast<Key *>(vkey);
   if (key == nullptr || (key->alg->family != Family::MlKem && key->alg->family != Family::Hybrid)) return 0;
-  if (need_priv ? !key->has_priv : !key->has_pub) return fail(need_priv ? "no private key" : "no public key");
-  if (key->alg->family == Family::Hybrid && key->ecdh == nullptr) return fail("no classical key");
+  if (need_priv ? !key->has_priv : !key->has_pub)
+    return fail(need_priv ? PROV_R_NOT_A_PRIVATE_KEY : PROV_R_NOT_A_PUBLIC_KEY, "no %s %s key",
+                key->alg->name, need_priv ? "private" : "public");
+  if (key->alg->family == Family::Hybrid && key->ecdh == nullptr)
+    return fail(PROV_R_MISSING_KEY, "no %s classical key", key->alg->name);
   ctx->key = key;
   OPENSSL_cleanse(ctx->ikme, sizeof(ctx->ikme));
   ctx->has_ikme = false;
@@ -122,11 +126,12 @@ int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned ch
     return 1;
   }
   if (secret == nullptr || outlen == nullptr || secretlen == nullptr) return 0;
-  if (*outlen < a->out_len || *secretlen < ss_len) return fail("output buffer too small");
+  if (*outlen < a->out_len || *secretlen < ss_len)
+    return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "%s ciphertext or secret buffer too small", a->name);
   if (a->family == Family::MlKem) {
     if (!mlkem_encaps(ctx, out, secret)) {
       OPENSSL_cleanse(secret, ss_len);
-      return fail("encapsulation failed");
+      return fail(PROV_R_FAILED_DURING_DERIVATION, "%s encapsulation failed", a->name);
     }
   } else {
     // Hybrid: an ephemeral classical key against the peer's, and ML-KEM to the peer's key.
@@ -147,7 +152,7 @@ int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned ch
       std::memcpy(secret, ss.data(), ss_len);
     }
     OPENSSL_cleanse(ss.data(), ss.size());
-    if (!ok) return fail("hybrid encapsulation failed");
+    if (!ok) return fail(PROV_R_FAILED_DURING_DERIVATION, "%s encapsulation failed", a->name);
   }
   *outlen = a->out_len;
   *secretlen = ss_len;
@@ -164,12 +169,14 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
     *outlen = ss_len;
     return 1;
   }
-  if (*outlen < ss_len) return fail("output buffer too small");
-  if (in == nullptr || inlen != a->out_len) return fail("ciphertext of the wrong length");
+  if (*outlen < ss_len) return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "%s secret buffer too small", a->name);
+  if (in == nullptr || inlen != a->out_len)
+    return fail(PROV_R_INVALID_INPUT_LENGTH, "wrong %s ciphertext length: %zu bytes, expected %zu", a->name,
+                in == nullptr ? std::size_t{0} : inlen, a->out_len);
   if (a->family == Family::MlKem) {
     if (VESK_KEM_decapsulate(a->level, out, in, ctx->key->priv) != 0) {
       OPENSSL_cleanse(out, ss_len);
-      return fail("decapsulation failed");
+      return fail(PROV_R_FAILED_DURING_DERIVATION, "%s decapsulation failed", a->name);
     }
   } else {
     std::array<std::uint8_t, kSsLen + 48> ss{};
@@ -185,7 +192,7 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
     EVP_PKEY_free(peer);
     if (ok) std::memcpy(out, ss.data(), ss_len);
     OPENSSL_cleanse(ss.data(), ss.size());
-    if (!ok) return fail("hybrid decapsulation failed");
+    if (!ok) return fail(PROV_R_FAILED_DURING_DERIVATION, "%s decapsulation failed", a->name);
   }
   *outlen = ss_len;
   return 1;

@@ -3,19 +3,43 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/proverr.h>
 
+#include <cstdarg>
 #include <cstring>
 
 #include "provider/provider.h"
+#include "vesk/engine/mldsa.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
 
 namespace vesk_provider {
 
-int fail(const char *why) {
-  ERR_raise_data(ERR_LIB_PROV, ERR_R_OPERATION_FAIL, "%s", why);
+int fail(int reason, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  ERR_new();
+  ERR_set_debug(nullptr, 0, nullptr);
+  ERR_vset_error(ERR_LIB_PROV, reason, format, args);
+  va_end(args);
   return 0;
+}
+
+int fail(const char *why) { return fail(ERR_R_OPERATION_FAIL, "%s", why); }
+
+const char *family_name(const Alg *alg) {
+  switch (alg->family) {
+    case Family::MlKem:
+      return "ML-KEM";
+    case Family::MlDsa:
+      return "ML-DSA";
+    case Family::SlhDsa:
+      return "SLH-DSA";
+    case Family::Hybrid:
+      break;
+  }
+  return alg->name;
 }
 
 int random_bytes(std::uint8_t *out, std::size_t len) { return VESK_KEM_randombytes(out, len) == 0; }
@@ -32,6 +56,19 @@ void key_free(Key *key) {
   if (key == nullptr) return;
   EVP_PKEY_free(key->ecdh);  // the classical private key is wiped by its own provider
   OPENSSL_clear_free(key, sizeof(Key));
+}
+
+void key_clear(Key *key) {
+  EVP_PKEY_free(key->ecdh);
+  key->ecdh = nullptr;
+  OPENSSL_cleanse(key->pub, sizeof(key->pub));
+  OPENSSL_cleanse(key->priv, sizeof(key->priv));
+  OPENSSL_cleanse(key->seed, sizeof(key->seed));
+  key->has_pub = key->has_priv = key->has_seed = false;
+}
+
+bool key_has_material(const Key *key) {
+  return key->has_pub || key->has_priv || key->has_seed || key->ecdh != nullptr;
 }
 
 namespace {
@@ -97,9 +134,28 @@ int key_from_seed(Key *key) {
   if (status != 0) {
     OPENSSL_cleanse(key->priv, sizeof(key->priv));
     key->has_pub = key->has_priv = key->has_seed = false;
-    return 0;
+    return fail(PROV_R_FAILED_TO_GENERATE_KEY, "%s key generation from the seed failed", a->name);
   }
   key->has_pub = key->has_priv = key->has_seed = true;
+  return 1;
+}
+
+int key_set_seed(Key *key, const std::uint8_t *seed, std::size_t len) {
+  const Alg *a = key->alg;
+  if (len != a->seed_len)
+    return fail(PROV_R_INVALID_SEED_LENGTH, "wrong %s seed length: %zu bytes, expected %zu", a->name, len,
+                a->seed_len);
+  std::memcpy(key->seed, seed, len);
+  return key_from_seed(key);
+}
+
+int key_match_priv(const Key *key, const std::uint8_t *priv, std::size_t len) {
+  const Alg *a = key->alg;
+  if (len != a->priv_len)
+    return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s private key length: %zu bytes, expected %zu", a->name,
+                len, a->priv_len);
+  if (CRYPTO_memcmp(priv, key->priv, len) != 0)
+    return fail(PROV_R_INVALID_KEY, "explicit %s private key does not match seed", a->name);
   return 1;
 }
 
@@ -114,36 +170,73 @@ bool mlkem_pub_ok(const std::uint8_t *pub, std::size_t len) {
   return true;
 }
 
+namespace {
+
+// The ML-KEM part of a key of the family or of a hybrid group.
+const Alg *mlkem_alg(const Alg *a) { return a->family == Family::MlKem ? a : kem_alg_for_level(a->level); }
+
+}  // namespace
+
+int mlkem_priv_ok(const Key *key, const std::uint8_t *dk) {
+  // dk = dk_PKE || ek || H(ek) || z (FIPS 203, Algorithm 16): the modulus check of ek and the hash
+  // check of 7.3.
+  const Alg *a = key->alg;
+  const std::size_t ek_len = mlkem_alg(a)->pub_len;
+  const std::uint8_t *ek = dk + (ek_len - 32);
+  if (!mlkem_pub_ok(ek, ek_len))
+    return fail(PROV_R_INVALID_KEY, "%s private key holds a public key that fails the modulus check",
+                a->name);
+  std::uint8_t h[32];
+  std::size_t h_len = 0;
+  if (!EVP_Q_digest(key->prov->libctx, "SHA3-256", nullptr, ek, ek_len, h, &h_len) || h_len != 32 ||
+      CRYPTO_memcmp(h, ek + ek_len, 32) != 0)
+    return fail(PROV_R_INVALID_KEY, "%s private key fails the hash check", a->name);
+  return 1;
+}
+
 int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->priv_len) return 0;
+  if (len != a->priv_len)
+    return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s private key length: %zu bytes, expected %zu", a->name,
+                len, a->priv_len);
   switch (a->family) {
     case Family::MlKem:
     case Family::Hybrid: {
-      // dk = dk_PKE || ek || H(ek) || z (FIPS 203, Algorithm 16): the hash check of 7.3.
-      const std::size_t ek_len =
-          a->family == Family::MlKem ? a->pub_len : kem_alg_for_level(a->level)->pub_len;
-      const std::uint8_t *ek = priv + (ek_len - 32);
-      std::uint8_t h[32];
-      std::size_t h_len = 0;
-      if (!EVP_Q_digest(key->prov->libctx, "SHA3-256", nullptr, ek, ek_len, h, &h_len) || h_len != 32 ||
-          CRYPTO_memcmp(h, ek + ek_len, 32) != 0)
-        return 0;
-      std::memcpy(key->pub, ek, ek_len);
-      key->has_pub = true;
+      if (!mlkem_priv_ok(key, priv)) return 0;
+      const std::size_t ek_len = mlkem_alg(a)->pub_len;
+      std::memcpy(key->pub, priv + (ek_len - 32), ek_len);
       break;
     }
     case Family::SlhDsa:
       // sk = SK.seed || SK.prf || PK.seed || PK.root: the seed is its first 3n bytes.
       std::memcpy(key->pub, priv + a->pub_len, a->pub_len);
       std::memcpy(key->seed, priv, a->seed_len);
-      key->has_pub = key->has_seed = true;
+      key->has_seed = true;
       break;
     case Family::MlDsa:
-      break;  // the public key is not part of the expanded key
+      if (!mldsa_pub_from_priv(a, priv, key->pub)) return 0;
+      break;
   }
+  key->has_pub = true;
   std::memcpy(key->priv, priv, len);
   key->has_priv = true;
+  return 1;
+}
+
+int key_set_pub(Key *key, const std::uint8_t *pub, std::size_t len) {
+  const Alg *a = key->alg;
+  if (len != a->pub_len)
+    return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s public key length: %zu bytes, expected %zu", a->name,
+                len, a->pub_len);
+  if (a->family == Family::MlKem && !mlkem_pub_ok(pub, len))
+    return fail(PROV_R_INVALID_KEY, "%s public key fails the modulus check", a->name);
+  if (key->has_pub) {
+    if (CRYPTO_memcmp(key->pub, pub, len) != 0)
+      return fail(PROV_R_INVALID_KEY, "explicit %s public key does not match private", a->name);
+    return 1;
+  }
+  std::memcpy(key->pub, pub, len);
+  key->has_pub = true;
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
+#include <openssl/proverr.h>
 
 #include <array>
 #include <cstring>
@@ -36,7 +37,8 @@ int gen_set_params(void *vgen, const OSSL_PARAM params[]) {
     const void *data = nullptr;
     std::size_t len = 0;
     if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len != gen->alg->seed_len)
-      return fail("seed of the wrong length");
+      return fail(PROV_R_INVALID_SEED_LENGTH, "wrong %s seed length: %zu bytes, expected %zu", gen->alg->name,
+                  len, gen->alg->seed_len);
     std::memcpy(gen->seed, data, len);
     gen->has_seed = true;
   }
@@ -44,7 +46,8 @@ int gen_set_params(void *vgen, const OSSL_PARAM params[]) {
   if ((p = OSSL_PARAM_locate_const(params, OSSL_PKEY_PARAM_GROUP_NAME)) != nullptr) {
     const char *group = nullptr;
     if (!OSSL_PARAM_get_utf8_string_ptr(p, &group) || std::strcmp(group, gen->alg->name) != 0)
-      return fail("group name of another algorithm");
+      return fail(PROV_R_ALGORITHM_MISMATCH, "group %s asked of the %s key management",
+                  group == nullptr ? "(none)" : group, gen->alg->name);
   }
   return 1;
 }
@@ -79,6 +82,7 @@ void *gen(void *vgen, OSSL_CALLBACK *, void *) {
   if (g->has_seed)
     std::memcpy(key->seed, g->seed, g->alg->seed_len);
   else if (!random_bytes(key->seed, g->alg->seed_len)) {
+    fail(PROV_R_FAILED_TO_GENERATE_KEY, "no randomness for the %s seed", g->alg->name);
     key_free(key);
     return nullptr;
   }
@@ -133,25 +137,37 @@ int match(const void *va, const void *vb, int selection) {
   return compared;
 }
 
+// The duplicate holds what the selection names and nothing else: with the public part alone, no
+// private key, no seed, and for a hybrid only the classical public key.
 void *dup(const void *vfrom, int selection) {
   const auto *from = static_cast<const Key *>(vfrom);
   Key *key = key_new(from->prov, from->alg);
   if (key == nullptr) return nullptr;
-  if ((selection & OSSL_KEYMGMT_SELECT_PUBLIC_KEY) != 0 && from->has_pub) {
+  const bool want_pub = (selection & OSSL_KEYMGMT_SELECT_PUBLIC_KEY) != 0;
+  const bool want_priv = (selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0;
+  if (want_pub && from->has_pub) {
     std::memcpy(key->pub, from->pub, sizeof(key->pub));
     key->has_pub = true;
   }
-  if ((selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0 && from->has_priv) {
+  if (want_priv && from->has_priv) {
     std::memcpy(key->priv, from->priv, sizeof(key->priv));
     std::memcpy(key->seed, from->seed, sizeof(key->seed));
     key->has_priv = true;
     key->has_seed = from->has_seed;
   }
-  if (from->ecdh != nullptr && (key->ecdh = EVP_PKEY_dup(from->ecdh)) == nullptr) {
-    key_free(key);
-    return nullptr;
+  if (from->ecdh != nullptr && (want_pub || want_priv)) {
+    key->ecdh =
+        want_priv ? EVP_PKEY_dup(from->ecdh) : ecdh_public_copy(from->prov, from->alg->curve, from->ecdh);
+    if (key->ecdh == nullptr) {
+      key_free(key);
+      return nullptr;
+    }
   }
   return key;
+}
+
+int validate(const void *vkey, int selection, int) {
+  return key_validate(static_cast<const Key *>(vkey), selection);
 }
 
 // ---- Import and export --------------------------------------------------------------------------
@@ -169,11 +185,13 @@ bool octets(const OSSL_PARAM params[], const char *name, const void **data, std:
   return OSSL_PARAM_get_octet_string_ptr(p, data, len) != 0;
 }
 
-// A seed rebuilds the key pair; a private key given beside it, or a public key, must agree.
+// A seed rebuilds the key pair; a private key given beside it, or a public key, must agree. The
+// checks of key_set_priv and key_set_pub run; a refused import leaves the key empty.
 int import(void *vkey, int selection, const OSSL_PARAM params[]) {
   auto *key = static_cast<Key *>(vkey);
   const Alg *a = key->alg;
-  if (a->family == Family::Hybrid) return fail("hybrid keys are not imported");
+  if (a->family == Family::Hybrid) return fail(PROV_R_NOT_SUPPORTED, "%s keys cannot be imported", a->name);
+  if (key_has_material(key)) return fail(PROV_R_INVALID_KEY, "%s keys cannot be mutated", family_name(a));
   const void *pub = nullptr, *priv = nullptr, *seed = nullptr;
   std::size_t pub_len = 0, priv_len = 0, seed_len = 0;
   const bool want_priv = (selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0;
@@ -181,41 +199,24 @@ int import(void *vkey, int selection, const OSSL_PARAM params[]) {
   const bool got_pub = want_pub && octets(params, OSSL_PKEY_PARAM_PUB_KEY, &pub, &pub_len);
   const bool got_priv = want_priv && octets(params, OSSL_PKEY_PARAM_PRIV_KEY, &priv, &priv_len);
   const bool got_seed = want_priv && octets(params, kParamSeed, &seed, &seed_len);
-  if (!got_pub && !got_priv && !got_seed) return fail("no key material");
-  if (got_pub && (pub_len != a->pub_len || (a->family == Family::MlKem &&
-                                            !mlkem_pub_ok(static_cast<const std::uint8_t *>(pub), pub_len))))
-    return fail("malformed public key");
-  if (got_seed) {
-    if (seed_len != a->seed_len) return fail("seed of the wrong length");
-    std::memcpy(key->seed, seed, seed_len);
-    if (!key_from_seed(key)) return fail("key generation from the seed failed");
-    if (got_priv && (priv_len != a->priv_len || CRYPTO_memcmp(priv, key->priv, priv_len) != 0)) {
-      OPENSSL_cleanse(key->priv, sizeof(key->priv));
-      OPENSSL_cleanse(key->seed, sizeof(key->seed));
-      key->has_priv = key->has_seed = key->has_pub = false;
-      return fail("the private key does not match its seed");
-    }
-  } else if (got_priv) {
-    if (!key_set_priv(key, static_cast<const std::uint8_t *>(priv), priv_len))
-      return fail("malformed private key");
-  }
-  if (got_pub) {
-    if (key->has_pub && CRYPTO_memcmp(key->pub, pub, pub_len) != 0) {
-      OPENSSL_cleanse(key->priv, sizeof(key->priv));
-      OPENSSL_cleanse(key->seed, sizeof(key->seed));
-      key->has_priv = key->has_seed = key->has_pub = false;
-      return fail("the public key does not match the private key");
-    }
-    std::memcpy(key->pub, pub, pub_len);
-    key->has_pub = true;
-  }
-  return 1;
+  if (!got_pub && !got_priv && !got_seed) return fail(PROV_R_MISSING_KEY, "no %s key material", a->name);
+  const auto *pub_bytes = static_cast<const std::uint8_t *>(pub);
+  const auto *priv_bytes = static_cast<const std::uint8_t *>(priv);
+  int ok = 1;
+  if (got_seed)
+    ok = key_set_seed(key, static_cast<const std::uint8_t *>(seed), seed_len) &&
+         (!got_priv || key_match_priv(key, priv_bytes, priv_len));
+  else if (got_priv)
+    ok = key_set_priv(key, priv_bytes, priv_len);
+  if (ok && got_pub) ok = key_set_pub(key, pub_bytes, pub_len);
+  if (!ok) key_clear(key);
+  return ok;
 }
 
 int export_key(void *vkey, int selection, OSSL_CALLBACK *cb, void *arg) {
   auto *key = static_cast<Key *>(vkey);
   const Alg *a = key->alg;
-  if (a->family == Family::Hybrid) return 0;
+  if (a->family == Family::Hybrid) return fail(PROV_R_NOT_SUPPORTED, "%s keys cannot be exported", a->name);
   OSSL_PARAM params[4];
   int n = 0;
   if ((selection & OSSL_KEYMGMT_SELECT_PUBLIC_KEY) != 0 && key->has_pub)
@@ -247,8 +248,7 @@ int get_params(void *vkey, OSSL_PARAM params[]) {
   auto *key = static_cast<Key *>(vkey);
   const Alg *a = key->alg;
   OSSL_PARAM *p;
-  if ((p = OSSL_PARAM_locate(params, OSSL_PKEY_PARAM_BITS)) != nullptr &&
-      !OSSL_PARAM_set_int(p, static_cast<int>(8 * a->pub_len)))
+  if ((p = OSSL_PARAM_locate(params, OSSL_PKEY_PARAM_BITS)) != nullptr && !OSSL_PARAM_set_int(p, a->bits))
     return 0;
   if ((p = OSSL_PARAM_locate(params, OSSL_PKEY_PARAM_SECURITY_BITS)) != nullptr &&
       !OSSL_PARAM_set_int(p, a->security_bits))
@@ -289,25 +289,18 @@ const OSSL_PARAM *settable_params(void *) {
   return params;
 }
 
-// The peer's key share: it replaces whatever the key held. A malformed share is refused here,
-// so no encapsulation can start from it.
+// The peer's key share, set on a key without key material (libssl's key of a group). A key that
+// holds material is not changed, and a malformed share is refused before anything is written,
+// so no encapsulation can start from it and a refused call leaves the key as it was.
 int set_params(void *vkey, const OSSL_PARAM params[]) {
   auto *key = static_cast<Key *>(vkey);
   const Alg *a = key->alg;
   const void *data = nullptr;
   std::size_t len = 0;
   if (!octets(params, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, &data, &len)) return 1;
-  OPENSSL_cleanse(key->priv, sizeof(key->priv));
-  OPENSSL_cleanse(key->seed, sizeof(key->seed));
-  key->has_priv = key->has_seed = key->has_pub = false;
+  if (key_has_material(key)) return fail(PROV_R_INVALID_KEY, "%s keys cannot be mutated", family_name(a));
   const auto *in = static_cast<const std::uint8_t *>(data);
-  if (a->family == Family::Hybrid) return hybrid_set_encoded_pub(key, in, len);
-  if (len != a->pub_len) return fail("encoded public key of the wrong length");
-  if (a->family == Family::MlKem && !mlkem_pub_ok(in, len))
-    return fail("ML-KEM public key fails the modulus check");
-  std::memcpy(key->pub, in, len);
-  key->has_pub = true;
-  return 1;
+  return a->family == Family::Hybrid ? hybrid_set_encoded_pub(key, in, len) : key_set_pub(key, in, len);
 }
 
 // ---- Dispatch tables ------------------------------------------------------------------------------
@@ -335,6 +328,7 @@ const OSSL_DISPATCH functions[] = {{OSSL_FUNC_KEYMGMT_NEW, FN(new_key<I>)},
                                    {OSSL_FUNC_KEYMGMT_LOAD, FN(load)},
                                    {OSSL_FUNC_KEYMGMT_HAS, FN(has)},
                                    {OSSL_FUNC_KEYMGMT_MATCH, FN(match)},
+                                   {OSSL_FUNC_KEYMGMT_VALIDATE, FN(validate)},
                                    {OSSL_FUNC_KEYMGMT_DUP, FN(dup)},
                                    {OSSL_FUNC_KEYMGMT_IMPORT, FN(import)},
                                    {OSSL_FUNC_KEYMGMT_IMPORT_TYPES, FN(key_types)},

@@ -38,6 +38,7 @@ struct Alg {
   std::size_t seed_len;
   std::size_t out_len;  // ciphertext (KEM) or signature length
   int security_bits;
+  int bits;  // the key-size figure OpenSSL 3.5 reports ("bits")
   // Hybrids only.
   Curve curve;
   std::size_t ecdh_pub_len;  // the classical share in either direction
@@ -71,22 +72,51 @@ struct Key {
 
 Key *key_new(ProvCtx *prov, const Alg *alg);
 void key_free(Key *key);
-// Derives priv and pub from the seed of key->alg (the seed is already in key->seed). 1 or 0.
+// Wipes every part of the key, which is left without key material.
+void key_clear(Key *key);
+// True when the key holds any key material (a public or private part, a seed, a classical key).
+bool key_has_material(const Key *key);
+
+// Building a key. Each function checks what it is given (lengths, the FIPS 203 modulus and hash
+// checks, the seed against the expanded key, ML-DSA's tr and t0) before it changes the key,
+// raises an error naming the failed check and returns 0, or returns 1.
+// Derives priv and pub from the seed of key->alg (the seed is already in key->seed).
 int key_from_seed(Key *key);
-// Fills the key from an expanded private key (and the public key when the family carries it
-// inside the private key). 1 or 0; on 0 the key is left without private part.
+// Sets the seed (of the set's length) and derives the key pair from it.
+int key_set_seed(Key *key, const std::uint8_t *seed, std::size_t len);
+// Compares an expanded private key given beside the seed with the one the seed gave.
+int key_match_priv(const Key *key, const std::uint8_t *priv, std::size_t len);
+// Fills the key from an expanded private key and derives its public key: cut from the private
+// key (ML-KEM, SLH-DSA) or computed from rho, s1 and s2 (ML-DSA).
 int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len);
+// Sets the public key; a key that already has one (from its private part) must hold this one.
+int key_set_pub(Key *key, const std::uint8_t *pub, std::size_t len);
 // The ML-KEM encapsulation-key modulus check (FIPS 203, 7.2): 1 when every coefficient is < q.
 bool mlkem_pub_ok(const std::uint8_t *pub, std::size_t len);
+// The FIPS 203 checks of an ML-KEM expanded key (of the family or a hybrid's ML-KEM part): the
+// modulus check of the encapsulation key inside it and the hash check. 1 or 0 (raised).
+int mlkem_priv_ok(const Key *key, const std::uint8_t *dk);
+// The public key of an ML-DSA expanded private key (FIPS 204 skDecode, then t = A s1 + s2): it
+// must hash to the key's tr and give its t0, and s1, s2 must lie in [-eta, eta]. 1 or 0 (raised).
+int mldsa_pub_from_priv(const Alg *alg, const std::uint8_t *priv, std::uint8_t *pub);
+// The key checks of the validate function for the selection's parts (and the pair when both
+// are selected): 1 when they hold, else 0 with an error raised.
+int key_validate(const Key *key, int selection);
+// The family's name in error texts ("ML-KEM", "ML-DSA", "SLH-DSA"; a hybrid group's own name).
+const char *family_name(const Alg *alg);
 
 // Hybrid groups: the encoded public key (the client's share) and setting the peer's share.
 int hybrid_encoded_pub(const Key *key, std::uint8_t *out, std::size_t cap, std::size_t *len);
 int hybrid_set_encoded_pub(Key *key, const std::uint8_t *in, std::size_t len);
 int hybrid_generate(Key *key);
+// The classical key's own checks (EVP_PKEY_public_check, _private_check, _pairwise_check).
+int ecdh_validate(ProvCtx *prov, EVP_PKEY *key, int selection);
 // Classical half: a fresh key of the curve, its share, and ECDH with a peer share.
 EVP_PKEY *ecdh_generate(ProvCtx *prov, Curve curve);
 EVP_PKEY *ecdh_from_share(ProvCtx *prov, Curve curve, const std::uint8_t *share, std::size_t len);
 int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len);
+// A key holding only the public part of a classical key.
+EVP_PKEY *ecdh_public_copy(ProvCtx *prov, Curve curve, EVP_PKEY *key);
 int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out, std::size_t len);
 
 // Key files through the library: SubjectPublicKeyInfo and PrivateKeyInfo DER. The encoders
@@ -95,14 +125,20 @@ std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap);
 std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap);
 // True when the bytes are exactly one DER SEQUENCE with nothing after it.
 bool one_sequence(const std::uint8_t *der, std::size_t len);
-// Decoders: a new key of alg from the DER, or null when the DER is not a key of alg.
+// True when the PrivateKeyInfo (private_key) or SubjectPublicKeyInfo names alg's OID.
+bool names_algorithm(const std::uint8_t *der, std::size_t len, const Alg *alg, bool private_key);
+// Decoders: a new key of alg from the DER, or null (with an error raised when the key is refused
+// by a check) when the DER is not a valid key of alg.
 Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
 Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
 
 // The SLH-DSA handle of a set id (1 ... 12), made once; null if the library refuses it.
 const VESK_SLHDSA *slhdsa_handle(int32_t set_id);
 
-// Raises a provider error whose text says why; returns 0 (the failure result of the operations).
+// Raises a provider error with the reason code OpenSSL 3.5 gives the case (a PROV_R_* code of
+// openssl/proverr.h) and a text naming it; returns 0 (the failure result of the operations).
+int fail(int reason, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// The same with the generic reason ERR_R_OPERATION_FAIL (the signature operations' errors).
 int fail(const char *why);
 
 // The library's random source (used for seeds, signing randomness and encapsulation coins).

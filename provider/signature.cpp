@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 
+#include "provider/message.h"
 #include "provider/provider.h"
 #include "vesk/engine/slhdsa.h"
 #include "vesk/mldsa.h"
@@ -68,16 +70,10 @@ struct SigCtx {
   int mu;                // 1: the input is the 64-byte mu (ML-DSA)
   bool has_entropy;
   std::uint8_t entropy[32];
-  std::uint8_t *msg;  // the buffered message of a streamed operation
-  std::size_t msg_len;
-  std::size_t msg_cap;
+  Message msg;  // the buffered message of a streamed operation (all zero: empty)
 };
 
-void reset_message(SigCtx *ctx) {
-  OPENSSL_clear_free(ctx->msg, ctx->msg_cap);
-  ctx->msg = nullptr;
-  ctx->msg_len = ctx->msg_cap = 0;
-}
+void reset_message(SigCtx *ctx) { ctx->msg.reset(); }
 
 void *newctx(void *provctx, const char *) {
   auto *ctx = static_cast<SigCtx *>(OPENSSL_zalloc(sizeof(SigCtx)));
@@ -99,16 +95,8 @@ void *dupctx(void *vctx) {
   auto *from = static_cast<SigCtx *>(vctx);
   auto *ctx = static_cast<SigCtx *>(OPENSSL_memdup(from, sizeof(SigCtx)));
   if (ctx == nullptr) return nullptr;
-  ctx->msg = nullptr;
-  ctx->msg_len = ctx->msg_cap = 0;
-  if (from->msg_len != 0) {
-    ctx->msg = static_cast<std::uint8_t *>(OPENSSL_memdup(from->msg, from->msg_len));
-    if (ctx->msg == nullptr) {
-      OPENSSL_clear_free(ctx, sizeof(SigCtx));
-      return nullptr;
-    }
-    ctx->msg_len = ctx->msg_cap = from->msg_len;
-  }
+  new (&ctx->msg) Message;  // not the copied reference: a counted one
+  ctx->msg.share(from->msg);
   return ctx;
 }
 
@@ -304,28 +292,17 @@ int digest_verify_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) {
 
 int digest_update(void *vctx, const unsigned char *data, std::size_t len) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  if (len == 0) return 1;
-  if (ctx->msg_len + len > ctx->msg_cap) {
-    std::size_t cap = ctx->msg_cap == 0 ? 256 : ctx->msg_cap;
-    while (cap < ctx->msg_len + len) cap *= 2;
-    auto *grown = static_cast<std::uint8_t *>(OPENSSL_clear_realloc(ctx->msg, ctx->msg_cap, cap));
-    if (grown == nullptr) return 0;
-    ctx->msg = grown;
-    ctx->msg_cap = cap;
-  }
-  std::memcpy(ctx->msg + ctx->msg_len, data, len);
-  ctx->msg_len += len;
-  return 1;
+  return ctx->msg.append(data, len) ? 1 : 0;
 }
 
 int digest_sign_final(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsize) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  return sign(ctx, sig, siglen, sigsize, ctx->msg, ctx->msg_len);
+  return sign(ctx, sig, siglen, sigsize, ctx->msg.data(), ctx->msg.size());
 }
 
 int digest_verify_final(void *vctx, const unsigned char *sig, std::size_t siglen) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  return verify(ctx, sig, siglen, ctx->msg, ctx->msg_len);
+  return verify(ctx, sig, siglen, ctx->msg.data(), ctx->msg.size());
 }
 
 #define FN(f) reinterpret_cast<void (*)(void)>(f)

@@ -20,42 +20,6 @@
 namespace vesk::test {
 namespace {
 
-// ---- Key files through OSSL_ENCODER / OSSL_DECODER ------------------------------------------------
-
-std::string encode(EVP_PKEY *key, int selection, const char *type, const char *structure,
-                   const char *pass = nullptr) {
-  OSSL_ENCODER_CTX *ctx = OSSL_ENCODER_CTX_new_for_pkey(key, selection, type, structure, nullptr);
-  unsigned char *data = nullptr;
-  std::size_t len = 0;
-  if (ctx != nullptr && pass != nullptr) {
-    OSSL_ENCODER_CTX_set_cipher(ctx, "AES-256-CBC", nullptr);
-    OSSL_ENCODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
-  }
-  const bool ok = ctx != nullptr && OSSL_ENCODER_to_data(ctx, &data, &len) == 1;
-  OSSL_ENCODER_CTX_free(ctx);
-  std::string out = ok ? std::string(reinterpret_cast<char *>(data), len) : std::string();
-  OPENSSL_free(data);
-  return out;
-}
-
-Pkey decode(const std::string &data, int selection, const char *type, const char *keytype = nullptr,
-            const char *pass = nullptr) {
-  EVP_PKEY *key = nullptr;
-  OSSL_DECODER_CTX *ctx =
-      OSSL_DECODER_CTX_new_for_pkey(&key, type, nullptr, keytype, selection, libctx(), nullptr);
-  if (ctx != nullptr && pass != nullptr)
-    OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
-  const auto *p = reinterpret_cast<const unsigned char *>(data.data());
-  std::size_t len = data.size();
-  const bool ok = ctx != nullptr && OSSL_DECODER_from_data(ctx, &p, &len) == 1;
-  OSSL_DECODER_CTX_free(ctx);
-  if (!ok) {
-    EVP_PKEY_free(key);
-    return nullptr;
-  }
-  return Pkey(key);
-}
-
 // ---- Key encapsulation --------------------------------------------------------------------------
 
 struct KemCase {
@@ -67,56 +31,6 @@ const KemCase kKems[] = {
     {"ML-KEM-1024", 1568, 1568, 32},       {"X25519MLKEM768", 1216, 1120, 64},
     {"SecP256r1MLKEM768", 1249, 1153, 64}, {"SecP384r1MLKEM1024", 1665, 1665, 80},
 };
-
-// The server side of a key share: a parameter-only key of the group with the peer's share set.
-Pkey peer_key(const char *alg, const Bytes &share) {
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
-  EVP_PKEY *key = nullptr;
-  if (ctx == nullptr || EVP_PKEY_paramgen_init(ctx.get()) <= 0 || EVP_PKEY_paramgen(ctx.get(), &key) <= 0)
-    return nullptr;
-  Pkey peer(key);
-  if (EVP_PKEY_set1_encoded_public_key(peer.get(), share.data(), share.size()) != 1) return nullptr;
-  return peer;
-}
-
-// Encapsulates to the key; false (with the buffers left as they were) on failure.
-bool encapsulate(EVP_PKEY *key, Bytes &ct, Bytes &ss, const Bytes *ikme = nullptr) {
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
-  OSSL_PARAM params[2] = {OSSL_PARAM_construct_end(), OSSL_PARAM_construct_end()};
-  if (ikme != nullptr)
-    params[0] =
-        OSSL_PARAM_construct_octet_string("ikme", const_cast<unsigned char *>(ikme->data()), ikme->size());
-  std::size_t ct_len = 0, ss_len = 0;
-  if (ctx == nullptr || EVP_PKEY_encapsulate_init(ctx.get(), params) <= 0 ||
-      EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0 || ct_len > ct.size() ||
-      ss_len > ss.size())
-    return false;
-  ct_len = ct.size(), ss_len = ss.size();
-  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss.data(), &ss_len) <= 0) return false;
-  ct.resize(ct_len);
-  ss.resize(ss_len);
-  return true;
-}
-
-bool decapsulate(EVP_PKEY *key, const Bytes &ct, Bytes &ss) {
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
-  std::size_t len = 0;
-  if (ctx == nullptr || EVP_PKEY_decapsulate_init(ctx.get(), nullptr) <= 0 ||
-      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0 || len > ss.size())
-    return false;
-  len = ss.size();
-  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) return false;
-  ss.resize(len);
-  return true;
-}
-
-Bytes encoded_pub(EVP_PKEY *key) {
-  unsigned char *pub = nullptr;
-  const std::size_t len = EVP_PKEY_get1_encoded_public_key(key, &pub);
-  Bytes out(pub, pub + len);
-  OPENSSL_free(pub);
-  return out;
-}
 
 class ProviderKem : public ::testing::TestWithParam<KemCase> {};
 

@@ -53,6 +53,21 @@ for k in dsa slh; do
   fi
 done
 
+step "pkey -check, -pubcheck"
+"$openssl" pkey "${P[@]}" -in dsa.pem -check -noout >check.out 2>&1 || fail "pkey -check: $(cat check.out)"
+"$openssl" pkey "${P[@]}" -pubin -in dsa.pub -pubcheck -noout >check.out 2>&1 || fail "pkey -pubcheck: $(cat check.out)"
+"$openssl" pkey "${P[@]}" -in slh.pem -check -noout >check.out 2>&1 || fail "pkey -check: $(cat check.out)"
+# PK.root (the last bytes of the private key, the last of the file) changed: the file reads, the
+# pair check refuses it.
+"$openssl" pkey "${P[@]}" -in slh.pem -outform DER -out slh.der
+last=$(tail -c 1 slh.der | od -An -tu1 | tr -d ' ')
+{ head -c -1 slh.der; printf "\\$(printf %03o $((last ^ 1)))"; } >bad_root.der
+"$openssl" pkey "${P[@]}" -inform DER -in bad_root.der -pubcheck -noout >check.out 2>&1 || fail "pkey -pubcheck: $(cat check.out)"
+if "$openssl" pkey "${P[@]}" -inform DER -in bad_root.der -check -noout >check.out 2>&1; then
+  fail "pkey -check accepted a key whose PK.root is not its seeds' root"
+fi
+grep -q "PK.root is not the root its seeds give" check.out || fail "pkey -check: $(cat check.out)"
+
 step "req -x509, x509, verify"
 "$openssl" req "${P[@]}" -x509 -new -key dsa.pem -subj /CN=vesk-test -days 2 -out ca.pem
 "$openssl" x509 "${P[@]}" -in ca.pem -noout -text >ca.txt
