@@ -196,9 +196,15 @@ Key *decode_mldsa_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, st
   DerBuffer sk;  // room for the expanded-and-public layout, which the import returns whole first
   std::uint8_t pk[kMaxPub];
   uint64_t sk_len = sizeof(sk.bytes), pk_len = sizeof(pk);
-  if (VESK_MLDSA_import_private_key_der_format(der, len, sk.bytes, &sk_len, pk, &pk_len) != 0 ||
-      sk_len != alg->priv_len)
-    return nullptr;  // not a key of this set
+  int32_t status = VESK_MLDSA_import_private_key_der_format(der, len, sk.bytes, &sk_len, pk, &pk_len);
+  if (status == VESK_MLDSA_ERROR_DECODING) {
+    // The library also refuses an expanded key whose derived public key does not match it; read
+    // it again without the public key, so that key_set_priv below names the check that fails.
+    sk_len = sizeof(sk.bytes);
+    pk_len = 0;
+    status = VESK_MLDSA_import_private_key_der_format(der, len, sk.bytes, &sk_len, nullptr, nullptr);
+  }
+  if (status != 0 || sk_len != alg->priv_len) return nullptr;  // not a key of this set
   Key *key = key_new(prov, alg);
   if (key == nullptr) return nullptr;
   const unsigned char *p = der;

@@ -153,14 +153,19 @@ TEST(ProviderKeyChecks, MlDsaExpandedAndPublicLayoutDecodes) {
     Pkey key = generate(alg), other = generate(alg);
     ASSERT_NE(key, nullptr);
     const Bytes priv = octets(key.get(), "priv"), pub = octets(key.get(), "pub");
+    Bytes both = priv;
+    both.insert(both.end(), pub.begin(), pub.end());
+    std::uint8_t good[16384];
+    uint64_t der_len = sizeof(good);
+    ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), good, &der_len,
+                                                       VESK_MLDSA_KEY_FORMAT_RAW),
+              0);
     for (const Bytes &tail : {pub, octets(other.get(), "pub")}) {
-      Bytes both = priv;
-      both.insert(both.end(), tail.begin(), tail.end());
+      // The library's export refuses halves that disagree, so the file is written by hand: the
+      // public key is the last field of the layout.
       std::uint8_t der[16384];
-      uint64_t der_len = sizeof(der);
-      ASSERT_EQ(VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), der, &der_len,
-                                                         VESK_MLDSA_KEY_FORMAT_RAW),
-                0);
+      std::memcpy(der, good, der_len);
+      std::memcpy(der + der_len - tail.size(), tail.data(), tail.size());
       Pkey back = decode(std::string(reinterpret_cast<char *>(der), der_len), EVP_PKEY_KEYPAIR, "DER");
       if (tail == pub) {
         ASSERT_NE(back, nullptr) << ossl_errors();
