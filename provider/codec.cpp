@@ -182,6 +182,7 @@ const std::uint8_t *mldsa_seed_in(const PKCS8_PRIV_KEY_INFO *p8, std::size_t pri
   int inner_len = 0;
   if (!PKCS8_pkey_get0(nullptr, &inner, &inner_len, nullptr, p8) || inner == nullptr) return nullptr;
   const auto n = static_cast<std::size_t>(inner_len);
+  if (n == 32) return inner;  // the bare seed of earlier key drafts
   if (n == 34 && inner[0] == 0x80 && inner[1] == 0x20) return inner + 2;
   if (n == priv_len + 42 && inner[0] == 0x30 && inner[1] == 0x82 && inner[4] == 0x04 && inner[5] == 0x20)
     return inner + 6;

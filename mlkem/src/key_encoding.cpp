@@ -4,6 +4,8 @@
 //   seed          [0] IMPLICIT OCTET STRING, the 64-byte seed d || z of FIPS 203 key generation
 //   expandedKey   OCTET STRING, the decapsulation key dk
 //   both          SEQUENCE { OCTET STRING seed, OCTET STRING dk }
+// and, as earlier drafts of that standard wrote them, the bare seed or dk with no choice around it
+// (read, never written).
 // The seed form is always 86 bytes of DER:
 //   30 54  02 01 00  30 0B 06 09 <OID>  04 42 80 40 <d || z>
 // Imports go through the strict PKCS#8 reader and accept version 0 or 1; every part a file holds
@@ -130,15 +132,9 @@ bool exact_element(der::Reader &in, std::uint8_t tag, std::size_t size,
   return in.element(tag, content, len) && len == size;
 }
 
-bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out) noexcept {
-  der::OneAsymmetricKey info;
-  if (!der::read_one_asymmetric_key(der_in, der_len, info)) return false;
-  ParsedKey parsed;
-  for (const Set &set : kSets)
-    if (der::oid_equals(info.oid, set.oid)) parsed.set = &set;
-  if (parsed.set == nullptr) return false;
-  const Set &set = *parsed.set;
-  der::Reader in(info.private_key.data, info.private_key.size);
+// The privateKey content as one of the three choices, filling it into parsed.
+bool parse_choice(const std::uint8_t *content, std::size_t size, const Set &set, ParsedKey &parsed) noexcept {
+  der::Reader in(content, size);
   std::uint8_t tag = 0;
   if (!in.peek(tag)) return false;
   if (tag == kTagSeed) {
@@ -155,7 +151,28 @@ bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out
         !exact_element(both, der::kTagOctetString, set.dk_size(), parsed.dk) || !both.at_end())
       return false;
   }
-  if (!in.at_end()) return false;
+  return in.at_end();
+}
+
+bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out) noexcept {
+  der::OneAsymmetricKey info;
+  if (!der::read_one_asymmetric_key(der_in, der_len, info)) return false;
+  ParsedKey parsed;
+  for (const Set &set : kSets)
+    if (der::oid_equals(info.oid, set.oid)) parsed.set = &set;
+  if (parsed.set == nullptr) return false;
+  const Set &set = *parsed.set;
+  // The bare forms of earlier key drafts: the octet string holds the 64-byte seed, or dk, with no
+  // choice around it. Their lengths are those of no wrapped choice, so the two readings never meet.
+  if (info.private_key.size == kSeedSize) {
+    parsed.format = VESK_KEM_KEY_FORMAT_SEED;
+    parsed.seed = info.private_key.data;
+  } else if (info.private_key.size == set.dk_size()) {
+    parsed.format = VESK_KEM_KEY_FORMAT_EXPANDED_KEY;
+    parsed.dk = info.private_key.data;
+  } else if (!parse_choice(info.private_key.data, info.private_key.size, set, parsed)) {
+    return false;
+  }
   if (!info.public_key.empty()) {
     if (info.public_key.size != set.ek_size()) return false;
     parsed.public_key = info.public_key.data;

@@ -294,6 +294,43 @@ TEST(KemPrivateKeyForms, EveryChoiceRoundTripsEverySetInDerAndPem) {
   }
 }
 
+// The bare forms of earlier key drafts (the octet string holds the seed or dk with no choice
+// around it, as OpenSSL 3.5 writes with its bare-seed and bare-priv output formats) are read by
+// the plain, _ex and PEM imports; a bare dk passes the same checks as the expandedKey choice.
+TEST(KemPrivateKeyForms, BareSeedAndBareDkOfEarlierDraftsAreRead) {
+  for (const Set &s : kSets) {
+    SCOPED_TRACE(s.level);
+    const KeyPair kp = key_pair(s.level, static_cast<uint8_t>(60 + s.level));
+    const Bytes header = choice_der(kp, VESK_KEM_KEY_FORMAT_SEED);
+    const Bytes algorithm(header.begin() + 2, header.begin() + 18);  // version and AlgorithmIdentifier
+    auto bare = [&](const Bytes &octets) { return tl(0x30, cat(algorithm, tl(0x04, octets))); };
+    const Bytes bare_seed = bare(kp.seed), bare_dk = bare(kp.dk);
+    ASSERT_TRUE(openssl_parses_der(bare_seed));
+    const ExImport from_seed = import_ex(bare_seed), from_dk = import_ex(bare_dk);
+    ASSERT_EQ(from_seed.status, 0);
+    EXPECT_EQ(from_seed.format, VESK_KEM_KEY_FORMAT_SEED);
+    EXPECT_EQ(from_seed.seed, kp.seed);
+    EXPECT_EQ(Bytes(from_seed.dk.begin(), from_seed.dk.begin() + static_cast<long>(from_seed.dk_len)), kp.dk);
+    ASSERT_EQ(from_dk.status, 0);
+    EXPECT_EQ(from_dk.format, VESK_KEM_KEY_FORMAT_EXPANDED_KEY);
+    EXPECT_EQ(Bytes(from_dk.dk.begin(), from_dk.dk.begin() + static_cast<long>(from_dk.dk_len)), kp.dk);
+    int32_t level = 0;
+    Bytes seed(64);
+    EXPECT_EQ(VESK_KEM_import_private_key_der(bare_seed.data(), bare_seed.size(), &level, seed.data()), 0);
+    EXPECT_EQ(seed, kp.seed);
+    EXPECT_EQ(level, s.level);
+    // A bare dk with its hash broken is refused as the expandedKey choice is; a seed one byte short
+    // or long is no form at all.
+    Bytes broken = kp.dk;
+    broken[broken.size() - 40] ^= 1;
+    EXPECT_EQ(import_ex(bare(broken)).status, VESK_KEM_ERROR_DECODING);
+    EXPECT_EQ(import_ex(bare(Bytes(kp.seed.begin(), kp.seed.end() - 1))).status, VESK_KEM_ERROR_DECODING);
+    Bytes longer = kp.seed;
+    longer.push_back(0);
+    EXPECT_EQ(import_ex(bare(longer)).status, VESK_KEM_ERROR_DECODING);
+  }
+}
+
 // Key pairs of the FIPS 203 key-generation vectors: the expandedKey and both files of each
 // import to the vector's dk.
 TEST(KemPrivateKeyForms, VectorKeyPairsImportInEveryChoice) {

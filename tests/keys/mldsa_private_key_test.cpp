@@ -197,6 +197,40 @@ Bytes expanded_key_choice_der(const Bytes &expanded, const std::string &oid) {
   return concat(concat(d, u16(e)), expanded);
 }
 
+// The bare seed of earlier key drafts (the octet string holds the 32-byte seed with no choice
+// around it, as OpenSSL 3.5 writes with its bare-seed output format) is read by the plain and
+// _format imports like the seed choice; a seed of 31 or 33 bytes is no form at all.
+TEST_F(MldsaPrivateKey, BareSeedOfEarlierDraftsIsRead) {
+  for (const SetInfo &s : kSets) {
+    SCOPED_TRACE(s.set);
+    const KeyPair kp = nist_key(s.set, 1);
+    auto bare = [&](const Bytes &seed) {
+      return concat(hex("30" +
+                        std::string(seed.size() == 31   ? "31"
+                                    : seed.size() == 32 ? "32"
+                                                        : "33") +
+                        "020100300b0609" + s.oid + "04"),
+                    concat({static_cast<uint8_t>(seed.size())}, seed));
+    };
+    const Bytes der = bare(kp.seed);
+    Bytes sk(8192), pk(4096);
+    uint64_t sk_len = sk.size(), pk_len = pk.size();
+    ASSERT_EQ(VESK_MLDSA_import_private_key_der_format(der.data(), der.size(), sk.data(), &sk_len, pk.data(),
+                                                       &pk_len),
+              0);
+    EXPECT_EQ(Bytes(sk.begin(), sk.begin() + static_cast<long>(sk_len)), kp.priv);
+    EXPECT_EQ(Bytes(pk.begin(), pk.begin() + static_cast<long>(pk_len)), kp.pub);
+    sk_len = sk.size();
+    ASSERT_EQ(VESK_MLDSA_import_private_key_der(der.data(), der.size(), sk.data(), &sk_len), 0);
+    EXPECT_EQ(Bytes(sk.begin(), sk.begin() + static_cast<long>(sk_len)), kp.priv);
+    for (const Bytes &wrong : {Bytes(kp.seed.begin(), kp.seed.end() - 1), concat(kp.seed, {0})}) {
+      const Bytes w = bare(wrong);
+      sk_len = sk.size();
+      EXPECT_EQ(VESK_MLDSA_import_private_key_der(w.data(), w.size(), sk.data(), &sk_len), -7);
+    }
+  }
+}
+
 TEST_F(MldsaPrivateKey, StandardChoicesRoundTripEverySet) {
   for (const SetInfo &s : kSets) {
     const KeyPair kp = nist_key(s.set, 2);

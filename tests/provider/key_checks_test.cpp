@@ -179,6 +179,55 @@ TEST(ProviderKeyChecks, MlDsaExpandedAndPublicLayoutDecodes) {
   }
 }
 
+// ---- The bare forms of earlier key drafts -------------------------------------------------------
+
+// A DER element with a minimal length.
+Bytes tlv(std::uint8_t tag, const Bytes &content) {
+  const std::size_t n = content.size();
+  Bytes out = {tag};
+  if (n >= 256) {
+    out.insert(out.end(), {0x82, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+  } else if (n >= 128) {
+    out.insert(out.end(), {0x81, static_cast<std::uint8_t>(n)});
+  } else {
+    out.push_back(static_cast<std::uint8_t>(n));
+  }
+  out.insert(out.end(), content.begin(), content.end());
+  return out;
+}
+
+// A seed stored bare (the octet string holds it with no choice around it, as OpenSSL 3.5's
+// bare-seed output format writes it) decodes to the key pair it generates, and the key keeps
+// its seed; ML-KEM's bare dk decodes to that dk.
+TEST(ProviderKeyChecks, BareSeedAndBareDkDecode) {
+  for (const char *alg : {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87"}) {
+    SCOPED_TRACE(alg);
+    Pkey key = generate(alg);
+    ASSERT_NE(key, nullptr);
+    const Bytes seed = octets(key.get(), "seed"), priv = octets(key.get(), "priv");
+    // The seed-only file is version, AlgorithmIdentifier, then OCTET STRING { [0] seed }: its
+    // first 18 bytes after the outer header are the same in the bare form.
+    const std::string seed_only = encode(key.get(), EVP_PKEY_KEYPAIR, "DER", "PrivateKeyInfo");
+    const Bytes head(seed_only.begin() + 2, seed_only.begin() + 18);
+    for (const Bytes *octet_string : {&seed, std::strncmp(alg, "ML-KEM", 6) == 0 ? &priv : nullptr}) {
+      if (octet_string == nullptr) {
+        continue;
+      }
+      Bytes body = head;
+      const Bytes inner = tlv(0x04, *octet_string);
+      body.insert(body.end(), inner.begin(), inner.end());
+      const Bytes der = tlv(0x30, body);
+      Pkey back = decode(std::string(der.begin(), der.end()), EVP_PKEY_KEYPAIR, "DER");
+      ASSERT_NE(back, nullptr) << (octet_string == &seed ? "bare seed " : "bare dk ") << ossl_errors();
+      EXPECT_EQ(octets(back.get(), "priv"), priv);
+      EXPECT_EQ(octets(back.get(), "pub"), octets(key.get(), "pub"));
+      if (octet_string == &seed) {
+        EXPECT_EQ(octets(back.get(), "seed"), seed);
+      }
+    }
+  }
+}
+
 // ---- ML-KEM keys -------------------------------------------------------------------------------------
 
 // A decapsulation key whose embedded encapsulation key fails the modulus check is refused even with

@@ -84,6 +84,9 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
   } else if (parsed.octets_len == content_size(set, nested_content(nullptr, nullptr))) {
     if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) return false;
     parsed.form = KeyForm::seed_and_expanded;
+  } else if (parsed.octets_len == kSeedBytes) {
+    // The bare seed of earlier key drafts, with no choice around it (read, never written).
+    parsed.seed = parsed.octets;
   } else if (parsed.octets_len == content_size(set, seed_content(nullptr))) {
     if (!single_element(parsed.octets, parsed.octets_len, kTagSeed, kSeedBytes, parsed.seed)) return false;
   } else if (parsed.octets_len == content_size(set, expanded_key_content(nullptr))) {
