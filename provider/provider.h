@@ -105,6 +105,10 @@ const VESK_SLHDSA *slhdsa_handle(int32_t set_id);
 // Raises a provider error whose text says why; returns 0 (the failure result of the operations).
 int fail(const char *why);
 
+// Raises the allocation-failure error (OpenSSL 3.0's allocator queues none itself, so without it a
+// refused allocation would fail the operation in silence); returns 0.
+int allocation_failed();
+
 // The library's random source (used for seeds, signing randomness and encapsulation coins).
 int random_bytes(std::uint8_t *out, std::size_t len);
 

@@ -309,7 +309,7 @@ int digest_update(void *vctx, const unsigned char *data, std::size_t len) {
     std::size_t cap = ctx->msg_cap == 0 ? 256 : ctx->msg_cap;
     while (cap < ctx->msg_len + len) cap *= 2;
     auto *grown = static_cast<std::uint8_t *>(OPENSSL_clear_realloc(ctx->msg, ctx->msg_cap, cap));
-    if (grown == nullptr) return 0;
+    if (grown == nullptr) return allocation_failed();
     ctx->msg = grown;
     ctx->msg_cap = cap;
   }
