@@ -35,6 +35,10 @@ void *__libc_realloc(void *ptr, size_t size);
 #define REAL_REALLOC __libc_realloc
 #endif
 
+/* The allocation functions can run before AddressSanitizer has mapped its shadow memory (its own
+   start-up allocates), so they are not instrumented. */
+#define UNINSTRUMENTED __attribute__((no_sanitize("address")))
+
 static atomic_int armed;
 static atomic_uint_fast64_t fail_at;
 static atomic_uint_fast64_t counted;
@@ -46,7 +50,7 @@ static void *refused_frames[kMaxFrames];
 static int refused_depth;
 
 /* Counts one allocation; 0 when it is the one to refuse. */
-static int allowed(int from_openssl) {
+UNINSTRUMENTED static int allowed(int from_openssl) {
   if (!atomic_load_explicit(&armed, memory_order_relaxed)) return 1;
   const uint_fast64_t n = atomic_fetch_add_explicit(&counted, 1, memory_order_relaxed) + 1;
   if (from_openssl) atomic_fetch_add_explicit(&counted_openssl, 1, memory_order_relaxed);
@@ -56,9 +60,11 @@ static int allowed(int from_openssl) {
   return 0;
 }
 
-void *malloc(size_t size) { return allowed(0) ? REAL_MALLOC(size) : NULL; }
-void *calloc(size_t count, size_t size) { return allowed(0) ? REAL_CALLOC(count, size) : NULL; }
-void *realloc(void *ptr, size_t size) {
+UNINSTRUMENTED void *malloc(size_t size) { return allowed(0) ? REAL_MALLOC(size) : NULL; }
+UNINSTRUMENTED void *calloc(size_t count, size_t size) {
+  return allowed(0) ? REAL_CALLOC(count, size) : NULL;
+}
+UNINSTRUMENTED void *realloc(void *ptr, size_t size) {
   if (ptr != NULL && size == 0) return REAL_REALLOC(ptr, size); /* a release, not an allocation */
   return allowed(0) ? REAL_REALLOC(ptr, size) : NULL;
 }

@@ -76,10 +76,11 @@ bool encode(const EVP_PKEY *key, const KeyFile &f, std::string &out) {
   return ok;
 }
 
-bool decode(const std::string &data, const KeyFile &f, Pkey &out) {
+// keytype: the algorithm name, or null for a decoder chain over every key type (as PEM_read does).
+bool decode(const std::string &data, const KeyFile &f, Pkey &out, const char *keytype = nullptr) {
   EVP_PKEY *key = nullptr;
   OSSL_DECODER_CTX *ctx =
-      OSSL_DECODER_CTX_new_for_pkey(&key, f.type, nullptr, nullptr, f.selection, libctx(), nullptr);
+      OSSL_DECODER_CTX_new_for_pkey(&key, f.type, nullptr, keytype, f.selection, libctx(), nullptr);
   bool ok = ctx != nullptr;
   if (ok && f.pass != nullptr)
     ok = OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(f.pass),
@@ -197,18 +198,24 @@ TEST_P(ProviderKeyAlloc, Encoding) {
   }
 }
 
+// Each file through a decoder chain for its key type; the first file of the first algorithm also
+// through the chain over every key type that PEM_read builds, in which every decoder of the
+// provider has its context made.
 TEST_P(ProviderKeyAlloc, Decoding) {
   for (const KeyFile &f : kKeyFiles) {
     std::string file;
     ASSERT_TRUE(encode(reference_.get(), f, file)) << ossl_errors();
-    Pkey made;
-    sweep(name("decoding ") + f.type + " " + f.structure,
-          {[&] { return decode(file, f, made); },
-           [&] { return same_key(made, reference_.get(), f.selection == EVP_PKEY_KEYPAIR); },
-           [&] {
-             made.reset();
-             return openssl_error_queued();
-           }});
+    for (const char *keytype : {GetParam().name, static_cast<const char *>(nullptr)}) {
+      if (keytype == nullptr && (&f != &kKeyFiles[0] || GetParam().name != kKeyAlgs[0].name)) continue;
+      Pkey made;
+      sweep(name("decoding ") + f.type + " " + f.structure + (keytype == nullptr ? ", any key type" : ""),
+            {[&] { return decode(file, f, made, keytype); },
+             [&] { return same_key(made, reference_.get(), f.selection == EVP_PKEY_KEYPAIR); },
+             [&] {
+               made.reset();
+               return openssl_error_queued();
+             }});
+    }
   }
 }
 
