@@ -20,8 +20,10 @@ std::uint64_t sweep_step() {
 
 namespace {
 
-// Who asked for the refused allocation: the first frames of its call stack outside this program,
-// OpenSSL's CRYPTO_ allocation functions and operator new, as symbol (or offset) and module.
+// Who asked for the refused allocation: the first frames of its call stack past this program's
+// allocator, OpenSSL's CRYPTO_ allocation functions and operator new, as symbol (or offset) and
+// module. The asker may be this program itself (an OpenSSL function that allocates by a tail call
+// leaves no frame of its own).
 struct Asker {
   bool ours = false;  // the provider module or the library
   std::string site;   // the asking frame and its two callers
