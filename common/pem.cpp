@@ -73,10 +73,12 @@ constexpr auto kScrubText = [] {
   return text;
 }();
 
-void scrub_filter(BIO *base64) noexcept {
+// The BIO over the scrub text is made before anything is decoded (scrub_text), so that a refused
+// allocation cannot leave the context unscrubbed; the filter takes it over.
+BIO *scrub_text() noexcept { return BIO_new_mem_buf(kScrubText.data(), static_cast<int>(kScrubText.size())); }
+
+void scrub_filter(BIO *base64, BIO *zeros) noexcept {
   BIO_free(BIO_pop(base64));  // the memory BIO over the body
-  BIO *zeros = BIO_new_mem_buf(kScrubText.data(), static_cast<int>(kScrubText.size()));
-  if (zeros == nullptr) return;
   BIO_push(base64, zeros);
   (void)BIO_reset(base64);
   std::uint8_t sink[512];
@@ -107,11 +109,13 @@ long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size
   // characters up in a table: the constant-time check treats it as public.
   vesk::ct::declassify(body, body_len);
   if (!base64_body(body, body_len)) return 0;
+  BIO *zeros = scrub_text();
+  if (zeros == nullptr) return kBioFailure;
   BIO *memory = BIO_new_mem_buf(body, static_cast<int>(body_len));
-  if (memory == nullptr) return kBioFailure;
-  BIO *base64 = BIO_new(BIO_f_base64());
+  BIO *base64 = memory != nullptr ? BIO_new(BIO_f_base64()) : nullptr;
   if (base64 == nullptr) {
     BIO_free(memory);
+    BIO_free(zeros);
     return kBioFailure;
   }
   BIO *chain = BIO_push(base64, memory);
@@ -129,7 +133,7 @@ long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size
     beyond = 0;
     total = 0;
   }
-  scrub_filter(base64);
+  scrub_filter(base64, zeros);
   BIO_free_all(base64);
   return static_cast<long>(total);
 }

@@ -31,10 +31,12 @@ struct DecCtx {
 template <std::size_t I>
 void *newctx(void *provctx) {
   auto *ctx = static_cast<DecCtx *>(OPENSSL_zalloc(sizeof(DecCtx)));
-  if (ctx != nullptr) {
-    ctx->prov = static_cast<ProvCtx *>(provctx);
-    ctx->alg = &kAlgs[I];
+  if (ctx == nullptr) {
+    allocation_failed();
+    return nullptr;
   }
+  ctx->prov = static_cast<ProvCtx *>(provctx);
+  ctx->alg = &kAlgs[I];
   return ctx;
 }
 
@@ -69,7 +71,7 @@ int decode(void *vctx, OSSL_CORE_BIO *in, int selection, OSSL_CALLBACK *data_cb,
   auto *ctx = static_cast<DecCtx *>(vctx);
   if (!does_selection<S>(ctx, selection)) return 1;
   auto *buf = static_cast<std::uint8_t *>(OPENSSL_malloc(kMaxInput));
-  if (buf == nullptr) return 0;
+  if (buf == nullptr) return allocation_failed();
   const std::size_t len = read_all(in, buf, kMaxInput);
   constexpr bool kPrivate = S == Structure::PrivateKeyInfo;
   if (len == 0 || !names_algorithm(buf, len, ctx->alg, kPrivate)) {

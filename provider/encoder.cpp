@@ -185,7 +185,7 @@ int encode(void *vctx, OSSL_CORE_BIO *out, const void *obj, const OSSL_PARAM[], 
     return write_text(out, key, selection);
   } else {
     Wiped der(kBufCap);
-    if (der.p == nullptr) return 0;
+    if (der.p == nullptr) return allocation_failed();
     const char *label = "PUBLIC KEY";
     if constexpr (S == Structure::SubjectPublicKeyInfo) {
       der.len = encode_spki(key, der.p, der.cap);

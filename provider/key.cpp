@@ -42,11 +42,19 @@ const char *family_name(const Alg *alg) {
   return alg->name;
 }
 
+int allocation_failed() {
+  ERR_raise(ERR_LIB_PROV, ERR_R_MALLOC_FAILURE);
+  return 0;
+}
+
 int random_bytes(std::uint8_t *out, std::size_t len) { return VESK_KEM_randombytes(out, len) == 0; }
 
 Key *key_new(ProvCtx *prov, const Alg *alg) {
   auto *key = static_cast<Key *>(OPENSSL_zalloc(sizeof(Key)));
-  if (key == nullptr) return nullptr;
+  if (key == nullptr) {
+    allocation_failed();
+    return nullptr;
+  }
   key->alg = alg;
   key->prov = prov;
   return key;

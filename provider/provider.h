@@ -141,6 +141,10 @@ int fail(int reason, const char *format, ...) __attribute__((format(printf, 2, 3
 // The same with the generic reason ERR_R_OPERATION_FAIL (the signature operations' errors).
 int fail(const char *why);
 
+// Raises the allocation-failure error (OpenSSL 3.0's allocator queues none itself, so without it a
+// refused allocation would fail the operation in silence); returns 0.
+int allocation_failed();
+
 // The library's random source (used for seeds, signing randomness and encapsulation coins).
 int random_bytes(std::uint8_t *out, std::size_t len);
 

@@ -292,7 +292,7 @@ int digest_verify_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) {
 
 int digest_update(void *vctx, const unsigned char *data, std::size_t len) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  return ctx->msg.append(data, len) ? 1 : 0;
+  return ctx->msg.append(data, len) ? 1 : allocation_failed();
 }
 
 int digest_sign_final(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsize) {

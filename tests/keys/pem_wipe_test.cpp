@@ -30,8 +30,12 @@ void inspect(void *p) {
   if (memmem(p, malloc_usable_size(p), g_secret_slice.data(), g_secret_slice.size()) != nullptr)
     ++g_released_with_secret;
 }
-void *hooked_malloc(size_t n, const char *, int) { return std::malloc(n); }
+// While watching, the allocation numbered g_refuse_at (from 1) is refused; 0 refuses none.
+unsigned g_refuse_at = 0, g_allocations = 0;
+bool refused() { return g_watching && ++g_allocations == g_refuse_at; }
+void *hooked_malloc(size_t n, const char *, int) { return refused() ? nullptr : std::malloc(n); }
 void *hooked_realloc(void *p, size_t n, const char *, int) {
+  if (refused()) return nullptr;
   inspect(p);
   return std::realloc(p, n);
 }
@@ -48,15 +52,20 @@ std::vector<uint8_t> patterned(size_t n) {
   return v;
 }
 
-// Runs call (an export or an import) with the secret's bytes [from, from + 16) watched.
+// Runs call (an export or an import) with the secret's bytes [from, from + 16) watched; with
+// refuse_at, that allocation of the call is refused (and the call may fail).
 template <class Call>
-int released_copies(const std::vector<uint8_t> &secret, size_t from, Call call) {
+int released_copies(const std::vector<uint8_t> &secret, size_t from, Call call, unsigned refuse_at = 0) {
   g_secret_slice.assign(secret.begin() + from, secret.begin() + from + 16);
   g_released_with_secret = 0;
+  g_allocations = 0;
+  g_refuse_at = refuse_at;
   g_watching = true;
   const int32_t status = call();
   g_watching = false;
-  EXPECT_EQ(status, 0);
+  if (refuse_at == 0) {
+    EXPECT_EQ(status, 0);
+  }
   return g_released_with_secret;
 }
 
@@ -145,6 +154,28 @@ TEST(PemWipe, PrivateKeyImportsReleaseNoCopyOfTheKey) {
             [&] { return VESK_SLHDSA_import_private_key_pem_ex(pem.data(), len, out, &out_len, nullptr); }),
         0);
   }
+}
+
+// With any one of its allocations refused, a PEM import that succeeds or fails still leaves no
+// copy of the key in what it releases (the base64 filter's context is scrubbed either way).
+TEST(PemWipe, ImportsWithAnAllocationRefusedReleaseNoCopyOfTheKey) {
+  ASSERT_TRUE(g_hooked);
+  std::vector<char> pem(16384);
+  uint64_t len = pem.size();
+  const std::vector<uint8_t> seed = patterned(64);
+  ASSERT_EQ(VESK_KEM_export_private_key_pem(3, seed.data(), pem.data(), &len), 0);
+  unsigned refuse_at = 1;
+  for (; refuse_at < 100; ++refuse_at) {
+    SCOPED_TRACE(refuse_at);
+    int32_t level = 0;
+    uint8_t out[64];
+    EXPECT_EQ(
+        released_copies(
+            seed, 24, [&] { return VESK_KEM_import_private_key_pem(pem.data(), &level, out); }, refuse_at),
+        0);
+    if (g_allocations < refuse_at) break;  // the import ran without reaching the refusal
+  }
+  EXPECT_LT(refuse_at, 100u);
 }
 
 // What OpenSSL's base64 filter BIO with its default flags writes for data.

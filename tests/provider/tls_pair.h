@@ -59,6 +59,7 @@ struct TlsContexts {
 struct TlsConnection {
   SSL *server = nullptr;
   SSL *client = nullptr;
+  bool paired = false;  // both endpoints made and joined (false only when an allocation failed)
 
   TlsConnection(const TlsConnection &) = delete;
   TlsConnection &operator=(const TlsConnection &) = delete;
@@ -66,17 +67,19 @@ struct TlsConnection {
     server = SSL_new(ctx.server);
     client = SSL_new(ctx.client);
     BIO *a = nullptr, *b = nullptr;
-    BIO_new_bio_pair(&a, 0, &b, 0);
+    if (server == nullptr || client == nullptr || BIO_new_bio_pair(&a, 0, &b, 0) != 1) return;
     SSL_set_bio(client, a, a);
     SSL_set_bio(server, b, b);
     SSL_set_connect_state(client);
     SSL_set_accept_state(server);
+    paired = true;
   }
   ~TlsConnection() {
     SSL_free(server);
     SSL_free(client);
   }
   bool handshake() {
+    if (!paired) return false;
     bool client_done = false, server_done = false;
     for (int round = 0; round < 20 && !(client_done && server_done); ++round) {
       if (!client_done) {
