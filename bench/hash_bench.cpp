@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/x4_form.h"
 #include "common/cpu.h"
 #include "fips202/avx2/keccak_x4_avx2.h"
 #include "fips202/keccak.h"
