@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/x4_form.h"
 #include "common/cpu.h"
 #include "mldsa/engine/portable.h"
 #include "vesk/engine/mldsa.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/x4_form.h"
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/poly.h"
 #include "vesk/engine/mlkem.h"

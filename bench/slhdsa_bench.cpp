@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/x4_form.h"
 #include "common/cpu.h"
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/sha2_lanes.h"

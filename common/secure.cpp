@@ -1,6 +1,8 @@
 #include "common/secure.h"
 
-#include <openssl/crypto.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vesk {
 
@@ -10,8 +12,24 @@ void secure_zero(void *ptr, std::size_t len) noexcept {
   for (std::size_t i = 0; i < len; ++i) p[i] = 0;
 }
 
-void bulk_wipe(void *ptr, std::size_t len) noexcept {
-  if (ptr != nullptr && len != 0) OPENSSL_cleanse(ptr, len);
+__attribute__((noinline)) void bulk_wipe(void *ptr, std::size_t len) noexcept {
+  if (ptr == nullptr || len == 0) return;
+  auto *p = static_cast<unsigned char *>(ptr);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 64 <= len; i += 64) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i + 16), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i + 32), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i + 48), zero);
+  }
+  for (; i + 16 <= len; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), zero);
+  if (i < len) std::memset(p + i, 0, len - i);
+#else
+  std::memset(p, 0, len);
+#endif
+  __asm__ __volatile__("" : : "r"(ptr) : "memory");
 }
 
 }  // namespace vesk

@@ -12,9 +12,11 @@ namespace vesk {
 // so that the stores are never removed as dead stores. Null or zero length does nothing.
 void secure_zero(void *ptr, std::size_t len) noexcept;
 
-// Word-wide wipe for the engines' large working areas (matrices, noise, hash states):
-// OPENSSL_cleanse, whose stores the compiler cannot remove either, at a fraction of the cost of
-// the byte loop on kilobytes.
+// Wide wipe for the engines' large working areas (matrices, noise, products, hash states): 16-byte
+// stores of the baseline instruction set (SSE2 on x86-64; memset elsewhere), then a compiler
+// barrier that makes them observable, so that they are never removed as dead stores. A routine
+// of its own (never inlined), so that a profile shows its share. Null or zero length does
+// nothing.
 void bulk_wipe(void *ptr, std::size_t len) noexcept;
 
 // Word-wide clear for small states wiped on hot paths (hash contexts, chain states): memset
@@ -44,7 +46,7 @@ class BasicWipeGuard {
 };
 
 using WipeGuard = BasicWipeGuard<secure_zero>;      // the byte loop
-using BulkWipeGuard = BasicWipeGuard<bulk_wipe>;    // OPENSSL_cleanse
+using BulkWipeGuard = BasicWipeGuard<bulk_wipe>;    // 16-byte stores and barrier
 using QuickWipeGuard = BasicWipeGuard<quick_wipe>;  // memset and barrier
 
 // A plain value that wipes itself when it goes out of scope.

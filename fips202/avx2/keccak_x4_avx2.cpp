@@ -11,6 +11,7 @@
 
 #include <immintrin.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -153,6 +154,8 @@ inline VESK_AVX512VL_FN __attribute__((always_inline)) __m256i rol_avx512vl(__m2
   }
 }
 
+std::atomic<bool> x4_avx2_form_forced{false};
+
 bool avx512vl_present() noexcept {
   static const bool present = cpu::avx512vl_usable();  // asked once, thread-safely
   return present;
@@ -165,8 +168,12 @@ bool avx512vl_present() noexcept {
 
 VESK_AVX512VL_FN void keccakf1600x4_permute_avx512vl(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
 
+void set_x4_avx2_form_for_testing(bool on) noexcept {
+  x4_avx2_form_forced.store(on, std::memory_order_relaxed);
+}
+
 void keccakf1600x4_permute_wide(std::uint64_t *s) noexcept {
-  if (avx512vl_present()) {
+  if (avx512vl_present() && !x4_avx2_form_forced.load(std::memory_order_relaxed)) {
     keccakf1600x4_permute_avx512vl(s);
   } else {
     keccakf1600x4_permute_avx2(s);

@@ -16,6 +16,12 @@ void keccakf1600x4_permute_avx512vl(std::uint64_t *states) noexcept;
 // processor has it (asked once), the AVX2 form otherwise. Runs only where the processor has AVX2.
 void keccakf1600x4_permute_wide(std::uint64_t *states) noexcept;
 
+// Test-only: while on, keccakf1600x4_permute_wide takes the AVX2 form even where AVX-512VL is
+// usable, so that tests and benchmarks measure and check both forms on such a processor. Off by
+// default; nothing in the library sets it and no environment variable is read; a relaxed atomic
+// load. Not exported from the shared library.
+void set_x4_avx2_form_for_testing(bool on) noexcept;
+
 struct Avx2X4 {
   static void permute(std::uint64_t *states) noexcept { keccakf1600x4_permute_wide(states); }
 };

@@ -6,7 +6,7 @@
 // Four butterflies at a time with SSE2 wherever the compiler targets it (every x86-64 build), the
 // scalar butterflies elsewhere. VESK_NTT_SCALAR_ONLY selects the scalar code on any target: a test
 // builds this file so, to prove the fallback of other processors where CI has only x86-64.
-#if defined(VESK_NTT_SSE2) && !defined(VESK_NTT_SCALAR_ONLY)
+#if defined(__SSE2__) && !defined(VESK_NTT_SCALAR_ONLY)
 #define VESK_NTT_SSE2 1
 #include <emmintrin.h>
 #endif

@@ -103,6 +103,15 @@ int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
   return enc_derand<P, B>(ct, ss, pk, coins);
 }
 
+// How many entries of the re-encryption's matrix decapsulation draws in the batch of its hash
+// check; the others are drawn with the encryption noise. The batch keeps the four lanes busy
+// best so: ML-KEM-768's check batch (H(ek) and J(z || c), nine blocks each) with six entries of
+// three blocks is nine 4-way permutations, and the three entries left with the seven one-block
+// noise draws four more, 13 in all where the whole matrix in the check batch (12) and the noise
+// on its own (2) take 14. ML-KEM-512 and ML-KEM-1024 fill their lanes with the whole matrix.
+template <class P>
+inline constexpr int kDecapsCheckEntries = P::k == 3 ? 6 : P::k *P::k;
+
 // ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) with the hash check of sk. The hash check
 // H(ek), the implicit-rejection secret J(z || c) and the transposed matrix of the re-encryption
 // depend on sk and c only, so they run as one batch of lane streams; the hash check then decides
@@ -130,14 +139,14 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
   const vesk::fips202::Stream streams[2] = {
       vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), w.hash_pk),
       vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes)};
-  gen_matrix_with<B, P::k>(w.at, pk + polyvec_bytes<P>(), true, streams, 2);
+  gen_matrix_with<B, P::k>(w.at, pk + polyvec_bytes<P>(), true, streams, 2, 0, kDecapsCheckEntries<P>);
   // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
   if (ct_compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
 
   indcpa_dec<P, B>(w.buf, ct, sk);
   std::memcpy(w.buf + kSymBytes, sk + sk_offset_hpk<P>(), kSymBytes);
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
-  indcpa_enc_with_matrix<P, B>(w.reenc, w.buf, pk, w.kr + kSymBytes, w.at);
+  indcpa_enc_with_matrix<P, B, kDecapsCheckEntries<P>>(w.reenc, w.buf, pk, w.kr + kSymBytes, w.at);
   const std::uint8_t fail = ct_compare_mask(ct, w.reenc, ct_len);
   // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
   for (std::size_t i = 0; i < kSharedSecretBytes; ++i)

@@ -64,6 +64,36 @@ void encrypt_noise(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2, const std::uin
   }
 }
 
+// The PRF draws of encryption's 2K + 1 noise polynomials from r as lane streams (the same
+// values as encrypt_noise), for a batch beside the last entries of the matrix: y (eta1) with
+// nonces 0 .. K-1, e1 (eta2) with K .. 2K-1, e2 (eta2) with 2K. Secret: the owner wipes it.
+template <class P>
+struct EncryptNoise {
+  static constexpr int kCount = 2 * P::k + 1;
+  static constexpr std::size_t kBytes1 = 64 * P::eta1, kBytes2 = 64 * P::eta2;
+  static_assert(kCount <= static_cast<int>(kMaxBatchStreams));
+  std::uint8_t ext[kCount][kSymBytes + 1];
+  std::uint8_t out[kCount][kBytes1 > kBytes2 ? kBytes1 : kBytes2];
+
+  void prepare(const std::uint8_t r[kSymBytes], vesk::fips202::Stream *streams) {
+    for (int i = 0; i < kCount; ++i) {
+      std::memcpy(ext[i], r, kSymBytes);
+      ext[i][kSymBytes] = static_cast<std::uint8_t>(i);
+      streams[i] =
+          vesk::fips202::shake256_stream(ext[i], sizeof ext[i], out[i], i < P::k ? kBytes1 : kBytes2);
+    }
+  }
+  // SamplePolyCBD of each draw.
+  template <class B>
+  void finish(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2) const {
+    for (int i = 0; i < P::k; ++i) {
+      B::template poly_cbd<P::eta1>(y.vec[i], out[i]);
+      B::template poly_cbd<P::eta2>(e1.vec[i], out[P::k + i]);
+    }
+    B::template poly_cbd<P::eta2>(e2, out[2 * P::k]);
+  }
+};
+
 // K-PKE.KeyGen (FIPS 203 Algorithm 13) from the 32-byte seed d: pk = ByteEncode_12(t-hat) || rho,
 // sk = ByteEncode_12(s-hat). Always returns 0.
 template <class P, class B>
@@ -108,13 +138,14 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
 }
 
 // K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r, with the
-// transposed matrix `at` already sampled from the rho of pk (lines 4 to 8), so that the callers
-// can hash it together with their other independent streams. t-hat is decoded without
+// first Drawn entries (row-major) of the transposed matrix `at` already sampled from the rho of
+// pk (lines 4 to 8), so that the callers can hash them together with their other independent
+// streams; the entries left are drawn here in one batch with the noise. t-hat is decoded without
 // reduction: callers have run the modulus check on pk, or use the pk covered by the hash check
 // of the decapsulation key. Always returns 0.
-template <class P, class B>
+template <class P, class B, int Drawn = P::k *P::k>
 int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
-                           const std::uint8_t *coins, const PolyMat<P::k> &at) {
+                           const std::uint8_t *coins, PolyMat<P::k> &at) {
   constexpr int kK = P::k;
   struct Work {
     PolyVec<kK> t, y, e1, u;
@@ -125,7 +156,19 @@ int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::u
 
   polyvec_frombytes<B>(w.t, pk);
   ref::poly_frommsg(w.mu, m);
-  encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
+  if constexpr (Drawn < kK * kK) {
+    struct Noise {
+      EncryptNoise<P> draws;
+      vesk::fips202::Stream streams[EncryptNoise<P>::kCount];
+    } noise;
+    WipeGuard noise_guard(noise);
+    noise.draws.prepare(coins, noise.streams);
+    gen_matrix_with<B, kK>(at, pk + polyvec_bytes<P>(), true, noise.streams, EncryptNoise<P>::kCount, Drawn,
+                           kK * kK, ExtraStreams::kLast);
+    noise.draws.template finish<B>(w.y, w.e1, w.e2);
+  } else {
+    encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
+  }
 
   polyvec_ntt<B>(w.y);
   polyvec_mulcache_compute<B>(w.y_cache, w.y);

@@ -1,6 +1,6 @@
 // Wiping of the engine's secret working areas. The engine wipes several kilobytes per operation
-// (matrix, noise, products, hash buffers), so it uses the word-wide bulk wipe (OPENSSL_cleanse)
-// rather than the byte-at-a-time loop of the public wipe service.
+// (matrix, noise, products, hash buffers), so it uses the wide bulk wipe (16-byte stores the
+// compiler cannot remove) rather than the byte-at-a-time loop of the public wipe service.
 #pragma once
 
 #include "common/secure.h"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/secure.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
@@ -211,6 +212,23 @@ TEST(EngineRandomSource, SameContractAsTheFamilies) {
   FakeGenerator fail(Fake::Fail);
   EXPECT_EQ(engine_randombytes(buf.data(), buf.size()), -1);
   EXPECT_EQ(ERR_peek_error(), 0u);
+}
+
+// The engines' wide wipe clears exactly its range, whatever its alignment and length (the
+// 64-byte, 16-byte and byte tails), and nothing around it.
+TEST(EngineWipe, ClearsExactlyTheRangeAtEveryAlignmentAndLength) {
+  alignas(64) std::array<uint8_t, 320> buf{};
+  for (std::size_t offset = 0; offset < 17; ++offset) {
+    for (std::size_t len = 0; len <= 200; ++len) {
+      buf.fill(0xA5);
+      vesk::bulk_wipe(buf.data() + offset, len);
+      for (std::size_t i = 0; i < buf.size(); ++i) {
+        const bool inside = i >= offset && i < offset + len;
+        ASSERT_EQ(buf[i], inside ? 0 : 0xA5) << "offset " << offset << " length " << len << " byte " << i;
+      }
+    }
+  }
+  vesk::bulk_wipe(nullptr, 16);  // nothing to do
 }
 
 }  // namespace

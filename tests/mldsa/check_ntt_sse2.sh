@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Disassembles the shared library and fails unless the portable ML-DSA forward and inverse NTT
+# (mldsa::Portable::ntt and mldsa::Portable::invntt_tomont, with any layer routine the compiler
+# kept out of line) hold the SSE2 multiply pmuludq: on x86-64 they take four butterflies at a
+# time with SSE2, and a guard that no compiler defines would silently leave only the scalar
+# butterflies.
+set -euo pipefail
+lib=$1
+objdump -d -C --no-show-raw-insn "$lib" | awk '
+  /^[0-9a-f]+ <.*>:$/ {
+    fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn)
+    which = ""
+    if (fn ~ /^mldsa::Portable::ntt\(/) which = "ntt"
+    else if (fn ~ /^mldsa::Portable::invntt_tomont\(/) which = "invntt_tomont"
+    else if (fn ~ /^mldsa::\(anonymous namespace\)::layer<[0-9]+u?, false>/) which = "ntt"
+    else if (fn ~ /^mldsa::\(anonymous namespace\)::layer<[0-9]+u?, true>/) which = "invntt_tomont"
+    if (fn ~ /^mldsa::Portable::(ntt|invntt_tomont)\(/) found[which] = 1
+    next
+  }
+  which != "" && /^ *[0-9a-f]+:\t/ {
+    split($0, parts, "\t"); mnemonic = parts[2]; sub(/ .*/, "", mnemonic)
+    if (mnemonic == "pmuludq") count[which]++
+  }
+  END {
+    bad = 0
+    split("ntt invntt_tomont", names, " ")
+    for (i = 1; i <= 2; ++i) {
+      n = names[i]
+      if (!(n in found)) { printf "mldsa::Portable::%s not found in the library\n", n; bad = 1; continue }
+      if (!(n in count)) { printf "mldsa::Portable::%s holds no pmuludq: the SSE2 butterflies are not built\n", n; bad = 1; continue }
+      printf "mldsa::Portable::%s: %d pmuludq\n", n, count[n]
+    }
+    exit bad
+  }'
