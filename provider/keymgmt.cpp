@@ -355,7 +355,7 @@ std::array<OSSL_ALGORITHM, sizeof...(I) + 1> make_table(std::index_sequence<I...
 }  // namespace
 
 const OSSL_ALGORITHM *keymgmt_algorithms() {
-  static const auto table = make_table(std::make_index_sequence<21>{});
+  static const auto table = make_table(std::make_index_sequence<kAlgTableSize>{});
   return table.data();
 }
 

@@ -25,7 +25,7 @@ struct ProvCtx {
 enum class Family { MlKem, MlDsa, SlhDsa, Hybrid };
 
 // The classical half of a hybrid group.
-enum class Curve { X25519, P256, P384 };
+enum class Curve { X25519, P256, P384, X448 };
 
 struct Alg {
   const char *name;   // OpenSSL's algorithm name, e.g. "ML-KEM-768"
@@ -42,10 +42,11 @@ struct Alg {
   Curve curve;
   std::size_t ecdh_pub_len;  // the classical share in either direction
   std::size_t ecdh_ss_len;   // the classical shared secret
-  bool kem_first;            // ML-KEM part first in shares and secret (X25519MLKEM768)
+  bool kem_first;            // ML-KEM part first in shares and secret (X25519MLKEM768, X448MLKEM1024)
 };
 
-// The table: 3 ML-KEM, 3 ML-DSA, 12 SLH-DSA, 3 hybrids, in that order.
+// The table: 3 ML-KEM, 3 ML-DSA, 12 SLH-DSA, 4 hybrids, in that order.
+inline constexpr std::size_t kAlgTableSize = 22;
 extern const Alg kAlgs[];
 extern const std::size_t kAlgCount;
 const Alg *kem_alg_for_level(int32_t level);
@@ -54,6 +55,7 @@ const Alg *kem_alg_for_level(int32_t level);
 constexpr std::size_t kMaxPub = 2592;
 constexpr std::size_t kMaxPriv = 4896;
 constexpr std::size_t kMaxSeed = 96;
+constexpr std::size_t kMaxEcdhSecret = 56;  // X448
 
 // A key of any family. For a hybrid, pub/priv/seed hold the ML-KEM part and `ecdh` the classical
 // key (in the child library context). The whole object is wiped when freed.
