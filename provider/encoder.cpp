@@ -161,16 +161,21 @@ int write_hex(OSSL_CORE_BIO *out, const char *title, const std::uint8_t *data, s
   return ok;
 }
 
+// OpenSSL 3.5's layout and labels, so that `openssl pkey -text` prints the same for a key file
+// under either: ML-KEM's seed, dk and ek; ML-DSA's seed, priv and pub; SLH-DSA's priv (the four
+// n-byte parts) and pub. Its seed is not printed: it is the start of priv.
 int write_text(OSSL_CORE_BIO *out, const Key *key, int selection) {
   const Alg *a = key->alg;
   const bool priv = (selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0 && key->has_priv;
   if (!priv && !key->has_pub) return 0;
+  const bool mlkem = a->family == Family::MlKem;
   char line[80];
   std::snprintf(line, sizeof(line), "%s %s:\n", a->name, priv ? "Private-Key" : "Public-Key");
   int ok = core_bio_write(out, line, std::strlen(line));
-  if (priv && key->has_seed) ok = ok && write_hex(out, "seed", key->seed, a->seed_len);
-  if (priv) ok = ok && write_hex(out, "priv", key->priv, a->priv_len);
-  if (key->has_pub) ok = ok && write_hex(out, "pub", key->pub, a->family == Family::Hybrid ? 0 : a->pub_len);
+  if (priv && key->has_seed && a->family != Family::SlhDsa)
+    ok = ok && write_hex(out, "seed", key->seed, a->seed_len);
+  if (priv) ok = ok && write_hex(out, mlkem ? "dk" : "priv", key->priv, a->priv_len);
+  if (key->has_pub) ok = ok && write_hex(out, mlkem ? "ek" : "pub", key->pub, a->pub_len);
   return ok;
 }
 

@@ -573,7 +573,9 @@ TEST_P(ProviderKeyFiles, RoundTrips) {
   const std::string pem = encode(key.get(), EVP_PKEY_KEYPAIR, "PEM", "PrivateKeyInfo");
   EXPECT_EQ(pem.rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
   const std::string text = encode(key.get(), EVP_PKEY_PUBLIC_KEY, "TEXT", nullptr);
-  EXPECT_EQ(text.rfind(std::string(GetParam()) + " Public-Key:\npub:\n", 0), 0u) << text.substr(0, 80);
+  const char *pub_label = std::strncmp(GetParam(), "ML-KEM", 6) == 0 ? "ek" : "pub";
+  EXPECT_EQ(text.rfind(std::string(GetParam()) + " Public-Key:\n" + pub_label + ":\n", 0), 0u)
+      << text.substr(0, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, ProviderKeyFiles, ::testing::ValuesIn(kKeyAlgs), [](const auto &info) {

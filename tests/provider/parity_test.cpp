@@ -1,11 +1,14 @@
 // The provider where OpenSSL 3.5's built-in algorithms set what users expect: the algorithm names
-// 3.5 accepts, and the X448MLKEM1024 hybrid KEM with its shares and secret laid out as 3.5 lays
-// them out (ML-KEM part first, then X448), checked against ML-KEM-1024 and X448 computed apart.
+// 3.5 accepts, its key text layout, and the X448MLKEM1024 hybrid KEM with its shares and secret laid out
+// as 3.5 lays them out (ML-KEM part first, then X448), checked against ML-KEM-1024 and X448 computed apart.
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
+#include <openssl/encoder.h>
 #include <openssl/evp.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/provider/provider_env.h"
 #include "tests/support/vectors.h"
@@ -68,6 +71,90 @@ TEST(ProviderNames, OpenSsl35AliasesFetchTheirAlgorithm) {
     ASSERT_NE(key, nullptr) << alias;
     EXPECT_TRUE(EVP_PKEY_is_a(key.get(), alias));
     EXPECT_TRUE(EVP_PKEY_is_a(key.get(), alias[3] == 'a' ? "ML-KEM-768" : "ML-DSA-44"));
+  }
+}
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+std::string key_text(EVP_PKEY *key, int selection) {
+  OSSL_ENCODER_CTX *ctx = OSSL_ENCODER_CTX_new_for_pkey(key, selection, "TEXT", nullptr, nullptr);
+  unsigned char *data = nullptr;
+  std::size_t len = 0;
+  const bool ok = ctx != nullptr && OSSL_ENCODER_to_data(ctx, &data, &len) == 1;
+  OSSL_ENCODER_CTX_free(ctx);
+  std::string out = ok ? std::string(reinterpret_cast<char *>(data), len) : std::string();
+  OPENSSL_free(data);
+  return out;
+}
+
+// The text as OpenSSL prints labelled buffers: a title line, then per block "label:" and lines of
+// four spaces and up to 15 colon-separated hex bytes (a colon after every byte but the block's
+// last). Returns the title and the blocks in order; a line of any other shape fails the test.
+std::pair<std::string, std::vector<std::pair<std::string, Bytes>>> parse_text(const std::string &text) {
+  std::pair<std::string, std::vector<std::pair<std::string, Bytes>>> out;
+  std::size_t pos = 0;
+  bool first = true;
+  while (pos < text.size()) {
+    const std::size_t end = text.find('\n', pos);
+    EXPECT_NE(end, std::string::npos) << "unterminated line";
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (first) {
+      out.first = line;
+      first = false;
+    } else if (line.rfind("    ", 0) != 0) {
+      EXPECT_EQ(line.back(), ':') << line;
+      out.second.emplace_back(line.substr(0, line.size() - 1), Bytes());
+    } else {
+      EXPECT_FALSE(out.second.empty());
+      if (out.second.empty()) break;
+      Bytes &block = out.second.back().second;
+      const std::string hex = line.substr(4);
+      const bool last_line = text.compare(pos, 4, "    ") != 0;
+      // 15 bytes "xx:" on every line but the block's last, which has no colon after its last byte.
+      EXPECT_EQ(hex.size() % 3, last_line ? 2u : 0u) << line;
+      EXPECT_TRUE(last_line ? hex.size() <= 15 * 3 - 1 : hex.size() == 15 * 3) << line;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 3) {
+        block.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        if (i + 2 < hex.size()) {
+          EXPECT_EQ(hex[i + 2], ':') << line;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+struct TextCase {
+  const char *alg;
+  std::vector<std::pair<const char *, const char *>> priv_blocks;  // label, key parameter
+  std::vector<std::pair<const char *, const char *>> pub_blocks;
+};
+
+// The layout and labels of OpenSSL 3.5's own text output for each family, and every block holding
+// exactly the key's bytes.
+TEST(ProviderText, OpenSsl35LayoutAndLabels) {
+  const TextCase cases[] = {
+      {"ML-KEM-768", {{"seed", "seed"}, {"dk", "priv"}, {"ek", "pub"}}, {{"ek", "pub"}}},
+      {"ML-DSA-44", {{"seed", "seed"}, {"priv", "priv"}, {"pub", "pub"}}, {{"pub", "pub"}}},
+      {"SLH-DSA-SHAKE-128f", {{"priv", "priv"}, {"pub", "pub"}}, {{"pub", "pub"}}},
+  };
+  for (const TextCase &c : cases) {
+    SCOPED_TRACE(c.alg);
+    Pkey key = generate(c.alg);
+    ASSERT_NE(key, nullptr);
+    for (const bool priv : {true, false}) {
+      const std::string text = key_text(key.get(), priv ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY);
+      const auto [title, blocks] = parse_text(text);
+      EXPECT_EQ(title, std::string(c.alg) + (priv ? " Private-Key:" : " Public-Key:"));
+      const auto &want = priv ? c.priv_blocks : c.pub_blocks;
+      ASSERT_EQ(blocks.size(), want.size()) << text.substr(0, 400);
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(blocks[i].first, want[i].first);
+        EXPECT_EQ(to_hex(blocks[i].second), to_hex(octets(key.get(), want[i].second))) << want[i].first;
+      }
+    }
   }
 }
 
