@@ -71,7 +71,7 @@ int decode(void *vctx, OSSL_CORE_BIO *in, int selection, OSSL_CALLBACK *data_cb,
   const std::size_t len = read_all(in, buf, kMaxInput);
   Key *key = nullptr;
   if (len != 0)
-    key = S == Structure::PrivateKeyInfo ? decode_pki(ctx->prov, ctx->alg, buf, len)
+    key = S == Structure::PrivateKeyInfo ? decode_private_key(ctx->prov, ctx->alg, buf, len)
                                          : decode_spki(ctx->prov, ctx->alg, buf, len);
   OPENSSL_clear_free(buf, kMaxInput);
   if (key == nullptr) return 1;  // not ours: decline, no error

@@ -87,6 +87,7 @@ void *gen(void *vgen, OSSL_CALLBACK *, void *) {
     key_free(key);
     return nullptr;
   }
+  apply_retain_seed(key);
   return key;
 }
 

@@ -1,11 +1,16 @@
 // The provider where OpenSSL 3.5's built-in algorithms set what users expect: the algorithm names
-// 3.5 accepts, its key text layout, and the X448MLKEM1024 hybrid KEM with its shares and secret laid out
-// as 3.5 lays them out (ML-KEM part first, then X448), checked against ML-KEM-1024 and X448 computed apart.
+// 3.5 accepts, its private-key form settings, its key text layout, and the X448MLKEM1024 hybrid KEM with its
+// shares and secret laid out as 3.5 lays them out (ML-KEM part first, then X448), checked against ML-KEM-1024
+// and X448 computed apart.
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
+#include <openssl/decoder.h>
 #include <openssl/encoder.h>
 #include <openssl/evp.h>
+#include <openssl/x509.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +77,222 @@ TEST(ProviderNames, OpenSsl35AliasesFetchTheirAlgorithm) {
     EXPECT_TRUE(EVP_PKEY_is_a(key.get(), alias));
     EXPECT_TRUE(EVP_PKEY_is_a(key.get(), alias[3] == 'a' ? "ML-KEM-768" : "ML-DSA-44"));
   }
+}
+
+Bytes cat(const Bytes &a, const Bytes &b) {
+  Bytes out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+// ---- Private-key forms ---------------------------------------------------------------------------
+
+// A PrivateKeyInfo in DER, with the encoder parameter `name` set to `list` when name is given.
+// Empty when the parameter is refused or the key cannot be written.
+Bytes pki_der(EVP_PKEY *key, const char *name = nullptr, const char *list = nullptr) {
+  OSSL_ENCODER_CTX *ctx =
+      OSSL_ENCODER_CTX_new_for_pkey(key, EVP_PKEY_KEYPAIR, "DER", "PrivateKeyInfo", nullptr);
+  OSSL_PARAM params[] = {OSSL_PARAM_construct_end(), OSSL_PARAM_construct_end()};
+  if (name != nullptr) params[0] = OSSL_PARAM_construct_utf8_string(name, const_cast<char *>(list), 0);
+  unsigned char *data = nullptr;
+  std::size_t len = 0;
+  const bool ok = ctx != nullptr && OSSL_ENCODER_CTX_get_num_encoders(ctx) > 0 &&
+                  OSSL_ENCODER_CTX_set_params(ctx, params) == 1 &&
+                  OSSL_ENCODER_to_data(ctx, &data, &len) == 1;
+  OSSL_ENCODER_CTX_free(ctx);
+  Bytes out = ok ? Bytes(data, data + len) : Bytes();
+  OPENSSL_free(data);
+  ERR_clear_error();
+  return out;
+}
+
+Pkey pki_decode(OSSL_LIB_CTX *lib, const Bytes &der) {
+  EVP_PKEY *key = nullptr;
+  OSSL_DECODER_CTX *ctx =
+      OSSL_DECODER_CTX_new_for_pkey(&key, "DER", "PrivateKeyInfo", nullptr, EVP_PKEY_KEYPAIR, lib, nullptr);
+  const unsigned char *p = der.data();
+  std::size_t len = der.size();
+  const bool ok = ctx != nullptr && OSSL_DECODER_from_data(ctx, &p, &len) == 1;
+  OSSL_DECODER_CTX_free(ctx);
+  ERR_clear_error();
+  if (!ok) {
+    EVP_PKEY_free(key);
+    return nullptr;
+  }
+  return Pkey(key);
+}
+
+// The contents of the privateKey OCTET STRING.
+Bytes inner_key(const Bytes &der) {
+  const unsigned char *p = der.data();
+  PKCS8_PRIV_KEY_INFO *p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, static_cast<long>(der.size()));
+  const unsigned char *inner = nullptr;
+  int n = 0;
+  Bytes out;
+  if (p8 != nullptr && PKCS8_pkey_get0(nullptr, &inner, &n, nullptr, p8) == 1) out.assign(inner, inner + n);
+  PKCS8_PRIV_KEY_INFO_free(p8);
+  return out;
+}
+
+// A DER tag and length (short or two-byte form), then the contents.
+Bytes tlv(std::uint8_t tag, const Bytes &body) {
+  const std::size_t n = body.size();
+  const Bytes header =
+      n < 128 ? Bytes{tag, static_cast<std::uint8_t>(n)}
+              : Bytes{tag, 0x82, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  return cat(header, body);
+}
+
+struct FormCase {
+  const char *list;
+  const char *form;  // what the list gives for a key with its seed
+};
+const FormCase kFormLists[] = {
+    {"seed-only", "seed-only"},           {"priv-only", "priv-only"}, {"seed-priv", "seed-priv"},
+    {"bare-seed", "bare-seed"},           {"bare-priv", "bare-priv"}, {"oqskeypair, BARE-PRIV", "bare-priv"},
+    {"priv-only seed-only", "priv-only"},
+};
+
+Bytes expected_inner(const std::string &form, const Bytes &seed, const Bytes &priv) {
+  if (form == "seed-only") return tlv(0x80, seed);
+  if (form == "priv-only") return tlv(0x04, priv);
+  if (form == "seed-priv") return tlv(0x30, cat(tlv(0x04, seed), tlv(0x04, priv)));
+  return form == "bare-seed" ? seed : priv;
+}
+
+// ml-kem.output_formats and ml-dsa.output_formats on the encoder: each list writes its first form
+// the key can give, byte for byte; the standard choices read back to the same key; a key without
+// its seed moves on to a form without it; a list naming no known form is refused.
+TEST(ProviderKeyForms, EncoderParameterChoosesTheForm) {
+  for (const auto &[alg, param] :
+       {std::pair{"ML-KEM-768", "ml-kem.output_formats"}, std::pair{"ML-DSA-65", "ml-dsa.output_formats"}}) {
+    SCOPED_TRACE(alg);
+    Pkey key = generate(alg);
+    ASSERT_NE(key, nullptr);
+    const Bytes seed = octets(key.get(), "seed"), priv = octets(key.get(), OSSL_PKEY_PARAM_PRIV_KEY);
+    ASSERT_FALSE(seed.empty());
+    EXPECT_EQ(to_hex(inner_key(pki_der(key.get()))), to_hex(tlv(0x80, seed))) << "default: seed-only";
+    for (const FormCase &c : kFormLists) {
+      SCOPED_TRACE(c.list);
+      const Bytes der = pki_der(key.get(), param, c.list);
+      ASSERT_FALSE(der.empty());
+      EXPECT_EQ(to_hex(inner_key(der)), to_hex(expected_inner(c.form, seed, priv)));
+      if (std::string(c.form).rfind("bare", 0) == 0) continue;  // the decoder's bare forms are not here
+      Pkey back = pki_decode(libctx(), der);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(to_hex(octets(back.get(), OSSL_PKEY_PARAM_PRIV_KEY)), to_hex(priv));
+    }
+    // The other family's setting leaves this one alone.
+    const char *other = param[3] == 'k' ? "ml-dsa.output_formats" : "ml-kem.output_formats";
+    EXPECT_EQ(to_hex(inner_key(pki_der(key.get(), other, "priv-only"))), to_hex(tlv(0x80, seed)));
+    // Without its seed, a key skips the seed forms, and fails when only those are listed.
+    Pkey no_seed = from_data(alg, EVP_PKEY_KEYPAIR, {{OSSL_PKEY_PARAM_PRIV_KEY, priv}});
+    ASSERT_NE(no_seed, nullptr) << ossl_errors();
+    EXPECT_EQ(to_hex(inner_key(pki_der(no_seed.get()))), to_hex(tlv(0x04, priv)));
+    EXPECT_EQ(to_hex(inner_key(pki_der(no_seed.get(), param, "bare-seed, seed-only, bare-priv"))),
+              to_hex(priv));
+    EXPECT_TRUE(pki_der(no_seed.get(), param, "seed-only, seed-priv").empty());
+    for (const char *bad : {"seed-only, pem", "", " , ", "seed"})
+      EXPECT_TRUE(pki_der(key.get(), param, bad).empty()) << bad;
+  }
+}
+
+// A library context whose configuration file loads the provider with the given settings in its
+// section (and the default provider beside it); null when the configuration does not load.
+struct LibCtxDeleter {
+  void operator()(OSSL_LIB_CTX *c) const { OSSL_LIB_CTX_free(c); }
+};
+using LibCtx = std::unique_ptr<OSSL_LIB_CTX, LibCtxDeleter>;  // declared before its keys, freed after
+
+LibCtx configured_libctx(const std::string &settings) {
+  const std::string path =
+      ::testing::TempDir() + "vesk_forms_" + std::to_string(std::hash<std::string>{}(settings)) + ".cnf";
+  std::ofstream(path) << "openssl_conf = init\n[init]\nproviders = providers\n[providers]\n"
+                         "vesk = vesk_section\ndefault = default_section\n[vesk_section]\nmodule = "
+                      << VESK_PROVIDER_DIR << "/vesk.so\nactivate = 1\n"
+                      << settings << "[default_section]\nactivate = 1\n";
+  OSSL_LIB_CTX *lib = OSSL_LIB_CTX_new();
+  const bool ok = lib != nullptr && OSSL_LIB_CTX_load_config(lib, path.c_str()) == 1;
+  std::remove(path.c_str());
+  ERR_clear_error();
+  if (!ok) {
+    OSSL_LIB_CTX_free(lib);
+    return nullptr;
+  }
+  return LibCtx(lib);
+}
+
+Pkey generate_in(OSSL_LIB_CTX *lib, const char *alg) {
+  PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(lib, alg, "provider=vesk"));
+  EVP_PKEY *key = nullptr;
+  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx.get()) <= 0 || EVP_PKEY_keygen(ctx.get(), &key) <= 0)
+    return nullptr;
+  return Pkey(key);
+}
+
+// The eight settings in the provider's configuration section, with OpenSSL 3.5's names and
+// meanings: output order, accepted input forms, whether seeds are kept, and whether a file holding
+// both parts is loaded from its seed.
+TEST(ProviderKeyForms, ConfigurationSettings) {
+  const LibCtx owner = configured_libctx(
+      "ml-kem.output_formats = seed-priv priv-only\n"
+      "ml-kem.input_formats = seed-priv, priv-only\n"
+      "ml-kem.prefer_seed = no\n"
+      "ml-kem.retain_seed = yes\n"
+      "ml-dsa.retain_seed = false\n"
+      "ml-dsa.output_formats = seed-only, bare-priv\n"
+      "ml-dsa.input_formats = seed-only seed-priv priv-only bare-seed bare-priv\n"
+      "ml-dsa.prefer_seed = 1\n");
+  OSSL_LIB_CTX *lib = owner.get();
+  ASSERT_NE(lib, nullptr);
+  // ML-KEM: generated keys are written seed-priv.
+  Pkey kem = generate_in(lib, "ML-KEM-768");
+  ASSERT_NE(kem, nullptr);
+  const Bytes kem_seed = octets(kem.get(), "seed"), kem_priv = octets(kem.get(), OSSL_PKEY_PARAM_PRIV_KEY);
+  EXPECT_EQ(to_hex(inner_key(pki_der(kem.get()))), to_hex(expected_inner("seed-priv", kem_seed, kem_priv)));
+  // A seed-only file is not among the input forms; seed-priv and priv-only are.
+  Pkey plain = generate("ML-KEM-768");
+  const Bytes seed_only = pki_der(plain.get());
+  EXPECT_EQ(pki_decode(lib, seed_only), nullptr);
+  EXPECT_NE(pki_decode(libctx(), seed_only), nullptr);
+  EXPECT_NE(pki_decode(lib, pki_der(plain.get(), "ml-kem.output_formats", "priv-only")), nullptr);
+  // prefer_seed off: a seed-priv file gives the key of its expanded part, without the seed, so it is
+  // written back priv-only.
+  Pkey loaded = pki_decode(lib, pki_der(plain.get(), "ml-kem.output_formats", "seed-priv"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(octets(loaded.get(), "seed").empty());
+  EXPECT_EQ(octets(loaded.get(), OSSL_PKEY_PARAM_PRIV_KEY), octets(plain.get(), OSSL_PKEY_PARAM_PRIV_KEY));
+  EXPECT_EQ(to_hex(inner_key(pki_der(loaded.get()))),
+            to_hex(tlv(0x04, octets(plain.get(), OSSL_PKEY_PARAM_PRIV_KEY))));
+  // ML-DSA: retain_seed off drops the seed of generated and decoded keys, so seed-only cannot be
+  // written and the list falls to bare-priv.
+  Pkey dsa = generate_in(lib, "ML-DSA-44");
+  ASSERT_NE(dsa, nullptr);
+  EXPECT_TRUE(octets(dsa.get(), "seed").empty());
+  EXPECT_EQ(to_hex(inner_key(pki_der(dsa.get()))), to_hex(octets(dsa.get(), OSSL_PKEY_PARAM_PRIV_KEY)));
+  Pkey dsa_plain = generate("ML-DSA-44");
+  Pkey dsa_loaded = pki_decode(lib, pki_der(dsa_plain.get()));
+  ASSERT_NE(dsa_loaded, nullptr);
+  EXPECT_TRUE(octets(dsa_loaded.get(), "seed").empty());
+}
+
+// A malformed value keeps the provider from loading: no key is then written in a form nobody
+// asked for. 3.5's sixth form is accepted in a list and ignored.
+TEST(ProviderKeyForms, MalformedSettingsStopTheProvider) {
+  for (const char *setting : {"ml-kem.retain_seed = maybe\n", "ml-dsa.output_formats = seed-only, der\n",
+                              "ml-kem.input_formats = ,\n", "ml-dsa.prefer_seed = 2\n"}) {
+    SCOPED_TRACE(setting);
+    const LibCtx lib = configured_libctx(setting);
+    EVP_KEYMGMT *km = lib == nullptr ? nullptr : EVP_KEYMGMT_fetch(lib.get(), "ML-KEM-768", "provider=vesk");
+    EXPECT_EQ(km, nullptr);
+    EVP_KEYMGMT_free(km);
+  }
+  const LibCtx lib = configured_libctx("ml-kem.output_formats = oqskeypair, priv-only\n");
+  ASSERT_NE(lib, nullptr);
+  Pkey kem = generate_in(lib.get(), "ML-KEM-512");
+  ASSERT_NE(kem, nullptr);
+  EXPECT_EQ(inner_key(pki_der(kem.get())).size(), 4u + 1632u);
+  ERR_clear_error();
 }
 
 // ---- Text ---------------------------------------------------------------------------------------
@@ -165,12 +386,6 @@ Bytes raw_pub(EVP_PKEY *key) {
   std::size_t len = out.size();
   if (EVP_PKEY_get_raw_public_key(key, out.data(), &len) != 1) return {};
   out.resize(len);
-  return out;
-}
-
-Bytes cat(const Bytes &a, const Bytes &b) {
-  Bytes out = a;
-  out.insert(out.end(), b.begin(), b.end());
   return out;
 }
 
