@@ -1,5 +1,6 @@
 // The provider's key-file decoders (PrivateKeyInfo and SubjectPublicKeyInfo DER, one per
-// algorithm) on arbitrary bytes. A key that decodes must encode again and decode to the same key.
+// algorithm, under the default private-key form settings) on arbitrary bytes. A key that decodes
+// must encode again and decode to the same key.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,13 +14,14 @@ namespace {
 
 // Decoding, re-encoding and decoding again must give the same bytes and the same key.
 void round_trip(ProvCtx *prov, const Alg *alg, const Key *key, bool priv) {
-  const std::size_t len = priv ? encode_pki(key, nullptr, 0) : encode_spki(key, nullptr, 0);
+  const std::size_t len = priv ? encode_private_key(key, nullptr, nullptr, 0) : encode_spki(key, nullptr, 0);
   if (len == 0) std::abort();  // every decoded key writes back
   std::vector<std::uint8_t> der(len);
-  if ((priv ? encode_pki(key, der.data(), der.size()) : encode_spki(key, der.data(), der.size())) != len)
+  if ((priv ? encode_private_key(key, nullptr, der.data(), der.size())
+            : encode_spki(key, der.data(), der.size())) != len)
     std::abort();
-  Key *again =
-      priv ? decode_pki(prov, alg, der.data(), der.size()) : decode_spki(prov, alg, der.data(), der.size());
+  Key *again = priv ? decode_private_key(prov, alg, der.data(), der.size())
+                    : decode_spki(prov, alg, der.data(), der.size());
   if (again == nullptr) std::abort();
   if (again->has_pub != key->has_pub ||
       (key->has_pub && std::memcmp(again->pub, key->pub, alg->pub_len) != 0))
@@ -37,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const bool priv = (which & 0x80) != 0;
   // An exact-sized copy, so the address sanitizer sees any read past the input.
   std::vector<std::uint8_t> der(in.data, in.data + in.size);
-  ProvCtx prov{nullptr, nullptr};
-  Key *key =
-      priv ? decode_pki(&prov, alg, der.data(), der.size()) : decode_spki(&prov, alg, der.data(), der.size());
+  ProvCtx prov{nullptr, nullptr, {}};
+  static const OSSL_DISPATCH kNoCore[] = {{0, nullptr}};
+  read_form_settings(&prov, kNoCore);  // the defaults: no configuration to read
+  Key *key = priv ? decode_private_key(&prov, alg, der.data(), der.size())
+                  : decode_spki(&prov, alg, der.data(), der.size());
   if (key != nullptr) {
     round_trip(&prov, alg, key, priv);
     key_free(key);

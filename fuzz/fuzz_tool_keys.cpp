@@ -59,7 +59,7 @@ void check_private(const tool::PrivateKey &key) {
     write_scratch(pem.data(), pem.size());
     tool::wipe_string(pem);
     tool::PrivateKey again;
-    if (!tool::load_private_key(scratch_path(), again, error)) std::abort();
+    if (!tool::load_private_key(scratch_path(), nullptr, again, error)) std::abort();
     const bool seed_kept = a.family == tool::Family::SlhDsa || format != tool::KeyFormat::expanded;
     if (again.algorithm != key.algorithm || !same(again.secret_key, key.secret_key) ||
         (seed_kept && !same(again.seed, key.seed)) ||
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   {
     write_scratch(data, size);
     tool::PrivateKey key;
-    if (tool::load_private_key(scratch_path(), key, error)) {
+    if (tool::load_private_key(scratch_path(), nullptr, key, error)) {
       if (key.algorithm == nullptr) std::abort();
       check_private(key);
     } else if (error.empty()) {

@@ -53,55 +53,60 @@ constexpr Alg hybrid(const char *name, int32_t level, std::size_t pub, std::size
 
 #define VESK_NIST_ARC "2.16.840.1.101.3.4."
 constexpr Alg kAlgs[] = {
-    kem("ML-KEM-512", "ML-KEM-512:MLKEM512:" VESK_NIST_ARC "4.1", VESK_NIST_ARC "4.1", 1, 800, 1632, 768,
-        128),
-    kem("ML-KEM-768", "ML-KEM-768:MLKEM768:" VESK_NIST_ARC "4.2", VESK_NIST_ARC "4.2", 3, 1184, 2400, 1088,
-        192),
-    kem("ML-KEM-1024", "ML-KEM-1024:MLKEM1024:" VESK_NIST_ARC "4.3", VESK_NIST_ARC "4.3", 5, 1568, 3168, 1568,
-        256),
-    mldsa("ML-DSA-44", "ML-DSA-44:MLDSA44:" VESK_NIST_ARC "3.17", VESK_NIST_ARC "3.17", 2, 1312, 2560, 2420,
-          128),
-    mldsa("ML-DSA-65", "ML-DSA-65:MLDSA65:" VESK_NIST_ARC "3.18", VESK_NIST_ARC "3.18", 3, 1952, 4032, 3309,
-          192),
-    mldsa("ML-DSA-87", "ML-DSA-87:MLDSA87:" VESK_NIST_ARC "3.19", VESK_NIST_ARC "3.19", 5, 2592, 4896, 4627,
-          256),
-    slhdsa("SLH-DSA-SHA2-128s", "SLH-DSA-SHA2-128s:" VESK_NIST_ARC "3.20", VESK_NIST_ARC "3.20", 1, 16, 7856),
-    slhdsa("SLH-DSA-SHA2-128f", "SLH-DSA-SHA2-128f:" VESK_NIST_ARC "3.21", VESK_NIST_ARC "3.21", 2, 16,
-           17088),
-    slhdsa("SLH-DSA-SHA2-192s", "SLH-DSA-SHA2-192s:" VESK_NIST_ARC "3.22", VESK_NIST_ARC "3.22", 3, 24,
-           16224),
-    slhdsa("SLH-DSA-SHA2-192f", "SLH-DSA-SHA2-192f:" VESK_NIST_ARC "3.23", VESK_NIST_ARC "3.23", 4, 24,
-           35664),
-    slhdsa("SLH-DSA-SHA2-256s", "SLH-DSA-SHA2-256s:" VESK_NIST_ARC "3.24", VESK_NIST_ARC "3.24", 5, 32,
-           29792),
-    slhdsa("SLH-DSA-SHA2-256f", "SLH-DSA-SHA2-256f:" VESK_NIST_ARC "3.25", VESK_NIST_ARC "3.25", 6, 32,
-           49856),
-    slhdsa("SLH-DSA-SHAKE-128s", "SLH-DSA-SHAKE-128s:" VESK_NIST_ARC "3.26", VESK_NIST_ARC "3.26", 7, 16,
-           7856),
-    slhdsa("SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-128f:" VESK_NIST_ARC "3.27", VESK_NIST_ARC "3.27", 8, 16,
-           17088),
-    slhdsa("SLH-DSA-SHAKE-192s", "SLH-DSA-SHAKE-192s:" VESK_NIST_ARC "3.28", VESK_NIST_ARC "3.28", 9, 24,
-           16224),
-    slhdsa("SLH-DSA-SHAKE-192f", "SLH-DSA-SHAKE-192f:" VESK_NIST_ARC "3.29", VESK_NIST_ARC "3.29", 10, 24,
-           35664),
-    slhdsa("SLH-DSA-SHAKE-256s", "SLH-DSA-SHAKE-256s:" VESK_NIST_ARC "3.30", VESK_NIST_ARC "3.30", 11, 32,
-           29792),
-    slhdsa("SLH-DSA-SHAKE-256f", "SLH-DSA-SHAKE-256f:" VESK_NIST_ARC "3.31", VESK_NIST_ARC "3.31", 12, 32,
-           49856),
-    // Shares and secrets of the hybrid key-exchange drafts: X25519MLKEM768 puts ML-KEM first, the
-    // NIST-curve hybrids the ECDH part first (uncompressed points).
+    kem("ML-KEM-512", "ML-KEM-512:MLKEM512:id-alg-ml-kem-512:" VESK_NIST_ARC "4.1", VESK_NIST_ARC "4.1", 1,
+        800, 1632, 768, 128),
+    kem("ML-KEM-768", "ML-KEM-768:MLKEM768:id-alg-ml-kem-768:" VESK_NIST_ARC "4.2", VESK_NIST_ARC "4.2", 3,
+        1184, 2400, 1088, 192),
+    kem("ML-KEM-1024", "ML-KEM-1024:MLKEM1024:id-alg-ml-kem-1024:" VESK_NIST_ARC "4.3", VESK_NIST_ARC "4.3",
+        5, 1568, 3168, 1568, 256),
+    mldsa("ML-DSA-44", "ML-DSA-44:MLDSA44:id-ml-dsa-44:" VESK_NIST_ARC "3.17", VESK_NIST_ARC "3.17", 2, 1312,
+          2560, 2420, 128),
+    mldsa("ML-DSA-65", "ML-DSA-65:MLDSA65:id-ml-dsa-65:" VESK_NIST_ARC "3.18", VESK_NIST_ARC "3.18", 3, 1952,
+          4032, 3309, 192),
+    mldsa("ML-DSA-87", "ML-DSA-87:MLDSA87:id-ml-dsa-87:" VESK_NIST_ARC "3.19", VESK_NIST_ARC "3.19", 5, 2592,
+          4896, 4627, 256),
+    slhdsa("SLH-DSA-SHA2-128s", "SLH-DSA-SHA2-128s:id-slh-dsa-sha2-128s:" VESK_NIST_ARC "3.20",
+           VESK_NIST_ARC "3.20", 1, 16, 7856),
+    slhdsa("SLH-DSA-SHA2-128f", "SLH-DSA-SHA2-128f:id-slh-dsa-sha2-128f:" VESK_NIST_ARC "3.21",
+           VESK_NIST_ARC "3.21", 2, 16, 17088),
+    slhdsa("SLH-DSA-SHA2-192s", "SLH-DSA-SHA2-192s:id-slh-dsa-sha2-192s:" VESK_NIST_ARC "3.22",
+           VESK_NIST_ARC "3.22", 3, 24, 16224),
+    slhdsa("SLH-DSA-SHA2-192f", "SLH-DSA-SHA2-192f:id-slh-dsa-sha2-192f:" VESK_NIST_ARC "3.23",
+           VESK_NIST_ARC "3.23", 4, 24, 35664),
+    slhdsa("SLH-DSA-SHA2-256s", "SLH-DSA-SHA2-256s:id-slh-dsa-sha2-256s:" VESK_NIST_ARC "3.24",
+           VESK_NIST_ARC "3.24", 5, 32, 29792),
+    slhdsa("SLH-DSA-SHA2-256f", "SLH-DSA-SHA2-256f:id-slh-dsa-sha2-256f:" VESK_NIST_ARC "3.25",
+           VESK_NIST_ARC "3.25", 6, 32, 49856),
+    slhdsa("SLH-DSA-SHAKE-128s", "SLH-DSA-SHAKE-128s:id-slh-dsa-shake-128s:" VESK_NIST_ARC "3.26",
+           VESK_NIST_ARC "3.26", 7, 16, 7856),
+    slhdsa("SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-128f:id-slh-dsa-shake-128f:" VESK_NIST_ARC "3.27",
+           VESK_NIST_ARC "3.27", 8, 16, 17088),
+    slhdsa("SLH-DSA-SHAKE-192s", "SLH-DSA-SHAKE-192s:id-slh-dsa-shake-192s:" VESK_NIST_ARC "3.28",
+           VESK_NIST_ARC "3.28", 9, 24, 16224),
+    slhdsa("SLH-DSA-SHAKE-192f", "SLH-DSA-SHAKE-192f:id-slh-dsa-shake-192f:" VESK_NIST_ARC "3.29",
+           VESK_NIST_ARC "3.29", 10, 24, 35664),
+    slhdsa("SLH-DSA-SHAKE-256s", "SLH-DSA-SHAKE-256s:id-slh-dsa-shake-256s:" VESK_NIST_ARC "3.30",
+           VESK_NIST_ARC "3.30", 11, 32, 29792),
+    slhdsa("SLH-DSA-SHAKE-256f", "SLH-DSA-SHAKE-256f:id-slh-dsa-shake-256f:" VESK_NIST_ARC "3.31",
+           VESK_NIST_ARC "3.31", 12, 32, 49856),
+    // Shares and secrets of the hybrid key-exchange drafts: the Montgomery-curve hybrids put ML-KEM
+    // first, the NIST-curve hybrids the ECDH part first (uncompressed points). X448MLKEM1024 is a
+    // KEM only, as OpenSSL 3.5 has it: it has no TLS code point.
     hybrid("X25519MLKEM768", 3, 1184 + 32, 2400, 1088 + 32, Curve::X25519, 32, 32, true, 192),
     hybrid("SecP256r1MLKEM768", 3, 65 + 1184, 2400, 65 + 1088, Curve::P256, 65, 32, false, 192),
     hybrid("SecP384r1MLKEM1024", 5, 97 + 1568, 3168, 97 + 1568, Curve::P384, 97, 48, false, 256),
+    hybrid("X448MLKEM1024", 5, 1568 + 56, 3168, 1568 + 56, Curve::X448, 56, 56, true, 256),
 };
 #undef VESK_NIST_ARC
 const std::size_t kAlgCount = sizeof(kAlgs) / sizeof(kAlgs[0]);
-static_assert(sizeof(kAlgs) / sizeof(kAlgs[0]) == 21);
+static_assert(sizeof(kAlgs) / sizeof(kAlgs[0]) == kAlgTableSize);
 
 namespace {
 constexpr bool maxima_hold() {
   for (const Alg &a : kAlgs)
-    if (a.pub_len > kMaxPub + 97 || a.priv_len > kMaxPriv || a.seed_len > kMaxSeed) return false;
+    if (a.pub_len > kMaxPub + 97 || a.priv_len > kMaxPriv || a.seed_len > kMaxSeed ||
+        a.ecdh_ss_len > kMaxEcdhSecret)
+      return false;
   for (const Alg &a : kAlgs)
     if (a.family != Family::Hybrid && a.pub_len > kMaxPub) return false;
   return true;

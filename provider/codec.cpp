@@ -1,5 +1,5 @@
-// SubjectPublicKeyInfo and PrivateKeyInfo DER through the library's key-file functions. Private
-// keys are written in the seed choice when the key has its seed, else the expanded key.
+// SubjectPublicKeyInfo and PrivateKeyInfo DER through the library's key-file functions; ML-KEM and
+// ML-DSA private keys in the standard choice the caller names.
 #include <openssl/crypto.h>
 #include <openssl/x509.h>
 
@@ -108,26 +108,33 @@ std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap) {
   return status == 0 ? deliver(der.bytes, len, out, cap) : 0;
 }
 
-std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap) {
+std::size_t encode_pki(const Key *key, KeyForm form, std::uint8_t *out, std::size_t cap) {
   const Alg *a = key->alg;
   if (!key->has_priv || a->family == Family::Hybrid) return 0;
+  const bool seed = form == KeyForm::SeedOnly || form == KeyForm::SeedPriv;
+  if (a->family != Family::SlhDsa &&
+      ((seed && !key->has_seed) || form == KeyForm::BareSeed || form == KeyForm::BarePriv))
+    return 0;
   DerBuffer der;
   uint64_t len = sizeof(der.bytes);
   int32_t status = -1;
   switch (a->family) {
-    case Family::MlKem:
-      status = key->has_seed ? VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_SEED,
-                                                                  key->seed, nullptr, der.bytes, &len)
-                             : VESK_KEM_export_private_key_der_ex(a->level, VESK_KEM_KEY_FORMAT_EXPANDED_KEY,
-                                                                  nullptr, key->priv, der.bytes, &len);
+    case Family::MlKem: {
+      const int32_t choice = form == KeyForm::SeedOnly   ? VESK_KEM_KEY_FORMAT_SEED
+                             : form == KeyForm::SeedPriv ? VESK_KEM_KEY_FORMAT_BOTH
+                                                         : VESK_KEM_KEY_FORMAT_EXPANDED_KEY;
+      status = VESK_KEM_export_private_key_der_ex(a->level, choice, seed ? key->seed : nullptr, key->priv,
+                                                  der.bytes, &len);
       break;
+    }
     case Family::MlDsa:
-      if (key->has_seed) {
-        DerBuffer both;  // the seed followed by the expanded key, of which the seed is written
+      if (seed) {
+        DerBuffer both;  // the seed followed by the expanded key, of which the form's parts are written
         std::memcpy(both.bytes, key->seed, 32);
         std::memcpy(both.bytes + 32, key->priv, a->priv_len);
-        status = VESK_MLDSA_export_private_key_der_format(both.bytes, 32 + a->priv_len, der.bytes, &len,
-                                                          VESK_MLDSA_KEY_FORMAT_SEED);
+        status = VESK_MLDSA_export_private_key_der_format(
+            both.bytes, 32 + a->priv_len, der.bytes, &len,
+            form == KeyForm::SeedOnly ? VESK_MLDSA_KEY_FORMAT_SEED : VESK_MLDSA_KEY_FORMAT_BOTH);
       } else {
         status = VESK_MLDSA_export_private_key_der_format(key->priv, a->priv_len, der.bytes, &len,
                                                           VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);

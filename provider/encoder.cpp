@@ -26,7 +26,12 @@ enum class Output { Der, Pem, Text };
 struct EncCtx {
   ProvCtx *prov;
   EVP_CIPHER *cipher;
+  // ml-kem.output_formats / ml-dsa.output_formats set on this context (else the provider's).
+  FormList forms[2];
+  bool has_forms[2];
 };
+
+constexpr const char *kOutputFormats[2] = {"ml-kem.output_formats", "ml-dsa.output_formats"};
 
 constexpr std::size_t kBufCap = 16384;
 
@@ -56,6 +61,14 @@ void freectx(void *vctx) {
 
 int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
   auto *ctx = static_cast<EncCtx *>(vctx);
+  for (std::size_t f = 0; f < 2; ++f) {
+    const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, kOutputFormats[f]);
+    const char *list = nullptr;
+    if (p == nullptr) continue;
+    if (!OSSL_PARAM_get_utf8_string_ptr(p, &list) || !parse_form_list(list, &ctx->forms[f]))
+      return fail("unknown private-key form in the list");
+    ctx->has_forms[f] = true;
+  }
   const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, OSSL_ENCODER_PARAM_CIPHER);
   if (p == nullptr) return 1;
   const char *name = nullptr, *props = nullptr;
@@ -72,7 +85,8 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
 const OSSL_PARAM *settable_ctx_params(void *) {
   static const OSSL_PARAM params[] = {OSSL_PARAM_utf8_string(OSSL_ENCODER_PARAM_CIPHER, nullptr, 0),
                                       OSSL_PARAM_utf8_string(OSSL_ENCODER_PARAM_PROPERTIES, nullptr, 0),
-                                      OSSL_PARAM_END};
+                                      OSSL_PARAM_utf8_string(kOutputFormats[0], nullptr, 0),
+                                      OSSL_PARAM_utf8_string(kOutputFormats[1], nullptr, 0), OSSL_PARAM_END};
   return params;
 }
 
@@ -162,16 +176,21 @@ int write_hex(OSSL_CORE_BIO *out, const char *title, const std::uint8_t *data, s
   return ok;
 }
 
+// OpenSSL 3.5's layout and labels, so that `openssl pkey -text` prints the same for a key file
+// under either: ML-KEM's seed, dk and ek; ML-DSA's seed, priv and pub; SLH-DSA's priv (the four
+// n-byte parts) and pub. Its seed is not printed: it is the start of priv.
 int write_text(OSSL_CORE_BIO *out, const Key *key, int selection) {
   const Alg *a = key->alg;
   const bool priv = (selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0 && key->has_priv;
   if (!priv && !key->has_pub) return 0;
+  const bool mlkem = a->family == Family::MlKem;
   char line[80];
   std::snprintf(line, sizeof(line), "%s %s:\n", a->name, priv ? "Private-Key" : "Public-Key");
   int ok = core_bio_write(out, line, std::strlen(line));
-  if (priv && key->has_seed) ok = ok && write_hex(out, "seed", key->seed, a->seed_len);
-  if (priv) ok = ok && write_hex(out, "priv", key->priv, a->priv_len);
-  if (key->has_pub) ok = ok && write_hex(out, "pub", key->pub, a->family == Family::Hybrid ? 0 : a->pub_len);
+  if (priv && key->has_seed && a->family != Family::SlhDsa)
+    ok = ok && write_hex(out, "seed", key->seed, a->seed_len);
+  if (priv) ok = ok && write_hex(out, mlkem ? "dk" : "priv", key->priv, a->priv_len);
+  if (key->has_pub) ok = ok && write_hex(out, mlkem ? "ek" : "pub", key->pub, a->pub_len);
   return ok;
 }
 
@@ -190,7 +209,8 @@ int encode(void *vctx, OSSL_CORE_BIO *out, const void *obj, const OSSL_PARAM[], 
     if constexpr (S == Structure::SubjectPublicKeyInfo) {
       der.len = encode_spki(key, der.p, der.cap);
     } else {
-      der.len = encode_pki(key, der.p, der.cap);
+      const std::size_t f = key->alg->family == Family::MlDsa ? 1 : 0;
+      der.len = encode_private_key(key, ctx->has_forms[f] ? &ctx->forms[f] : nullptr, der.p, der.cap);
       label = "PRIVATE KEY";
       // An encrypted structure, or a plain one with a cipher set, is written encrypted.
       if (der.len != 0 && (S == Structure::EncryptedPrivateKeyInfo || ctx->cipher != nullptr)) {

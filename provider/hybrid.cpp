@@ -1,6 +1,6 @@
 // The classical half of the hybrid groups, computed by the default provider in the child library
-// context, and the hybrid key shares: X25519MLKEM768 carries ML-KEM first, the NIST-curve hybrids
-// the uncompressed point first.
+// context, and the hybrid key shares: X25519MLKEM768 and X448MLKEM1024 carry ML-KEM first, the
+// NIST-curve hybrids the uncompressed point first.
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -18,17 +18,26 @@ namespace {
 
 const char *curve_name(Curve c) { return c == Curve::P256 ? "P-256" : "P-384"; }
 
+// The Montgomery curves: raw 32- or 56-byte keys (RFC 7748).
+const char *montgomery_name(Curve c) {
+  if (c == Curve::X25519) return "X25519";
+  return c == Curve::X448 ? "X448" : nullptr;
+}
+
 }  // namespace
 
 EVP_PKEY *ecdh_generate(ProvCtx *prov, Curve curve) {
-  if (curve == Curve::X25519) return EVP_PKEY_Q_keygen(prov->libctx, nullptr, "X25519");
+  if (const char *name = montgomery_name(curve)) return EVP_PKEY_Q_keygen(prov->libctx, nullptr, name);
   return EVP_PKEY_Q_keygen(prov->libctx, nullptr, "EC", curve_name(curve));
 }
 
-// A peer share: 32 bytes for X25519, an uncompressed point on the curve otherwise (checked).
+// A peer share: 32 bytes for X25519, 56 for X448, an uncompressed point on the curve otherwise
+// (checked).
 EVP_PKEY *ecdh_from_share(ProvCtx *prov, Curve curve, const std::uint8_t *share, std::size_t len) {
-  if (curve == Curve::X25519)
-    return len == 32 ? EVP_PKEY_new_raw_public_key_ex(prov->libctx, "X25519", nullptr, share, len) : nullptr;
+  if (const char *name = montgomery_name(curve))
+    return len == (curve == Curve::X448 ? 56u : 32u)
+               ? EVP_PKEY_new_raw_public_key_ex(prov->libctx, name, nullptr, share, len)
+               : nullptr;
   if (len != (curve == Curve::P256 ? 65u : 97u) || share[0] != 0x04) return nullptr;
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_name(prov->libctx, "EC", nullptr);
   EVP_PKEY *key = nullptr;
@@ -66,7 +75,8 @@ int ecdh_validate(ProvCtx *prov, EVP_PKEY *key, int selection) {
 
 int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len) {
   std::size_t got = len;  // capacity in, length out
-  if (EVP_PKEY_is_a(key, "X25519")) return EVP_PKEY_get_raw_public_key(key, out, &got) == 1 && got == len;
+  if (EVP_PKEY_is_a(key, "X25519") || EVP_PKEY_is_a(key, "X448"))
+    return EVP_PKEY_get_raw_public_key(key, out, &got) == 1 && got == len;
   return EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, out, len, &got) == 1 &&
          got == len;
 }

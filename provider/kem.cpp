@@ -136,7 +136,7 @@ int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned ch
   } else {
     // Hybrid: an ephemeral classical key against the peer's, and ML-KEM to the peer's key.
     std::array<std::uint8_t, kMaxCt> ct{};
-    std::array<std::uint8_t, kSsLen + 48> ss{};
+    std::array<std::uint8_t, kSsLen + kMaxEcdhSecret> ss{};
     const std::size_t kem_len = kem_ct_len(a);
     std::uint8_t *kem_ct = a->kem_first ? ct.data() : ct.data() + a->ecdh_pub_len;
     std::uint8_t *ecdh_ct = a->kem_first ? ct.data() + kem_len : ct.data();
@@ -179,7 +179,7 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
       return fail(PROV_R_FAILED_DURING_DERIVATION, "%s decapsulation failed", a->name);
     }
   } else {
-    std::array<std::uint8_t, kSsLen + 48> ss{};
+    std::array<std::uint8_t, kSsLen + kMaxEcdhSecret> ss{};
     const std::size_t kem_len = kem_ct_len(a);
     const std::uint8_t *kem_ct = a->kem_first ? in : in + a->ecdh_pub_len;
     const std::uint8_t *ecdh_ct = a->kem_first ? in + kem_len : in;
@@ -213,7 +213,7 @@ const OSSL_DISPATCH functions[] = {{OSSL_FUNC_KEM_NEWCTX, FN(newctx)},
 }  // namespace
 
 const OSSL_ALGORITHM *kem_algorithms() {
-  static const auto table = algorithms_of<7>(Family::MlKem, Family::Hybrid, functions);
+  static const auto table = algorithms_of<8>(Family::MlKem, Family::Hybrid, functions);
   return table.data();
 }
 

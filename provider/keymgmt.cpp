@@ -91,6 +91,7 @@ void *gen(void *vgen, OSSL_CALLBACK *, void *) {
     key_free(key);
     return nullptr;
   }
+  apply_retain_seed(key);
   return key;
 }
 
@@ -349,7 +350,7 @@ std::array<OSSL_ALGORITHM, sizeof...(I) + 1> make_table(std::index_sequence<I...
 }  // namespace
 
 const OSSL_ALGORITHM *keymgmt_algorithms() {
-  static const auto table = make_table(std::make_index_sequence<21>{});
+  static const auto table = make_table(std::make_index_sequence<kAlgTableSize>{});
   return table.data();
 }
 

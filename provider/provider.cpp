@@ -144,6 +144,12 @@ extern "C" __attribute__((visibility("default"))) int OSSL_provider_init(const O
   auto *ctx = static_cast<ProvCtx *>(OPENSSL_zalloc(sizeof(ProvCtx)));
   if (ctx == nullptr) return 0;
   ctx->handle = handle;
+  // ml-kem.* and ml-dsa.* settings of the provider's configuration section; a malformed value
+  // stops the provider from loading rather than writing keys in forms nobody asked for.
+  if (!read_form_settings(ctx, in)) {
+    OPENSSL_free(ctx);
+    return 0;
+  }
   // The classical halves of the hybrids and the PKCS#8 encryption run in a child of the calling
   // library context, which sees the providers loaded there (the default provider).
   ctx->libctx = OSSL_LIB_CTX_new_child(handle, in);

@@ -15,17 +15,40 @@ struct VESK_SLHDSA;
 
 namespace vesk_provider {
 
-// One provider instance: the core handle and a child library context in which the classical
-// halves of the hybrid groups and the PKCS#8 encryption run (through the default provider).
+// The private-key forms of ML-KEM and ML-DSA PKCS#8 files, named as OpenSSL 3.5 names them: the
+// three choices of the key standards (seed-only [0] seed, priv-only OCTET STRING key, seed-priv
+// SEQUENCE of both) and the two bare octet strings of earlier drafts (bare-seed, bare-priv).
+enum class KeyForm : std::uint8_t { SeedOnly, PrivOnly, SeedPriv, BareSeed, BarePriv };
+inline constexpr std::size_t kKeyFormCount = 5;
+
+// An output preference: the forms tried in order; the first the key can give is written.
+struct FormList {
+  std::array<KeyForm, kKeyFormCount> order;
+  std::size_t count;
+};
+
+// The settings of one family (3.5's ml-kem.* and ml-dsa.* provider configuration settings).
+struct KeyFormPolicy {
+  FormList output;   // output_formats (default: seed-only, priv-only)
+  unsigned input;    // input_formats: bit (1 << form) set for each form read (default: all)
+  bool retain_seed;  // retain_seed: keep the seed of generated and decoded keys (default yes)
+  bool prefer_seed;  // prefer_seed: a seed-priv file rebuilds the key from its seed (default
+                     // yes); no: the expanded key is used and the seed is not kept
+};
+
+// One provider instance: the core handle, a child library context in which the classical halves
+// of the hybrid groups and the PKCS#8 encryption run (through the default provider), and the
+// private-key form settings read from the provider's configuration section (ML-KEM, ML-DSA).
 struct ProvCtx {
   const OSSL_CORE_HANDLE *handle;
   OSSL_LIB_CTX *libctx;
+  KeyFormPolicy forms[2];
 };
 
 enum class Family { MlKem, MlDsa, SlhDsa, Hybrid };
 
 // The classical half of a hybrid group.
-enum class Curve { X25519, P256, P384 };
+enum class Curve { X25519, P256, P384, X448 };
 
 struct Alg {
   const char *name;   // OpenSSL's algorithm name, e.g. "ML-KEM-768"
@@ -43,10 +66,11 @@ struct Alg {
   Curve curve;
   std::size_t ecdh_pub_len;  // the classical share in either direction
   std::size_t ecdh_ss_len;   // the classical shared secret
-  bool kem_first;            // ML-KEM part first in shares and secret (X25519MLKEM768)
+  bool kem_first;            // ML-KEM part first in shares and secret (X25519MLKEM768, X448MLKEM1024)
 };
 
-// The table: 3 ML-KEM, 3 ML-DSA, 12 SLH-DSA, 3 hybrids, in that order.
+// The table: 3 ML-KEM, 3 ML-DSA, 12 SLH-DSA, 4 hybrids, in that order.
+inline constexpr std::size_t kAlgTableSize = 22;
 extern const Alg kAlgs[];
 extern const std::size_t kAlgCount;
 const Alg *kem_alg_for_level(int32_t level);
@@ -55,6 +79,7 @@ const Alg *kem_alg_for_level(int32_t level);
 constexpr std::size_t kMaxPub = 2592;
 constexpr std::size_t kMaxPriv = 4896;
 constexpr std::size_t kMaxSeed = 96;
+constexpr std::size_t kMaxEcdhSecret = 56;  // X448
 
 // A key of any family. For a hybrid, pub/priv/seed hold the ML-KEM part and `ecdh` the classical
 // key (in the child library context). The whole object is wiped when freed.
@@ -120,9 +145,11 @@ EVP_PKEY *ecdh_public_copy(ProvCtx *prov, Curve curve, EVP_PKEY *key);
 int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out, std::size_t len);
 
 // Key files through the library: SubjectPublicKeyInfo and PrivateKeyInfo DER. The encoders
-// return the length written, or the length needed when out is null; 0 on failure.
+// return the length written, or the length needed when out is null; 0 on failure. encode_pki
+// writes an ML-KEM or ML-DSA key in one of the three standard choices (form; ignored for
+// SLH-DSA), 0 when the key lacks what the form holds.
 std::size_t encode_spki(const Key *key, std::uint8_t *out, std::size_t cap);
-std::size_t encode_pki(const Key *key, std::uint8_t *out, std::size_t cap);
+std::size_t encode_pki(const Key *key, KeyForm form, std::uint8_t *out, std::size_t cap);
 // True when the bytes are exactly one DER SEQUENCE with nothing after it.
 bool one_sequence(const std::uint8_t *der, std::size_t len);
 // True when the PrivateKeyInfo (private_key) or SubjectPublicKeyInfo names alg's OID.
@@ -131,6 +158,20 @@ bool names_algorithm(const std::uint8_t *der, std::size_t len, const Alg *alg, b
 // by a check) when the DER is not a valid key of alg.
 Key *decode_spki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
 Key *decode_pki(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
+
+// Private-key forms (key_forms.cpp). The policy of a key's family (null for SLH-DSA and the
+// hybrids); the settings read from the provider's configuration through the core's get_params
+// (0 when a value is malformed); a list or yes/no value parsed as OpenSSL 3.5 writes them.
+const KeyFormPolicy *form_policy(const ProvCtx *prov, const Alg *alg);
+int read_form_settings(ProvCtx *prov, const OSSL_DISPATCH *in);
+bool parse_form_list(const char *text, FormList *out);
+bool parse_yes_no(const char *text, bool *out);
+// A PrivateKeyInfo in the first form of the list that the key can give (SLH-DSA: its one form).
+std::size_t encode_private_key(const Key *key, const FormList *forms, std::uint8_t *out, std::size_t cap);
+// decode_pki under the family's input_formats, prefer_seed and retain_seed.
+Key *decode_private_key(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len);
+// Drops the seed of a freshly made key when retain_seed is off.
+void apply_retain_seed(Key *key);
 
 // The SLH-DSA handle of a set id (1 ... 12), made once; null if the library refuses it.
 const VESK_SLHDSA *slhdsa_handle(int32_t set_id);

@@ -2,7 +2,8 @@
 # Runs every libFuzzer harness for a fixed number of inputs, starting from its seed corpus in
 # fuzz/corpus/<harness>/, two harnesses at a time. New inputs go to a scratch folder, never into
 # the repository. Any crash, leak (AddressSanitizer's leak check is on) or timeout fails the run;
-# the failing input is kept as build/fuzz-artifacts/<harness>-crash-... and its log is printed.
+# the failing input is kept as BUILD_DIR/fuzz-artifacts/<harness>-crash-... (BUILD_DIR: default
+# build/ in the checkout) and its log is printed.
 # Usage: scripts/fuzz.sh HARNESS_DIR [scale]   (scale multiplies every run count; default 1)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,8 +24,9 @@ declare -A runs=(
   [fuzz_provider_decoders]=100000
 )
 
-work="$root/build/fuzz-run"
-artifacts="$root/build/fuzz-artifacts"
+build_root=${BUILD_DIR:-$root/build}
+work="$build_root/fuzz-run"
+artifacts="$build_root/fuzz-artifacts"
 rm -rf "$work"
 mkdir -p "$work/tmp" "$artifacts"
 # The configuration and key-file harnesses write a scratch file per input: on a tmpfs when there

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The main job: install what is missing, build the library and the tool, run the tool's
 # known-answer self-test, then a short demonstration on temporary files: keys, a signature
-# and its verification, and an ML-KEM encapsulation and decapsulation.
+# and its verification, and an ML-KEM encapsulation and decapsulation. The build goes to
+# BUILD_DIR/release (BUILD_DIR: default build/ in the checkout, so a read-only checkout can set
+# it elsewhere).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${BUILD_DIR:-$root/build}
+mkdir -p "$build_root"
+build_root=$(cd "$build_root" && pwd)
 bash "$root/scripts/deps.sh"
-build="$root/build/release"
+build="$build_root/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target vesk-pqc-tool
 tool="$build/tools/vesk-pqc"

@@ -3,7 +3,7 @@
 #   style    the tracked C and C++ sources against the root .clang-format (clang-format --dry-run
 #            -Werror; the vector files are not sources), and clang-tidy with the root .clang-tidy
 #            over the sources compiled into the library (the list CMake writes,
-#            build/style/library_sources.txt), from a configured but unbuilt tree's
+#            BUILD_DIR/style/library_sources.txt), from a configured but unbuilt tree's
 #            compile_commands.json: any finding fails; and the generated C-ABI shell
 #            (cmake/shell/generate.cmake) matches its lists
 #   release  g++ Release, warnings as errors: every test, including those labelled slow, the
@@ -26,9 +26,14 @@
 # runs). A group (tests/CMakeLists.txt) is a ctest label and a target vesk_tests_<group> that
 # builds its executables.
 # Usage: scripts/test.sh [configuration ...]   (default: all of them, in this order)
+# Every build goes under BUILD_DIR (default: build/ in the checkout), one folder per
+# configuration, so that a read-only checkout can run the suite with BUILD_DIR elsewhere.
 # Each configuration's wall-clock time is printed after it and in the summary.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${BUILD_DIR:-$root/build}
+mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd) || { echo "cannot create BUILD_DIR '$build_root'"; exit 1; }
+export BUILD_DIR=$build_root  # for scripts/fuzz.sh
 bash "$root/scripts/deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
@@ -37,7 +42,7 @@ status=0
 
 configure() {  # name, cmake arguments...
   local name=$1; shift
-  local dir="$root/build/$name"
+  local dir="$build_root/$name"
   cmake -S "$root" -B "$dir" -G Ninja -DVESK_REQUIRE_VECTORS=ON "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
 }
@@ -47,7 +52,7 @@ configure_and_build() {  # name, "targets" (empty: all), cmake arguments...
   echo "==== [$name] configure and build${targets:+ $targets}"
   configure "$name" "$@" || return 1
   # shellcheck disable=SC2086
-  cmake --build "$root/build/$name" -j "$jobs" ${targets:+--target $targets} || return 1
+  cmake --build "$build_root/$name" -j "$jobs" ${targets:+--target $targets} || return 1
 }
 
 check_format() {  # every tracked C and C++ source, but the vector files
@@ -59,7 +64,7 @@ check_format() {  # every tracked C and C++ source, but the vector files
 }
 
 check_tidy() {  # name of a configured tree: clang-tidy over the library's sources
-  local dir="$root/build/$1" tidy
+  local dir="$build_root/$1" tidy
   tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) || { echo "run-clang-tidy not found"; return 1; }
   [ -s "$dir/library_sources.txt" ] || { echo "no $dir/library_sources.txt"; return 1; }
   # The file names are regular expressions to run-clang-tidy; each matches its own entry only.
@@ -70,16 +75,15 @@ check_tidy() {  # name of a configured tree: clang-tidy over the library's sourc
 run_ctest() {  # name, ctest arguments...
   local name=$1; shift
   echo "==== [$name] tests"
-  (cd "$root/build/$name" && ctest --output-on-failure -j "$jobs" "$@")
+  (cd "$build_root/$name" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
 require_label() {  # name, label: fails when no test carries the label (so it cannot be skipped silently)
   local n
-  n=$(cd "$root/build/$1" && ctest -N -L "$2" | sed -n 's/^Total Tests: //p')
+  n=$(cd "$build_root/$1" && ctest -N -L "$2" | sed -n 's/^Total Tests: //p')
   [ "${n:-0}" -gt 0 ] || { echo "no test labelled $2 in [$1]"; return 1; }
 }
 
-mkdir -p "$root/build"
 summary=()
 for config in "${configs[@]}"; do
   started=$SECONDS
@@ -97,7 +101,7 @@ for config in "${configs[@]}"; do
     release)
       { configure_and_build release "" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
-        echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$root/build/release"; } || result=1 ;;
+        echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$build_root/release"; } || result=1 ;;
     sanitize)
       { configure_and_build sanitize "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
@@ -116,18 +120,18 @@ for config in "${configs[@]}"; do
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest clang-asan -LE slow; } || result=1 ;;
     fuzz)
       { echo "==== [fuzz] configure and build the harnesses" &&
-        cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        cmake -S "$root" -B "$build_root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVESK_BUILD_FUZZERS=ON -DVESK_WERROR=ON \
-          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_TOOL=OFF -DVESK_BUILD_BENCH=OFF >"$root/build/fuzz.configure.log" 2>&1 ||
-          { cat "$root/build/fuzz.configure.log"; false; }; } &&
-        cmake --build "$root/build/fuzz" -j "$jobs" --target fuzzers &&
-        echo "==== [fuzz] run" && bash "$root/scripts/fuzz.sh" "$root/build/fuzz/fuzz" || result=1 ;;
+          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_TOOL=OFF -DVESK_BUILD_BENCH=OFF >"$build_root/fuzz.configure.log" 2>&1 ||
+          { cat "$build_root/fuzz.configure.log"; false; }; } &&
+        cmake --build "$build_root/fuzz" -j "$jobs" --target fuzzers &&
+        echo "==== [fuzz] run" && bash "$root/scripts/fuzz.sh" "$build_root/fuzz/fuzz" || result=1 ;;
     mldsa-dispatch)
       { configure_and_build mldsa-dispatch "vesk-pqc vesk_tests_mldsa common_test" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON \
           -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label mldsa-dispatch mldsa &&
         run_ctest mldsa-dispatch -L '^mldsa$' &&
-        "$root/build/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
+        "$build_root/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
     *) echo "unknown configuration '$config'"; exit 2 ;;
   esac
   elapsed=$((SECONDS - started))

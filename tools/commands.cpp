@@ -1,9 +1,16 @@
 #include "tools/commands.h"
 
+#include <strings.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/algorithms.h"
+#include "tools/encrypted_keys.h"
 #include "tools/files.h"
 #include "tools/keys.h"
 #include "vesk/kem.h"
@@ -54,6 +61,67 @@ bool write_pem(const std::string &path, const std::string &pem, bool secret, std
   return write_file(path, pem.data(), pem.size(), secret, error);
 }
 
+// The private-key file named by `option`, decrypted with the --passin passphrase when it is an
+// encrypted one.
+bool load_key_option(const Options &opts, const char *option, PrivateKey &key, std::string &error) {
+  const auto passin = opts.find("--passin");
+  if (passin == opts.end()) return load_private_key(opts.at(option), nullptr, key, error);
+  std::string pass;
+  const bool ok =
+      read_passphrase(passin->second, pass, error) && load_private_key(opts.at(option), &pass, key, error);
+  wipe_string(pass);
+  return ok;
+}
+
+// keygen's --cipher, --passout, --iter and --kdf; false with a usage message when they do not
+// fit together. `encrypt` tells whether the key is written encrypted.
+bool encryption_options(const Options &opts, bool &encrypt, Encryption &how, std::string &error) {
+  const auto cipher = opts.find("--cipher");
+  encrypt = cipher != opts.end();
+  if (!encrypt) {
+    for (const char *o : {"--passout", "--iter", "--kdf"}) {
+      if (opts.count(o) != 0) {
+        error = std::string(o) + " needs --cipher";
+        return false;
+      }
+    }
+    return true;
+  }
+  if (opts.count("--passout") == 0) {
+    error = "--cipher needs --passout";
+    return false;
+  }
+  how.cipher = cipher->second;
+  bool aes_cbc = false;
+  for (const char *name : {"aes-128-cbc", "aes-192-cbc", "aes-256-cbc"})
+    aes_cbc = aes_cbc || strcasecmp(how.cipher.c_str(), name) == 0;
+  if (!aes_cbc) {
+    error = "--cipher: '" + how.cipher + "' is not one of aes-128-cbc, aes-192-cbc, aes-256-cbc";
+    return false;
+  }
+  if (const auto kdf = opts.find("--kdf"); kdf != opts.end()) {
+    if (kdf->second != "pbkdf2" && kdf->second != "scrypt") {
+      error = "--kdf: '" + kdf->second + "' is not one of pbkdf2, scrypt";
+      return false;
+    }
+    how.scrypt = kdf->second == "scrypt";
+  }
+  if (const auto iter = opts.find("--iter"); iter != opts.end()) {
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(iter->second.c_str(), &end, 10);
+    if (how.scrypt || iter->second.empty() || !std::isdigit(static_cast<unsigned char>(iter->second[0])) ||
+        *end != '\0' || errno != 0 || n == 0 || n > INT_MAX) {
+      error = how.scrypt
+                  ? "--iter applies to pbkdf2 only"
+                  : "--iter: '" + iter->second + "' is not a count from 1 to " + std::to_string(INT_MAX);
+      return false;
+    }
+    how.iterations = n;
+  }
+  return true;
+}
+
 }  // namespace
 
 int cmd_keygen(const Options &opts) {
@@ -66,14 +134,28 @@ int cmd_keygen(const Options &opts) {
       return usage("--key-format: '" + it->second + "' is not one of seed, both, expanded");
     if (a->family == Family::SlhDsa) return usage("--key-format: " + a->name + " private keys have one form");
   }
+  bool encrypt = false;
+  Encryption how;
+  if (!encryption_options(opts, encrypt, how, error)) return usage(error);
+  std::string pass;
+  struct PassWipe {
+    std::string &s;
+    ~PassWipe() { wipe_string(s); }
+  } wipe_pass{pass};
+  if (encrypt && !read_passphrase(opts.at("--passout"), pass, error)) return fail(error);
   PrivateKey key;
   if (!generate_key(*a, key, error)) return fail(error);
   std::string pem;
-  if (!private_key_pem(key, format, pem, error) || !write_pem(opts.at("-o"), pem, /*secret=*/true, error)) {
-    wipe_string(pem);
-    return fail(error);
+  bool ok;
+  if (encrypt) {
+    SecretBytes der;
+    ok = private_key_der(key, format, der, error) && encrypt_private_key(der, pass, how, pem, error);
+  } else {
+    ok = private_key_pem(key, format, pem, error);
   }
+  ok = ok && write_pem(opts.at("-o"), pem, /*secret=*/true, error);
   wipe_string(pem);
+  if (!ok) return fail(error);
   if (auto it = opts.find("--pub"); it != opts.end()) {
     std::string pub;
     if (!public_key_pem(*a, key.public_key, pub, error) || !write_pem(it->second, pub, false, error))
@@ -85,7 +167,7 @@ int cmd_keygen(const Options &opts) {
 int cmd_pubkey(const Options &opts) {
   std::string error;
   PrivateKey key;
-  if (!load_private_key(opts.at("-i"), key, error)) return fail(error);
+  if (!load_key_option(opts, "-i", key, error)) return fail(error);
   std::string pub;
   if (!public_key_pem(*key.algorithm, key.public_key, pub, error) ||
       !write_pem(opts.at("-o"), pub, false, error))
@@ -98,7 +180,7 @@ int cmd_sign(const Options &opts) {
   Bytes ctx, message;
   if (!context_option(opts, ctx, error)) return fail(error);
   PrivateKey key;
-  if (!load_private_key(opts.at("-k"), key, error)) return fail(error);
+  if (!load_key_option(opts, "-k", key, error)) return fail(error);
   const Algorithm &a = *key.algorithm;
   if (a.family == Family::MlKem) return fail(opts.at("-k") + ": an " + a.name + " key cannot sign");
   if (!read_file(opts.at("-i"), message, error)) return fail(error);
@@ -183,7 +265,7 @@ int cmd_encaps(const Options &opts) {
 int cmd_decaps(const Options &opts) {
   std::string error;
   PrivateKey key;
-  if (!load_private_key(opts.at("-k"), key, error)) return fail(error);
+  if (!load_key_option(opts, "-k", key, error)) return fail(error);
   const Algorithm &a = *key.algorithm;
   if (a.family != Family::MlKem) return fail(opts.at("-k") + ": an " + a.name + " key cannot decapsulate");
   Bytes ct;

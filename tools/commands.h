@@ -19,6 +19,9 @@ int cmd_verify(const Options &opts);
 int cmd_encaps(const Options &opts);
 int cmd_decaps(const Options &opts);
 int cmd_speed(const Options &opts);
+// Prints an openssl.cnf loading the default and the vesk provider (and, with groups, a
+// system_default TLS section putting the hybrid groups first).
+int cmd_openssl_config(bool groups);
 
 // Known-answer self-test of every family; prints one line per check when verbose.
 bool run_selftest(bool verbose);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/encrypted_keys.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
@@ -110,46 +111,66 @@ bool parse_key_format(const std::string &name, KeyFormat &out) {
   return false;
 }
 
-bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, std::string &error) {
+namespace {
+
+// The PKCS#8 file of a private key in the given format, as PEM text (a string terminated by a zero
+// byte) or DER, into out (len: capacity in, length out). The library's status.
+int32_t export_private_key(const PrivateKey &key, KeyFormat format, bool pem, uint8_t *out, uint64_t *len) {
   const Algorithm &a = *key.algorithm;
-  std::string text(kPemCapacity, '\0');
-  uint64_t len = text.size();
-  int32_t status = 0;
-  if (a.family != Family::SlhDsa && format != KeyFormat::expanded && key.seed.size() == 0) {
-    error = "the " + a.name + " key has no seed to store";
-    return false;
-  }
+  char *text = reinterpret_cast<char *>(out);
   switch (a.family) {
     case Family::MlKem: {
       const int32_t kem_format = format == KeyFormat::seed   ? VESK_KEM_KEY_FORMAT_SEED
                                  : format == KeyFormat::both ? VESK_KEM_KEY_FORMAT_BOTH
                                                              : VESK_KEM_KEY_FORMAT_EXPANDED_KEY;
-      status = VESK_KEM_export_private_key_pem_ex(a.id, kem_format,
-                                                  key.seed.size() == 0 ? nullptr : key.seed.data(),
-                                                  key.secret_key.data(), text.data(), &len);
-      break;
+      const uint8_t *seed = key.seed.size() == 0 ? nullptr : key.seed.data();
+      return pem ? VESK_KEM_export_private_key_pem_ex(a.id, kem_format, seed, key.secret_key.data(), text,
+                                                      len)
+                 : VESK_KEM_export_private_key_der_ex(a.id, kem_format, seed, key.secret_key.data(), out,
+                                                      len);
     }
     case Family::MlDsa: {
       if (format == KeyFormat::expanded) {
-        status =
-            VESK_MLDSA_export_private_key_pem_format(key.secret_key.data(), key.secret_key.size(),
-                                                     text.data(), &len, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);
-        break;
+        return pem ? VESK_MLDSA_export_private_key_pem_format(key.secret_key.data(), key.secret_key.size(),
+                                                              text, len, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY)
+                   : VESK_MLDSA_export_private_key_der_format(key.secret_key.data(), key.secret_key.size(),
+                                                              out, len, VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY);
       }
       // The seed and both choices take the seed-and-expanded form: xi, then the expanded key.
       SecretBytes both(32 + key.secret_key.size());
       std::memcpy(both.data(), key.seed.data(), 32);
       std::memcpy(both.data() + 32, key.secret_key.data(), key.secret_key.size());
-      status = VESK_MLDSA_export_private_key_pem_format(
-          both.data(), both.size(), text.data(), &len,
-          format == KeyFormat::seed ? VESK_MLDSA_KEY_FORMAT_SEED : VESK_MLDSA_KEY_FORMAT_BOTH);
-      break;
+      const int32_t choice =
+          format == KeyFormat::seed ? VESK_MLDSA_KEY_FORMAT_SEED : VESK_MLDSA_KEY_FORMAT_BOTH;
+      return pem ? VESK_MLDSA_export_private_key_pem_format(both.data(), both.size(), text, len, choice)
+                 : VESK_MLDSA_export_private_key_der_format(both.data(), both.size(), out, len, choice);
     }
     case Family::SlhDsa:
-      status = VESK_SLHDSA_export_private_key_pem_ex(a.id, key.secret_key.data(), key.secret_key.size(),
-                                                     text.data(), &len);
-      break;
+      return pem ? VESK_SLHDSA_export_private_key_pem_ex(a.id, key.secret_key.data(), key.secret_key.size(),
+                                                         text, len)
+                 : VESK_SLHDSA_export_private_key_der_ex(a.id, key.secret_key.data(), key.secret_key.size(),
+                                                         out, len);
   }
+  return -1;
+}
+
+bool check_private_key_format(const PrivateKey &key, KeyFormat format, std::string &error) {
+  const Algorithm &a = *key.algorithm;
+  if (a.family != Family::SlhDsa && format != KeyFormat::expanded && key.seed.size() == 0) {
+    error = "the " + a.name + " key has no seed to store";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, std::string &error) {
+  if (!check_private_key_format(key, format, error)) return false;
+  std::string text(kPemCapacity, '\0');
+  uint64_t len = text.size();
+  const int32_t status =
+      export_private_key(key, format, true, reinterpret_cast<uint8_t *>(text.data()), &len);
   if (status != 0) {
     wipe_string(text);
     error = "cannot encode the private key (status " + std::to_string(status) + ")";
@@ -158,6 +179,20 @@ bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, 
   text.resize(std::strlen(text.c_str()));
   wipe_string(pem);
   pem = std::move(text);
+  return true;
+}
+
+bool private_key_der(const PrivateKey &key, KeyFormat format, SecretBytes &der, std::string &error) {
+  if (!check_private_key_format(key, format, error)) return false;
+  SecretBytes buffer(kPemCapacity);
+  uint64_t len = buffer.size();
+  const int32_t status = export_private_key(key, format, false, buffer.data(), &len);
+  if (status != 0) {
+    error = "cannot encode the private key (status " + std::to_string(status) + ")";
+    return false;
+  }
+  der.resize(len);
+  std::memcpy(der.data(), buffer.data(), len);
   return true;
 }
 
@@ -185,29 +220,43 @@ bool public_key_pem(const Algorithm &a, const Bytes &key, std::string &pem, std:
   return true;
 }
 
-bool load_private_key(const std::string &path, PrivateKey &out, std::string &error) {
-  std::string text;
-  if (!read_text_file(path, text, error)) return false;
-  struct TextWipe {
-    std::string &s;
-    ~TextWipe() { wipe_string(s); }
-  } wipe_text{text};
+namespace {
 
-  if (text.find("-----BEGIN PRIVATE KEY-----") == std::string::npos) {
-    error = path + (text.find("-----BEGIN PUBLIC KEY-----") != std::string::npos
-                        ? ": holds a public key, not a private key"
-                        : ": not a PEM private key (no PRIVATE KEY armour)");
-    return false;
-  }
+// A private-key file as the library's imports take it: PEM text, or the DER of a decrypted
+// EncryptedPrivateKeyInfo.
+struct KeyFile {
+  const std::string *pem;  // null for DER
+  const SecretBytes *der;
+};
 
+int32_t kem_import(const KeyFile &f, int32_t *level, uint8_t *dk, uint64_t *dk_len, uint8_t *seed,
+                   int32_t *format) {
+  return f.pem != nullptr
+             ? VESK_KEM_import_private_key_pem_ex(f.pem->c_str(), level, dk, dk_len, seed, format)
+             : VESK_KEM_import_private_key_der_ex(f.der->data(), f.der->size(), level, dk, dk_len, seed,
+                                                  format);
+}
+
+int32_t mldsa_import(const KeyFile &f, uint8_t *sk, uint64_t *sk_len, uint8_t *pk, uint64_t *pk_len) {
+  return f.pem != nullptr
+             ? VESK_MLDSA_import_private_key_pem_format(f.pem->c_str(), sk, sk_len, pk, pk_len)
+             : VESK_MLDSA_import_private_key_der_format(f.der->data(), f.der->size(), sk, sk_len, pk, pk_len);
+}
+
+int32_t slhdsa_import(const KeyFile &f, uint8_t *sk, uint64_t *sk_len, int32_t *set_id) {
+  return f.pem != nullptr
+             ? VESK_SLHDSA_import_private_key_pem_ex(f.pem->c_str(), f.pem->size(), sk, sk_len, set_id)
+             : VESK_SLHDSA_import_private_key_der_ex(f.der->data(), f.der->size(), sk, sk_len, set_id);
+}
+
+bool parse_private_key(const std::string &path, const KeyFile &file, PrivateKey &out, std::string &error) {
   // ML-KEM: the seed, expandedKey or both choice. The encapsulation key is part of dk
   // (dk_PKE || ek || H(ek) || z, FIPS 203), so the public key is always at hand.
   {
     int32_t level = 0, format = 0;
     SecretBytes dk(kKeyCapacity), seed(64);
     uint64_t dk_len = dk.size();
-    if (VESK_KEM_import_private_key_pem_ex(text.c_str(), &level, dk.data(), &dk_len, seed.data(), &format) ==
-        0) {
+    if (kem_import(file, &level, dk.data(), &dk_len, seed.data(), &format) == 0) {
       out.algorithm = find_kem(level);
       if (out.algorithm == nullptr || dk_len != out.algorithm->secret_key) {
         error = path + ": unknown ML-KEM parameter set";
@@ -227,7 +276,7 @@ bool load_private_key(const std::string &path, PrivateKey &out, std::string &err
     SecretBytes sk(kKeyCapacity);
     Bytes pk(kKeyCapacity);
     uint64_t sk_len = sk.size(), pk_len = pk.size();
-    if (VESK_MLDSA_import_private_key_pem_format(text.c_str(), sk.data(), &sk_len, pk.data(), &pk_len) == 0) {
+    if (mldsa_import(file, sk.data(), &sk_len, pk.data(), &pk_len) == 0) {
       out.algorithm = mldsa_by_secret_key_size(sk_len);
       if (out.algorithm == nullptr) {
         error = path + ": unexpected ML-DSA private-key length";
@@ -245,7 +294,7 @@ bool load_private_key(const std::string &path, PrivateKey &out, std::string &err
     SecretBytes sk(kKeyCapacity);
     uint64_t sk_len = sk.size();
     int32_t set_id = 0;
-    if (VESK_SLHDSA_import_private_key_pem_ex(text.c_str(), text.size(), sk.data(), &sk_len, &set_id) == 0) {
+    if (slhdsa_import(file, sk.data(), &sk_len, &set_id) == 0) {
       out.algorithm = find_slhdsa(set_id);
       if (out.algorithm == nullptr || sk_len != out.algorithm->secret_key) {
         error = path + ": inconsistent SLH-DSA private key";
@@ -260,6 +309,38 @@ bool load_private_key(const std::string &path, PrivateKey &out, std::string &err
   }
   error = path + ": corrupt or unsupported private key";
   return false;
+}
+
+}  // namespace
+
+bool load_private_key(const std::string &path, const std::string *passphrase, PrivateKey &out,
+                      std::string &error) {
+  std::string text;
+  if (!read_text_file(path, text, error)) return false;
+  struct TextWipe {
+    std::string &s;
+    ~TextWipe() { wipe_string(s); }
+  } wipe_text{text};
+
+  if (text.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != std::string::npos) {
+    if (passphrase == nullptr) {
+      error = path + ": an encrypted private key (give its passphrase with --passin)";
+      return false;
+    }
+    SecretBytes der;
+    if (!decrypt_private_key(text, *passphrase, der, error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return parse_private_key(path, KeyFile{nullptr, &der}, out, error);
+  }
+  if (text.find("-----BEGIN PRIVATE KEY-----") == std::string::npos) {
+    error = path + (text.find("-----BEGIN PUBLIC KEY-----") != std::string::npos
+                        ? ": holds a public key, not a private key"
+                        : ": not a PEM private key (no PRIVATE KEY armour)");
+    return false;
+  }
+  return parse_private_key(path, KeyFile{&text, nullptr}, out, error);
 }
 
 bool load_public_key(const std::string &path, PublicKey &out, std::string &error) {

@@ -33,11 +33,15 @@ bool parse_key_format(const std::string &name, KeyFormat &out);
 // PEM texts: PKCS#8 "PRIVATE KEY" in the given format (the ML-KEM and ML-DSA seed and both
 // choices need the key's seed) and SubjectPublicKeyInfo "PUBLIC KEY".
 bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, std::string &error);
+// The same PrivateKeyInfo as DER (for encryption).
+bool private_key_der(const PrivateKey &key, KeyFormat format, SecretBytes &der, std::string &error);
 bool public_key_pem(const Algorithm &algorithm, const Bytes &key, std::string &pem, std::string &error);
 
-// Reads a private or public key file of any family, in every form the library reads. `error`
+// Reads a private or public key file of any family, in every form the library reads; an
+// encrypted PKCS#8 private key with the passphrase (null: refused, naming --passin). `error`
 // names the file and the problem.
-bool load_private_key(const std::string &path, PrivateKey &out, std::string &error);
+bool load_private_key(const std::string &path, const std::string *passphrase, PrivateKey &out,
+                      std::string &error);
 bool load_public_key(const std::string &path, PublicKey &out, std::string &error);
 
 }  // namespace tool

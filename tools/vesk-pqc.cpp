@@ -18,32 +18,80 @@
 namespace tool {
 namespace {
 
-constexpr const char kUsage[] =
-    "usage: vesk-pqc <command> [options]\n"
-    "\n"
-    "commands:\n"
-    "  info                                   platform reports of the three families and the engines\n"
-    "  list                                   the supported algorithms with their sizes\n"
-    "  keygen -a ALG -o KEY.pem [--pub PUB.pem] [--key-format seed|both|expanded]\n"
-    "                                         a new key pair (PKCS#8 and SubjectPublicKeyInfo PEM);\n"
-    "                                         ML-KEM and ML-DSA private keys hold the seed (the\n"
-    "                                         default), the seed and the expanded key, or the\n"
-    "                                         expanded key alone\n"
-    "  pubkey -i KEY.pem -o PUB.pem           the public key of a private-key file\n"
-    "  sign -k KEY.pem -i FILE -o SIG [--context HEX]\n"
-    "                                         a hedged ML-DSA or SLH-DSA signature of FILE\n"
-    "  verify -p PUB.pem -i FILE -s SIG [--context HEX]\n"
-    "                                         exit 0 for a valid signature, 1 otherwise\n"
-    "  encaps -p PUB.pem -o CT -s SECRET      ML-KEM encapsulation: ciphertext and shared secret\n"
-    "  decaps -k KEY.pem -i CT -s SECRET      ML-KEM decapsulation\n"
-    "  speed [-a ALG] [--seconds S]           operations per second of every (or the chosen) algorithm\n"
-    "  selftest                               known-answer self-test of every family\n"
-    "\n"
-    "ALG is a canonical name such as ML-KEM-768, ML-DSA-65 or SLH-DSA-SHAKE-128f (any case).\n";
+// One entry per command: its synopsis and what it does. The general usage lists them all;
+// `vesk-pqc COMMAND --help` and `vesk-pqc help COMMAND` print one.
+struct CommandHelp {
+  const char *name;
+  const char *synopsis;
+  const char *description;
+};
+
+constexpr CommandHelp kHelp[] = {
+    {"info", "", "platform reports of the three families and the engines"},
+    {"list", "", "the supported algorithms with their sizes"},
+    {"keygen",
+     "-a ALG -o KEY.pem [--pub PUB.pem] [--key-format seed|both|expanded]\n"
+     "[--cipher aes-256-cbc --passout SOURCE [--iter N] [--kdf pbkdf2|scrypt]]",
+     "a new key pair (PKCS#8 and SubjectPublicKeyInfo PEM); ML-KEM and ML-DSA private keys\n"
+     "hold the seed (the default), the seed and the expanded key, or the expanded key alone.\n"
+     "--cipher writes an encrypted PKCS#8 key (PBES2: AES-CBC, and PBKDF2 with HMAC-SHA-256\n"
+     "over --iter iterations, 600000 by default, or scrypt with N=16384, r=8, p=1), readable\n"
+     "by OpenSSL; --passout gives the passphrase"},
+    {"pubkey", "-i KEY.pem -o PUB.pem [--passin SOURCE]", "the public key of a private-key file"},
+    {"sign", "-k KEY.pem -i FILE -o SIG [--context HEX] [--passin SOURCE]",
+     "a hedged ML-DSA or SLH-DSA signature of FILE"},
+    {"verify", "-p PUB.pem -i FILE -s SIG [--context HEX]", "exit 0 for a valid signature, 1 otherwise"},
+    {"encaps", "-p PUB.pem -o CT -s SECRET", "ML-KEM encapsulation: ciphertext and shared secret"},
+    {"decaps", "-k KEY.pem -i CT -s SECRET [--passin SOURCE]", "ML-KEM decapsulation"},
+    {"speed", "[-a ALG] [--seconds S]", "operations per second of every (or the chosen) algorithm"},
+    {"selftest", "", "known-answer self-test of every family"},
+    {"openssl-config", "[--groups]",
+     "an openssl.cnf that loads the default and the vesk provider from where this build is\n"
+     "installed; with --groups also a system_default section whose Groups puts the hybrid\n"
+     "X25519MLKEM768 first, for TLS clients that set no groups of their own"},
+    {"help", "[COMMAND]", "this text, or the usage of one command"},
+};
+
+constexpr const char kNotes[] =
+    "ALG is a canonical name such as ML-KEM-768, ML-DSA-65 or SLH-DSA-SHAKE-128f (any case).\n"
+    "SOURCE is a passphrase source as OpenSSL writes them: pass:TEXT, env:VAR, file:PATH or fd:N\n"
+    "(the first line of the file or descriptor). Encrypted private keys are read with --passin.\n";
+
+// The text's lines, each indented by `indent` spaces.
+std::string indented(const char *text, std::size_t indent) {
+  std::string out(indent, ' ');
+  for (const char *c = text; *c != '\0'; ++c) {
+    out += *c;
+    if (*c == '\n') out.append(indent, ' ');
+  }
+  return out + "\n";
+}
+
+std::string usage_text() {
+  std::string text = "usage: vesk-pqc <command> [options]\n\ncommands:\n";
+  for (const CommandHelp &h : kHelp)
+    text += "  " + std::string(h.name) + (h.synopsis[0] != '\0' ? " " : "") +
+            indented(h.synopsis, 7).substr(7) + indented(h.description, 6);
+  return text + "\n" + kNotes;
+}
+
+const CommandHelp *find_help(const std::string &name) {
+  for (const CommandHelp &h : kHelp)
+    if (name == h.name) return &h;
+  return nullptr;
+}
+
+int print_command_help(const CommandHelp &h) {
+  std::printf("usage: vesk-pqc %s%s%s\n%s\n", h.name, h.synopsis[0] != '\0' ? " " : "",
+              indented(h.synopsis, 6).substr(6).c_str(), indented(h.description, 2).c_str());
+  if (std::strstr(h.synopsis, "ALG") != nullptr || std::strstr(h.synopsis, "SOURCE") != nullptr)
+    std::fputs(kNotes, stdout);
+  return kExitOk;
+}
 
 int usage_error(const std::string &message) {
   if (!message.empty()) std::fprintf(stderr, "vesk-pqc: %s\n", message.c_str());
-  std::fputs(kUsage, stderr);
+  std::fputs(usage_text().c_str(), stderr);
   return kExitUsage;
 }
 
@@ -142,8 +190,20 @@ int main(int argc, char **argv) {
   if (argc < 2) return usage_error("");
   const std::string command = argv[1];
   if (command == "help" || command == "--help" || command == "-h") {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
+    if (argc == 2 || command != "help") {
+      std::fputs(usage_text().c_str(), stdout);
+      return kExitOk;
+    }
+    const CommandHelp *h = find_help(argv[2]);
+    if (argc > 3 || h == nullptr) return usage_error("help: no command '" + std::string(argv[2]) + "'");
+    return print_command_help(*h);
+  }
+  if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0))
+    if (const CommandHelp *h = find_help(command)) return print_command_help(*h);
+  if (command == "openssl-config") {
+    if (argc > 3 || (argc == 3 && std::strcmp(argv[2], "--groups") != 0))
+      return usage_error("openssl-config: the one option is --groups");
+    return cmd_openssl_config(argc == 3);
   }
   if (command == "info" || command == "list" || command == "selftest") {
     if (argc > 2) return usage_error("'" + command + "' takes no arguments");
@@ -152,12 +212,22 @@ int main(int argc, char **argv) {
     return run_selftest(/*verbose=*/true) ? kExitOk : kExitFailure;
   }
   static const Command kCommands[] = {
-      {"keygen", {"-a", "-o", "--pub", "--key-format"}, {"-a", "-o"}, {}, {"-o", "--pub"}, cmd_keygen},
-      {"pubkey", {"-i", "-o"}, {"-i", "-o"}, {"-i"}, {"-o"}, cmd_pubkey},
-      {"sign", {"-k", "-i", "-o", "--context"}, {"-k", "-i", "-o"}, {"-k", "-i"}, {"-o"}, cmd_sign},
+      {"keygen",
+       {"-a", "-o", "--pub", "--key-format", "--cipher", "--passout", "--iter", "--kdf"},
+       {"-a", "-o"},
+       {},
+       {"-o", "--pub"},
+       cmd_keygen},
+      {"pubkey", {"-i", "-o", "--passin"}, {"-i", "-o"}, {"-i"}, {"-o"}, cmd_pubkey},
+      {"sign",
+       {"-k", "-i", "-o", "--context", "--passin"},
+       {"-k", "-i", "-o"},
+       {"-k", "-i"},
+       {"-o"},
+       cmd_sign},
       {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, {"-p", "-i", "-s"}, {}, cmd_verify},
       {"encaps", {"-p", "-o", "-s"}, {"-p", "-o", "-s"}, {"-p"}, {"-o", "-s"}, cmd_encaps},
-      {"decaps", {"-k", "-i", "-s"}, {"-k", "-i", "-s"}, {"-k", "-i"}, {"-s"}, cmd_decaps},
+      {"decaps", {"-k", "-i", "-s", "--passin"}, {"-k", "-i", "-s"}, {"-k", "-i"}, {"-s"}, cmd_decaps},
       {"speed", {"-a", "--seconds"}, {}, {}, {}, cmd_speed},
   };
   for (const Command &c : kCommands) {

@@ -30,6 +30,7 @@ const KemCase kKems[] = {
     {"ML-KEM-512", 800, 768, 32},          {"ML-KEM-768", 1184, 1088, 32},
     {"ML-KEM-1024", 1568, 1568, 32},       {"X25519MLKEM768", 1216, 1120, 64},
     {"SecP256r1MLKEM768", 1249, 1153, 64}, {"SecP384r1MLKEM1024", 1665, 1665, 80},
+    {"X448MLKEM1024", 1624, 1624, 88},
 };
 
 class ProviderKem : public ::testing::TestWithParam<KemCase> {};
@@ -71,7 +72,11 @@ TEST_P(ProviderKem, MalformedSharesYieldNoSecret) {
   const Bytes share = encoded_pub(client.get());
   const std::string alg = c.alg;
   const bool nist = alg.rfind("SecP", 0) == 0;
-  const std::size_t ecdh = alg == "X25519MLKEM768" ? 32 : alg == "SecP256r1MLKEM768" ? 65 : nist ? 97 : 0;
+  const std::size_t ecdh = alg == "X25519MLKEM768"      ? 32
+                           : alg == "X448MLKEM1024"     ? 56
+                           : alg == "SecP256r1MLKEM768" ? 65
+                           : nist                       ? 97
+                                                        : 0;
   const std::size_t kem_at = nist ? ecdh : 0;  // the ML-KEM part
   std::vector<std::pair<std::string, Bytes>> cases;
   cases.emplace_back("one byte short", Bytes(share.begin(), share.end() - 1));
@@ -90,8 +95,8 @@ TEST_P(ProviderKem, MalformedSharesYieldNoSecret) {
     cases.emplace_back("not an uncompressed point", compressed);
   } else if (ecdh != 0) {
     Bytes zero = share;
-    std::fill(zero.begin() + (share.size() - 32), zero.end(), 0);  // X25519 small-order point 0
-    cases.emplace_back("X25519 point of small order", zero);
+    std::fill(zero.begin() + static_cast<long>(share.size() - ecdh), zero.end(), 0);  // small-order point 0
+    cases.emplace_back("Montgomery point of small order", zero);
   }
   for (const auto &[what, bytes] : cases) {
     SCOPED_TRACE(what);
@@ -482,7 +487,9 @@ TEST_P(ProviderKeyFiles, RoundTrips) {
   const std::string pem = encode(key.get(), EVP_PKEY_KEYPAIR, "PEM", "PrivateKeyInfo");
   EXPECT_EQ(pem.rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
   const std::string text = encode(key.get(), EVP_PKEY_PUBLIC_KEY, "TEXT", nullptr);
-  EXPECT_EQ(text.rfind(std::string(GetParam()) + " Public-Key:\npub:\n", 0), 0u) << text.substr(0, 80);
+  const char *pub_label = std::strncmp(GetParam(), "ML-KEM", 6) == 0 ? "ek" : "pub";
+  EXPECT_EQ(text.rfind(std::string(GetParam()) + " Public-Key:\n" + pub_label + ":\n", 0), 0u)
+      << text.substr(0, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, ProviderKeyFiles, ::testing::ValuesIn(kKeyAlgs), [](const auto &info) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The system's openssl command line over the vesk provider module: keys, signatures, a
-# self-signed certificate, files exchanged with vesk-pqc, and a TLS 1.3 connection on 127.0.0.1
-# over X25519MLKEM768.
+# self-signed certificate, files (plain and encrypted) exchanged with vesk-pqc, the configuration
+# vesk-pqc openssl-config prints, and a TLS 1.3 connection on 127.0.0.1 over X25519MLKEM768 from a
+# client that takes its provider and groups from that configuration.
 # Usage: openssl_cli_test.sh OPENSSL MODULE_DIR VESK_PQC
 set -euo pipefail
 openssl=$1
@@ -91,6 +92,24 @@ step "files exchanged with vesk-pqc"
 "$vesk" pubkey -i slh.pem -o slh2.pub
 cmp -s slh.pub slh2.pub || fail "vesk-pqc derived another public key from the provider's key file"
 
+step "encrypted private keys exchanged with vesk-pqc"
+"$vesk" keygen -a ML-DSA-65 -o tool-enc.pem --pub tool-enc.pub --cipher aes-256-cbc --passout pass:x
+"$vesk" keygen -a ML-KEM-512 -o tool-scrypt.pem --pub tool-scrypt.pub --cipher aes-256-cbc --passout pass:x --kdf scrypt
+for k in tool-enc tool-scrypt; do
+  "$openssl" pkey "${P[@]}" -in $k.pem -passin pass:x -pubout -out $k.from-openssl.pub
+  cmp -s $k.pub $k.from-openssl.pub || fail "openssl read another key from vesk-pqc's encrypted $k.pem"
+done
+"$vesk" pubkey -i enc.pem --passin pass:s3cret -o enc.tool.pub
+"$openssl" pkey "${P[@]}" -in enc.pem -passin pass:s3cret -pubout -out enc.openssl.pub
+cmp -s enc.tool.pub enc.openssl.pub || fail "vesk-pqc read another key from openssl's encrypted key"
+
+step "vesk-pqc openssl-config"
+"$vesk" openssl-config --groups >groups.cnf
+OPENSSL_CONF=groups.cnf "$openssl" list -providers >providers.txt
+grep -A3 "^  vesk" providers.txt | grep -q "status: active" || fail "openssl-config: $(cat providers.txt)"
+grep -A3 "^  default" providers.txt | grep -q "status: active" || fail "openssl-config: no default provider"
+OPENSSL_CONF=groups.cnf "$openssl" genpkey -algorithm ML-DSA-44 -out conf.pem
+
 step "s_server / s_client over X25519MLKEM768"
 "$openssl" req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout ec.key -out ec.pem \
   -subj /CN=localhost -days 1 2>/dev/null
@@ -111,8 +130,10 @@ for attempt in 1 2 3 4 5; do
   server_pid=
 done
 [ -n "$server_pid" ] || fail "s_server did not start: $(cat server.out)"
-(echo "post-quantum hello"; sleep 0.5) | "$openssl" s_client "${P[@]}" -connect 127.0.0.1:$port -tls1_3 \
-  -groups X25519MLKEM768:X25519 -brief >client.out 2>&1 || true
+# The client names no provider and no group: openssl-config --groups supplies both, as it does for
+# any program that sets no groups of its own.
+(echo "post-quantum hello"; sleep 0.5) | OPENSSL_CONF=groups.cnf "$openssl" s_client \
+  -connect 127.0.0.1:$port -tls1_3 -brief >client.out 2>&1 || true
 grep -q "Protocol version: TLSv1.3" client.out || fail "s_client: $(cat client.out)"
 for _ in $(seq 30); do grep -q "post-quantum hello" server.out && break; sleep 0.1; done
 grep -q "post-quantum hello" server.out || fail "the server did not receive the data: $(cat server.out)"

@@ -2,6 +2,9 @@
 // failures a user meets, and their exit statuses and messages.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/objects.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -513,6 +516,196 @@ TEST_F(ToolTest, SelftestSpeedAndInfo) {
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("VESK KEM Library Information:"), std::string::npos);
   EXPECT_NE(info.out.find("Runtime dispatch"), std::string::npos);
+}
+
+// ---- Help, openssl-config and encrypted private keys -----------------------------------------
+
+// Each command's usage, through `COMMAND --help`, `COMMAND -h` and `help COMMAND`, on standard
+// output with status 0; the general usage names them all.
+TEST_F(ToolTest, HelpPrintsTheCommandsUsage) {
+  const ToolRun all = run("help");
+  ASSERT_EQ(all.status, 0);
+  for (const char *c : {"info", "list", "keygen", "pubkey", "sign", "verify", "encaps", "decaps", "speed",
+                        "selftest", "openssl-config"}) {
+    SCOPED_TRACE(c);
+    EXPECT_NE(all.out.find(std::string("\n  ") + c), std::string::npos);
+    const ToolRun help = run(std::string(c) + " --help"), h = run(std::string(c) + " -h"),
+                  named = run(std::string("help ") + c);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out.rfind(std::string("usage: vesk-pqc ") + c, 0), 0u) << help.out;
+    EXPECT_TRUE(help.err.empty());
+    EXPECT_EQ(h.out, help.out);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, help.out);
+  }
+  EXPECT_NE(run("keygen --help").out.find("--passout"), std::string::npos);
+  EXPECT_NE(run("help decaps").out.find("--passin"), std::string::npos);
+  const ToolRun unknown = run("help nosuch");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("nosuch"), std::string::npos);
+  EXPECT_EQ(run("help sign verify").status, 2);
+}
+
+// The configuration names the module of this build (the build tree's, here) and activates both
+// providers; --groups adds the system_default group list with the hybrid first.
+TEST_F(ToolTest, OpensslConfigLoadsBothProviders) {
+  const ToolRun plain = run("openssl-config"), groups = run("openssl-config --groups");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(groups.status, 0) << groups.err;
+  const std::size_t at = plain.out.find("\nmodule = ");
+  ASSERT_NE(at, std::string::npos) << plain.out;
+  const std::string module = plain.out.substr(at + 10, plain.out.find('\n', at + 1) - at - 10);
+  const std::string expected =
+      std::filesystem::weakly_canonical(std::filesystem::path(VESK_TOOL_PATH).parent_path().parent_path() /
+                                        "ossl-modules" / "vesk.so")
+          .string();
+  EXPECT_EQ(module, expected);
+  for (const char *line : {"openssl_conf = ", "nodejs_conf = ", "default = ", "vesk = "})
+    EXPECT_NE(plain.out.find(line), std::string::npos) << line;
+  std::size_t activations = 0;
+  for (std::size_t p = plain.out.find("activate = 1"); p != std::string::npos;
+       p = plain.out.find("activate = 1", p + 1))
+    ++activations;
+  EXPECT_EQ(activations, 2u);
+  EXPECT_EQ(plain.out.find("Groups"), std::string::npos);
+  EXPECT_NE(groups.out.find("\nGroups = X25519MLKEM768:X25519:"), std::string::npos) << groups.out;
+  EXPECT_NE(groups.out.find("system_default = "), std::string::npos);
+  EXPECT_EQ(groups.out.rfind(plain.out.substr(0, plain.out.find("[vesk_init]")), 0), 0u);
+  EXPECT_EQ(run("openssl-config --group").status, 2);
+  EXPECT_EQ(run("openssl-config --groups --groups").status, 2);
+}
+
+// The PBES2 parameters of an encrypted key file: KDF and cipher OIDs and the PBKDF2 count.
+struct Pbes2 {
+  std::string kdf, prf, cipher;
+  long iterations = 0;
+  std::size_t salt = 0;
+};
+Pbes2 pbes2_of(const std::string &pem) {
+  Pbes2 out;
+  BIO *bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  X509_SIG *sig = PEM_read_bio_PKCS8(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (sig == nullptr) return out;
+  const X509_ALGOR *alg = nullptr;
+  X509_SIG_get0(sig, &alg, nullptr);
+  if (OBJ_obj2nid(alg->algorithm) == NID_pbes2) {
+    auto *pbe2 =
+        static_cast<PBE2PARAM *>(ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBE2PARAM), alg->parameter));
+    if (pbe2 != nullptr) {
+      out.kdf = OBJ_nid2sn(OBJ_obj2nid(pbe2->keyfunc->algorithm));
+      out.cipher = OBJ_nid2sn(OBJ_obj2nid(pbe2->encryption->algorithm));
+      if (OBJ_obj2nid(pbe2->keyfunc->algorithm) == NID_id_pbkdf2) {
+        auto *kdf = static_cast<PBKDF2PARAM *>(
+            ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBKDF2PARAM), pbe2->keyfunc->parameter));
+        if (kdf != nullptr) {
+          out.iterations = ASN1_INTEGER_get(kdf->iter);
+          out.prf = kdf->prf == nullptr ? "hmacWithSHA1" : OBJ_nid2sn(OBJ_obj2nid(kdf->prf->algorithm));
+          out.salt = static_cast<std::size_t>(kdf->salt->value.octet_string->length);
+        }
+        PBKDF2PARAM_free(kdf);
+      }
+    }
+    PBE2PARAM_free(pbe2);
+  }
+  X509_SIG_free(sig);
+  return out;
+}
+
+// keygen --cipher writes PBES2 (AES-256-CBC, PBKDF2 with HMAC-SHA-256 over 600000 iterations by
+// default, --iter, or scrypt); every command that reads a private key decrypts it with --passin
+// from each source, and the key is the one generated.
+TEST_F(ToolTest, EncryptedPrivateKeysRoundTrip) {
+  write("pass.txt", "file secret\nsecond line\n");
+  write("msg", "a message");
+  // Every source kind: pass:, env:, file: (the first line) and fd:.
+  const std::string file_source = "file:" + path("pass.txt");
+  struct Run {
+    std::string alg, extra, passout, passin, kdf;
+    long iterations;
+  };
+  const Run runs[] = {
+      {"ML-DSA-44", "", "'pass:open sesame'", "'pass:open sesame'", "PBKDF2", 600000},
+      {"SLH-DSA-SHAKE-128f", " --iter 1000", "env:VESK_TEST_PASS", "env:VESK_TEST_PASS", "PBKDF2", 1000},
+      {"ML-KEM-768", " --kdf scrypt --key-format both", file_source, "fd:3 3<" + path("pass.txt"),
+       "id-scrypt", 0},
+  };
+  setenv("VESK_TEST_PASS", "from the environment", 1);
+  for (const Run &r : runs) {
+    SCOPED_TRACE(r.alg);
+    const ToolRun gen = run("keygen -a " + r.alg + " -o " + path("enc.pem") + " --pub " + path("pub.pem") +
+                            " --cipher aes-256-cbc --passout " + r.passout + r.extra);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string pem = slurp(path("enc.pem"));
+    EXPECT_EQ(pem.rfind("-----BEGIN ENCRYPTED PRIVATE KEY-----\n", 0), 0u);
+    EXPECT_EQ(mode_of(path("enc.pem")), 0600u);
+    const Pbes2 p = pbes2_of(pem);
+    EXPECT_EQ(p.kdf, r.kdf);
+    EXPECT_EQ(p.cipher, "AES-256-CBC");
+    if (r.kdf == "PBKDF2") {
+      EXPECT_EQ(p.iterations, r.iterations);
+      EXPECT_EQ(p.prf, "hmacWithSHA256");
+      EXPECT_EQ(p.salt, 16u);
+    }
+    // The public key from the decrypted file is the one keygen wrote.
+    const ToolRun pub =
+        run("pubkey -i " + path("enc.pem") + " -o " + path("pub2.pem") + " --passin " + r.passin);
+    ASSERT_EQ(pub.status, 0) << pub.err;
+    EXPECT_EQ(slurp(path("pub2.pem")), slurp(path("pub.pem")));
+    const std::string key_user = r.alg.rfind("ML-KEM", 0) == 0 ? "decaps -k " : "sign -k ";
+    const std::string rest = key_user.rfind("decaps", 0) == 0 ? " -i " + path("ct") + " -s " + path("ss2")
+                                                              : " -i " + path("msg") + " -o " + path("sig");
+    if (key_user.rfind("decaps", 0) == 0) {
+      ASSERT_EQ(run("encaps -p " + path("pub.pem") + " -o " + path("ct") + " -s " + path("ss")).status, 0);
+    }
+    const ToolRun use = run(key_user + path("enc.pem") + rest + " --passin " + r.passin);
+    ASSERT_EQ(use.status, 0) << use.err;
+    if (key_user.rfind("decaps", 0) == 0) {
+      EXPECT_EQ(slurp(path("ss2")), slurp(path("ss")));
+    } else {
+      EXPECT_EQ(run("verify -p " + path("pub.pem") + " -i " + path("msg") + " -s " + path("sig")).status, 0);
+    }
+    // Without the passphrase, or with another one, nothing is read.
+    const ToolRun none = run("pubkey -i " + path("enc.pem") + " -o " + path("pub3.pem"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("--passin"), std::string::npos) << none.err;
+    const ToolRun wrong =
+        run("pubkey -i " + path("enc.pem") + " -o " + path("pub3.pem") + " --passin pass:wrong");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find(path("enc.pem")), std::string::npos) << wrong.err;
+    EXPECT_FALSE(std::filesystem::exists(path("pub3.pem")));
+  }
+  unsetenv("VESK_TEST_PASS");
+}
+
+// Options that do not fit together are usage errors (exit 2) found before any key is made; a
+// passphrase source that cannot be read fails (exit 1) and writes nothing.
+TEST_F(ToolTest, EncryptionOptionErrors) {
+  const std::string keygen = "keygen -a ML-DSA-44 -o " + path("k.pem");
+  for (const char *bad :
+       {" --cipher aes-256-cbc", " --passout pass:x", " --cipher aes-256-cbc --passout pass:x --kdf argon2",
+        " --cipher aes-256-cbc --passout pass:x --iter 0",
+        " --cipher aes-256-cbc --passout pass:x --iter 12x",
+        " --cipher aes-256-cbc --passout pass:x --iter -5",
+        " --cipher aes-256-cbc --passout pass:x --kdf scrypt --iter 1000",
+        " --cipher des-ede3-cbc --passout pass:x", " --cipher aes-256-gcm --passout pass:x",
+        " --iter 1000"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(run(keygen + bad).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(path("k.pem")));
+  }
+  unsetenv("VESK_UNSET_PASS");
+  for (const std::string &source : {std::string("env:VESK_UNSET_PASS"), "file:" + path("missing"),
+                                    std::string("fd:99"), std::string("stdin:"), std::string("x")}) {
+    SCOPED_TRACE(source);
+    const ToolRun r = run(keygen + " --cipher aes-256-cbc --passout " + source);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("passphrase"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(path("k.pem")));
+  }
+  // A passphrase on a key that is not encrypted is not needed, and not an error.
+  ASSERT_EQ(run(keygen).status, 0);
+  EXPECT_EQ(run("pubkey -i " + path("k.pem") + " -o " + path("p.pem") + " --passin pass:unused").status, 0);
 }
 
 }  // namespace
