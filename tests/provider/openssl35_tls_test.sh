@@ -7,6 +7,8 @@
 #     provider and once by 3.5's built-in algorithms, authenticate both ends (mutual TLS) in
 #     every handshake between the two, in both directions, over X25519MLKEM768 and X25519, with
 #     the provider loaded before `default`, after it, and preferred with -propquery ?provider=vesk;
+#   - classical (P-256) certificates still authenticate TLS 1.3 and 1.2 handshakes with the
+#     provider loaded before or after `default`;
 #   - a server that signs wrongly is refused by the client with decrypt_error, whichever side
 #     holds the provider.
 # Every process runs under the probe (tests/provider/tls_probe.c), whose log tells whether our
@@ -53,9 +55,10 @@ step "openssl list -provider vesk -tls-signature-algorithms"
 listed=$(openssl list -provider vesk -tls-signature-algorithms)
 [ "$listed" = "mldsa44:mldsa65:mldsa87" ] || fail "the provider alone lists '$listed'"
 
-step "ML-DSA chains made by the provider and by OpenSSL 3.5"
-make_chain() {  # directory, set, maker (vesk or builtin)
-  local dir=$1 set=$2 maker=$3 keygen=() sign=()
+step "chains made by the provider and by OpenSSL 3.5"
+make_chain() {  # directory, maker (vesk or builtin), genpkey's algorithm arguments...
+  local dir=$1 maker=$2 keygen=() sign=()
+  shift 2
   mkdir -p "$dir"
   if [ "$maker" = vesk ]; then
     keygen=(-provider vesk -provider default -propquery provider=vesk)
@@ -63,7 +66,7 @@ make_chain() {  # directory, set, maker (vesk or builtin)
     sign=("${args[@]}")
   fi
   for who in ca server client; do
-    openssl genpkey "${keygen[@]}" -algorithm "ML-DSA-$set" -out "$dir/$who.key"
+    openssl genpkey "${keygen[@]}" "$@" -out "$dir/$who.key"
   done
   probed "$dir/make.log" openssl req "${sign[@]}" -x509 -new -key "$dir/ca.key" -subj /CN=vesk-test-ca -days 2 \
     -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign -out "$dir/ca.pem"
@@ -77,7 +80,7 @@ make_chain() {  # directory, set, maker (vesk or builtin)
   done
   # The provider's chains are signed by our code (each certificate at least); 3.5's by its own.
   local ours=0
-  [ ! -e "$dir/make.log" ] || ours=$(grep -c "^sign ML-DSA-$set " "$dir/make.log" || true)
+  [ ! -e "$dir/make.log" ] || ours=$(grep -c "^sign " "$dir/make.log" || true)
   if [ "$maker" = vesk ]; then
     [ "$ours" -ge 3 ] || fail "$dir: our code made $ours of the signatures"
   else
@@ -85,11 +88,12 @@ make_chain() {  # directory, set, maker (vesk or builtin)
   fi
 }
 for set in 44 65 87; do
-  for maker in vesk builtin; do make_chain "$maker-$set" "$set" "$maker"; done
+  for maker in vesk builtin; do make_chain "$maker-$set" "$maker" -algorithm "ML-DSA-$set"; done
 done
+make_chain p256 builtin -algorithm EC -pkeyopt ec_paramgen_curve:P-256
 
-# One handshake: s_server (required client certificate) and s_client on 127.0.0.1, each under
-# the probe. Sets `outcome` to "ok" or to the reason; the outputs stay in s.out and c.out.
+# One handshake of protocol $proto: s_server (requiring a client certificate) and s_client on
+# 127.0.0.1, each under the probe; the outputs stay in s.out and c.out, the logs in s.log, c.log.
 # The TLS 1.3 CertificateVerify input is 98 bytes of framing and the SHA-384 transcript hash (the
 # cipher suite is TLS_AES_256_GCM_SHA384): the probe's lines for 146-byte messages are those.
 run_handshake() {  # chain directory, group, server set-up, client set-up, [environment of the server]
@@ -101,7 +105,7 @@ run_handshake() {  # chain directory, group, server set-up, client set-up, [envi
   local client_args=("${args[@]}")
   # shellcheck disable=SC2086
   env $server_env LD_PRELOAD="$probe" VESK_PROBE_LOG="$work/s.log" timeout 30 openssl s_server \
-    "${server_args[@]}" -accept 127.0.0.1:0 -naccept 1 -tls1_3 -groups "$group" -cert "$dir/server.pem" \
+    "${server_args[@]}" -accept 127.0.0.1:0 -naccept 1 "$proto" -groups "$group" -cert "$dir/server.pem" \
     -key "$dir/server.key" -Verify 1 -CAfile "$dir/ca.pem" -verify_return_error -rev </dev/null >s.out 2>&1 &
   server_pid=$!
   local port=
@@ -112,7 +116,7 @@ run_handshake() {  # chain directory, group, server set-up, client set-up, [envi
     sleep 0.02
   done
   [ -n "$port" ] || fail "s_server did not start: $(cat s.out)"
-  probed "$work/c.log" timeout 30 openssl s_client "${client_args[@]}" -connect "127.0.0.1:$port" -tls1_3 \
+  probed "$work/c.log" timeout 30 openssl s_client "${client_args[@]}" -connect "127.0.0.1:$port" "$proto" \
     -groups "$group" -ciphersuites TLS_AES_256_GCM_SHA384 -cert "$dir/client.pem" -key "$dir/client.key" \
     -CAfile "$dir/ca.pem" -verify_return_error -brief </dev/null >c.out 2>&1 || true
   # The server ends after its one connection; one the client never reached is stopped.
@@ -123,6 +127,24 @@ run_handshake() {  # chain directory, group, server set-up, client set-up, [envi
   kill $server_pid 2>/dev/null || true
   wait $server_pid 2>/dev/null || true
   server_pid=
+}
+
+proto=-tls1_3
+
+# Both ends finished the handshake, checked each other's chain (the client certificate is
+# CN=client) and saw the signature scheme given.
+expect_established() {  # description, signature scheme, the client's line about the group
+  local expect
+  for expect in "CONNECTION ESTABLISHED" "Verification: OK" "Signature type: $2" "$3"; do
+    grep -qF "$expect" c.out || fail "$1: the client lacks '$expect':
+$(cat c.out)
+---- server:
+$(sed '/BEGIN/,/END/d' s.out)"
+  done
+  for expect in "CONNECTION ESTABLISHED" "Verification: OK" "Peer certificate: CN=client" "Signature type: $2"; do
+    grep -qF "$expect" s.out || fail "$1: the server lacks '$expect':
+$(sed '/BEGIN/,/END/d' s.out)"
+  done
 }
 
 # Who made (sign) or checked (verify) the CertificateVerify of a handshake on one side.
@@ -142,17 +164,7 @@ for set in 44 65 87; do
           what="ML-DSA-$set chain:$maker $group server:$ss client:$cs"
           group_line="Negotiated TLS1.3 group: $group"
           [ "$group" = X25519 ] && group_line="Peer Temp Key: X25519"
-          for expect in "CONNECTION ESTABLISHED" "Verification: OK" "Signature type: mldsa$set" "$group_line"; do
-            grep -qF "$expect" c.out || fail "$what: the client lacks '$expect':
-$(cat c.out)
----- server:
-$(cat s.out)"
-          done
-          for expect in "CONNECTION ESTABLISHED" "Verification: OK" "Peer certificate: CN=client" \
-            "Signature type: mldsa$set"; do
-            grep -qF "$expect" s.out || fail "$what: the server lacks '$expect':
-$(sed '/BEGIN/,/END/d' s.out)"
-          done
+          expect_established "$what" "mldsa$set" "$group_line"
           ssign=$(served_by s.log sign $set) sver=$(served_by s.log verify $set)
           csign=$(served_by c.log sign $set) cver=$(served_by c.log verify $set)
           # Without the provider, a side's log must stay empty; preferred, it serves its side.
@@ -168,6 +180,23 @@ $(sed '/BEGIN/,/END/d' s.out)"
     done
   done
 done
+
+step "classical certificates with the provider loaded (TLS 1.3 and 1.2)"
+for proto in -tls1_3 -tls1_2; do
+  for with in before after; do
+    for server in with without; do
+      if [ $server = with ]; then ss=$with cs=none; else ss=none cs=$with; fi
+      # TLS 1.2 takes an ECDSA certificate only on a curve of the client's group list.
+      run_handshake p256 X25519:P-256 "$ss" "$cs"
+      what="P-256 chain $proto server:$ss client:$cs"
+      expect_established "$what" ecdsa_secp256r1_sha256 "Peer Temp Key: X25519"
+      if [ -s s.log ] || [ -s c.log ]; then fail "$what: our code ran for a classical certificate"; fi
+      echo "ok  $what"
+      handshakes=$((handshakes + 1))
+    done
+  done
+done
+proto=-tls1_3
 
 step "a server that signs wrongly is refused with decrypt_error"
 for set in 44 65 87; do
