@@ -78,6 +78,13 @@ static_assert(std::string_view(OSSL_CAPABILITY_TLS_SIGALG_MAX_DTLS) == kSigalgMa
 // The ML-DSA signature schemes of TLS 1.3: the IANA name and code point of each set. The
 // signature algorithm, the key type and its OID are the set's own (a pure signature over the
 // whole CertificateVerify input, so no separate signature or hash name is given).
+// What OpenSSL 3.5's libssl then asks of the provider in a handshake, as logged at the dispatch
+// functions: the certificate key's bits, security-bits, max-size, default-digest and
+// mandatory-digest; has, match, import and export of the keys it loads or receives; one
+// DigestSign/DigestVerify context per signature, initialised with no digest name and no
+// parameters, and the one-shot digest_sign (first for the size, then into the buffer) or
+// digest_verify over the CertificateVerify input (98 bytes of framing and the transcript hash).
+// The dispatch tables of 3.0 serve all of it; 3.5 uses none of its newer signature entry points.
 struct Sigalg {
   const char *iana_name;
   unsigned int code_point;
