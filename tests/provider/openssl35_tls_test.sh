@@ -76,7 +76,7 @@ make_chain() {  # directory, maker (vesk or builtin), genpkey's algorithm argume
     [ "$who" = client ] && cn=client
     probed "$dir/make.log" openssl req "${sign[@]}" -new -key "$dir/$who.key" -subj "/CN=$cn" -out "$dir/$who.csr"
     probed "$dir/make.log" openssl x509 "${sign[@]}" -req -in "$dir/$who.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" \
-      -set_serial $((serial++)) -days 1 -out "$dir/$who.pem" 2>/dev/null
+      -set_serial $((serial++)) -days 1 -out "$dir/$who.pem" 2>"$dir/x509.err" || fail "x509 -req: $(cat "$dir/x509.err")"
   done
   # The provider's chains are signed by our code (each certificate at least); 3.5's by its own.
   local ours=0
