@@ -67,6 +67,7 @@ const OSSL_ALGORITHM *query(void *, int operation_id, int *no_cache) {
 
 int get_capabilities(void *, const char *capability, OSSL_CALLBACK *cb, void *arg) {
   if (std::strcmp(capability, "TLS-GROUP") == 0) return tls_group_capability(cb, arg);
+  if (std::strcmp(capability, "TLS-SIGALG") == 0) return tls_sigalg_capability(cb, arg);
   return 0;
 }
 

@@ -211,7 +211,9 @@ const OSSL_ALGORITHM *kem_algorithms();
 const OSSL_ALGORITHM *signature_algorithms();
 const OSSL_ALGORITHM *encoder_algorithms();
 const OSSL_ALGORITHM *decoder_algorithms();
+// The TLS-GROUP and TLS-SIGALG capabilities: each entry handed to cb in turn.
 int tls_group_capability(OSSL_CALLBACK *cb, void *arg);
+int tls_sigalg_capability(OSSL_CALLBACK *cb, void *arg);
 
 // The DER AlgorithmIdentifier of a signature algorithm (SEQUENCE { OID }, no parameters).
 std::size_t algorithm_identifier(const Alg *alg, std::uint8_t *out, std::size_t cap);

@@ -22,6 +22,11 @@
 #   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the
 #            tests of group mldsa (the ML-DSA suites, their emulated runs and memcheck steps) and
 #            runs those, and the engine-selection cases of common_test
+#   openssl-3.5  g++ Release: the library, the provider module and the TLS probe, installed into a
+#            Debian 13 chroot made with debootstrap (kept in build/openssl-3.5/trixie), where
+#            OpenSSL 3.5's openssl runs ML-DSA-authenticated TLS 1.3 handshakes with and without
+#            the provider (scripts/openssl35.sh); needs root and Debian's archive, and a chroot that
+#            cannot be built fails the configuration
 # Every GoogleTest case is its own ctest entry (Suite.Case; nehalem:Suite.Case for the emulated
 # runs). A group (tests/CMakeLists.txt) is a ctest label and a target vesk_tests_<group> that
 # builds its executables.
@@ -37,7 +42,7 @@ export BUILD_DIR=$build_root  # for scripts/fuzz.sh
 bash "$root/scripts/deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(style release sanitize tsan clang-asan fuzz mldsa-dispatch)
+[ ${#configs[@]} -gt 0 ] || configs=(style release sanitize tsan clang-asan fuzz mldsa-dispatch openssl-3.5)
 status=0
 
 configure() {  # name, cmake arguments...
@@ -94,7 +99,7 @@ for config in "${configs[@]}"; do
       echo "==== [style] clang-format"
       check_format || result=1
       echo "==== [style] generated C-ABI shell is current"
-      VESK_SHELL_WORK="$root/build/shell-generate" cmake -DCHECK=ON -P "$root/cmake/shell/generate.cmake" || result=1
+      VESK_SHELL_WORK="$build_root/shell-generate" cmake -DCHECK=ON -P "$root/cmake/shell/generate.cmake" || result=1
       echo "==== [style] configure and clang-tidy"
       { configure style -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF && check_tidy style; } || result=1 ;;
@@ -132,6 +137,11 @@ for config in "${configs[@]}"; do
           -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label mldsa-dispatch mldsa &&
         run_ctest mldsa-dispatch -L '^mldsa$' &&
         "$build_root/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
+    openssl-3.5)
+      { configure_and_build openssl-3.5 "vesk-pqc vesk-pqc-static vesk-provider vesk_tls_probe" \
+          -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON \
+          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF &&
+        CXX=g++ bash "$root/scripts/openssl35.sh" "$build_root/openssl-3.5"; } || result=1 ;;
     *) echo "unknown configuration '$config'"; exit 2 ;;
   esac
   elapsed=$((SECONDS - started))

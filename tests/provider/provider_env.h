@@ -26,6 +26,7 @@ class ProviderEnv {
     return env;
   }
   OSSL_LIB_CTX *libctx() const { return libctx_; }
+  OSSL_PROVIDER *vesk() const { return vesk_; }
 
  private:
   ProviderEnv() {

@@ -1,12 +1,14 @@
 // The provider's TLS 1.3 groups inside libssl, in process over memory BIOs: one handshake per
 // group, the negotiated group checked and application data carried; a server offering only the
-// hybrid against a client offering only X25519 fails.
+// hybrid against a client offering only X25519 fails. The TLS-SIGALG entries are read through
+// OSSL_PROVIDER_get_capabilities (3.0's libssl never asks for them; 3.2 and later read them).
 #include <gtest/gtest.h>
 #include <openssl/tls1.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,87 @@ TEST(ProviderTls, GroupsLoadIntoLibssl) {
   EXPECT_NE(SSL_CTX_set1_groups_list(ctx, "NoSuchGroup"), 1);
   ERR_clear_error();
   SSL_CTX_free(ctx);
+}
+
+// One capability entry as read back: every parameter's type and value (text, or a number).
+struct CapabilityValue {
+  unsigned int type;
+  std::string text;
+  long long number;
+  bool operator==(const CapabilityValue &o) const {
+    return type == o.type && text == o.text && number == o.number;
+  }
+};
+using CapabilityEntry = std::map<std::string, CapabilityValue>;
+
+int collect_entry(const OSSL_PARAM params[], void *arg) {
+  CapabilityEntry entry;
+  for (const OSSL_PARAM *p = params; p->key != nullptr; ++p) {
+    CapabilityValue v{p->data_type, "", 0};
+    const char *text = nullptr;
+    unsigned int u = 0;
+    int i = 0;
+    if (p->data_type == OSSL_PARAM_UTF8_STRING && OSSL_PARAM_get_utf8_string_ptr(p, &text))
+      v.text = text;
+    else if (p->data_type == OSSL_PARAM_UNSIGNED_INTEGER && OSSL_PARAM_get_uint(p, &u))
+      v.number = u;
+    else if (p->data_type == OSSL_PARAM_INTEGER && OSSL_PARAM_get_int(p, &i))
+      v.number = i;
+    else
+      v.text = "(unreadable)";
+    entry[p->key] = v;
+  }
+  static_cast<std::vector<CapabilityEntry> *>(arg)->push_back(entry);
+  return 1;
+}
+
+CapabilityValue utf8(const char *s) { return {OSSL_PARAM_UTF8_STRING, s, 0}; }
+CapabilityValue uint_value(long long n) { return {OSSL_PARAM_UNSIGNED_INTEGER, "", n}; }
+CapabilityValue int_value(long long n) { return {OSSL_PARAM_INTEGER, "", n}; }
+
+// Exactly one entry per ML-DSA set, in the parameter names libssl 3.2 and later read (a name it
+// does not know makes it drop the entry without a word), TLS 1.3 only. The signature algorithm
+// is the set itself, so no separate signature or hash name is given.
+TEST(ProviderTls, SigalgCapabilityEntries) {
+  std::vector<CapabilityEntry> entries;
+  ASSERT_EQ(OSSL_PROVIDER_get_capabilities(ProviderEnv::get().vesk(), "TLS-SIGALG", collect_entry, &entries),
+            1)
+      << ossl_errors();
+  struct Expected {
+    const char *iana, *name, *oid;
+    long long code_point, bits;
+  };
+  const Expected sets[] = {{"mldsa44", "ML-DSA-44", "2.16.840.1.101.3.4.3.17", 0x0904, 128},
+                           {"mldsa65", "ML-DSA-65", "2.16.840.1.101.3.4.3.18", 0x0905, 192},
+                           {"mldsa87", "ML-DSA-87", "2.16.840.1.101.3.4.3.19", 0x0906, 256}};
+  ASSERT_EQ(entries.size(), std::size(sets));
+  for (std::size_t i = 0; i < std::size(sets); ++i) {
+    const Expected &e = sets[i];
+    SCOPED_TRACE(e.name);
+    const CapabilityEntry expected = {{"tls-sigalg-iana-name", utf8(e.iana)},
+                                      {"tls-sigalg-code-point", uint_value(e.code_point)},
+                                      {"tls-sigalg-name", utf8(e.name)},
+                                      {"tls-sigalg-keytype", utf8(e.name)},
+                                      {"tls-sigalg-keytype-oid", utf8(e.oid)},
+                                      {"tls-sigalg-sec-bits", uint_value(e.bits)},
+                                      {"tls-min-tls", int_value(TLS1_3_VERSION)},
+                                      {"tls-max-tls", int_value(0)},
+                                      {"tls-min-dtls", int_value(-1)},
+                                      {"tls-max-dtls", int_value(-1)}};
+    for (const auto &[key, value] : expected) {
+      const auto it = entries[i].find(key);
+      ASSERT_NE(it, entries[i].end()) << "missing " << key;
+      EXPECT_TRUE(it->second == value) << key << ": type " << it->second.type << " text '" << it->second.text
+                                       << "' number " << it->second.number;
+    }
+    EXPECT_EQ(entries[i].size(), expected.size()) << "parameters beyond the expected ones";
+  }
+  // The signature algorithm each entry names is one this provider implements.
+  for (const Expected &e : sets) {
+    EVP_SIGNATURE *sig = EVP_SIGNATURE_fetch(libctx(), e.name, "provider=vesk");
+    EXPECT_NE(sig, nullptr) << e.name;
+    EVP_SIGNATURE_free(sig);
+  }
 }
 
 class ProviderTlsGroup : public ::testing::TestWithParam<Group> {};
