@@ -3,7 +3,8 @@
 # Debian 13 chroot with debootstrap (its openssl and libssl-dev packages; the chroot is kept in
 # the build folder and built again only when it is absent or incomplete), installs the Release
 # build given into it under /opt/vesk, and runs tests/provider/openssl35_tls_test.sh there with
-# 3.5's openssl. A chroot that cannot be built fails the run: nothing here is ever skipped.
+# 3.5's openssl, then tests/provider/openssl35_interop_test.sh from the host (3.5's built-in
+# algorithms against the provider under the host's OpenSSL 3.0, the provider in 3.5 and the tool). A chroot that cannot be built fails the run: nothing here is ever skipped.
 # The provider module is built against Debian 12's OpenSSL 3.0 and loads into 3.5 unchanged
 # (the provider interface is stable); it links 3.5's libcrypto.so.3 and our libvesk-pqc.so.1.
 # Needs root (debootstrap, chroot). Usage: scripts/openssl35.sh BUILD_DIR
@@ -54,3 +55,8 @@ started=$SECONDS
 chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   bash /opt/vesk/openssl35_tls_test.sh /opt/vesk/lib/ossl-modules /opt/vesk/tls_probe.so
 echo "==== [openssl-3.5] TLS checks passed in $((SECONDS - started))s"
+
+echo "==== [openssl-3.5] interoperability with 3.5's built-in algorithms (keys, signatures, ML-KEM, X.509, TLS groups)"
+started=$SECONDS
+bash "$root/tests/provider/openssl35_interop_test.sh" "$chroot_dir" "$build"
+echo "==== [openssl-3.5] interoperability checks passed in $((SECONDS - started))s"

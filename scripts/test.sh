@@ -138,9 +138,9 @@ for config in "${configs[@]}"; do
         run_ctest mldsa-dispatch -L '^mldsa$' &&
         "$build_root/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
     openssl-3.5)
-      { configure_and_build openssl-3.5 "vesk-pqc vesk-pqc-static vesk-provider vesk_tls_probe" \
+      { configure_and_build openssl-3.5 "vesk-pqc vesk-pqc-static vesk-provider vesk-pqc-tool vesk_tls_probe" \
           -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON \
-          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF &&
+          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=ON &&
         CXX=g++ bash "$root/scripts/openssl35.sh" "$build_root/openssl-3.5"; } || result=1 ;;
     *) echo "unknown configuration '$config'"; exit 2 ;;
   esac
