@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "common/cpu.h"
 #include "fips202/shake.h"
 #include "openssl_ref.h"
+#include "common/impl.h"
 
 namespace {
 
@@ -73,12 +73,14 @@ void run_and_check(std::vector<Case> &cases) {
   }
 }
 
-// Parameter: whether the portable switch is on (the single-state path) or off (the 4-way path
-// where the processor has AVX2).
+// Parameter: whether the portable variants are in force (the single-state path) or the selector's
+// own choice (the 4-way path where the processor has AVX2).
 class HashStreams : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { vesk::cpu::set_portable_only(GetParam()); }
-  void TearDown() override { vesk::cpu::set_portable_only(false); }
+  void SetUp() override {
+    if (GetParam()) selection_.portable();
+  }
+  vesk::impl::ScopedSelection selection_;
   std::mt19937_64 rng{0x1a4e'5000};
 };
 

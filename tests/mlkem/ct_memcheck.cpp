@@ -3,8 +3,11 @@
 // reports every branch and every memory index that depends on them. Key generation,
 // encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
 // instance of both builds, without suppressions: key generation declassifies rho, which goes
-// into the public key and whose matrix sampling rejects candidates. The program itself checks that it runs
-// under memcheck and that the secrets reach the outputs, so that a silent run proves something.
+// into the public key and whose matrix sampling rejects candidates. Then the randomised public
+// operations run at every level in both builds: the engines mark their random draws secret
+// themselves, and the program declassifies the outputs before it uses them as public or compares
+// them. The program itself checks that it runs under memcheck and that the secrets reach the
+// outputs, so that a silent run proves something.
 #include "tests/support/ct_memcheck.h"
 
 #include <valgrind/memcheck.h>
@@ -14,7 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/cpu.h"
+#include "common/impl.h"
+#include "vesk/kem.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 
@@ -80,6 +84,32 @@ int run(const Instance &in) {
   return failures;
 }
 
+// Key generation, encapsulation and decapsulation through the public functions, with the
+// randomness the engines draw and mark.
+int run_random(std::int32_t level, const Instance &in) {
+  static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32];
+  int failures = 0;
+  auto expect = [&](bool ok, const char *what) {
+    if (!ok) {
+      std::printf("%s, random: %s\n", in.name, what);
+      ++failures;
+    }
+  };
+  const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
+  expect(VESK_KEM_keypair_generate(level, pk, sk) == 0, "key generation failed");
+  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "the drawn seeds do not reach the key");
+  declassify(pk, in.pk_bytes);
+  declassify(sk + ek_offset, in.pk_bytes + 32);
+  expect(VESK_KEM_encapsulate(level, ct, ss, pk) == 0, "encapsulation failed");
+  expect(tainted(ss, sizeof ss), "the drawn message does not reach the shared secret");
+  declassify(ct, in.ct_bytes);
+  expect(VESK_KEM_decapsulate(level, ss2, ct, sk) == 0, "decapsulation failed");
+  declassify(ss, sizeof ss);
+  declassify(ss2, sizeof ss2);
+  expect(std::memcmp(ss, ss2, sizeof ss) == 0, "the shared secrets differ");
+  return failures;
+}
+
 }  // namespace
 
 int main() {
@@ -87,8 +117,15 @@ int main() {
     std::printf("must run under valgrind --tool=memcheck\n");
     return 1;
   }
+  using vesk::impl::Family, vesk::impl::Variant;
   int failures = 0;
-  for (const Instance &in : kInstances)
-    if (!in.avx2 || vesk::cpu::avx2_usable()) failures += run(in);
+  const std::int32_t levels[] = {1, 3, 5, 1, 3, 5};
+  for (std::size_t i = 0; i < sizeof kInstances / sizeof kInstances[0]; ++i) {
+    const Instance &in = kInstances[i];
+    vesk::impl::ScopedSelection selection;
+    if (!vesk::impl::select(Family::kMlKem, in.avx2 ? Variant::kAvx2 : Variant::kPortable)) continue;
+    failures += run(in);
+    failures += run_random(levels[i], in);
+  }
   return failures == 0 ? 0 : 1;
 }

@@ -47,7 +47,7 @@ constexpr std::size_t kTrBytes = 64;
 uint8_t tr_differs(const ParamSet &set, const uint8_t *expanded, const uint8_t *public_key) noexcept {
   vesk::Wiped<uint8_t[kTrBytes]> tr;
   vesk::fips202::shake256(*tr, kTrBytes, public_key, set.public_key);
-  return vesk::ct::diff_bytes(*tr, expanded + kTrOffset, kTrBytes);
+  return vesk::ct::compare_mask(*tr, expanded + kTrOffset, kTrBytes);
 }
 
 // A secure-heap buffer for a regenerated key pair (taken only when needed), wiped and released
@@ -94,10 +94,10 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
     const int32_t status = keypair_for(&set)(rebuilt.public_key(), rebuilt.expanded(), *seed);
     if (status != VESK_MLDSA_SUCCESS) return status;
     if (parsed.expanded != nullptr)
-      differs |= vesk::ct::diff_bytes(rebuilt.expanded(), parsed.expanded, set.expanded);
+      differs |= vesk::ct::compare_mask(rebuilt.expanded(), parsed.expanded, set.expanded);
     expanded = rebuilt.expanded();
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
-      if (stored != nullptr) differs |= vesk::ct::diff_bytes(rebuilt.public_key(), stored, set.public_key);
+      if (stored != nullptr) differs |= vesk::ct::compare_mask(rebuilt.public_key(), stored, set.public_key);
     public_key = rebuilt.public_key();
   } else {
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
