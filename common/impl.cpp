@@ -14,7 +14,7 @@ namespace {
 using detail::g_choice;
 using detail::kPublished;
 
-constexpr int index(Family family) noexcept { return static_cast<int>(family); }
+constexpr int position(Family family) noexcept { return static_cast<int>(family); }
 constexpr unsigned bit(Variant variant) noexcept { return 1u << static_cast<int>(variant); }
 
 // The variants each family may choose, as bits of Variant.
@@ -23,10 +23,10 @@ constexpr unsigned kVariantsOf[kFamilyCount] = {
     bit(Variant::kPortable) | bit(Variant::kAvx2),                             // kMlDsa
     bit(Variant::kPortable) | bit(Variant::kShaNi) | bit(Variant::kShaNiAvx2)  // kSlhDsaSha2
         | bit(Variant::kAvx2),
-    bit(Variant::kPortable) | bit(Variant::kAvx2),       // kSlhDsaShake
-    bit(Variant::kPortable) | bit(Variant::kBmi2),       // kKeccak
-    bit(Variant::kAvx2) | bit(Variant::kAvx512vl),       // kKeccakX4 (reached from AVX2 code only)
-    bit(Variant::kPortable) | bit(Variant::kAvx2),       // kLanes
+    bit(Variant::kPortable) | bit(Variant::kAvx2),  // kSlhDsaShake
+    bit(Variant::kPortable) | bit(Variant::kBmi2),  // kKeccak
+    bit(Variant::kAvx2) | bit(Variant::kAvx512vl),  // kKeccakX4 (reached from AVX2 code only)
+    bit(Variant::kPortable) | bit(Variant::kAvx2),  // kLanes
 };
 
 // The processor's extensions, asked once (a function-local static is initialised exactly once,
@@ -60,13 +60,15 @@ bool processor_has(Variant variant) noexcept {
 }
 
 std::uint64_t with(std::uint64_t word, Family family, Variant variant) noexcept {
-  const int shift = 8 * index(family);
-  return (word & ~(std::uint64_t{0xFF} << shift)) | (std::uint64_t{static_cast<std::uint8_t>(variant)} << shift);
+  const int shift = 8 * position(family);
+  return (word & ~(std::uint64_t{0xFF} << shift)) |
+         (std::uint64_t{static_cast<std::uint8_t>(variant)} << shift);
 }
 
 std::uint64_t detected_word() noexcept {
   std::uint64_t word = kPublished;
-  for (int f = 0; f < kFamilyCount; ++f) word = with(word, static_cast<Family>(f), detected(static_cast<Family>(f)));
+  for (int f = 0; f < kFamilyCount; ++f)
+    word = with(word, static_cast<Family>(f), detected(static_cast<Family>(f)));
   return word;
 }
 
@@ -86,9 +88,9 @@ std::uint64_t publish_detected() noexcept {
 }  // namespace detail
 
 const char *family_name(Family family) noexcept {
-  static constexpr const char *kNames[kFamilyCount] = {"mlkem",   "mldsa",     "slhdsa_sha2", "slhdsa_shake",
-                                                       "keccak",  "keccak_x4", "lanes"};
-  return kNames[index(family)];
+  static constexpr const char *kNames[kFamilyCount] = {"mlkem",  "mldsa",     "slhdsa_sha2", "slhdsa_shake",
+                                                       "keccak", "keccak_x4", "lanes"};
+  return kNames[position(family)];
 }
 
 const char *variant_name(Variant variant) noexcept {
@@ -97,9 +99,13 @@ const char *variant_name(Variant variant) noexcept {
   return kNames[static_cast<int>(variant)];
 }
 
-bool offered(Family family, Variant variant) noexcept { return (kVariantsOf[index(family)] & bit(variant)) != 0; }
+bool offered(Family family, Variant variant) noexcept {
+  return (kVariantsOf[position(family)] & bit(variant)) != 0;
+}
 
-bool runnable(Family family, Variant variant) noexcept { return offered(family, variant) && processor_has(variant); }
+bool runnable(Family family, Variant variant) noexcept {
+  return offered(family, variant) && processor_has(variant);
+}
 
 Variant detected(Family family) noexcept {
   const Extensions &x = extensions();
@@ -135,10 +141,12 @@ bool select(Family family, Variant variant) noexcept {
   return true;
 }
 
-void set_mldsa_refill(void (*refill)() noexcept) noexcept { g_mldsa_refill.store(refill, std::memory_order_release); }
+void set_mldsa_refill(void (*refill)() noexcept) noexcept {
+  g_mldsa_refill.store(refill, std::memory_order_release);
+}
 
 bool ran(Family family, Variant variant) noexcept {
-  return detail::g_ran[index(family)][static_cast<int>(variant)].load(std::memory_order_relaxed);
+  return detail::g_ran[position(family)][static_cast<int>(variant)].load(std::memory_order_relaxed);
 }
 
 void clear_ran() noexcept {

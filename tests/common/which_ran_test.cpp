@@ -22,8 +22,9 @@ using vesk::impl::Family;
 using vesk::impl::Variant;
 namespace impl = vesk::impl;
 
-constexpr Family kAllFamilies[] = {Family::kMlKem,  Family::kMlDsa,    Family::kSlhDsaSha2, Family::kSlhDsaShake,
-                                   Family::kKeccak, Family::kKeccakX4, Family::kLanes};
+constexpr Family kAllFamilies[] = {Family::kMlKem,       Family::kMlDsa,  Family::kSlhDsaSha2,
+                                   Family::kSlhDsaShake, Family::kKeccak, Family::kKeccakX4,
+                                   Family::kLanes};
 constexpr Variant kAllVariants[] = {Variant::kPortable, Variant::kAvx2,      Variant::kBmi2,
                                     Variant::kShaNi,    Variant::kShaNiAvx2, Variant::kAvx512vl};
 
@@ -59,7 +60,8 @@ bool run_slhdsa_sha2() {
   return run_slhdsa(VESK_SLHDSA_SHA2_128f_keypair, VESK_SLHDSA_SHA2_128f_sign, VESK_SLHDSA_SHA2_128f_verify);
 }
 bool run_slhdsa_shake() {
-  return run_slhdsa(VESK_SLHDSA_SHAKE_128f_keypair, VESK_SLHDSA_SHAKE_128f_sign, VESK_SLHDSA_SHAKE_128f_verify);
+  return run_slhdsa(VESK_SLHDSA_SHAKE_128f_keypair, VESK_SLHDSA_SHAKE_128f_sign,
+                    VESK_SLHDSA_SHAKE_128f_verify);
 }
 
 struct FamilyCase {
@@ -85,7 +87,8 @@ std::vector<Variant> runnable_variants(Family family) {
 
 std::string describe() {
   std::string text;
-  for (Family f : kAllFamilies) text += std::string(" ") + impl::family_name(f) + "=" + impl::variant_name(impl::chosen(f));
+  for (Family f : kAllFamilies)
+    text += std::string(" ") + impl::family_name(f) + "=" + impl::variant_name(impl::chosen(f));
   return text;
 }
 
@@ -96,10 +99,11 @@ void check_records(const FamilyCase &c) {
       (c.family == Family::kMlKem || c.family == Family::kMlDsa) && impl::chosen(c.family) == Variant::kAvx2;
   for (Family f : kAllFamilies) {
     const Variant in_force = impl::chosen(f);
-    const bool required = f == c.family || (f == Family::kKeccak && c.keccak) ||
-                          (f == Family::kKeccakX4 && lattice_avx2);
+    const bool required =
+        f == c.family || (f == Family::kKeccak && c.keccak) || (f == Family::kKeccakX4 && lattice_avx2);
     if (required) {
-      EXPECT_TRUE(impl::ran(f, in_force)) << impl::family_name(f) << " did not run " << impl::variant_name(in_force);
+      EXPECT_TRUE(impl::ran(f, in_force))
+          << impl::family_name(f) << " did not run " << impl::variant_name(in_force);
     }
     for (Variant v : kAllVariants) {
       if (v == in_force) continue;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/cpu.h"
-#include "openssl_ref.h"
 #include "common/impl.h"
+#include "openssl_ref.h"
 #include "vesk/hash.h"
 
 namespace {
@@ -380,8 +380,8 @@ TEST(KeccakF1600, ZeroStateKnownAnswer) {
 }
 
 // The two single-state variants (portable and BMI2) on the zero state and on random states, with
-// the entry point agreeing with both, with the selector's own choice and with the portable one. Every other suite
-// runs through the entry point, so on this processor they cover the variant it selects.
+// the entry point agreeing with both, with the selector's own choice and with the portable one. Every other
+// suite runs through the entry point, so on this processor they cover the variant it selects.
 TEST(KeccakF1600, SingleStateVariantsAgree) {
   using vesk::fips202::keccakf1600_permute_bmi2;
   using vesk::fips202::keccakf1600_permute_portable;

@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "common/impl.h"
 #include "fips202/shake.h"
 #include "openssl_ref.h"
-#include "common/impl.h"
 
 namespace {
 

@@ -87,7 +87,8 @@ struct PublicSet {
   std::size_t pk_bytes, sk_bytes, sig_bytes, s1_offset;
   int32_t (*keypair)(std::uint8_t *, std::uint8_t *);
   int32_t (*sign)(std::uint8_t *, std::uint64_t *, const std::uint8_t *, std::uint64_t, const std::uint8_t *);
-  int32_t (*verify)(const std::uint8_t *, std::uint64_t, const std::uint8_t *, std::uint64_t, const std::uint8_t *);
+  int32_t (*verify)(const std::uint8_t *, std::uint64_t, const std::uint8_t *, std::uint64_t,
+                    const std::uint8_t *);
 };
 
 void random_path(const PublicSet &set, const char *build) {

@@ -18,9 +18,9 @@
 #include <cstring>
 
 #include "common/impl.h"
-#include "vesk/kem.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
+#include "vesk/kem.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ int run_random(std::int32_t level, const Instance &in) {
   };
   const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
   expect(VESK_KEM_keypair_generate(level, pk, sk) == 0, "key generation failed");
-  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "the drawn seeds do not reach the key");
+  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32),
+         "the drawn seeds do not reach the key");
   declassify(pk, in.pk_bytes);
   declassify(sk + ek_offset, in.pk_bytes + 32);
   expect(VESK_KEM_encapsulate(level, ct, ss, pk) == 0, "encapsulation failed");

@@ -89,8 +89,8 @@ void run_random(const char *name) {
   expect(sig_len == sig.size() && tainted(sig.data() + n, sig.size() - n), name, false,
          "SK.seed does not reach the random signature");
   declassify(sig.data(), sig.size());
-  expect(VESK_SLHDSA_verify(handle, message, sizeof message, sig.data(), sig_len, pk.data()) == 0, name, false,
-         "the random signature does not verify");
+  expect(VESK_SLHDSA_verify(handle, message, sizeof message, sig.data(), sig_len, pk.data()) == 0, name,
+         false, "the random signature does not verify");
   VESK_SLHDSA_free(handle);
 }
 

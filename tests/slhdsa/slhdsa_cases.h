@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/cpu.h"
-#include "slhdsa/engine/batch.h"
 #include "common/impl.h"
+#include "slhdsa/engine/batch.h"
 #include "tests/support/vectors.h"
 #include "vesk/engine/slhdsa.h"
 
@@ -70,9 +70,9 @@ class UsePath {
     if (path.variant == impl::Variant::kPortable) {
       selection_.portable();
     } else {
-      (void)impl::select(path.table == &slhdsa::kShakeLanesBatch ? impl::Family::kSlhDsaShake
-                                                                  : impl::Family::kSlhDsaSha2,
-                         path.variant);
+      (void)impl::select(
+          path.table == &slhdsa::kShakeLanesBatch ? impl::Family::kSlhDsaShake : impl::Family::kSlhDsaSha2,
+          path.variant);
     }
   }
   UsePath(const UsePath &) = delete;
