@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/cpu.h"
+
 namespace vesk::impl {
 
 // The selection points, each with the variants it may choose.
@@ -53,6 +55,13 @@ inline Variant chosen(Family family) noexcept {
   std::uint64_t word = detail::g_choice.load(std::memory_order_acquire);
   if (__builtin_expect(word == 0, 0)) word = detail::publish_detected();
   return static_cast<Variant>((word >> (8 * static_cast<int>(family))) & 0xFF);
+}
+
+// The answer of the lattice families' feature queries (mlk_cpu_has_extension,
+// mld_cpu_has_extension): 1 for cpu::kExtensionAvx2 while the family's AVX2 build is in force, 0
+// otherwise.
+inline int has_extension(Family family, int extension) noexcept {
+  return extension == cpu::kExtensionAvx2 && chosen(family) == Variant::kAvx2 ? 1 : 0;
 }
 
 // Puts variant in force for the family and returns true; returns false and changes nothing when

@@ -35,10 +35,7 @@ void VESK_MLDSA_print_system_info(void) {
 void mld_cpu_init(void) { (void)vesk::impl::chosen(vesk::impl::Family::kMlDsa); }
 
 int mld_cpu_has_extension(int extension) {
-  return extension == vesk::cpu::kExtensionAvx2 &&
-                 vesk::impl::chosen(vesk::impl::Family::kMlDsa) == vesk::impl::Variant::kAvx2
-             ? 1
-             : 0;
+  return vesk::impl::has_extension(vesk::impl::Family::kMlDsa, extension);
 }
 
 #if defined(VESK_MLDSA_RUNTIME_DISPATCH)

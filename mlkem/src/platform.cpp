@@ -31,10 +31,7 @@ void VESK_KEM_print_system_info(void) {
 void mlk_cpu_init(void) { (void)vesk::impl::chosen(vesk::impl::Family::kMlKem); }
 
 int mlk_cpu_has_extension(int extension) {
-  return extension == vesk::cpu::kExtensionAvx2 &&
-                 vesk::impl::chosen(vesk::impl::Family::kMlKem) == vesk::impl::Variant::kAvx2
-             ? 1
-             : 0;
+  return vesk::impl::has_extension(vesk::impl::Family::kMlKem, extension);
 }
 
 const char *mlk_cpu_get_os(void) { return vesk::platform::os_name(); }

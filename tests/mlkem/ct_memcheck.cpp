@@ -52,63 +52,57 @@ using vesk::test::declassify;
 using vesk::test::secret;
 using vesk::test::tainted;
 
-int run(const Instance &in) {
+int failures = 0;
+void expect(bool ok, const Instance &in, const char *path, const char *what) {
+  if (!ok) {
+    std::printf("%s, %s: %s\n", in.name, path, what);
+    ++failures;
+  }
+}
+
+// Fixed inputs, marked secret here.
+void run(const Instance &in) {
   static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32], coins[64], m[32];
   for (std::size_t i = 0; i < sizeof coins; ++i) coins[i] = static_cast<std::uint8_t>(7 * i + 1);
   for (std::size_t i = 0; i < sizeof m; ++i) m[i] = static_cast<std::uint8_t>(5 * i + 3);
-  int failures = 0;
-  auto expect = [&](bool ok, const char *what) {
-    if (!ok) {
-      std::printf("%s: %s\n", in.name, what);
-      ++failures;
-    }
-  };
+  auto check = [&](bool ok, const char *what) { expect(ok, in, "fixed inputs", what); };
   // dk = s-hat || ek || H(ek) || z: ek and its hash are public.
   const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
 
   secret(coins, sizeof coins);
-  expect(in.keypair_derand(pk, sk, coins) == 0, "key generation failed");
-  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "d and z do not reach the key");
+  check(in.keypair_derand(pk, sk, coins) == 0, "key generation failed");
+  check(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "d and z do not reach the key");
   declassify(pk, in.pk_bytes);
   declassify(sk + ek_offset, in.pk_bytes + 32);
 
   secret(m, sizeof m);
-  expect(in.enc_derand(ct, ss, pk, m) == 0, "encapsulation failed");
-  expect(tainted(ss, sizeof ss), "m does not reach the shared secret");
+  check(in.enc_derand(ct, ss, pk, m) == 0, "encapsulation failed");
+  check(tainted(ss, sizeof ss), "m does not reach the shared secret");
   declassify(ct, in.ct_bytes);
 
-  expect(in.dec(ss2, ct, sk) == 0, "decapsulation failed");
+  check(in.dec(ss2, ct, sk) == 0, "decapsulation failed");
   ct[3] ^= 1;  // a ciphertext that does not re-encrypt to itself: the implicit rejection
-  expect(in.dec(ss2, ct, sk) == 0, "decapsulation of a corrupted ciphertext failed");
-  expect(tainted(ss2, sizeof ss2), "the decapsulation key does not reach the shared secret");
-  return failures;
+  check(in.dec(ss2, ct, sk) == 0, "decapsulation of a corrupted ciphertext failed");
+  check(tainted(ss2, sizeof ss2), "the decapsulation key does not reach the shared secret");
 }
 
 // Key generation, encapsulation and decapsulation through the public functions, with the
 // randomness the engines draw and mark.
-int run_random(std::int32_t level, const Instance &in) {
+void run_random(std::int32_t level, const Instance &in) {
   static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32];
-  int failures = 0;
-  auto expect = [&](bool ok, const char *what) {
-    if (!ok) {
-      std::printf("%s, random: %s\n", in.name, what);
-      ++failures;
-    }
-  };
+  auto check = [&](bool ok, const char *what) { expect(ok, in, "random", what); };
   const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
-  expect(VESK_KEM_keypair_generate(level, pk, sk) == 0, "key generation failed");
-  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32),
-         "the drawn seeds do not reach the key");
+  check(VESK_KEM_keypair_generate(level, pk, sk) == 0, "key generation failed");
+  check(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "the drawn seeds do not reach the key");
   declassify(pk, in.pk_bytes);
   declassify(sk + ek_offset, in.pk_bytes + 32);
-  expect(VESK_KEM_encapsulate(level, ct, ss, pk) == 0, "encapsulation failed");
-  expect(tainted(ss, sizeof ss), "the drawn message does not reach the shared secret");
+  check(VESK_KEM_encapsulate(level, ct, ss, pk) == 0, "encapsulation failed");
+  check(tainted(ss, sizeof ss), "the drawn message does not reach the shared secret");
   declassify(ct, in.ct_bytes);
-  expect(VESK_KEM_decapsulate(level, ss2, ct, sk) == 0, "decapsulation failed");
+  check(VESK_KEM_decapsulate(level, ss2, ct, sk) == 0, "decapsulation failed");
   declassify(ss, sizeof ss);
   declassify(ss2, sizeof ss2);
-  expect(std::memcmp(ss, ss2, sizeof ss) == 0, "the shared secrets differ");
-  return failures;
+  check(std::memcmp(ss, ss2, sizeof ss) == 0, "the shared secrets differ");
 }
 
 }  // namespace
@@ -119,14 +113,13 @@ int main() {
     return 1;
   }
   using vesk::impl::Family, vesk::impl::Variant;
-  int failures = 0;
   const std::int32_t levels[] = {1, 3, 5, 1, 3, 5};
   for (std::size_t i = 0; i < sizeof kInstances / sizeof kInstances[0]; ++i) {
     const Instance &in = kInstances[i];
     vesk::impl::ScopedSelection selection;
     if (!vesk::impl::select(Family::kMlKem, in.avx2 ? Variant::kAvx2 : Variant::kPortable)) continue;
-    failures += run(in);
-    failures += run_random(levels[i], in);
+    run(in);
+    run_random(levels[i], in);
   }
   return failures == 0 ? 0 : 1;
 }
