@@ -8,8 +8,7 @@
 //    one andn and every rotation one rorx that leaves its source intact (no copy before a
 //    rotate). Fully unrolled it measured about 3% faster than rolled (1.22 against 1.18 times the
 //    portable speed); lane complementing, which saves NOTs, gains nothing once andn exists.
-// keccakf1600_permute picks one once, from the processor's features, unless the portable-only
-// switch is on.
+// keccakf1600_permute runs the one the implementation selector has in force (common/impl.h).
 #include <bit>
 #include <cstdint>
 

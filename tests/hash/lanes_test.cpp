@@ -1,7 +1,7 @@
 // The Keccak lane scheduler against the single-state sponge: batches that mix every function
 // (SHAKE128, SHAKE256, SHA3-256, SHA3-384, SHA3-512 and odd output lengths of each), inputs and
 // outputs that straddle the rate, lanes that finish at different blocks and are refilled while
-// others run on, on the 4-way path and with the portable switch on.
+// others run on, on the 4-way path and with the portable variants in force.
 #include "fips202/lanes.h"
 
 #include <gtest/gtest.h>
