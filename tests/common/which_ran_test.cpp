@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,22 @@ TEST(WhichRan, MlDsaSlotsFollowTheSelector) {
     impl::clear_ran();
     ASSERT_TRUE(run_mldsa());
     EXPECT_TRUE(impl::ran(Family::kMlDsa, impl::detected(Family::kMlDsa)));
+  }
+}
+
+// On the emulated processor of the nehalem runs (VESK_EXPECT_NO_AVX2) the selector detects the
+// portable code at every point that has it, and refuses every other variant.
+TEST(WhichRan, EmulatedProcessorSelectsThePortableCode) {
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  for (Family f : kAllFamilies) {
+    if (f == Family::kKeccakX4) continue;  // reached from AVX2 code only
+    EXPECT_EQ(impl::detected(f), Variant::kPortable) << impl::family_name(f);
+    EXPECT_EQ(impl::chosen(f), Variant::kPortable) << impl::family_name(f);
+    for (Variant v : kAllVariants) {
+      if (v != Variant::kPortable) {
+        EXPECT_FALSE(impl::select(f, v)) << impl::family_name(f) << " " << impl::variant_name(v);
+      }
+    }
   }
 }
 
