@@ -33,14 +33,6 @@ bool avx512vl_usable() noexcept;
 // The extension id that mlk_cpu_has_extension and mld_cpu_has_extension answer for: AVX2.
 inline constexpr int kExtensionAvx2 = 1;
 
-// avx2_usable(), tested on the first call and fixed from then on (a function-local static, so
-// the first call is safe from any thread): the detection that the engine reports print, whatever
-// variant a test has put in force (common/impl.h).
-inline bool avx2_usable_cached() noexcept {
-  static const bool usable = avx2_usable();
-  return usable;
-}
-
 }  // namespace vesk::cpu
 
 namespace vesk::platform {

@@ -41,8 +41,8 @@ int mld_cpu_has_extension(int extension) {
 #if defined(VESK_MLDSA_RUNTIME_DISPATCH)
 
 void mld_cpu_print_info(void) {
-  std::puts(vesk::cpu::avx2_usable_cached() ? "Runtime dispatch enabled (AVX2)"
-                                            : "Runtime dispatch enabled (portable)");
+  const bool avx2 = vesk::impl::detected(vesk::impl::Family::kMlDsa) == vesk::impl::Variant::kAvx2;
+  std::puts(avx2 ? "Runtime dispatch enabled (AVX2)" : "Runtime dispatch enabled (portable)");
 }
 
 #else

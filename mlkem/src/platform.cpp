@@ -39,7 +39,7 @@ const char *mlk_cpu_get_arch(void) { return vesk::platform::architecture_name();
 
 // The report shows what detection found, not a variant a test has put in force.
 void mlk_cpu_print_info(void) {
-  const bool avx2 = vesk::cpu::avx2_usable_cached();
+  const bool avx2 = vesk::impl::detected(vesk::impl::Family::kMlKem) == vesk::impl::Variant::kAvx2;
   std::puts("");
   std::puts("╔══════════════════════════════════════════════════════════════╗");
   std::puts("║          VESK ML-KEM Runtime System Information             ║");
