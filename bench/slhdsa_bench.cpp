@@ -8,19 +8,22 @@
 
 #include "bench/x4_form.h"
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/sha2_lanes.h"
 #include "vesk/engine/slhdsa.h"
 
 namespace {
 
-// Holds the portable switch for the lifetime of one benchmark.
+// Holds the portable variants in force (or the selector's own choice) for one benchmark.
 class Path {
  public:
-  explicit Path(bool portable) { vesk::cpu::set_portable_only(portable); }
-  ~Path() { vesk::cpu::set_portable_only(false); }
-  Path(const Path &) = delete;
-  Path &operator=(const Path &) = delete;
+  explicit Path(bool portable) {
+    if (portable) selection_.portable();
+  }
+
+ private:
+  vesk::impl::ScopedSelection selection_;
 };
 
 struct Fixture {
@@ -106,9 +109,11 @@ void BM_sign_table(benchmark::State &state, const slh_param *prm, const slhdsa::
     state.SkipWithError("processor lacks the table's instructions");
     return;
   }
-  slhdsa::force_batch_ops(table, nullptr);
+  using vesk::impl::Variant;
+  const Variant variant = !needs_sha_ni ? Variant::kAvx2 : needs_avx2 ? Variant::kShaNiAvx2 : Variant::kShaNi;
+  vesk::impl::ScopedSelection selection;
+  (void)vesk::impl::select(vesk::impl::Family::kSlhDsaSha2, variant);
   sign_loop(state, prm);
-  slhdsa::force_batch_ops(nullptr, nullptr);
 }
 
 #define VESK_SLHDSA_TABLE_BENCH(set)                                                               \

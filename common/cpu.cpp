@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,13 +76,6 @@ bool sha_ni_usable() noexcept { return false; }
 bool bmi2_usable() noexcept { return false; }
 bool avx512vl_usable() noexcept { return false; }
 #endif
-
-namespace {
-std::atomic<bool> g_portable_only{false};
-}  // namespace
-
-void set_portable_only(bool on) noexcept { g_portable_only.store(on, std::memory_order_relaxed); }
-bool portable_only() noexcept { return g_portable_only.load(std::memory_order_relaxed); }
 
 }  // namespace vesk::cpu
 

@@ -30,30 +30,8 @@ bool bmi2_usable() noexcept;
 // (bits 5 to 7), without which EVEX instructions fault even on 256-bit registers. Not cached here.
 bool avx512vl_usable() noexcept;
 
-// The switch that tests and benchmarks use to run the portable code in the same process: while
-// it is on, every engine selector treats every instruction-set variant (AVX2, the SHA extensions,
-// BMI2) as absent. Off by default; nothing in the library sets it and no environment variable is
-// read. Readers use a relaxed atomic load, so checking it costs nothing measurable on an
-// operation path. Not exported from the shared library.
-void set_portable_only(bool on) noexcept;
-bool portable_only() noexcept;
-
 // The extension id that mlk_cpu_has_extension and mld_cpu_has_extension answer for: AVX2.
 inline constexpr int kExtensionAvx2 = 1;
-
-// avx2_usable(), tested on the first call and fixed from then on (a function-local static, so
-// the first call is safe from any thread).
-inline bool avx2_usable_cached() noexcept {
-  static const bool usable = avx2_usable();
-  return usable;
-}
-
-// The engine-selection answer of the lattice families: 1 for kExtensionAvx2 where AVX2 is usable
-// and the portable-only switch is off, 0 for every other id.
-inline int has_extension(int extension) noexcept {
-  const bool usable = avx2_usable_cached();
-  return extension == kExtensionAvx2 && usable && !portable_only() ? 1 : 0;
-}
 
 }  // namespace vesk::cpu
 

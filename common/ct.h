@@ -28,12 +28,19 @@ inline std::uint8_t mask_nonzero_u8(std::uint64_t v) noexcept {
   return static_cast<std::uint8_t>(mask_nonzero_u64(v));
 }
 
-// OR of the exclusive-or of every byte pair: 0 when equal, non-zero otherwise. Reads every
-// byte; the time depends on the length only.
-inline std::uint8_t diff_bytes(const std::uint8_t *a, const std::uint8_t *b, std::size_t len) noexcept {
-  std::uint8_t acc = 0;
-  for (std::size_t i = 0; i < len; ++i) acc |= static_cast<std::uint8_t>(a[i] ^ b[i]);
-  return value_barrier(acc);
+// The constant-time comparison of len bytes: 0x00 when equal, 0xFF otherwise. Every byte is read,
+// and the time depends on the length only. Beside the OR accumulator runs an XOR accumulator; the
+// mask goes through a value barrier and back, so the compiler cannot end the loop early once the
+// OR is all ones.
+inline std::uint8_t compare_mask(const std::uint8_t *a, const std::uint8_t *b, std::size_t len) noexcept {
+  std::uint8_t r = 0, s = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    const std::uint8_t d = static_cast<std::uint8_t>(a[i] ^ b[i]);
+    r = static_cast<std::uint8_t>(r | d);
+    s = static_cast<std::uint8_t>(s ^ d);
+  }
+  const std::uint8_t mask = mask_nonzero_u8(r);
+  return static_cast<std::uint8_t>(value_barrier(static_cast<std::uint8_t>(mask ^ s)) ^ s);
 }
 
 // out[i] = (mask & a[i]) | (~mask & b[i]); mask must be 0x00 or 0xFF. out may alias a or b.

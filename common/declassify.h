@@ -1,27 +1,28 @@
-// Marks for the constant-time check. The check runs the library under valgrind's memcheck with
-// the secret inputs marked undefined, so that memcheck reports every branch and memory index
-// that depends on them. Where the algorithm itself makes a value public (a rejection decision, a
-// signing attempt's verdict, a seed that goes into the public key, a root that follows from the
-// signature), the code says so with declassify(), which tells memcheck that the value is
-// defined from there on. Outside valgrind a mark costs one predictable branch; in builds without
-// valgrind's header it is empty.
+// Marks for the constant-time check, compiled only in builds configured with
+// VESK_CT_VALIDATION=ON. The check runs programs under valgrind's memcheck with the secret inputs
+// marked undefined, so that memcheck reports every branch and memory index that depends on them.
+// The engines mark their random draws secret where they take them (secret()), so that any
+// program run under memcheck checks the code it runs. Where the algorithm itself makes a value
+// public (a rejection decision, a signing attempt's verdict, a seed that goes into the public key,
+// a root that follows from the signature), the code says so with declassify(), which tells
+// memcheck that the value is defined from there on. Outside valgrind a mark is a few
+// instructions that change no register the program uses; in the default build every mark is
+// empty and the library holds no valgrind client request.
 #pragma once
 
 #include <cstddef>
 
-#if defined(VESK_HAVE_MEMCHECK_H)
+#if defined(VESK_CT_VALIDATION)
 #include <valgrind/memcheck.h>
 #endif
 
 namespace vesk::ct {
 
-#if defined(VESK_HAVE_MEMCHECK_H)
-extern const bool g_under_valgrind;  // RUNNING_ON_VALGRIND, read once at load time
-
-inline void declassify(const void *p, std::size_t n) noexcept {
-  if (__builtin_expect(g_under_valgrind, 0)) (void)VALGRIND_MAKE_MEM_DEFINED(p, n);
-}
+#if defined(VESK_CT_VALIDATION)
+inline void secret(const void *p, std::size_t n) noexcept { (void)VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
+inline void declassify(const void *p, std::size_t n) noexcept { (void)VALGRIND_MAKE_MEM_DEFINED(p, n); }
 #else
+inline void secret(const void *, std::size_t) noexcept {}
 inline void declassify(const void *, std::size_t) noexcept {}
 #endif
 
@@ -29,9 +30,7 @@ inline void declassify(const void *, std::size_t) noexcept {}
 // discloses.
 template <class T>
 inline T declassified(T v) noexcept {
-#if defined(VESK_HAVE_MEMCHECK_H)
-  if (__builtin_expect(g_under_valgrind, 0)) (void)VALGRIND_MAKE_MEM_DEFINED(&v, sizeof v);
-#endif
+  declassify(&v, sizeof v);
   return v;
 }
 

@@ -42,9 +42,9 @@ void aligned_free(void *ptr) noexcept {
 std::int32_t constant_time_compare(const void *a, const void *b, std::uint64_t len) noexcept {
   if (a == nullptr || b == nullptr) return -1;
   if (len == 0) return 0;
-  const std::uint8_t diff =
-      ct::diff_bytes(static_cast<const std::uint8_t *>(a), static_cast<const std::uint8_t *>(b), len);
-  return static_cast<std::int32_t>(ct::mask_nonzero_u64(diff) & 1u);
+  const std::uint8_t mask =
+      ct::compare_mask(static_cast<const std::uint8_t *>(a), static_cast<const std::uint8_t *>(b), len);
+  return static_cast<std::int32_t>(mask & 1u);
 }
 
 void constant_time_select(void *out, const void *a, const void *b, std::uint64_t len,

@@ -16,8 +16,8 @@ inline constexpr unsigned kSha3_512Rate = 72;
 inline constexpr std::uint8_t kShakeDomain = 0x1F;
 inline constexpr std::uint8_t kSha3Domain = 0x06;
 
-// Keccak-f[1600], 24 rounds, in place (FIPS 202, Algorithm 7 with b = 1600): the BMI2 variant
-// where the processor has BMI1 and BMI2 and the portable-only switch is off, else the portable one.
+// Keccak-f[1600], 24 rounds, in place (FIPS 202, Algorithm 7 with b = 1600): the variant the
+// implementation selector has in force (common/impl.h), BMI2 where the processor has BMI1 and BMI2.
 void keccakf1600_permute(std::uint64_t *state) noexcept;
 
 // The two variants, with the same results. The BMI2 one runs only where cpu::bmi2_usable().

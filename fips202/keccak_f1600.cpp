@@ -8,12 +8,11 @@
 //    one andn and every rotation one rorx that leaves its source intact (no copy before a
 //    rotate). Fully unrolled it measured about 3% faster than rolled (1.22 against 1.18 times the
 //    portable speed); lane complementing, which saves NOTs, gains nothing once andn exists.
-// keccakf1600_permute picks one once, from the processor's features, unless the portable-only
-// switch is on.
+// keccakf1600_permute runs the one the implementation selector has in force (common/impl.h).
 #include <bit>
 #include <cstdint>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "fips202/keccak.h"
 #include "fips202/keccak_constants.h"
 
@@ -61,13 +60,6 @@ inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexc
   s[20] = A04, s[21] = A14, s[22] = A24, s[23] = A34, s[24] = A44;
 }
 
-// BMI1 and BMI2 presence, asked once (a function-local static is initialised exactly once,
-// thread-safely).
-bool bmi2_present() noexcept {
-  static const bool present = cpu::bmi2_usable();
-  return present;
-}
-
 }  // namespace
 
 void keccakf1600_permute_portable(std::uint64_t *s) noexcept { permute_lanes<false>(s); }
@@ -76,10 +68,14 @@ __attribute__((target("bmi,bmi2"))) void keccakf1600_permute_bmi2(std::uint64_t 
   permute_lanes<true>(s);
 }
 
+// The variant the selector has in force (BMI2 where the processor has BMI1 and BMI2).
 void keccakf1600_permute(std::uint64_t *s) noexcept {
-  if (bmi2_present() && !cpu::portable_only()) {
+  using impl::Family, impl::Variant;
+  if (impl::chosen(Family::kKeccak) == Variant::kBmi2) {
+    impl::record(Family::kKeccak, Variant::kBmi2);
     keccakf1600_permute_bmi2(s);
   } else {
+    impl::record(Family::kKeccak, Variant::kPortable);
     keccakf1600_permute_portable(s);
   }
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "common/secure.h"
 #include "fips202/avx2/keccak_x4_avx2.h"
 #include "fips202/keccak.h"
@@ -159,22 +159,23 @@ void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
   vesk::quick_wipe(states, sizeof states);
 }
 
-// AVX2 presence, asked once (a function-local static is initialised exactly once, thread-safely).
-bool avx2_present() noexcept {
-  static const bool present = cpu::avx2_usable();
-  return present;
-}
-
 }  // namespace
 
+// A single stream runs the single-state path whatever is in force; from two streams on, the
+// variant the selector has in force.
 void hash_streams(Stream *streams, std::size_t count) noexcept {
-  if (count > 1 && avx2_present() && !cpu::portable_only()) {
+  using impl::Family, impl::Variant;
+  if (count <= 1) {
+    hash_streams_portable(streams, count);
+  } else if (impl::chosen(Family::kLanes) == Variant::kAvx2) {
+    impl::record(Family::kLanes, Variant::kAvx2);
     if (one_block(streams, count)) {
       hash_one_block_x4(streams, count);
     } else {
       hash_streams_x4(streams, count);
     }
   } else {
+    impl::record(Family::kLanes, Variant::kPortable);
     hash_streams_portable(streams, count);
   }
 }

@@ -37,10 +37,10 @@ constexpr Stream sha3_512_stream(const std::uint8_t *in, std::size_t in_len, std
   return {in, in_len, out, 64, 72, 0x06};
 }
 
-// Runs count independent streams four lanes at a time through the 4-way Keccak-f[1600] where AVX2
-// is usable (and cpu::portable_only() is off), refilling a lane from the next stream when its stream
-// ends; elsewhere one at a time through the single-state permutation. Every output is exactly the
-// single-state result. No heap use; the lane states are wiped before return (streams may carry
+// Runs count independent streams four lanes at a time through the 4-way Keccak-f[1600] where the
+// implementation selector has the AVX2 lane layer in force (common/impl.h), refilling a lane from the next
+// stream when its stream ends; elsewhere one at a time through the single-state permutation. Every output is
+// exactly the single-state result. No heap use; the lane states are wiped before return (streams may carry
 // secrets). Inputs and outputs of different streams must not overlap each other's outputs.
 void hash_streams(Stream *streams, std::size_t count) noexcept;
 

@@ -9,7 +9,12 @@
 #   release  g++ Release, warnings as errors: every test, including those labelled slow, the
 #            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
 #            qemu-x86_64 -cpu Nehalem (label nehalem: no AVX2, BMI1, BMI2 or SHA extensions) and the
-#            provider suites (label provider) with the system openssl's command line over the module
+#            provider suites (label provider) with the system openssl's command line over the module;
+#            the library is built without the constant-time marks (VESK_CT_VALIDATION off), so the
+#            memcheck programs are not registered here and no_ct_marks_in_library checks that the
+#            shipped library holds no valgrind client request and no constructor of its own
+#   ct       g++ Release with VESK_CT_VALIDATION=ON, warnings as errors: builds the constant-time
+#            programs only (target vesk_tests_ct) and runs them under valgrind's memcheck (label ct)
 #   sanitize g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every test except slow (the
 #            in-process provider suites included; the instrumented module is not loaded into the
 #            system's openssl)
@@ -19,9 +24,10 @@
 #            every test except slow
 #   fuzz     clang with the libFuzzer harnesses: each runs a fixed number of inputs from its seed
 #            corpus (scripts/fuzz.sh); a crash, leak or timeout fails
-#   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON: builds the library and the
-#            tests of group mldsa (the ML-DSA suites, their emulated runs and memcheck steps) and
-#            runs those, and the engine-selection cases of common_test
+#   mldsa-dispatch  g++ Release with VESK_MLDSA_RUNTIME_DISPATCH=ON and VESK_CT_VALIDATION=ON:
+#            builds the library and the tests of group mldsa (the ML-DSA suites, their emulated runs
+#            and memcheck steps) and runs those, and the engine-selection and which-ran cases of
+#            common_test
 #   openssl-3.5  g++ Release: the library, the provider module and the TLS probe, installed into a
 #            Debian 13 chroot made with debootstrap (kept in build/openssl-3.5/trixie), where
 #            OpenSSL 3.5's openssl runs ML-DSA-authenticated TLS 1.3 handshakes with and without
@@ -42,7 +48,7 @@ export BUILD_DIR=$build_root  # for scripts/fuzz.sh
 bash "$root/scripts/deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(style release sanitize tsan clang-asan fuzz mldsa-dispatch openssl-3.5)
+[ ${#configs[@]} -gt 0 ] || configs=(style release ct sanitize tsan clang-asan fuzz mldsa-dispatch openssl-3.5)
 status=0
 
 configure() {  # name, cmake arguments...
@@ -107,6 +113,11 @@ for config in "${configs[@]}"; do
       { configure_and_build release "" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
         echo "==== [release] package" && bash "$root/scripts/check_package.sh" "$build_root/release"; } || result=1 ;;
+    ct)
+      { configure_and_build ct vesk_tests_ct -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+          -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_CT_VALIDATION=ON -DVESK_BUILD_BENCH=OFF \
+          -DVESK_BUILD_TOOL=OFF -DVESK_BUILD_PROVIDER=OFF && require_label ct ct &&
+        run_ctest ct -L '^ct$'; } || result=1 ;;
     sanitize)
       { configure_and_build sanitize "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
           -DCMAKE_C_COMPILER=gcc -DVESK_SANITIZE=ON -DVESK_WERROR=ON -DVESK_BUILD_BENCH=OFF &&
@@ -134,9 +145,11 @@ for config in "${configs[@]}"; do
     mldsa-dispatch)
       { configure_and_build mldsa-dispatch "vesk-pqc vesk_tests_mldsa common_test" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON -DVESK_MLDSA_RUNTIME_DISPATCH=ON \
-          -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF && require_label mldsa-dispatch mldsa &&
+          -DVESK_CT_VALIDATION=ON -DVESK_BUILD_BENCH=OFF -DVESK_BUILD_TOOL=OFF &&
+        require_label mldsa-dispatch mldsa && require_label mldsa-dispatch ct &&
         run_ctest mldsa-dispatch -L '^mldsa$' &&
-        "$build_root/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.MlDsa*'; } || result=1 ;;
+        "$build_root/mldsa-dispatch/tests/common/common_test" --gtest_filter='EngineSelection.*:WhichRan.*'; } ||
+        result=1 ;;
     openssl-3.5)
       { configure_and_build openssl-3.5 "vesk-pqc vesk-pqc-static vesk-provider vesk-pqc-tool vesk_tls_probe" \
           -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVESK_WERROR=ON \

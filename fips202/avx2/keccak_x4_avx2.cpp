@@ -5,8 +5,8 @@
 // whole number of bytes are shuffles, and a rotation by 8k + 1 is a shuffle and x + x.
 // keccakf1600x4_permute_avx512vl is the same code on the same 256-bit vectors for processors with
 // AVX-512VL, whose vprolq rotates in one instruction and whose vpternlogq merges the three-input
-// XORs of theta and the XOR-AND-NOT of chi; keccakf1600x4_permute_wide picks it once where
-// cpu::avx512vl_usable(), and the AVX2 form elsewhere.
+// XORs of theta and the XOR-AND-NOT of chi; keccakf1600x4_permute_wide takes the form
+// the implementation selector has in force (common/impl.h): AVX-512VL where cpu::avx512vl_usable().
 #include "fips202/avx2/keccak_x4_avx2.h"
 
 #include <immintrin.h>
@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "fips202/keccak_constants.h"
 #include "vesk/hash.h"
 
@@ -154,13 +155,6 @@ inline VESK_AVX512VL_FN __attribute__((always_inline)) __m256i rol_avx512vl(__m2
   }
 }
 
-std::atomic<bool> x4_avx2_form_forced{false};
-
-bool avx512vl_present() noexcept {
-  static const bool present = cpu::avx512vl_usable();  // asked once, thread-safely
-  return present;
-}
-
 }  // namespace
 
 #undef VESK_K_ROL
@@ -168,14 +162,13 @@ bool avx512vl_present() noexcept {
 
 VESK_AVX512VL_FN void keccakf1600x4_permute_avx512vl(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
 
-void set_x4_avx2_form_for_testing(bool on) noexcept {
-  x4_avx2_form_forced.store(on, std::memory_order_relaxed);
-}
-
 void keccakf1600x4_permute_wide(std::uint64_t *s) noexcept {
-  if (avx512vl_present() && !x4_avx2_form_forced.load(std::memory_order_relaxed)) {
+  using impl::Family, impl::Variant;
+  if (impl::chosen(Family::kKeccakX4) == Variant::kAvx512vl) {
+    impl::record(Family::kKeccakX4, Variant::kAvx512vl);
     keccakf1600x4_permute_avx512vl(s);
   } else {
+    impl::record(Family::kKeccakX4, Variant::kAvx2);
     keccakf1600x4_permute_avx2(s);
   }
 }

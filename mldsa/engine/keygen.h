@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/declassify.h"
+#include "common/impl.h"
 #include "common/random.h"
 #include "common/secure.h"
 #include "mldsa/engine/backend.h"
@@ -48,6 +49,7 @@ void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, s
 // encodings. Always 0.
 template <class P, Backend B>
 int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed[kSeedBytes]) noexcept {
+  vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
   std::uint8_t input[kSeedBytes + 2];
   std::uint8_t expanded[2 * kSeedBytes + kCrhBytes];
   std::uint8_t tr[kTrBytes];
@@ -74,6 +76,7 @@ template <class P, Backend B>
 int keypair(std::uint8_t *pk, std::uint8_t *sk) noexcept {
   vesk::Wiped<std::uint8_t[kSeedBytes]> seed;
   if (vesk::random_bytes(*seed, kSeedBytes) != 0) return -3;
+  vesk::ct::secret(*seed, kSeedBytes);
   return keypair_internal<P, B>(pk, sk, *seed);
 }
 

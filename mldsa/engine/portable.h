@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/impl.h"
 #include "fips202/fips202.h"
 #include "fips202/lanes.h"
 #include "mldsa/engine/backend.h"
@@ -20,6 +21,8 @@
 namespace mldsa {
 
 struct Portable : vesk::fips202::MldsaRefHash {
+  // The variant this backend is to the implementation selector (common/impl.h).
+  static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kPortable;
   // ---- NTT domain -------------------------------------------------------------------------
   static void ntt(Poly &a) noexcept;            // FIPS 204 Algorithm 41; |in| < q gives |out| < 9q
   static void invntt_tomont(Poly &a) noexcept;  // Algorithm 42, times 2^32; output in (-q, q)

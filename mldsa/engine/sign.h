@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/declassify.h"
+#include "common/impl.h"
 #include "common/random.h"
 #include "common/secure.h"
 #include "mldsa/engine/backend.h"
@@ -105,6 +106,7 @@ template <class P, Backend B>
 int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
                        const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[kRndBytes],
                        const std::uint8_t *sk, int externalmu) noexcept {
+  vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
   // rho || tr || K || mu || rho'' in one 256-byte block, wiped as one.
   struct Seeds {
     std::uint8_t rho[kSeedBytes];
@@ -168,6 +170,7 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
   if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
   if (vesk::random_bytes(rnd, kRndBytes) != 0) return fail_signature<P>(sig, siglen, -3);
+  vesk::ct::secret(rnd, kRndBytes);
   const int result = signature_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, rnd, sk, 0);
   if (result != 0) return fail_signature<P>(sig, siglen, result);
   return 0;
@@ -183,6 +186,7 @@ int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t
     *siglen = 0;
     return -3;
   }
+  vesk::ct::secret(*rnd, kRndBytes);
   return signature_internal<P, B>(sig, siglen, mu, kCrhBytes, nullptr, 0, *rnd, sk, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/ct.h"
+#include "common/impl.h"
 #include "fips202/lanes.h"
 #include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
@@ -23,6 +24,7 @@ template <class P, Backend B>
 int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
                     const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk,
                     int externalmu) noexcept {
+  vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
   if (siglen != P::kSigBytes) return -1;
   struct Values {
     std::uint8_t rho[kSeedBytes];
@@ -78,7 +80,7 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
   for (int i = 0; i < P::k; ++i) B::template use_hint<P::gamma2>(v.w1.vec[i], v.w1.vec[i], v.h.vec[i]);
   polyveck_pack_w1<P>(v.w1_packed, v.w1);
   mld_H<B>(v.ctilde2, P::kCtildeBytes, v.mu, kCrhBytes, v.w1_packed, sizeof v.w1_packed, nullptr, 0);
-  return vesk::ct::diff_bytes(v.ctilde, v.ctilde2, P::kCtildeBytes) == 0 ? 0 : -1;
+  return vesk::ct::compare_mask(v.ctilde, v.ctilde2, P::kCtildeBytes) == 0 ? 0 : -1;
 }
 
 // ML-DSA.Verify over pre = 0 || ctxlen || ctx.

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "common/lifecycle.h"
 #include "vesk/mldsa.h"
 
@@ -18,8 +19,8 @@ const EngineOps *build_ops(int has_extension) noexcept { return kTable[has_exten
 // thread (common/lifecycle.h).
 vesk::FamilyState g_mldsa_initialized;
 
-// The slots are filled once per process, by whichever thread gets here first; they never
-// change afterwards.
+// The slots are filled once per process, by whichever thread gets here first (and refilled only
+// by the selector, see fill_slots_once).
 std::once_flag g_slots_once;
 
 }  // namespace
@@ -90,13 +91,21 @@ void fill_slots(const EngineOps ops[3]) noexcept {
 
 namespace {
 
+// The 36 slots for the build that mld_cpu_has_extension(1) answers now.
+void fill_slots_for_current_build() noexcept {
+  fill_slots(build_ops(mld_cpu_has_extension(vesk::cpu::kExtensionAvx2)));
+}
+
 // Runs the CPU detection and fills the 36 slots for the build it selects, once; the last step
-// publishes them to the readers of ensure_slots.
+// publishes them to the readers of ensure_slots. From then on the selector refills them when a
+// test or benchmark puts the other build in force (vesk::impl::select), so that the slot routes
+// follow the same choice as the per-call ones.
 void fill_slots_once() noexcept {
   std::call_once(g_slots_once, [] {
     mld_cpu_init();
-    fill_slots(build_ops(mld_cpu_has_extension(vesk::cpu::kExtensionAvx2)));
+    fill_slots_for_current_build();
     g_slots_published.store(true, std::memory_order_release);
+    vesk::impl::set_mldsa_refill(fill_slots_for_current_build);
   });
 }
 

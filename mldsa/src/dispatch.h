@@ -48,8 +48,9 @@ enum SetIndex : int { kSet44 = 0, kSet65 = 1, kSet87 = 2 };
 // per-call choice of VESK_MLDSA_keypair and the per-set keypair, sign and verify).
 const EngineOps &current_build_ops(int set) noexcept;
 
-// The 36 slots, null until the first VESK_MLDSA_init (or first use) fills them, once; they never
-// change afterwards. Read them only after ensure_slots (through slot() in args.h), which
+// The 36 slots, null until the first VESK_MLDSA_init (or first use) fills them, once; they
+// change afterwards only when a single-threaded test or benchmark selects the other build
+// (common/impl.h). Read them only after ensure_slots (through slot() in args.h), which
 // sees the fill published.
 extern KeypairFn mldsa44_keypair_impl, mldsa65_keypair_impl, mldsa87_keypair_impl;
 extern SignFn mldsa44_sign_impl, mldsa65_sign_impl, mldsa87_sign_impl;

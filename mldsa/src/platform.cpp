@@ -1,12 +1,14 @@
 // The ML-DSA family's platform queries and report, the status texts and the ML-DSA
-// engine-selection service. Run-time dispatch is off in the default build: the service answers
-// that no extension is present, so the family always runs its portable engine. Built with
-// VESK_MLDSA_RUNTIME_DISPATCH, the service gives the ML-KEM service's answer (AVX2 detected once,
-// common/cpu.h) and the front door takes the AVX2 build where the processor has it.
+// engine-selection service, which answers from the implementation selector (common/impl.h). Run-time
+// dispatch is off in the default build: the selector chooses the portable build, so the service
+// answers that no extension is present and the family always runs its portable engine. Built with
+// VESK_MLDSA_RUNTIME_DISPATCH, the selector chooses AVX2 where the processor has it. The report
+// follows the build option and detection, not a variant a test has put in force.
 #include <cstdint>
 #include <cstdio>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "common/status.h"
 #include "vesk/mldsa.h"
 
@@ -30,23 +32,21 @@ void VESK_MLDSA_print_system_info(void) {
                                VESK_MLDSA_get_features());
 }
 
+void mld_cpu_init(void) { (void)vesk::impl::chosen(vesk::impl::Family::kMlDsa); }
+
+int mld_cpu_has_extension(int extension) {
+  return vesk::impl::has_extension(vesk::impl::Family::kMlDsa, extension);
+}
+
 #if defined(VESK_MLDSA_RUNTIME_DISPATCH)
 
-void mld_cpu_init(void) { (void)vesk::cpu::avx2_usable_cached(); }
-// While the portable-only switch is on, AVX2 counts as absent.
-int mld_cpu_has_extension(int extension) { return vesk::cpu::has_extension(extension); }
 void mld_cpu_print_info(void) {
-  std::puts(vesk::cpu::avx2_usable_cached() ? "Runtime dispatch enabled (AVX2)"
-                                            : "Runtime dispatch enabled (portable)");
+  const bool avx2 = vesk::impl::detected(vesk::impl::Family::kMlDsa) == vesk::impl::Variant::kAvx2;
+  std::puts(avx2 ? "Runtime dispatch enabled (AVX2)" : "Runtime dispatch enabled (portable)");
 }
 
 #else
 
-void mld_cpu_init(void) {}
-int mld_cpu_has_extension(int extension) {
-  (void)extension;
-  return 0;
-}
 void mld_cpu_print_info(void) { std::puts("Runtime dispatch disabled (static build)"); }
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/impl.h"
 #include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/cbd.h"
@@ -16,6 +17,8 @@
 namespace mlkem {
 
 struct Portable {
+  // The variant this backend is to the implementation selector (common/impl.h).
+  static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kPortable;
   static void poly_ntt(Poly &a) { ref::poly_ntt(a); }
   static void poly_invntt_tomont(Poly &a) { ref::poly_invntt_tomont(a); }
   static void poly_tomont(Poly &a) { ref::poly_tomont(a); }

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "common/ct.h"
+#include "common/declassify.h"
+#include "common/impl.h"
 #include "common/random.h"
 #include "fips202/lanes.h"
 #include "mlkem/engine/kpke.h"
@@ -14,20 +16,6 @@
 #include "mlkem/engine/wipe.h"
 
 namespace mlkem {
-
-// Constant-time comparison of n bytes: 0x00 when equal, 0xFF otherwise. Every byte is read.
-// Beside the OR accumulator runs an XOR accumulator; the result goes through a value barrier
-// and back, so the compiler cannot end the loop early once the OR is all ones.
-inline std::uint8_t ct_compare_mask(const std::uint8_t *a, const std::uint8_t *b, std::size_t n) {
-  std::uint8_t r = 0, s = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t d = static_cast<std::uint8_t>(a[i] ^ b[i]);
-    r = static_cast<std::uint8_t>(r | d);
-    s = static_cast<std::uint8_t>(s ^ d);
-  }
-  const std::uint8_t mask = vesk::ct::mask_nonzero_u8(r);
-  return static_cast<std::uint8_t>(vesk::ct::value_barrier(static_cast<std::uint8_t>(mask ^ s)) ^ s);
-}
 
 // Modulus check (FIPS 203 section 7.2): ByteEncode_12(ByteDecode_12(t-hat) mod q) == t-hat.
 // rho is not examined.
@@ -41,7 +29,7 @@ int check_pk(const std::uint8_t *pk) {
   polyvec_frombytes<B>(w.t, pk);
   polyvec_reduce<B>(w.t);
   polyvec_tobytes<B>(w.reencoded, w.t);
-  return ct_compare_mask(pk, w.reencoded, polyvec_bytes<P>()) == 0 ? 0 : -1;
+  return vesk::ct::compare_mask(pk, w.reencoded, polyvec_bytes<P>()) == 0 ? 0 : -1;
 }
 
 // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
@@ -50,13 +38,14 @@ int check_sk(const std::uint8_t *sk) {
   alignas(32) std::uint8_t h[kSymBytes];
   WipeGuard guard(h, sizeof h);
   B::sha3_256(h, sk + sk_offset_pk<P>(), public_key_bytes<P>());
-  return ct_compare_mask(h, sk + sk_offset_hpk<P>(), kSymBytes) == 0 ? 0 : -1;
+  return vesk::ct::compare_mask(h, sk + sk_offset_hpk<P>(), kSymBytes) == 0 ? 0 : -1;
 }
 
 // ML-KEM.KeyGen_internal (FIPS 203 Algorithm 16) from coins d || z (64 bytes):
 // sk = dk_pke || pk || H(pk) || z. Cannot fail.
 template <class P, class B>
 int keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
+  vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
   indcpa_keypair_derand<P, B>(pk, sk, coins);
   std::memcpy(sk + sk_offset_pk<P>(), pk, public_key_bytes<P>());
   B::sha3_256(sk + sk_offset_hpk<P>(), pk, public_key_bytes<P>());
@@ -70,6 +59,7 @@ int keypair(std::uint8_t *pk, std::uint8_t *sk) {
   alignas(32) std::uint8_t coins[2 * kSymBytes];
   WipeGuard guard(coins, sizeof coins);
   if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
+  vesk::ct::secret(coins, sizeof coins);
   return keypair_derand<P, B>(pk, sk, coins);
 }
 
@@ -77,6 +67,7 @@ int keypair(std::uint8_t *pk, std::uint8_t *sk) {
 // H(ek) and the transposed matrix are independent hashes of pk: one batch of lane streams.
 template <class P, class B>
 int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *coins) {
+  vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
   if (check_pk<P, B>(pk) != 0) return -1;
   struct Work {
     alignas(32) std::uint8_t buf[2 * kSymBytes];  // m || H(pk)
@@ -100,6 +91,7 @@ int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
   alignas(32) std::uint8_t coins[kSymBytes];
   WipeGuard guard(coins, sizeof coins);
   if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
+  vesk::ct::secret(coins, sizeof coins);
   return enc_derand<P, B>(ct, ss, pk, coins);
 }
 
@@ -121,6 +113,7 @@ inline constexpr int kDecapsCheckEntries = P::k == 3 ? 6 : P::k *P::k;
 // that does not re-encrypt to itself yields J(z || c) and result 0.
 template <class P, class B>
 int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
+  vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
     alignas(32) std::uint8_t buf[2 * kSymBytes];      // m' || h
@@ -141,13 +134,13 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
       vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes)};
   gen_matrix_with<B, P::k>(w.at, pk + polyvec_bytes<P>(), true, streams, 2, 0, kDecapsCheckEntries<P>);
   // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
-  if (ct_compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
+  if (vesk::ct::compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
 
   indcpa_dec<P, B>(w.buf, ct, sk);
   std::memcpy(w.buf + kSymBytes, sk + sk_offset_hpk<P>(), kSymBytes);
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
   indcpa_enc_with_matrix<P, B, kDecapsCheckEntries<P>>(w.reenc, w.buf, pk, w.kr + kSymBytes, w.at);
-  const std::uint8_t fail = ct_compare_mask(ct, w.reenc, ct_len);
+  const std::uint8_t fail = vesk::ct::compare_mask(ct, w.reenc, ct_len);
   // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
   for (std::size_t i = 0; i < kSharedSecretBytes; ++i)
     ss[i] = static_cast<std::uint8_t>(w.kr[i] ^ (fail & (w.kr[i] ^ w.reject[i])));

@@ -199,16 +199,16 @@ std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
     std::memcpy(*seed, parsed.seed, kSeedSize);
     const std::int32_t status = VESK_KEM_keypair_from_seed(set.level, ek, *dk, *seed);
     if (status != VESK_KEM_SUCCESS) return status;
-    if (parsed.dk != nullptr) differs |= vesk::ct::diff_bytes(*dk, parsed.dk, set.dk_size());
-    if (parsed.public_key != nullptr) differs |= vesk::ct::diff_bytes(ek, parsed.public_key, set.ek_size());
+    if (parsed.dk != nullptr) differs |= vesk::ct::compare_mask(*dk, parsed.dk, set.dk_size());
+    if (parsed.public_key != nullptr) differs |= vesk::ct::compare_mask(ek, parsed.public_key, set.ek_size());
     std::memcpy(dk_out, *dk, set.dk_size());
   } else {
     std::uint8_t hash[kHashSize];
     vesk::fips202::sha3_256(hash, parsed.dk + set.ek_offset(), set.ek_size());
-    differs |= vesk::ct::diff_bytes(hash, parsed.dk + set.hash_offset(), kHashSize);
+    differs |= vesk::ct::compare_mask(hash, parsed.dk + set.hash_offset(), kHashSize);
     differs |= static_cast<std::uint8_t>(set.check_ek(parsed.dk + set.ek_offset()) != 0);
     if (parsed.public_key != nullptr)
-      differs |= vesk::ct::diff_bytes(parsed.dk + set.ek_offset(), parsed.public_key, set.ek_size());
+      differs |= vesk::ct::compare_mask(parsed.dk + set.ek_offset(), parsed.public_key, set.ek_size());
     std::memcpy(dk_out, parsed.dk, set.dk_size());
   }
   if (differs != 0) {

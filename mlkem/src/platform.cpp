@@ -1,8 +1,10 @@
 // The KEM family's platform queries and report, the status texts and the ML-KEM engine-selection
-// service (AVX2 detected once and cached).
+// service, which answers from the implementation selector (common/impl.h): AVX2 where it is
+// detected, unless a test has put the portable build in force.
 #include <cstdio>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "common/status.h"
 #include "vesk/kem.h"
 
@@ -26,17 +28,18 @@ void VESK_KEM_print_system_info(void) {
                                VESK_KEM_get_features());
 }
 
-void mlk_cpu_init(void) { (void)vesk::cpu::avx2_usable_cached(); }
+void mlk_cpu_init(void) { (void)vesk::impl::chosen(vesk::impl::Family::kMlKem); }
 
-// While the portable-only switch is on, AVX2 counts as absent, so the front door takes the
-// portable instances.
-int mlk_cpu_has_extension(int extension) { return vesk::cpu::has_extension(extension); }
+int mlk_cpu_has_extension(int extension) {
+  return vesk::impl::has_extension(vesk::impl::Family::kMlKem, extension);
+}
 
 const char *mlk_cpu_get_os(void) { return vesk::platform::os_name(); }
 const char *mlk_cpu_get_arch(void) { return vesk::platform::architecture_name(); }
 
+// The report shows what detection found, not a variant a test has put in force.
 void mlk_cpu_print_info(void) {
-  const bool avx2 = vesk::cpu::avx2_usable_cached();
+  const bool avx2 = vesk::impl::detected(vesk::impl::Family::kMlKem) == vesk::impl::Variant::kAvx2;
   std::puts("");
   std::puts("╔══════════════════════════════════════════════════════════════╗");
   std::puts("║          VESK ML-KEM Runtime System Information             ║");

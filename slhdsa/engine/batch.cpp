@@ -1,10 +1,8 @@
 // The portable batched operations (each job through the record's own slots, exactly as the tree
-// code called them one at a time) and the choice of a table per processor class.
+// code called them one at a time) and the choice of a table by the implementation selector.
 #include "slhdsa/engine/batch.h"
 
-#include <atomic>
-
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
 
@@ -59,49 +57,29 @@ void portable_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::s
 
 bool is_shake(const slh_param &prm) { return prm.mk_var == shake_mk_var; }
 
-struct Choice {
-  const BatchOps *sha2;
-  const BatchOps *shake;
-};
-
-// The processor class decides once: SHA-256 on the SHA extensions where they exist (with the
-// AVX2 SHA-512 where AVX2 exists too), else on AVX2 8-way; SHAKE on the 4-way Keccak lanes
-// where AVX2 exists. The function-local static is initialised exactly once, thread-safely.
-const Choice &processor_choice() {
-  static const Choice choice = [] {
-    const bool sha_ni = vesk::cpu::sha_ni_usable();
-    const bool avx2 = vesk::cpu::avx2_usable();
-    Choice c{&kPortableBatch, &kPortableBatch};
-    if (sha_ni)
-      c.sha2 = avx2 ? &kSha2ShaNiAvx2Batch : &kSha2ShaNiBatch;
-    else if (avx2)
-      c.sha2 = &kSha2Avx2Batch;
-    if (avx2) c.shake = &kShakeLanesBatch;
-    return c;
-  }();
-  return choice;
-}
-
-std::atomic<const BatchOps *> g_forced_sha2{nullptr};
-std::atomic<const BatchOps *> g_forced_shake{nullptr};
-
 }  // namespace
 
 const BatchOps kPortableBatch = {"portable",   portable_f,           portable_h,
                                  portable_prf, portable_wots_chains, portable_tl};
 
+// The table of the variant the selector has in force for the set's hash family: for SHA2, the
+// SHA extensions where they exist (with the AVX2 SHA-512 where AVX2 exists too), else AVX2 8-way;
+// for SHAKE, the 4-way Keccak lanes where AVX2 exists.
 const BatchOps &batch_ops(const slh_param &prm) noexcept {
-  if (vesk::cpu::portable_only()) return kPortableBatch;
-  const bool shake = is_shake(prm);
-  if (const BatchOps *forced = (shake ? g_forced_shake : g_forced_sha2).load(std::memory_order_acquire))
-    return *forced;
-  const Choice &c = processor_choice();
-  return shake ? *c.shake : *c.sha2;
-}
-
-void force_batch_ops(const BatchOps *sha2, const BatchOps *shake) noexcept {
-  g_forced_sha2.store(sha2, std::memory_order_release);
-  g_forced_shake.store(shake, std::memory_order_release);
+  using vesk::impl::Family, vesk::impl::Variant;
+  const Family family = is_shake(prm) ? Family::kSlhDsaShake : Family::kSlhDsaSha2;
+  const Variant variant = vesk::impl::chosen(family);
+  vesk::impl::record(family, variant);
+  switch (variant) {
+    case Variant::kShaNi:
+      return kSha2ShaNiBatch;
+    case Variant::kShaNiAvx2:
+      return kSha2ShaNiAvx2Batch;
+    case Variant::kAvx2:
+      return family == Family::kSlhDsaShake ? kShakeLanesBatch : kSha2Avx2Batch;
+    default:
+      return kPortableBatch;
+  }
 }
 
 }  // namespace slhdsa

@@ -43,14 +43,9 @@ struct BatchOps {
   void (*tl)(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len);
 };
 
-// The table for this processor, chosen once on first use (the portable one while
-// vesk::cpu::portable_only() is on).
+// The table of the variant that the implementation selector (common/impl.h) has in force for the
+// set's hash family (kSlhDsaSha2 or kSlhDsaShake).
 const BatchOps &batch_ops(const slh_param &prm) noexcept;
-
-// For tests and benchmarks in the same process: makes batch_ops() return sha2 for the SHA2 sets
-// and shake for the SHAKE sets (null: the normal choice) unless portable_only() is on. The caller
-// makes sure the processor can run the tables it forces. Not exported from the shared library.
-void force_batch_ops(const BatchOps *sha2, const BatchOps *shake) noexcept;
 
 // The portable table of any record, and the fast SHA2 / SHAKE tables (defined with their hashing).
 extern const BatchOps kPortableBatch;

@@ -136,6 +136,7 @@ int slh_keygen(uint8_t *sk, uint8_t *pk, slh_random_fn random_source, const slh_
     vesk::secure_zero(sk, 3 * n);  // leave no partial key behind
     return rc;
   }
+  vesk::ct::secret(sk, 2 * n);  // SK.seed and SK.prf; PK.seed is public
   std::memcpy(pk, sk + 2 * n, n);
   std::memset(sk + 3 * n, 0, n);
   compute_root(sk, pk, prm);

@@ -5,6 +5,7 @@
 // other than 1 → verification error.
 #include "slhdsa/src/adapters.h"
 
+#include "common/declassify.h"
 #include "common/random.h"
 #include "common/secure.h"
 #include "slhdsa/engine/params.h"
@@ -30,6 +31,7 @@ std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
   std::uint8_t addrnd[::slhdsa::kMaxN];
   vesk::WipeGuard wipe(addrnd, sizeof addrnd);
   if (vesk_slhdsa_randombytes(addrnd, static_cast<std::int32_t>(prm->n)) != 0) return VESK_SLHDSA_ERROR_RNG;
+  vesk::ct::secret(addrnd, prm->n);
   const std::size_t written = slh_sign(sig, msg, msg_len, ctx, ctx_len, sk, addrnd, prm);
   if (written == 0) return VESK_SLHDSA_ERROR_CRYPTO;
   *sig_len = written;

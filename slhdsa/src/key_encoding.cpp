@@ -259,7 +259,7 @@ int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key,
   // PK.seed || PK.root as the second half of SK.seed || SK.prf || PK.seed || PK.root.
   if (!info.public_key.empty() &&
       (info.public_key.size != size / 2 ||
-       vesk::ct::diff_bytes(info.public_key.data, info.private_key.data + size / 2, size / 2) != 0))
+       vesk::ct::compare_mask(info.public_key.data, info.private_key.data + size / 2, size / 2) != 0))
     return VESK_SLHDSA_ERROR_DECODING;
   return deliver_key(info.private_key.data, size, set_id, key, key_len, set_out);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
@@ -167,14 +168,31 @@ TEST(EngineSelection, MlKemCachesTheUsableTest) {
   }
 }
 
-// The portable-only switch makes both families' selection services answer "no AVX2" while it
-// is on, and the real answer again once it is off.
-TEST(EngineSelection, PortableOnlySwitchTurnsAvx2Off) {
+// The selection services answer from the selector: "no AVX2" while a test has the portable
+// builds in force, the detected answer again once it restores the choice; the engine report
+// stays tied to detection throughout.
+TEST(EngineSelection, SelectorDrivesBothServices) {
   const int avx2 = mlk_cpu_has_extension(1);
   const int mldsa_avx2 = mld_cpu_has_extension(1);
-  vesk::cpu::set_portable_only(true);
-  const int during[2] = {mlk_cpu_has_extension(1), mld_cpu_has_extension(1)};
-  vesk::cpu::set_portable_only(false);
+  const std::string report = captured_stdout(mlk_cpu_print_info);
+  const std::string mldsa_report = captured_stdout(mld_cpu_print_info);
+  int during[2] = {};
+  {
+    vesk::impl::ScopedSelection selection;
+    selection.portable();
+    during[0] = mlk_cpu_has_extension(1);
+    during[1] = mld_cpu_has_extension(1);
+    EXPECT_EQ(captured_stdout(mlk_cpu_print_info), report);
+    EXPECT_EQ(captured_stdout(mld_cpu_print_info), mldsa_report);
+    if (vesk::cpu::avx2_usable()) {
+      ASSERT_TRUE(vesk::impl::select(vesk::impl::Family::kMlKem, vesk::impl::Variant::kAvx2));
+      EXPECT_EQ(mlk_cpu_has_extension(1), 1);
+      EXPECT_EQ(mld_cpu_has_extension(1), 0) << "the families choose separately";
+    } else {
+      EXPECT_FALSE(vesk::impl::select(vesk::impl::Family::kMlKem, vesk::impl::Variant::kAvx2));
+    }
+    EXPECT_EQ(mlk_cpu_has_extension(2), 0);
+  }
   EXPECT_EQ(during[0], 0);
   EXPECT_EQ(during[1], 0);
   EXPECT_EQ(mlk_cpu_has_extension(1), avx2);

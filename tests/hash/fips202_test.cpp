@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "openssl_ref.h"
 #include "vesk/hash.h"
 
@@ -379,8 +380,8 @@ TEST(KeccakF1600, ZeroStateKnownAnswer) {
 }
 
 // The two single-state variants (portable and BMI2) on the zero state and on random states, with
-// the entry point agreeing with both whichever the portable-only switch picks. Every other suite
-// runs through the entry point, so on this processor they cover the variant it selects.
+// the entry point agreeing with both, with the selector's own choice and with the portable one. Every other
+// suite runs through the entry point, so on this processor they cover the variant it selects.
 TEST(KeccakF1600, SingleStateVariantsAgree) {
   using vesk::fips202::keccakf1600_permute_bmi2;
   using vesk::fips202::keccakf1600_permute_portable;
@@ -399,11 +400,11 @@ TEST(KeccakF1600, SingleStateVariantsAgree) {
       keccakf1600_permute_bmi2(s);
       ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "BMI2, trial " << trial;
     }
-    for (bool portable_only : {false, true}) {
-      vesk::cpu::set_portable_only(portable_only);
+    for (bool portable : {false, true}) {
+      vesk::impl::ScopedSelection selection;
+      if (portable) selection.portable();
       std::memcpy(s, start, sizeof s);
       vesk::fips202::keccakf1600_permute(s);
-      vesk::cpu::set_portable_only(false);
       ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "entry point, trial " << trial;
     }
   }

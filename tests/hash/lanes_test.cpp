@@ -1,7 +1,7 @@
 // The Keccak lane scheduler against the single-state sponge: batches that mix every function
 // (SHAKE128, SHAKE256, SHA3-256, SHA3-384, SHA3-512 and odd output lengths of each), inputs and
 // outputs that straddle the rate, lanes that finish at different blocks and are refilled while
-// others run on, on the 4-way path and with the portable switch on.
+// others run on, on the 4-way path and with the portable variants in force.
 #include "fips202/lanes.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "fips202/shake.h"
 #include "openssl_ref.h"
 
@@ -73,12 +73,14 @@ void run_and_check(std::vector<Case> &cases) {
   }
 }
 
-// Parameter: whether the portable switch is on (the single-state path) or off (the 4-way path
-// where the processor has AVX2).
+// Parameter: whether the portable variants are in force (the single-state path) or the selector's
+// own choice (the 4-way path where the processor has AVX2).
 class HashStreams : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { vesk::cpu::set_portable_only(GetParam()); }
-  void TearDown() override { vesk::cpu::set_portable_only(false); }
+  void SetUp() override {
+    if (GetParam()) selection_.portable();
+  }
+  vesk::impl::ScopedSelection selection_;
   std::mt19937_64 rng{0x1a4e'5000};
 };
 

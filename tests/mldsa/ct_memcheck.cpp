@@ -9,6 +9,9 @@
 //           whole attempt loop: the verdict of each check, c~ and the accepted hints are public;
 //           everything that computes them, and the mask, products, rounding and packing, must be
 //           free of secret branches and indices.
+//   random: key generation, signing and verification through the public per-set functions, every
+//           set and build, with the randomness the engines draw and mark secret themselves; the
+//           program declassifies the public key and the signature before it verifies them.
 //
 // The program checks that it runs under memcheck and that the secrets reach the values it
 // computes, so that a silent run proves something.
@@ -20,12 +23,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
+#include "vesk/mldsa.h"
 
 namespace mldsa {
 namespace {
@@ -77,6 +82,47 @@ void signing(const char *name) {
   expect(tainted(sig + P::kSigZOffset, P::l * P::kPolyZPackedBytes), name, "s1 and y do not reach z");
 }
 
+struct PublicSet {
+  const char *name;
+  std::size_t pk_bytes, sk_bytes, sig_bytes, s1_offset;
+  int32_t (*keypair)(std::uint8_t *, std::uint8_t *);
+  int32_t (*sign)(std::uint8_t *, std::uint64_t *, const std::uint8_t *, std::uint64_t, const std::uint8_t *);
+  int32_t (*verify)(const std::uint8_t *, std::uint64_t, const std::uint8_t *, std::uint64_t,
+                    const std::uint8_t *);
+};
+
+void random_path(const PublicSet &set, const char *build) {
+  static std::uint8_t pk[MlDsa87::kPublicKeyBytes], sk[MlDsa87::kSecretKeyBytes], sig[MlDsa87::kSigBytes];
+  const std::uint8_t message[] = "a message";
+  std::string name = std::string(build) + " " + set.name;
+  expect(set.keypair(pk, sk) == 0, name.c_str(), "key generation failed");
+  expect(tainted(sk + set.s1_offset, set.sk_bytes - set.s1_offset), name.c_str(),
+         "the drawn seed does not reach s1, s2 and t0");
+  vesk::test::declassify(pk, set.pk_bytes);
+  std::uint64_t siglen = 0;
+  expect(set.sign(sig, &siglen, message, sizeof message, sk) == 0 && declassified(siglen) == set.sig_bytes,
+         name.c_str(), "signing failed");
+  vesk::test::declassify(sig, set.sig_bytes);
+  expect(set.verify(sig, siglen, message, sizeof message, pk) == 0, name.c_str(), "verification failed");
+}
+
+void random_paths() {
+  const PublicSet sets[] = {
+      {"44", MlDsa44::kPublicKeyBytes, MlDsa44::kSecretKeyBytes, MlDsa44::kSigBytes, MlDsa44::kSkS1Offset,
+       VESK_MLDSA_ML_DSA_44_keypair, VESK_MLDSA_ML_DSA_44_sign, VESK_MLDSA_ML_DSA_44_verify},
+      {"65", MlDsa65::kPublicKeyBytes, MlDsa65::kSecretKeyBytes, MlDsa65::kSigBytes, MlDsa65::kSkS1Offset,
+       VESK_MLDSA_ML_DSA_65_keypair, VESK_MLDSA_ML_DSA_65_sign, VESK_MLDSA_ML_DSA_65_verify},
+      {"87", MlDsa87::kPublicKeyBytes, MlDsa87::kSecretKeyBytes, MlDsa87::kSigBytes, MlDsa87::kSkS1Offset,
+       VESK_MLDSA_ML_DSA_87_keypair, VESK_MLDSA_ML_DSA_87_sign, VESK_MLDSA_ML_DSA_87_verify},
+  };
+  using vesk::impl::Family, vesk::impl::Variant;
+  for (Variant build : {Variant::kPortable, Variant::kAvx2}) {
+    vesk::impl::ScopedSelection selection;
+    if (!vesk::impl::select(Family::kMlDsa, build)) continue;
+    for (const PublicSet &set : sets) random_path(set, vesk::impl::variant_name(build));
+  }
+}
+
 }  // namespace
 }  // namespace mldsa
 
@@ -87,8 +133,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   const bool sign = argc > 1 && std::strcmp(argv[1], "sign") == 0;
-  const bool avx2 = vesk::cpu::avx2_usable();
-  if (sign) {
+  const bool avx2 = vesk::impl::runnable(vesk::impl::Family::kMlDsa, vesk::impl::Variant::kAvx2);
+  if (argc > 1 && std::strcmp(argv[1], "random") == 0) {
+    random_paths();
+  } else if (sign) {
     signing<MlDsa44, Portable>("portable 44");
     signing<MlDsa65, Portable>("portable 65");
     signing<MlDsa87, Portable>("portable 87");

@@ -3,8 +3,11 @@
 // reports every branch and every memory index that depends on them. Key generation,
 // encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
 // instance of both builds, without suppressions: key generation declassifies rho, which goes
-// into the public key and whose matrix sampling rejects candidates. The program itself checks that it runs
-// under memcheck and that the secrets reach the outputs, so that a silent run proves something.
+// into the public key and whose matrix sampling rejects candidates. Then the randomised public
+// operations run at every level in both builds: the engines mark their random draws secret
+// themselves, and the program declassifies the outputs before it uses them as public or compares
+// them. The program itself checks that it runs under memcheck and that the secrets reach the
+// outputs, so that a silent run proves something.
 #include "tests/support/ct_memcheck.h"
 
 #include <valgrind/memcheck.h>
@@ -14,9 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
+#include "vesk/kem.h"
 
 namespace {
 
@@ -48,36 +52,57 @@ using vesk::test::declassify;
 using vesk::test::secret;
 using vesk::test::tainted;
 
-int run(const Instance &in) {
+int failures = 0;
+void expect(bool ok, const Instance &in, const char *path, const char *what) {
+  if (!ok) {
+    std::printf("%s, %s: %s\n", in.name, path, what);
+    ++failures;
+  }
+}
+
+// Fixed inputs, marked secret here.
+void run(const Instance &in) {
   static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32], coins[64], m[32];
   for (std::size_t i = 0; i < sizeof coins; ++i) coins[i] = static_cast<std::uint8_t>(7 * i + 1);
   for (std::size_t i = 0; i < sizeof m; ++i) m[i] = static_cast<std::uint8_t>(5 * i + 3);
-  int failures = 0;
-  auto expect = [&](bool ok, const char *what) {
-    if (!ok) {
-      std::printf("%s: %s\n", in.name, what);
-      ++failures;
-    }
-  };
+  auto check = [&](bool ok, const char *what) { expect(ok, in, "fixed inputs", what); };
   // dk = s-hat || ek || H(ek) || z: ek and its hash are public.
   const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
 
   secret(coins, sizeof coins);
-  expect(in.keypair_derand(pk, sk, coins) == 0, "key generation failed");
-  expect(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "d and z do not reach the key");
+  check(in.keypair_derand(pk, sk, coins) == 0, "key generation failed");
+  check(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "d and z do not reach the key");
   declassify(pk, in.pk_bytes);
   declassify(sk + ek_offset, in.pk_bytes + 32);
 
   secret(m, sizeof m);
-  expect(in.enc_derand(ct, ss, pk, m) == 0, "encapsulation failed");
-  expect(tainted(ss, sizeof ss), "m does not reach the shared secret");
+  check(in.enc_derand(ct, ss, pk, m) == 0, "encapsulation failed");
+  check(tainted(ss, sizeof ss), "m does not reach the shared secret");
   declassify(ct, in.ct_bytes);
 
-  expect(in.dec(ss2, ct, sk) == 0, "decapsulation failed");
+  check(in.dec(ss2, ct, sk) == 0, "decapsulation failed");
   ct[3] ^= 1;  // a ciphertext that does not re-encrypt to itself: the implicit rejection
-  expect(in.dec(ss2, ct, sk) == 0, "decapsulation of a corrupted ciphertext failed");
-  expect(tainted(ss2, sizeof ss2), "the decapsulation key does not reach the shared secret");
-  return failures;
+  check(in.dec(ss2, ct, sk) == 0, "decapsulation of a corrupted ciphertext failed");
+  check(tainted(ss2, sizeof ss2), "the decapsulation key does not reach the shared secret");
+}
+
+// Key generation, encapsulation and decapsulation through the public functions, with the
+// randomness the engines draw and mark.
+void run_random(std::int32_t level, const Instance &in) {
+  static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32];
+  auto check = [&](bool ok, const char *what) { expect(ok, in, "random", what); };
+  const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
+  check(VESK_KEM_keypair_generate(level, pk, sk) == 0, "key generation failed");
+  check(tainted(sk, ek_offset) && tainted(sk + in.sk_bytes - 32, 32), "the drawn seeds do not reach the key");
+  declassify(pk, in.pk_bytes);
+  declassify(sk + ek_offset, in.pk_bytes + 32);
+  check(VESK_KEM_encapsulate(level, ct, ss, pk) == 0, "encapsulation failed");
+  check(tainted(ss, sizeof ss), "the drawn message does not reach the shared secret");
+  declassify(ct, in.ct_bytes);
+  check(VESK_KEM_decapsulate(level, ss2, ct, sk) == 0, "decapsulation failed");
+  declassify(ss, sizeof ss);
+  declassify(ss2, sizeof ss2);
+  check(std::memcmp(ss, ss2, sizeof ss) == 0, "the shared secrets differ");
 }
 
 }  // namespace
@@ -87,8 +112,14 @@ int main() {
     std::printf("must run under valgrind --tool=memcheck\n");
     return 1;
   }
-  int failures = 0;
-  for (const Instance &in : kInstances)
-    if (!in.avx2 || vesk::cpu::avx2_usable()) failures += run(in);
+  using vesk::impl::Family, vesk::impl::Variant;
+  const std::int32_t levels[] = {1, 3, 5, 1, 3, 5};
+  for (std::size_t i = 0; i < sizeof kInstances / sizeof kInstances[0]; ++i) {
+    const Instance &in = kInstances[i];
+    vesk::impl::ScopedSelection selection;
+    if (!vesk::impl::select(Family::kMlKem, in.avx2 ? Variant::kAvx2 : Variant::kPortable)) continue;
+    run(in);
+    run_random(levels[i], in);
+  }
   return failures == 0 ? 0 : 1;
 }

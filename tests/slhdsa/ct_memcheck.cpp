@@ -5,8 +5,11 @@
 // computed (PK.root; R, the message digest and the indices taken from it, the FORS public key
 // and each tree root). Each set runs with the instruction-set variants allowed and with the
 // portable code alone (valgrind hides the SHA extensions, so the first run takes the variants
-// valgrind's processor has). The program checks that it runs under memcheck and that the seeds
-// reach the key and the signature, so that a silent run proves something.
+// valgrind's processor has). Then each set runs key generation, signing and verification through
+// the randomised public functions: the engine marks SK.seed and SK.prf secret where it draws them,
+// and the signing front door its additional randomness; the program declassifies the signature
+// before it verifies it. The program checks that it runs under memcheck and that the seeds reach
+// the key and the signature, so that a silent run proves something.
 #include "tests/support/ct_memcheck.h"
 
 #include <vesk/slhdsa.h>
@@ -16,10 +19,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 
 namespace {
 
+using vesk::test::declassify;
 using vesk::test::secret;
 using vesk::test::tainted;
 
@@ -32,7 +36,8 @@ void expect(bool ok, const char *set, bool portable, const char *what) {
 }
 
 void run(const char *name, bool portable) {
-  vesk::cpu::set_portable_only(portable);
+  vesk::impl::ScopedSelection selection;
+  if (portable) selection.portable();
   const int32_t set = slhdsa_get_parameter_set(name);
   VESK_SLHDSA *handle = VESK_SLHDSA_new(name);
   if (set == 0 || handle == nullptr) {
@@ -56,11 +61,36 @@ void run(const char *name, bool portable) {
   expect(VESK_SLHDSA_sign_ex(handle, sig.data(), &sig_len, message, sizeof message, context, sizeof context,
                              addrnd.data(), sk.data()) == 0,
          name, portable, "signing failed");
-  (void)VALGRIND_MAKE_MEM_DEFINED(&sig_len, sizeof sig_len);
+  declassify(&sig_len, sizeof sig_len);
   expect(sig_len == sig.size(), name, portable, "wrong signature length");
   // The FORS secret values are revealed in the signature, so SK.seed reaches it after R.
   expect(!tainted(sig.data(), n), name, portable, "R is not declassified");
   expect(tainted(sig.data() + n, sig.size() - n), name, portable, "SK.seed does not reach the signature");
+  VESK_SLHDSA_free(handle);
+}
+
+void run_random(const char *name) {
+  VESK_SLHDSA *handle = VESK_SLHDSA_new(name);
+  if (handle == nullptr) {
+    expect(false, name, false, "no handle");
+    return;
+  }
+  const int32_t set = slhdsa_get_parameter_set(name);
+  const std::size_t n = slhdsa_get_public_key_bytes(set) / 2;
+  std::vector<std::uint8_t> pk(2 * n), sk(4 * n), sig(slhdsa_get_signature_bytes(set));
+  expect(VESK_SLHDSA_keypair(handle, pk.data(), sk.data()) == 0, name, false, "random key generation failed");
+  expect(tainted(sk.data(), 2 * n), name, false, "the drawn seeds do not reach the private key");
+  expect(!tainted(pk.data(), 2 * n), name, false, "the random public key is not public");
+  const std::uint8_t message[] = "a message";
+  std::size_t sig_len = sig.size();
+  expect(VESK_SLHDSA_sign(handle, sig.data(), &sig_len, message, sizeof message, sk.data()) == 0, name, false,
+         "random signing failed");
+  declassify(&sig_len, sizeof sig_len);
+  expect(sig_len == sig.size() && tainted(sig.data() + n, sig.size() - n), name, false,
+         "SK.seed does not reach the random signature");
+  declassify(sig.data(), sig.size());
+  expect(VESK_SLHDSA_verify(handle, message, sizeof message, sig.data(), sig_len, pk.data()) == 0, name,
+         false, "the random signature does not verify");
   VESK_SLHDSA_free(handle);
 }
 
@@ -71,7 +101,9 @@ int main() {
     std::printf("must run under valgrind --tool=memcheck\n");
     return 1;
   }
-  for (const char *name : {"SLH-DSA-SHA2-128f", "SLH-DSA-SHAKE-128f"})
+  for (const char *name : {"SLH-DSA-SHA2-128f", "SLH-DSA-SHAKE-128f"}) {
     for (bool portable : {false, true}) run(name, portable);
+    run_random(name);
+  }
   return failures == 0 ? 0 : 1;
 }

@@ -167,15 +167,28 @@ TEST(BatchSelection, PortableWithoutTheExtensions) {
     EXPECT_EQ(&slhdsa::batch_ops(*c.prm), &slhdsa::kPortableBatch) << slh_alg_id(c.prm);
 }
 
-// The portable switch wins over the processor's choice and over a forced table.
-TEST(BatchSelection, PortableSwitchTurnsEveryVariantOff) {
-  slhdsa::force_batch_ops(&slhdsa::kSha2Avx2Batch, &slhdsa::kShakeLanesBatch);
-  EXPECT_EQ(&slhdsa::batch_ops(slh_dsa_sha2_128s), &slhdsa::kSha2Avx2Batch);
-  EXPECT_EQ(&slhdsa::batch_ops(slh_dsa_shake_256f), &slhdsa::kShakeLanesBatch);
-  cpu::set_portable_only(true);
-  for (const SetCase &c : all_sets()) EXPECT_EQ(&slhdsa::batch_ops(*c.prm), &slhdsa::kPortableBatch);
-  cpu::set_portable_only(false);
-  slhdsa::force_batch_ops(nullptr, nullptr);
+// Each variant the selector puts in force serves every set of its hash family with its table, and
+// leaves the other family's choice alone; the portable selection turns every table off.
+TEST(BatchSelection, SelectorPicksTheTable) {
+  for (const SetCase &c : all_sets()) {
+    const impl::Family own = is_shake_set(c.prm) ? impl::Family::kSlhDsaShake : impl::Family::kSlhDsaSha2;
+    const impl::Family other =
+        own == impl::Family::kSlhDsaShake ? impl::Family::kSlhDsaSha2 : impl::Family::kSlhDsaShake;
+    for (const PathCase &p : paths_for(c.prm)) {
+      impl::ScopedSelection selection;
+      ASSERT_TRUE(impl::select(own, p.variant)) << p.name;
+      ASSERT_TRUE(impl::select(other, impl::Variant::kPortable));
+      EXPECT_EQ(&slhdsa::batch_ops(*c.prm), p.table) << slh_alg_id(c.prm) << " " << p.name;
+    }
+    impl::ScopedSelection selection;
+    selection.portable();
+    EXPECT_EQ(&slhdsa::batch_ops(*c.prm), &slhdsa::kPortableBatch) << slh_alg_id(c.prm);
+  }
+  // A variant of the other hash family, or one the processor lacks, is refused.
+  EXPECT_FALSE(impl::select(impl::Family::kSlhDsaShake, impl::Variant::kShaNi));
+  if (!cpu::sha_ni_usable()) {
+    EXPECT_FALSE(impl::select(impl::Family::kSlhDsaSha2, impl::Variant::kShaNi));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/impl.h"
 #include "slhdsa/engine/batch.h"
 #include "tests/support/vectors.h"
 #include "vesk/engine/slhdsa.h"
@@ -34,10 +35,12 @@ inline const std::vector<SetCase> &all_sets() {
 inline std::string set_name(const testing::TestParamInfo<SetCase> &info) { return info.param.stem; }
 
 // A hashing path of the engine: the portable one (every instruction-set variant off) or one of
-// the batched tables, forced for the scope of a UsePath.
+// the batched tables (the variant of the set's hash family), put in force for the scope of a
+// UsePath.
 struct PathCase {
   const char *name;
   const slhdsa::BatchOps *table;
+  impl::Variant variant = impl::Variant::kPortable;
 };
 
 inline bool is_shake_set(const slh_param *prm) { return prm->mk_var == shake_mk_var; }
@@ -46,31 +49,37 @@ inline bool is_shake_set(const slh_param *prm) { return prm->mk_var == shake_mk_
 // family that the processor can run.
 inline std::vector<PathCase> paths_for(const slh_param *prm) {
   const bool sha_ni = cpu::sha_ni_usable(), avx2 = cpu::avx2_usable();
-  std::vector<PathCase> paths = {{"portable", &slhdsa::kPortableBatch}};
+  using impl::Variant;
+  std::vector<PathCase> paths = {{"portable", &slhdsa::kPortableBatch, Variant::kPortable}};
   if (is_shake_set(prm)) {
-    if (avx2) paths.push_back({"keccak_x4", &slhdsa::kShakeLanesBatch});
+    if (avx2) paths.push_back({"keccak_x4", &slhdsa::kShakeLanesBatch, Variant::kAvx2});
     return paths;
   }
-  if (sha_ni && avx2) paths.push_back({"shani_avx2", &slhdsa::kSha2ShaNiAvx2Batch});
-  if (sha_ni) paths.push_back({"shani", &slhdsa::kSha2ShaNiBatch});
-  if (avx2) paths.push_back({"avx2", &slhdsa::kSha2Avx2Batch});
+  if (sha_ni && avx2) paths.push_back({"shani_avx2", &slhdsa::kSha2ShaNiAvx2Batch, Variant::kShaNiAvx2});
+  if (sha_ni) paths.push_back({"shani", &slhdsa::kSha2ShaNiBatch, Variant::kShaNi});
+  if (avx2) paths.push_back({"avx2", &slhdsa::kSha2Avx2Batch, Variant::kAvx2});
   return paths;
 }
 
-// Forces a path for its scope, and restores the processor's own choice afterwards.
+// Puts a path in force for its scope (for both hash families: a path of the other family's table
+// is not reached by the sets it serves), and restores the previous choice afterwards. The portable
+// path turns every instruction-set variant off.
 class UsePath {
  public:
   explicit UsePath(const PathCase &path) {
-    const bool portable = path.table == &slhdsa::kPortableBatch;
-    cpu::set_portable_only(portable);
-    slhdsa::force_batch_ops(portable ? nullptr : path.table, portable ? nullptr : path.table);
-  }
-  ~UsePath() {
-    cpu::set_portable_only(false);
-    slhdsa::force_batch_ops(nullptr, nullptr);
+    if (path.variant == impl::Variant::kPortable) {
+      selection_.portable();
+    } else {
+      (void)impl::select(
+          path.table == &slhdsa::kShakeLanesBatch ? impl::Family::kSlhDsaShake : impl::Family::kSlhDsaSha2,
+          path.variant);
+    }
   }
   UsePath(const UsePath &) = delete;
   UsePath &operator=(const UsePath &) = delete;
+
+ private:
+  impl::ScopedSelection selection_;
 };
 
 // A set on one of its paths, as a test parameter.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/impl.h"
 #include "fips202/fips202.h"
 #include "fips202/lanes.h"
 #include "mldsa/engine/backend.h"
@@ -34,6 +35,7 @@ unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256], const s
 namespace mldsa {
 
 struct Avx2 : vesk::fips202::MldsaAvx2Hash {
+  static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kAvx2;  // common/impl.h
   // ---- NTT domain (AVX2 order) ---------------------------------------------------------------
   static void ntt(Poly &a) noexcept { mldsa_avx2_ntt_avx2(a.coeffs, mldsa_avx2_qdata); }
   static void invntt_tomont(Poly &a) noexcept { mldsa_avx2_invntt_avx2(a.coeffs, mldsa_avx2_qdata); }

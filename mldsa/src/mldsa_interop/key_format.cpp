@@ -49,7 +49,7 @@ using mldsa::kTrBytes;
 uint8_t tr_differs(const ParamSet &set, const uint8_t *expanded, const uint8_t *public_key) noexcept {
   vesk::Wiped<uint8_t[kTrBytes]> tr;
   vesk::fips202::shake256(*tr, kTrBytes, public_key, set.public_key);
-  return vesk::ct::diff_bytes(*tr, expanded + kTrOffset, kTrBytes);
+  return vesk::ct::compare_mask(*tr, expanded + kTrOffset, kTrBytes);
 }
 
 // FIPS 204 skDecode (Algorithm 25) gives rho, K, tr, s1, s2 and t0 of an expanded key. The
@@ -131,10 +131,10 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
     const int32_t status = keypair_for(&set)(rebuilt.public_key(), rebuilt.expanded(), *seed);
     if (status != VESK_MLDSA_SUCCESS) return status;
     if (parsed.expanded != nullptr)
-      differs |= vesk::ct::diff_bytes(rebuilt.expanded(), parsed.expanded, set.expanded);
+      differs |= vesk::ct::compare_mask(rebuilt.expanded(), parsed.expanded, set.expanded);
     expanded = rebuilt.expanded();
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
-      if (stored != nullptr) differs |= vesk::ct::diff_bytes(rebuilt.public_key(), stored, set.public_key);
+      if (stored != nullptr) differs |= vesk::ct::compare_mask(rebuilt.public_key(), stored, set.public_key);
     public_key = rebuilt.public_key();
   } else if (public_key != nullptr) {
     for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/impl.h"
 #include "fips202/lanes.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/poly.h"
@@ -43,6 +44,7 @@ static_assert(sizeof(PolyVec<4>) == 4 * sizeof(Poly) &&
 static_assert(alignof(Poly) == 32 && alignof(PolyMulcache) == 32 && sizeof(PolyMulcache) % 32 == 0);
 
 struct Avx2 {
+  static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kAvx2;  // common/impl.h
   static void poly_ntt(Poly &a) { mlkem_avx2_ntt_avx2(a.coeffs, mlkem_avx2_qdata); }
   static void poly_invntt_tomont(Poly &a) { mlkem_avx2_invntt_avx2(a.coeffs, mlkem_avx2_qdata); }
   static void poly_tomont(Poly &a) { mlkem_avx2_tomont_avx2(a.coeffs); }
