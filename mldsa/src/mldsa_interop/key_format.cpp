@@ -72,9 +72,9 @@ uint8_t derive_public_key(const uint8_t *expanded, uint8_t *public_key,
   mldsa::unpack_sk<P>(parts->rho, parts->tr, parts->key, parts->t0, parts->s1, parts->s2, expanded);
   compute(parts->derived_t0.vec[0].coeffs, parts->t1.vec[0].coeffs, parts->derived_tr, public_key, parts->rho,
           parts->s1.vec[0].coeffs, parts->s2.vec[0].coeffs);
-  return vesk::ct::diff_bytes(parts->derived_tr, parts->tr, kTrBytes) |
-         vesk::ct::diff_bytes(reinterpret_cast<const uint8_t *>(&parts->derived_t0),
-                              reinterpret_cast<const uint8_t *>(&parts->t0), sizeof parts->t0);
+  return vesk::ct::compare_mask(parts->derived_tr, parts->tr, kTrBytes) |
+         vesk::ct::compare_mask(reinterpret_cast<const uint8_t *>(&parts->derived_t0),
+                                reinterpret_cast<const uint8_t *>(&parts->t0), sizeof parts->t0);
 }
 
 uint8_t derive_public_key(const ParamSet &set, const uint8_t *expanded, uint8_t *public_key) noexcept {
