@@ -50,6 +50,6 @@ shell_source(mlkem/engine/instances_ref.cpp BUILD ref
 shell_source(mlkem/engine/avx2/instances_avx2.cpp BUILD avx2
   DOC "The AVX2 ML-KEM instances: thin C wrappers over the shared templates with the AVX2 backend."
   INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/kem.h mlkem/engine/kpke.h vesk/engine/mlkem_avx2.h)
-shell_table(mlkem/src/engine_table.h TYPE EngineInstance NAMESPACE vesk::mlkem_front
-  DOC "The front door's table of engine instances: the five KEM operations of each set in each build."
-  INCLUDES vesk/engine/mlkem.h vesk/engine/mlkem_avx2.h)
+shell_table(mlkem/src/engine_table.h TYPE EngineInstance NAMESPACE vesk::mlkem_front DIRECT
+  DOC "The front door's table of engine instances: the five KEM operations of each set in each build, the template instances the exported wrappers call."
+  INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/backend_portable.h mlkem/engine/kem.h)

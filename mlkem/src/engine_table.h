@@ -1,9 +1,11 @@
 // Generated from mlkem/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
-// The front door's table of engine instances: the five KEM operations of each set in each build.
+// The front door's table of engine instances: the five KEM operations of each set in each build, the template
+// instances the exported wrappers call.
 #pragma once
 
-#include "vesk/engine/mlkem.h"
-#include "vesk/engine/mlkem_avx2.h"
+#include "mlkem/engine/avx2/backend_avx2.h"
+#include "mlkem/engine/backend_portable.h"
+#include "mlkem/engine/kem.h"
 
 namespace vesk::mlkem_front {
 
@@ -19,18 +21,24 @@ struct EngineInstance {
 // kTable[build][set], builds and sets in the order of the list.
 inline constexpr EngineInstance kTable[2][3] = {
     // portable build
-    {{mlkem_ref512_keypair_derand, mlkem_ref512_keypair, mlkem_ref512_enc_derand, mlkem_ref512_enc,
-      mlkem_ref512_dec},
-     {mlkem_ref768_keypair_derand, mlkem_ref768_keypair, mlkem_ref768_enc_derand, mlkem_ref768_enc,
-      mlkem_ref768_dec},
-     {mlkem_ref1024_keypair_derand, mlkem_ref1024_keypair, mlkem_ref1024_enc_derand, mlkem_ref1024_enc,
-      mlkem_ref1024_dec}},
+    {{mlkem::keypair_derand<mlkem::MlKem512, mlkem::Portable>,
+      mlkem::keypair<mlkem::MlKem512, mlkem::Portable>, mlkem::enc_derand<mlkem::MlKem512, mlkem::Portable>,
+      mlkem::enc<mlkem::MlKem512, mlkem::Portable>, mlkem::dec<mlkem::MlKem512, mlkem::Portable>},
+     {mlkem::keypair_derand<mlkem::MlKem768, mlkem::Portable>,
+      mlkem::keypair<mlkem::MlKem768, mlkem::Portable>, mlkem::enc_derand<mlkem::MlKem768, mlkem::Portable>,
+      mlkem::enc<mlkem::MlKem768, mlkem::Portable>, mlkem::dec<mlkem::MlKem768, mlkem::Portable>},
+     {mlkem::keypair_derand<mlkem::MlKem1024, mlkem::Portable>,
+      mlkem::keypair<mlkem::MlKem1024, mlkem::Portable>, mlkem::enc_derand<mlkem::MlKem1024, mlkem::Portable>,
+      mlkem::enc<mlkem::MlKem1024, mlkem::Portable>, mlkem::dec<mlkem::MlKem1024, mlkem::Portable>}},
     // AVX2 build
-    {{mlkem_avx2512_keypair_derand, mlkem_avx2512_keypair, mlkem_avx2512_enc_derand, mlkem_avx2512_enc,
-      mlkem_avx2512_dec},
-     {mlkem_avx2768_keypair_derand, mlkem_avx2768_keypair, mlkem_avx2768_enc_derand, mlkem_avx2768_enc,
-      mlkem_avx2768_dec},
-     {mlkem_avx21024_keypair_derand, mlkem_avx21024_keypair, mlkem_avx21024_enc_derand, mlkem_avx21024_enc,
-      mlkem_avx21024_dec}}};
+    {{mlkem::keypair_derand<mlkem::MlKem512, mlkem::Avx2>, mlkem::keypair<mlkem::MlKem512, mlkem::Avx2>,
+      mlkem::enc_derand<mlkem::MlKem512, mlkem::Avx2>, mlkem::enc<mlkem::MlKem512, mlkem::Avx2>,
+      mlkem::dec<mlkem::MlKem512, mlkem::Avx2>},
+     {mlkem::keypair_derand<mlkem::MlKem768, mlkem::Avx2>, mlkem::keypair<mlkem::MlKem768, mlkem::Avx2>,
+      mlkem::enc_derand<mlkem::MlKem768, mlkem::Avx2>, mlkem::enc<mlkem::MlKem768, mlkem::Avx2>,
+      mlkem::dec<mlkem::MlKem768, mlkem::Avx2>},
+     {mlkem::keypair_derand<mlkem::MlKem1024, mlkem::Avx2>, mlkem::keypair<mlkem::MlKem1024, mlkem::Avx2>,
+      mlkem::enc_derand<mlkem::MlKem1024, mlkem::Avx2>, mlkem::enc<mlkem::MlKem1024, mlkem::Avx2>,
+      mlkem::dec<mlkem::MlKem1024, mlkem::Avx2>}}};
 
 }  // namespace vesk::mlkem_front
