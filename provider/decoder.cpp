@@ -81,8 +81,8 @@ int decode(void *vctx, OSSL_CORE_BIO *in, int selection, OSSL_CALLBACK *data_cb,
   // A key of this algorithm that is malformed or fails a check is an error of its own (0 keeps
   // the error queue; a decline would replace it with OpenSSL's "no supported data").
   const unsigned long last_error = ERR_peek_last_error();
-  Key *key =
-      kPrivate ? decode_private_key(ctx->prov, ctx->alg, buf, len) : decode_spki(ctx->prov, ctx->alg, buf, len);
+  Key *key = kPrivate ? decode_private_key(ctx->prov, ctx->alg, buf, len)
+                      : decode_spki(ctx->prov, ctx->alg, buf, len);
   OPENSSL_clear_free(buf, kMaxInput);
   if (key == nullptr) {
     if (ERR_peek_last_error() == last_error)

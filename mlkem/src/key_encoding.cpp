@@ -202,7 +202,7 @@ std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
     if (parsed.dk != nullptr) differs |= vesk::ct::compare_mask(*dk, parsed.dk, set.dk_size());
     if (parsed.public_key != nullptr) differs |= vesk::ct::compare_mask(ek, parsed.public_key, set.ek_size());
     std::memcpy(dk_out, *dk, set.dk_size());
-  } else {
+  } else if (parsed.dk != nullptr) {
     std::uint8_t hash[kHashSize];
     vesk::fips202::sha3_256(hash, parsed.dk + set.ek_offset(), set.ek_size());
     differs |= vesk::ct::compare_mask(hash, parsed.dk + set.hash_offset(), kHashSize);
@@ -210,6 +210,8 @@ std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
     if (parsed.public_key != nullptr)
       differs |= vesk::ct::compare_mask(parsed.dk + set.ek_offset(), parsed.public_key, set.ek_size());
     std::memcpy(dk_out, parsed.dk, set.dk_size());
+  } else {
+    return VESK_KEM_ERROR_DECODING;  // the reader gives every file a seed or a dk
   }
   if (differs != 0) {
     vesk::secure_zero(dk_out, set.dk_size());
