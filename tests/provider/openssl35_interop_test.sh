@@ -10,6 +10,7 @@
 #   - ML-KEM encapsulation by one side and decapsulation by the other for the three sets, ikme
 #     giving identical ciphertexts and secrets, a forged ciphertext the same implicit-rejection
 #     secret;
+#   - `openssl pkey -text` of the provider equal to 3.5's for the same key files;
 #   - a three-level ML-DSA certificate chain mixing 3.5-made and provider-made certificates,
 #     verified by both; a tampered signature refused by both;
 #   - TLS 1.3 over each of the six groups between 3.0 with the provider and 3.5 without it, in
@@ -91,10 +92,24 @@ for alg in "${lattice[@]}"; do
   done
 done
 
+step "openssl pkey -text: the provider's text equals 3.5's for the same key files"
+for key in ML-KEM-768-seed-priv ML-KEM-512-priv-only ML-DSA-65-seed-priv ML-DSA-44-priv-only; do
+  o35 pkey -in "$C/$key.pem" -text -noout >"$H/$key.35.txt"
+  o30 pkey -in "$H/$key.pem" -text -noout >"$H/$key.30.txt"
+  diff -u "$H/$key.35.txt" "$H/$key.30.txt" >&2 || fail "$key: the private-key text differs from 3.5's"
+  o35 pkey -pubin -in "$C/$key.pub.pem" -text -noout >"$H/$key.pub35.txt"
+  o30 pkey -pubin -in "$H/$key.pub.pem" -text -noout >"$H/$key.pub30.txt"
+  diff -u "$H/$key.pub35.txt" "$H/$key.pub30.txt" >&2 || fail "$key: the public-key text differs from 3.5's"
+  ok "$key text"
+done
+
 step "signatures both ways"
 for alg in ML-DSA-44 ML-DSA-65 ML-DSA-87 SLH-DSA-SHA2-128f SLH-DSA-SHA2-192f SLH-DSA-SHAKE-128f SLH-DSA-SHAKE-256f; do
   o35 genpkey -algorithm "$alg" -out "$C/$alg.pem"
   o35 pkey -in "$C/$alg.pem" -pubout -out "$C/$alg.pub.pem"
+  o35 pkey -in "$C/$alg.pem" -text -noout >"$H/$alg.35.txt"
+  o30 pkey -in "$H/$alg.pem" -text -noout >"$H/$alg.30.txt"
+  diff -u "$H/$alg.35.txt" "$H/$alg.30.txt" >&2 || fail "$alg: the private-key text differs from 3.5's"
   for ctx in none "$context"; do
     opts=()
     tool_ctx=()
