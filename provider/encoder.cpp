@@ -66,7 +66,7 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
     const char *list = nullptr;
     if (p == nullptr) continue;
     if (!OSSL_PARAM_get_utf8_string_ptr(p, &list) || !parse_form_list(list, &ctx->forms[f]))
-      return fail("unknown private-key form in the list");
+      return fail(PROV_R_FAILED_TO_SET_PARAMETER, "unknown private-key form in the list");
     ctx->has_forms[f] = true;
   }
   const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, OSSL_ENCODER_PARAM_CIPHER);

@@ -26,8 +26,6 @@ int fail(int reason, const char *format, ...) {
   return 0;
 }
 
-int fail(const char *why) { return fail(ERR_R_OPERATION_FAIL, "%s", why); }
-
 const char *family_name(const Alg *alg) {
   switch (alg->family) {
     case Family::MlKem:

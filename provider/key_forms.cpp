@@ -174,10 +174,12 @@ std::size_t encode_private_key(const Key *key, const FormList *forms, std::uint8
   const FormList &list = forms != nullptr ? *forms : policy->output;
   for (std::size_t i = 0; i < list.count; ++i) {
     const KeyForm form = list.order[i];
-    const std::size_t len = form == KeyForm::BareSeed || form == KeyForm::BarePriv
-                                ? encode_bare(key, form, out, cap)
-                                : encode_pki(key, form, out, cap);
-    if (len != 0) return len;
+    // The first form the key can give is written, or the encoding fails: a failure to write it
+    // (a refused allocation, say) never falls through to another form.
+    const bool seed = form == KeyForm::SeedOnly || form == KeyForm::SeedPriv || form == KeyForm::BareSeed;
+    if (!key->has_priv || (seed && !key->has_seed)) continue;
+    return form == KeyForm::BareSeed || form == KeyForm::BarePriv ? encode_bare(key, form, out, cap)
+                                                                  : encode_pki(key, form, out, cap);
   }
   return 0;
 }

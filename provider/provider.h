@@ -179,8 +179,6 @@ const VESK_SLHDSA *slhdsa_handle(int32_t set_id);
 // Raises a provider error with the reason code OpenSSL 3.5 gives the case (a PROV_R_* code of
 // openssl/proverr.h) and a text naming it; returns 0 (the failure result of the operations).
 int fail(int reason, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// The same with the generic reason ERR_R_OPERATION_FAIL (the signature operations' errors).
-int fail(const char *why);
 
 // Raises the allocation-failure error (OpenSSL 3.0's allocator queues none itself, so without it a
 // refused allocation would fail the operation in silence); returns 0.

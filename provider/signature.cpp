@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
+#include <openssl/proverr.h>
 
 #include <array>
 #include <cstring>
@@ -110,7 +111,7 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
     const void *data = nullptr;
     std::size_t len = 0;
     if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len > kMaxContext)
-      return fail("context-string: at most 255 bytes");
+      return fail(PROV_R_BAD_LENGTH, "context string too long: at most 255 bytes");
     if (len != 0) std::memcpy(ctx->context, data, len);
     ctx->context_len = len;
   }
@@ -120,7 +121,7 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
   if ((p = OSSL_PARAM_locate_const(params, kParamMessageEncoding)) != nullptr &&
       (!OSSL_PARAM_get_int(p, &ctx->message_encoding) ||
        (ctx->message_encoding != 0 && ctx->message_encoding != 1)))
-    return fail("message-encoding: 0 or 1");
+    return fail(PROV_R_INVALID_MODE, "message-encoding must be 0 or 1");
   if ((p = OSSL_PARAM_locate_const(params, kParamMu)) != nullptr && !OSSL_PARAM_get_int(p, &ctx->mu))
     return 0;
   if ((p = OSSL_PARAM_locate_const(params, kParamTestEntropy)) != nullptr) {
@@ -128,7 +129,7 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
     std::size_t len = 0;
     if (ctx->key == nullptr || !OSSL_PARAM_get_octet_string_ptr(p, &data, &len) ||
         len != entropy_len(ctx->key->alg))
-      return fail("test-entropy of the wrong length");
+      return fail(PROV_R_INVALID_SEED_LENGTH, "test-entropy of the wrong length");
     std::memcpy(ctx->entropy, data, len);
     ctx->has_entropy = true;
   }
@@ -163,7 +164,9 @@ int init(void *vctx, void *vkey, const OSSL_PARAM params[], bool sign) {
   auto *ctx = static_cast<SigCtx *>(vctx);
   auto *key = static_cast<Key *>(vkey);
   if (key == nullptr || (key->alg->family != Family::MlDsa && key->alg->family != Family::SlhDsa)) return 0;
-  if (sign ? !key->has_priv : !key->has_pub) return fail(sign ? "no private key" : "no public key");
+  if (sign ? !key->has_priv : !key->has_pub)
+    return sign ? fail(PROV_R_NOT_A_PRIVATE_KEY, "no private key")
+                : fail(PROV_R_NOT_A_PUBLIC_KEY, "no public key");
   ctx->key = key;
   ctx->context_len = 0;
   ctx->deterministic = 0;
@@ -188,11 +191,11 @@ std::size_t frame(const SigCtx *ctx, std::uint8_t *pre) {
 
 int check_mode(const SigCtx *ctx, std::size_t tbslen) {
   if (ctx->key->alg->family == Family::SlhDsa) {
-    if (ctx->mu) return fail("mu is an ML-DSA parameter");
+    if (ctx->mu) return fail(PROV_R_NOT_SUPPORTED, "mu is an ML-DSA parameter");
     if (ctx->message_encoding == 0 && ctx->context_len != 0)
-      return fail("message-encoding 0 takes no context");
+      return fail(PROV_R_NOT_SUPPORTED, "message-encoding 0 takes no context string");
   } else if (ctx->mu && tbslen != kMuLen) {
-    return fail("mu must be 64 bytes");
+    return fail(PROV_R_INVALID_INPUT_LENGTH, "mu must be 64 bytes");
   }
   return 1;
 }
@@ -206,7 +209,7 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
     *siglen = a->out_len;
     return 1;
   }
-  if (sigsize < a->out_len) return fail("signature buffer too small");
+  if (sigsize < a->out_len) return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "signature buffer too small");
   if (!check_mode(ctx, tbslen)) return 0;
   static const std::uint8_t empty = 0;
   if (tbs == nullptr) tbs = &empty;
@@ -215,7 +218,7 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
   if (ctx->has_entropy)
     std::memcpy(rnd, ctx->entropy, rnd_len);
   else if (!ctx->deterministic && !random_bytes(rnd, rnd_len))
-    return fail("no randomness");
+    return fail(PROV_R_ERROR_RETRIEVING_ENTROPY, "no randomness for the signature");
   int32_t status = -1;
   if (a->family == Family::MlDsa) {
     std::uint8_t pre[2 + kMaxContext];
@@ -244,7 +247,7 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
   OPENSSL_cleanse(rnd, sizeof(rnd));
   if (status != 0) {
     OPENSSL_cleanse(sig, sigsize);
-    return fail("signing failed");
+    return fail(PROV_R_FAILED_TO_SIGN, "signing failed");
   }
   return 1;
 }
@@ -280,7 +283,8 @@ int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsig
 // ---- Streamed operations -----------------------------------------------------------------------
 
 int digest_init(void *vctx, const char *mdname, void *vkey, const OSSL_PARAM params[], bool sign) {
-  if (mdname != nullptr && mdname[0] != '\0') return fail("these signatures take no digest");
+  if (mdname != nullptr && mdname[0] != '\0')
+    return fail(PROV_R_DIGEST_NOT_ALLOWED, "these signatures take no digest");
   return init(vctx, vkey, params, sign);
 }
 int digest_sign_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) {

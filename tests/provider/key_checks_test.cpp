@@ -179,20 +179,53 @@ TEST(ProviderKeyChecks, MlDsaExpandedAndPublicLayoutDecodes) {
   }
 }
 
+// ---- Errors of the signature operations ---------------------------------------------------------
+
+// Refused signature parameters and calls carry the reason code of the case.
+TEST(ProviderKeyChecks, SignatureErrorsCarryTheirReason) {
+  Pkey key = generate("ML-DSA-44");
+  ASSERT_NE(key, nullptr);
+  ERR_clear_error();
+  EVP_MD_CTX *md = EVP_MD_CTX_new();
+  ASSERT_NE(md, nullptr);
+  EXPECT_EQ(EVP_DigestSignInit_ex(md, nullptr, "SHA256", libctx(), nullptr, key.get(), nullptr), 0);
+  EXPECT_TRUE(raised(PROV_R_DIGEST_NOT_ALLOWED, "take no digest"));
+  EVP_MD_CTX_reset(md);
+  EVP_PKEY_CTX *pctx = nullptr;
+  ASSERT_EQ(EVP_DigestSignInit_ex(md, &pctx, nullptr, libctx(), nullptr, key.get(), nullptr), 1);
+  unsigned char long_context[256] = {0};
+  int encoding = 2;
+  OSSL_PARAM too_long[] = {OSSL_PARAM_octet_string("context-string", long_context, sizeof long_context),
+                           OSSL_PARAM_END};
+  EXPECT_EQ(EVP_PKEY_CTX_set_params(pctx, too_long), 0);
+  EXPECT_TRUE(raised(PROV_R_BAD_LENGTH, "context string too long"));
+  OSSL_PARAM bad_encoding[] = {OSSL_PARAM_int("message-encoding", &encoding), OSSL_PARAM_END};
+  EXPECT_EQ(EVP_PKEY_CTX_set_params(pctx, bad_encoding), 0);
+  EXPECT_TRUE(raised(PROV_R_INVALID_MODE, "message-encoding must be 0 or 1"));
+  const unsigned char msg[3] = {1, 2, 3};
+  unsigned char sig[100];
+  std::size_t siglen = sizeof sig;  // below ML-DSA-44's 2420 bytes
+  EXPECT_EQ(EVP_DigestSign(md, sig, &siglen, msg, sizeof msg), 0);
+  EXPECT_TRUE(raised(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "signature buffer too small"));
+  EVP_MD_CTX_free(md);
+}
+
 // ---- The bare forms of earlier key drafts -------------------------------------------------------
 
 // A DER element with a minimal length.
 Bytes tlv(std::uint8_t tag, const Bytes &content) {
   const std::size_t n = content.size();
-  Bytes out = {tag};
+  Bytes out;
+  out.reserve(n + 4);
+  out.push_back(tag);
   if (n >= 256) {
-    out.insert(out.end(), {0x82, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    out.push_back(0x82);
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
   } else if (n >= 128) {
-    out.insert(out.end(), {0x81, static_cast<std::uint8_t>(n)});
-  } else {
-    out.push_back(static_cast<std::uint8_t>(n));
+    out.push_back(0x81);
   }
-  out.insert(out.end(), content.begin(), content.end());
+  out.push_back(static_cast<std::uint8_t>(n));
+  for (std::uint8_t b : content) out.push_back(b);
   return out;
 }
 
