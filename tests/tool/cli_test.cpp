@@ -868,8 +868,8 @@ TEST_F(ToolTest, PipeOutputsAreWritten) {
   for (const auto &[args, want] : cases) {
     SCOPED_TRACE(args);
     // The reader starts beside the tool; the timeout fails a tool that blocks or refuses.
-    const ToolRun r = run_command("timeout 20 sh -c 'cat " + path("fifo") + " >" + path("got") + " & " +
-                                  tool + " " + args + "; s=$?; wait; exit $s'");
+    const ToolRun r = run_command("timeout 20 sh -c 'timeout 20 cat " + path("fifo") + " >" + path("got") +
+                                  " & " + tool + " " + args + "; s=$?; wait; exit $s'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(path("got")), slurp(path(want)));
     struct stat st {};
