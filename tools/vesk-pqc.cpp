@@ -205,7 +205,7 @@ bool secrets_stay_off_terminals(const Command &c, const std::map<std::string, st
   for (const std::string &secret : c.secrets) {
     const auto it = opts.find(secret);
     if (it != opts.end() && secret_to_terminal(it->second, error)) {
-      error = secret + ": " + error;
+      error.insert(0, secret + ": ");
       return false;
     }
   }
