@@ -80,22 +80,6 @@ Resolved resolve_final_link(const char *path, PathBuffer &target, bool check_own
   return Resolved::kTooLong;
 }
 
-bool write_all(int fd, const void *data, std::size_t size) noexcept {
-  const auto *bytes = static_cast<const unsigned char *>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool close_checked(int fd) noexcept {
   // After an interrupted close the descriptor is gone on Linux; retrying could close another one.
   return ::close(fd) == 0 || errno == EINTR;
@@ -126,6 +110,7 @@ int open_checked(const char *path, int flags, mode_t mode, bool (*wanted)(mode_t
 
 bool is_regular(mode_t mode) noexcept { return S_ISREG(mode); }
 bool is_character_device(mode_t mode) noexcept { return S_ISCHR(mode); }
+bool is_pipe(mode_t mode) noexcept { return S_ISFIFO(mode); }
 
 Result opened_failure(int fd) noexcept {
   return fd == -2 ? Result{Outcome::kNotAFile, 0} : Result{Outcome::kCannotOpen, errno};
@@ -177,10 +162,23 @@ void sync_directory(const char *target) noexcept {
   ::close(fd);
 }
 
-Result write_device(const char *path, const void *data, std::size_t size) noexcept {
-  const int fd = open_checked(path, O_WRONLY, 0, is_character_device);
+// A character device, or a pipe the caller allows, written as it is.
+Result write_device(const char *path, const void *data, std::size_t size, bool pipe) noexcept {
+  int fd;
+  if (pipe) {
+    // Blocking: a named pipe opened for writing waits for its reader.
+    do fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !is_pipe(st.st_mode))) {
+      ::close(fd);
+      fd = -2;
+    }
+  } else {
+    fd = open_checked(path, O_WRONLY, 0, is_character_device);
+  }
   if (fd < 0) return opened_failure(fd);
-  // A device need not support fsync.
+  // Neither a device nor a pipe need support fsync.
   const bool written = write_all(fd, data, size);
   const int saved = errno;
   if (!close_checked(fd) || !written) return {Outcome::kWriteFailed, written ? errno : saved};
@@ -280,7 +278,24 @@ ReplaceResult replace_with_new(const char *path, const char *target, const struc
 
 }  // namespace
 
-Result write_whole_file(const char *path, const void *data, std::size_t size, Content content) noexcept {
+bool write_all(int fd, const void *data, std::size_t size) noexcept {
+  const auto *bytes = static_cast<const unsigned char *>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+Result write_whole_file(const char *path, const void *data, std::size_t size, Content content,
+                        Pipes pipes) noexcept {
   if (path == nullptr || path[0] == '\0') return {Outcome::kCannotOpen, ENOENT};
   PathBuffer resolved;
   switch (resolve_final_link(path, resolved, true)) {
@@ -295,7 +310,8 @@ Result write_whole_file(const char *path, const void *data, std::size_t size, Co
   // /dev/stdout, may lead to a pipe that has no name to resolve by hand).
   struct stat st;
   if (::stat(path, &st) == 0) {
-    if (S_ISCHR(st.st_mode)) return write_device(path, data, size);
+    if (S_ISCHR(st.st_mode)) return write_device(path, data, size, false);
+    if (S_ISFIFO(st.st_mode) && pipes == Pipes::kWritten) return write_device(path, data, size, true);
     if (!S_ISREG(st.st_mode)) return {Outcome::kNotAFile, 0};
   } else if (errno != ENOENT) {
     return {Outcome::kCannotOpen, errno};

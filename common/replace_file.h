@@ -24,6 +24,13 @@ enum class Outcome {
                    // that changed while the file was written: nothing is written
 };
 
+// Whether the caller accepts a pipe (a named FIFO, or a kernel link such as /dev/stdout that leads
+// to one) as the target: the tool's outputs may stream into one; a configuration file may not.
+enum class Pipes {
+  kRefused,
+  kWritten,
+};
+
 struct Result {
   Outcome outcome;
   int error;  // the errno value behind the outcome, 0 when there is none
@@ -36,8 +43,10 @@ struct Result {
 //   link in a sticky world-writable folder (/tmp) is followed only when its owner is the caller or
 //   the folder's owner; any other is refused, nothing written. Just before the rename the links
 //   are looked at again, and a change refuses the save too.
-// - A character device is written as it is. A pipe, a socket, a directory or a block device is
-//   refused without being opened for writing, so a save never waits for a reader.
+// - A character device is written as it is, and so is a pipe where the caller allows it
+//   (Pipes::kWritten: opening it waits for a reader, as any writer of a named pipe does; it is
+//   never replaced by a rename). A refused pipe, a socket, a directory or a block device is
+//   refused without being opened for writing, so that such a save never waits for a reader.
 // - An existing file that the process may not write is refused, as opening it would be.
 // - A regular file with one link, and a file that does not exist yet, are replaced by a new file
 //   beside them: created exclusively, written, flushed to disk, renamed over the target, and the
@@ -50,7 +59,12 @@ struct Result {
 //   if its write fails; an existing public file first has the new length reserved (so that a full
 //   disk or a file-size limit is met before anything changes, leaving the old file byte for
 //   byte), then is overwritten, cut to the new length and flushed.
-Result write_whole_file(const char *path, const void *data, std::size_t size, Content content) noexcept;
+Result write_whole_file(const char *path, const void *data, std::size_t size, Content content,
+                        Pipes pipes = Pipes::kRefused) noexcept;
+
+// Writes all of data to an open descriptor, retrying short and interrupted writes; false with
+// errno set when a write fails.
+bool write_all(int fd, const void *data, std::size_t size) noexcept;
 
 // The name that the symbolic links at the end of path finally lead to, as write_whole_file
 // follows them, whoever owns them (a dangling link names the file it would create). The folders

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -36,18 +37,12 @@ void wipe_string(std::string &s) {
 }
 
 namespace {
-std::string describe(const std::string &path, const char *what) {
-  return path + ": " + what + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
+std::string describe(const std::string &name, const char *what) {
+  return name + ": " + what + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
 }
-}  // namespace
 
-bool read_file(const std::string &path, Bytes &out, std::string &error) {
-  errno = 0;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = describe(path, "cannot open file");
-    return false;
-  }
+// Reads fd to its end; `name` is what a failure names.
+bool read_descriptor(int fd, const std::string &name, Bytes &out, std::string &error) {
   out.clear();
   // The file may be a private key: the read buffer is wiped on every way out, and the output
   // grows by copying into a larger block and wiping the old one, never by a plain reallocation
@@ -62,10 +57,9 @@ bool read_file(const std::string &path, Bytes &out, std::string &error) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = describe(path, "cannot read file");
+      error = describe(name, "cannot read file");
       VESK_KEM_secure_zero(out.data(), out.size());
       out.clear();
-      close(fd);
       return false;
     }
     if (n == 0) break;
@@ -79,8 +73,27 @@ bool read_file(const std::string &path, Bytes &out, std::string &error) {
     }
     out.insert(out.end(), chunk, chunk + n);
   }
-  close(fd);
   return true;
+}
+
+// Whether a stat of `name`, as read (written) names it, succeeded: `-` is the descriptor itself.
+bool stat_of(const std::string &name, bool written, struct stat &st) {
+  if (is_standard_stream(name)) return fstat(written ? STDOUT_FILENO : STDIN_FILENO, &st) == 0;
+  return stat(name.c_str(), &st) == 0;
+}
+}  // namespace
+
+bool read_file(const std::string &path, Bytes &out, std::string &error) {
+  if (is_standard_stream(path)) return read_descriptor(STDIN_FILENO, "standard input", out, error);
+  errno = 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = describe(path, "cannot open file");
+    return false;
+  }
+  const bool ok = read_descriptor(fd, path, out, error);
+  close(fd);
+  return ok;
 }
 
 bool read_text_file(const std::string &path, std::string &out, std::string &error) {
@@ -93,10 +106,26 @@ bool read_text_file(const std::string &path, std::string &out, std::string &erro
   return true;
 }
 
+bool secret_to_terminal(const std::string &path, std::string &error) {
+  if (!is_standard_stream(path) || isatty(STDOUT_FILENO) == 0) return false;
+  error = "standard output is a terminal: refusing to print a private key or a shared secret there";
+  return true;
+}
+
 bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error) {
   using vesk::files::Outcome;
+  if (is_standard_stream(path)) {
+    if (secret && secret_to_terminal(path, error)) return false;
+    // Whatever the tool printed before comes first; standard output is written as it is.
+    if (std::fflush(stdout) != 0 || !vesk::files::write_all(STDOUT_FILENO, data, len)) {
+      error = describe("standard output", "cannot write");
+      return false;
+    }
+    return true;
+  }
   const vesk::files::Result result = vesk::files::write_whole_file(
-      path.c_str(), data, len, secret ? vesk::files::Content::kSecret : vesk::files::Content::kPublic);
+      path.c_str(), data, len, secret ? vesk::files::Content::kSecret : vesk::files::Content::kPublic,
+      vesk::files::Pipes::kWritten);
   errno = result.error;
   switch (result.outcome) {
     case Outcome::kWritten:
@@ -105,7 +134,7 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
       error = describe(path, "cannot create file");
       break;
     case Outcome::kNotAFile:
-      error = describe(path, "not a regular file or a character device: nothing written");
+      error = describe(path, "not a regular file, a pipe or a character device: nothing written");
       break;
     case Outcome::kNoReplacement:
       error =
@@ -129,13 +158,17 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
   return false;
 }
 
-bool same_file(const std::string &a, const std::string &b) {
+bool same_file(const std::string &a, bool a_written, const std::string &b, bool b_written) {
+  const bool a_stream = is_standard_stream(a), b_stream = is_standard_stream(b);
+  // Standard input and standard output are two streams, whatever they are connected to.
+  if (a_stream && b_stream) return a_written == b_written;
   struct stat sa {};
   struct stat sb {};
-  const bool a_exists = stat(a.c_str(), &sa) == 0, b_exists = stat(b.c_str(), &sb) == 0;
+  const bool a_exists = stat_of(a, a_written, sa), b_exists = stat_of(b, b_written, sb);
   if ((a_exists && S_ISCHR(sa.st_mode)) || (b_exists && S_ISCHR(sb.st_mode))) return false;
   if (a == b) return true;
   if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_stream || b_stream) return false;  // a stream has no path to compare
   // A link to a file not yet there names the file that writing through it creates.
   auto name_of = [](const std::string &path) {
     char name[PATH_MAX];

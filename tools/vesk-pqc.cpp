@@ -55,7 +55,10 @@ constexpr CommandHelp kHelp[] = {
 constexpr const char kNotes[] =
     "ALG is a canonical name such as ML-KEM-768, ML-DSA-65 or SLH-DSA-SHAKE-128f (any case).\n"
     "SOURCE is a passphrase source as OpenSSL writes them: pass:TEXT, env:VAR, file:PATH or fd:N\n"
-    "(the first line of the file or descriptor). Encrypted private keys are read with --passin.\n";
+    "(the first line of the file or descriptor). Encrypted private keys are read with --passin.\n"
+    "A file named - is standard input where it is read and standard output where it is written\n"
+    "(at most one of each per command); a private key or a shared secret is not written to a\n"
+    "terminal. Outputs may be pipes.\n";
 
 // The text's lines, each indented by `indent` spaces.
 std::string indented(const char *text, std::size_t indent) {
@@ -84,7 +87,8 @@ const CommandHelp *find_help(const std::string &name) {
 int print_command_help(const CommandHelp &h) {
   std::printf("usage: vesk-pqc %s%s%s\n%s\n", h.name, h.synopsis[0] != '\0' ? " " : "",
               indented(h.synopsis, 6).substr(6).c_str(), indented(h.description, 2).c_str());
-  if (std::strstr(h.synopsis, "ALG") != nullptr || std::strstr(h.synopsis, "SOURCE") != nullptr)
+  if (std::strstr(h.synopsis, "ALG") != nullptr || std::strstr(h.synopsis, "SOURCE") != nullptr ||
+      std::strstr(h.synopsis, " -o ") != nullptr || std::strstr(h.synopsis, "-i ") != nullptr)
     std::fputs(kNotes, stdout);
   return kExitOk;
 }
@@ -158,25 +162,51 @@ struct Command {
   std::vector<std::string> required;
   std::vector<std::string> inputs;   // options naming files that are read
   std::vector<std::string> outputs;  // options naming files that are written
+  std::vector<std::string> secrets;  // the outputs that hold a private key or a shared secret
   int (*run)(const std::map<std::string, std::string> &);
 };
 
 // An output that is an input or another output would destroy what the command reads or writes
-// first (a private key overwritten by its own public key): a usage error, found before any file
-// is read or written.
+// first (a private key overwritten by its own public key), and two outputs to standard output
+// would run together, as would two inputs read from standard input: a usage error, found before
+// any file is read or written.
 bool outputs_are_distinct(const Command &c, const std::map<std::string, std::string> &opts,
                           std::string &error) {
+  const char *first_stdin = nullptr;
+  for (const std::string &in : c.inputs) {
+    const auto it = opts.find(in);
+    if (it == opts.end() || !is_standard_stream(it->second)) continue;
+    if (first_stdin != nullptr) {
+      error = "options '" + std::string(first_stdin) + "' and '" + in + "' both read standard input";
+      return false;
+    }
+    first_stdin = in.c_str();
+  }
   for (std::size_t i = 0; i < c.outputs.size(); ++i) {
     const auto out = opts.find(c.outputs[i]);
     if (out == opts.end()) continue;
-    std::vector<std::string> others = c.inputs;
-    others.insert(others.end(), c.outputs.begin(), c.outputs.begin() + static_cast<std::ptrdiff_t>(i));
-    for (const std::string &other : others) {
+    std::vector<std::pair<std::string, bool>> others;  // option, whether it is written
+    for (const std::string &in : c.inputs) others.emplace_back(in, false);
+    for (std::size_t j = 0; j < i; ++j) others.emplace_back(c.outputs[j], true);
+    for (const auto &[other, written] : others) {
       const auto it = opts.find(other);
-      if (it != opts.end() && same_file(out->second, it->second)) {
+      if (it != opts.end() && same_file(out->second, true, it->second, written)) {
         error = "options '" + other + "' and '" + out->first + "' name the same file";
         return false;
       }
+    }
+  }
+  return true;
+}
+
+// A private key or a shared secret bound for a terminal is refused before anything is written.
+bool secrets_stay_off_terminals(const Command &c, const std::map<std::string, std::string> &opts,
+                                std::string &error) {
+  for (const std::string &secret : c.secrets) {
+    const auto it = opts.find(secret);
+    if (it != opts.end() && secret_to_terminal(it->second, error)) {
+      error.insert(0, secret + ": ");
+      return false;
     }
   }
   return true;
@@ -217,18 +247,26 @@ int main(int argc, char **argv) {
        {"-a", "-o"},
        {},
        {"-o", "--pub"},
+       {"-o"},
        cmd_keygen},
-      {"pubkey", {"-i", "-o", "--passin"}, {"-i", "-o"}, {"-i"}, {"-o"}, cmd_pubkey},
+      {"pubkey", {"-i", "-o", "--passin"}, {"-i", "-o"}, {"-i"}, {"-o"}, {}, cmd_pubkey},
       {"sign",
        {"-k", "-i", "-o", "--context", "--passin"},
        {"-k", "-i", "-o"},
        {"-k", "-i"},
        {"-o"},
+       {},
        cmd_sign},
-      {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, {"-p", "-i", "-s"}, {}, cmd_verify},
-      {"encaps", {"-p", "-o", "-s"}, {"-p", "-o", "-s"}, {"-p"}, {"-o", "-s"}, cmd_encaps},
-      {"decaps", {"-k", "-i", "-s", "--passin"}, {"-k", "-i", "-s"}, {"-k", "-i"}, {"-s"}, cmd_decaps},
-      {"speed", {"-a", "--seconds"}, {}, {}, {}, cmd_speed},
+      {"verify", {"-p", "-i", "-s", "--context"}, {"-p", "-i", "-s"}, {"-p", "-i", "-s"}, {}, {}, cmd_verify},
+      {"encaps", {"-p", "-o", "-s"}, {"-p", "-o", "-s"}, {"-p"}, {"-o", "-s"}, {"-s"}, cmd_encaps},
+      {"decaps",
+       {"-k", "-i", "-s", "--passin"},
+       {"-k", "-i", "-s"},
+       {"-k", "-i"},
+       {"-s"},
+       {"-s"},
+       cmd_decaps},
+      {"speed", {"-a", "--seconds"}, {}, {}, {}, {}, cmd_speed},
   };
   for (const Command &c : kCommands) {
     if (command != c.name) continue;
@@ -237,6 +275,10 @@ int main(int argc, char **argv) {
     if (!parse_options(argc, argv, c.options, opts, error) || !require(opts, c.required, error) ||
         !outputs_are_distinct(c, opts, error))
       return usage_error(command + ": " + error);
+    if (!secrets_stay_off_terminals(c, opts, error)) {
+      std::fprintf(stderr, "vesk-pqc: %s: %s\n", command.c_str(), error.c_str());
+      return kExitFailure;
+    }
     return c.run(opts);
   }
   return usage_error("unknown command '" + command + "'");

@@ -158,6 +158,32 @@ TEST_F(SafeSave, PipesAndSocketsAreRefusedAndDevicesWrittenAsTheyAre) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << target << (WIFSIGNALED(status) ? ": the save blocked" : ": wrong status");
   }
+  // Every family refuses the pipe, and /dev/stdout when it leads to one (with a reader waiting,
+  // so that only the refusal keeps the save from writing into it).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) _exit(2);
+    VESK_MLDSA_CONFIG *mldsa = VESK_MLDSA_config_default();
+    VESK_SLHDSA_CONFIG *slhdsa = VESK_SLHDSA_config_default();
+    bool refused = mldsa != nullptr && slhdsa != nullptr;
+    for (const std::string &target : {path("pipe"), std::string("/dev/stdout")}) {
+      refused = refused && save(target) == VESK_KEM_ERROR_FILE_IO &&
+                VESK_MLDSA_config_save(mldsa, target.c_str()) == VESK_MLDSA_ERROR_FILE_IO &&
+                VESK_SLHDSA_config_save(slhdsa, target.c_str()) == VESK_SLHDSA_ERROR_FILE_IO;
+    }
+    char byte;
+    ::close(STDOUT_FILENO);
+    ::close(ends[1]);
+    refused = refused && ::read(ends[0], &byte, 1) == 0;  // nothing reached the pipe
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "a save blocked" : "a save to a pipe was not refused");
   ::close(sock);
   EXPECT_TRUE(S_ISFIFO(stat_of(path("pipe")).st_mode));
   EXPECT_TRUE(S_ISSOCK(stat_of(path("socket")).st_mode));

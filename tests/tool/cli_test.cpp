@@ -5,6 +5,8 @@
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,15 +393,13 @@ TEST_F(ToolTest, OutputThatIsAnInputOrAnotherOutputIsAUsageError) {
 
 // A public output (signature, public key, ciphertext) is never cut short: a write that fails (here
 // at a file-size limit below the signature's size) leaves an existing file byte for byte, whether
-// it is replaced by a new file or written in place (a second hard link), and removes a new one. A
-// pipe is refused without waiting for a reader.
+// it is replaced by a new file or written in place (a second hard link), and removes a new one.
 TEST_F(ToolTest, FailedPublicOutputLeavesTheOldFileAndNoNewOne) {
   ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
   write("msg", "message");
   write("old.sig", "an older signature");
   write("linked.sig", "an older signature");
   ASSERT_EQ(link(path("linked.sig").c_str(), path("second-name.sig").c_str()), 0);
-  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   const auto before = snapshot(dir_);
   for (const char *target : {"old.sig", "linked.sig", "new.sig"}) {
     SCOPED_TRACE(target);
@@ -409,10 +409,6 @@ TEST_F(ToolTest, FailedPublicOutputLeavesTheOldFileAndNoNewOne) {
     EXPECT_NE(r.err.find(path(target)), std::string::npos) << r.err;
     EXPECT_EQ(changed(before, snapshot(dir_)), "");
   }
-  const ToolRun pipe = run_command("timeout 20 " + std::string(VESK_TOOL_PATH) + " sign -k " +
-                                   path("dsa.pem") + " -i " + path("msg") + " -o " + path("pipe"));
-  EXPECT_EQ(pipe.status, 1) << pipe.err;
-  EXPECT_EQ(changed(before, snapshot(dir_)), "");
 
   // Without the limit the file written in place takes the whole signature, under both names.
   ASSERT_EQ(run("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("linked.sig")).status, 0);
@@ -706,6 +702,184 @@ TEST_F(ToolTest, EncryptionOptionErrors) {
   // A passphrase on a key that is not encrypted is not needed, and not an error.
   ASSERT_EQ(run(keygen).status, 0);
   EXPECT_EQ(run("pubkey -i " + path("k.pem") + " -o " + path("p.pem") + " --passin pass:unused").status, 0);
+}
+
+// "-" names standard input wherever a file is read and standard output wherever one is written,
+// in one command together too. Each case runs with standard input from a file and standard output
+// captured as "out"; what it wrote must equal what the file-based run wrote (or, for the hedged
+// and random outputs, what consuming it with a file-based run gives).
+TEST_F(ToolTest, DashReadsStandardInputAndWritesStandardOutput) {
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  write("msg", std::string("a message\0with a zero byte", 26));
+  ASSERT_EQ(run("sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o " + path("sig")).status, 0);
+  ASSERT_EQ(run("encaps -p " + path("kempub.pem") + " -o " + path("ct") + " -s " + path("ss")).status, 0);
+  const std::string out = path("out");
+  struct Case {
+    const char *in;    // the file on standard input, or nullptr
+    std::string args;  // the command under test
+    std::string then;  // a file-based command run on its output, or empty
+    std::string got, want;
+  };
+  const std::string verify_out = "verify -p " + path("dsapub.pem") + " -i " + path("msg") + " -s " + out;
+  const std::string decaps_out = "decaps -k " + path("kem.pem") + " -i " + out + " -s " + path("ss2");
+  const Case cases[] = {
+      {"dsa.pem", "pubkey -i - -o -", "", out, path("dsapub.pem")},
+      {nullptr, "pubkey -i " + path("dsa.pem") + " -o -", "", out, path("dsapub.pem")},
+      {"dsa.pem", "pubkey -i - -o " + path("pub2.pem"), "", path("pub2.pem"), path("dsapub.pem")},
+      {"dsa.pem", "sign -k - -i " + path("msg") + " -o -", verify_out, "", ""},
+      {"msg", "sign -k " + path("dsa.pem") + " -i - -o -", verify_out, "", ""},
+      {"dsapub.pem", "verify -p - -i " + path("msg") + " -s " + path("sig"), "", "", ""},
+      {"msg", "verify -p " + path("dsapub.pem") + " -i - -s " + path("sig"), "", "", ""},
+      {"sig", "verify -p " + path("dsapub.pem") + " -i " + path("msg") + " -s -", "", "", ""},
+      {"kem.pem", "decaps -k - -i " + path("ct") + " -s -", "", out, path("ss")},
+      {"ct", "decaps -k " + path("kem.pem") + " -i - -s -", "", out, path("ss")},
+      {"kempub.pem", "encaps -p - -o - -s " + path("ss3"), decaps_out, path("ss2"), path("ss3")},
+      {nullptr, "encaps -p " + path("kempub.pem") + " -o " + path("ct3") + " -s -",
+       "decaps -k " + path("kem.pem") + " -i " + path("ct3") + " -s " + path("ss2"), path("ss2"), out},
+      {nullptr, "keygen -a ML-DSA-44 -o - --pub " + path("pub3.pem"),
+       "pubkey -i " + out + " -o " + path("pub4.pem"), path("pub4.pem"), path("pub3.pem")},
+      {nullptr, "keygen -a ML-KEM-768 -o " + path("key5.pem") + " --pub -",
+       "pubkey -i " + path("key5.pem") + " -o " + path("pub5.pem"), path("pub5.pem"), out},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun r = run_command(std::string(VESK_TOOL_PATH) + " " + c.args +
+                                  (c.in != nullptr ? " <" + path(c.in) : std::string(" </dev/null")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    write("out", r.out);
+    if (!c.then.empty()) {
+      const ToolRun then = run(c.then);
+      ASSERT_EQ(then.status, 0) << c.then << ": " << then.err;
+    }
+    if (!c.want.empty()) {
+      EXPECT_FALSE(slurp(c.want).empty());
+      EXPECT_EQ(slurp(c.got), slurp(c.want));
+    }
+  }
+  // A tampered signature read from standard input still fails.
+  std::string bad = slurp(path("sig"));
+  bad[7] ^= 0x10;
+  write("bad.sig", bad);
+  EXPECT_EQ(
+      run("verify -p " + path("dsapub.pem") + " -i " + path("msg") + " -s - <" + path("bad.sig")).status, 1);
+}
+
+// Two outputs to standard output (by "-", or "-" and a name for the same file) would run
+// together, and standard input can be read only once: usage errors found before anything is read
+// or written. So is "-" read from a file that an output then names.
+TEST_F(ToolTest, StandardStreamUsedTwiceIsAUsageError) {
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  write("msg", "message");
+  const std::pair<std::string, const char *> cases[] = {
+      {"keygen -a ML-DSA-44 -o - --pub -", "same file"},
+      {"keygen -a ML-KEM-512 -o - --pub /dev/stdout", "same file"},
+      {"encaps -p " + path("kempub.pem") + " -o - -s -", "same file"},
+      {"sign -k - -i - -o " + path("sig"), "both read standard input"},
+      {"verify -p - -i " + path("msg") + " -s -", "both read standard input"},
+      {"decaps -k - -i - -s " + path("ss"), "both read standard input"},
+      {"pubkey -i - -o " + path("dsa.pem"), "same file"},
+  };
+  const auto before = snapshot(dir_);
+  for (const auto &[args, reason] : cases) {
+    SCOPED_TRACE(args);
+    const ToolRun r = run(args + " <" + path("dsa.pem"));
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(changed(before, snapshot(dir_)), "");
+  }
+}
+
+// A private key or a shared secret bound for standard output that is a terminal is refused with
+// nothing written (not even the ciphertext of the same command); public keys, signatures and
+// ciphertexts go to a terminal. The tool runs on a pseudo-terminal with its standard error in a
+// file, so everything the terminal shows is what the tool wrote to standard output.
+TEST_F(ToolTest, SecretToATerminalIsRefused) {
+  ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem") + " --pub " + path("dsapub.pem")).status, 0);
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  ASSERT_EQ(run("encaps -p " + path("kempub.pem") + " -o " + path("ct") + " -s " + path("ss")).status, 0);
+  write("msg", "message");
+  struct Case {
+    std::string args;
+    int status;
+    const char *shown;  // text the terminal must show, or nullptr for nothing at all
+  };
+  const Case cases[] = {
+      {"keygen -a ML-DSA-44 -o -", 1, nullptr},
+      {"keygen -a ML-KEM-768 -o - --pub " + path("new-pub.pem"), 1, nullptr},
+      {"encaps -p " + path("kempub.pem") + " -o " + path("new-ct") + " -s -", 1, nullptr},
+      {"decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s -", 1, nullptr},
+      {"keygen -a ML-DSA-44 -o " + path("new.pem") + " --pub -", 0, "-----BEGIN PUBLIC KEY-----"},
+      {"pubkey -i " + path("dsa.pem") + " -o -", 0, "-----BEGIN PUBLIC KEY-----"},
+      {"sign -k " + path("dsa.pem") + " -i " + path("msg") + " -o -", 0, ""},
+      {"encaps -p " + path("kempub.pem") + " -o - -s " + path("new-ss"), 0, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto before = snapshot(dir_);
+    const std::string command = std::string(VESK_TOOL_PATH) + " " + c.args + " 2>" + path("stderr.txt");
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+      struct pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) break;  // a tool that hangs fails below
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO once the last writer of the terminal is gone
+      shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << slurp(path("stderr.txt"));
+    if (c.shown == nullptr) {
+      EXPECT_EQ(shown, "");
+      EXPECT_NE(slurp(path("stderr.txt")).find("terminal"), std::string::npos);
+      EXPECT_EQ(changed(before, snapshot(dir_)), "");
+    } else {
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+      EXPECT_FALSE(shown.empty());
+    }
+  }
+}
+
+// The tool's outputs may be pipes: a named FIFO (through a link too) is written as it is, secret
+// or public, and stays a FIFO; /dev/stdout that is a pipe is written the same way.
+TEST_F(ToolTest, PipeOutputsAreWritten) {
+  ASSERT_EQ(run("keygen -a ML-KEM-512 -o " + path("kem.pem") + " --pub " + path("kempub.pem")).status, 0);
+  ASSERT_EQ(run("encaps -p " + path("kempub.pem") + " -o " + path("ct") + " -s " + path("ss")).status, 0);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("fifo", path("link-to-fifo").c_str()), 0);
+  const std::string tool = VESK_TOOL_PATH;
+  const std::pair<std::string, std::string> cases[] = {
+      {"pubkey -i " + path("kem.pem") + " -o " + path("fifo"), "kempub.pem"},
+      {"pubkey -i " + path("kem.pem") + " -o " + path("link-to-fifo"), "kempub.pem"},
+      {"decaps -k " + path("kem.pem") + " -i " + path("ct") + " -s " + path("fifo"), "ss"},
+  };
+  for (const auto &[args, want] : cases) {
+    SCOPED_TRACE(args);
+    // The reader starts beside the tool; the timeout fails a tool that blocks or refuses.
+    const ToolRun r = run_command("timeout 20 sh -c 'timeout 20 cat " + path("fifo") + " >" + path("got") +
+                                  " & " + tool + " " + args + "; s=$?; wait; exit $s'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(path("got")), slurp(path(want)));
+    struct stat st {};
+    EXPECT_EQ(lstat(path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+  const ToolRun piped =
+      run_command("timeout 20 sh -c '" + tool + " pubkey -i " + path("kem.pem") + " -o /dev/stdout | cat'");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, slurp(path("kempub.pem")));
 }
 
 }  // namespace
