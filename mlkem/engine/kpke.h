@@ -107,23 +107,20 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   return 0;
 }
 
-// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r, with the
-// transposed matrix `at` already sampled from the rho of pk (lines 4 to 8), so that the callers
-// can hash it together with their other independent streams. t-hat is decoded without
-// reduction: callers have run the modulus check on pk, or use the pk covered by the hash check
-// of the decapsulation key. Always returns 0.
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m with coins r, under a key whose
+// decoded t-hat and transposed matrix `at` (lines 2 to 8) are given: the form of a prepared
+// encapsulation key, and the common part of every encryption. Always returns 0.
 template <class P, class B>
-int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
-                           const std::uint8_t *coins, const PolyMat<P::k> &at) {
+int indcpa_enc_prepared(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *coins,
+                        const PolyMat<P::k> &at, const PolyVec<P::k> &t) {
   constexpr int kK = P::k;
   struct Work {
-    PolyVec<kK> t, y, e1, u;
+    PolyVec<kK> y, e1, u;
     PolyVecMulcache<kK> y_cache;
     Poly v, mu, e2;
   } w;
   WipeGuard guard(w);
 
-  polyvec_frombytes<B>(w.t, pk);
   ref::poly_frommsg(w.mu, m);
   encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
 
@@ -131,7 +128,7 @@ int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::u
   polyvec_mulcache_compute<B>(w.y_cache, w.y);
   for (int i = 0; i < kK; ++i)
     B::template polyvec_basemul_acc_montgomery_cached<kK>(w.u.vec[i], at.row[i], w.y, w.y_cache);
-  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.v, w.t, w.y, w.y_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.v, t, w.y, w.y_cache);
   polyvec_invntt_tomont<B>(w.u);  // also cancels the R^-1 of the product-sums
   B::poly_invntt_tomont(w.v);
 
@@ -146,6 +143,20 @@ int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::u
   return 0;
 }
 
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r, with the
+// transposed matrix `at` already sampled from the rho of pk (lines 4 to 8), so that the callers
+// can hash it together with their other independent streams. t-hat is decoded without
+// reduction: callers have run the modulus check on pk, or use the pk covered by the hash check
+// of the decapsulation key. Always returns 0.
+template <class P, class B>
+int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
+                           const std::uint8_t *coins, const PolyMat<P::k> &at) {
+  PolyVec<P::k> t;
+  WipeGuard guard(t);
+  polyvec_frombytes<B>(t, pk);
+  return indcpa_enc_prepared<P, B>(ct, m, coins, at, t);
+}
+
 // K-PKE.Encrypt (FIPS 203 Algorithm 14) sampling its own matrix. Always returns 0.
 template <class P, class B>
 int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, const std::uint8_t *coins) {
@@ -155,13 +166,13 @@ int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, 
   return indcpa_enc_with_matrix<P, B>(ct, m, pk, coins, at);
 }
 
-// K-PKE.Decrypt (FIPS 203 Algorithm 15): m = ByteEncode_1(Compress_1(v' - NTT^-1(s-hat o NTT(u')))).
-// Always returns 0.
+// K-PKE.Decrypt (FIPS 203 Algorithm 15) with the decoded s-hat:
+// m = ByteEncode_1(Compress_1(v' - NTT^-1(s-hat o NTT(u')))). Always returns 0.
 template <class P, class B>
-int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) {
+int indcpa_dec_prepared(std::uint8_t *m, const std::uint8_t *ct, const PolyVec<P::k> &s) {
   constexpr int kK = P::k;
   struct Work {
-    PolyVec<kK> u, s;
+    PolyVec<kK> u;
     PolyVecMulcache<kK> u_cache;
     Poly v, w;
   } w;
@@ -169,17 +180,25 @@ int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) 
 
   polyvec_decompress_du<P, B>(w.u, ct);
   B::template poly_decompress<P::dv>(w.v, ct + polyvec_compressed_bytes<P>());
-  polyvec_frombytes<B>(w.s, sk);
 
   polyvec_ntt<B>(w.u);
   polyvec_mulcache_compute<B>(w.u_cache, w.u);
-  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.w, w.s, w.u, w.u_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.w, s, w.u, w.u_cache);
   B::poly_invntt_tomont(w.w);
 
   ref::poly_sub(w.v, w.w);
   B::poly_reduce(w.v);
   ref::poly_tomsg(m, w.v);
   return 0;
+}
+
+// K-PKE.Decrypt (FIPS 203 Algorithm 15) under the encoded sk. Always returns 0.
+template <class P, class B>
+int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) {
+  PolyVec<P::k> s;
+  WipeGuard guard(s);
+  polyvec_frombytes<B>(s, sk);
+  return indcpa_dec_prepared<P, B>(m, ct, s);
 }
 
 }  // namespace mlkem
