@@ -122,7 +122,7 @@ struct Prefix {
 
 }  // namespace
 
-int preparing_build() noexcept { return mld_cpu_has_extension(cpu::kExtensionAvx2) != 0 ? 1 : 0; }
+int preparing_build() noexcept { return cpu::has_extension(cpu::kExtensionAvx2) != 0 ? 1 : 0; }
 
 int build_of(const VESK_MLDSA_PREPARED *key) noexcept { return key->header.build; }
 
@@ -171,7 +171,7 @@ VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_public_key(int level, const uint8_t *pk,
 int32_t VESK_MLDSA_prepared_sign(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
                                  const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
                                  const uint8_t *rnd) {
-  if (any_null(key, sig, m) || siglen == nullptr || null_with_length(ctx, ctxlen))
+  if (any_null(key, sig) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
     return VESK_MLDSA_ERROR_NULL_POINTER;
   if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
@@ -182,7 +182,8 @@ int32_t VESK_MLDSA_prepared_sign(const VESK_MLDSA_PREPARED *key, uint8_t *sig, u
 
 int32_t VESK_MLDSA_prepared_verify(const VESK_MLDSA_PREPARED *key, const uint8_t *sig, uint64_t siglen,
                                    const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen) {
-  if (any_null(key, sig, m) || null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (any_null(key, sig) || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
+    return VESK_MLDSA_ERROR_NULL_POINTER;
   if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   Prefix prefix;
   prefix.length = mldsa::prepare_domain_separation_prefix(prefix.bytes, nullptr, 0, ctx, ctxlen, 0);
@@ -192,7 +193,7 @@ int32_t VESK_MLDSA_prepared_verify(const VESK_MLDSA_PREPARED *key, const uint8_t
 int32_t VESK_MLDSA_prepared_sign_internal(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
                                           const uint8_t *m, uint64_t mlen, const uint8_t *pre,
                                           uint64_t prelen, const uint8_t *rnd, int externalmu) {
-  if (any_null(key, sig, m) || siglen == nullptr || null_with_length(pre, prelen))
+  if (any_null(key, sig) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(pre, prelen))
     return VESK_MLDSA_ERROR_NULL_POINTER;
   if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
@@ -202,7 +203,8 @@ int32_t VESK_MLDSA_prepared_sign_internal(const VESK_MLDSA_PREPARED *key, uint8_
 int32_t VESK_MLDSA_prepared_verify_internal(const VESK_MLDSA_PREPARED *key, const uint8_t *sig,
                                             uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                             const uint8_t *pre, uint64_t prelen, int externalmu) {
-  if (any_null(key, sig, m) || null_with_length(pre, prelen)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (any_null(key, sig) || null_with_length(m, mlen) || null_with_length(pre, prelen))
+    return VESK_MLDSA_ERROR_NULL_POINTER;
   if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   return verify_with(key, sig, siglen, m, mlen, pre, prelen, externalmu);
 }

@@ -5,8 +5,9 @@
 
 namespace vesk::mldsa_prepared {
 
-// The engine build that serves keys prepared now: 1 (AVX2) where mld_cpu_has_extension(1)
-// answers 1, else 0 (portable).
+// The engine build that serves keys prepared now: 1 (AVX2) where AVX2 is usable and the
+// portable-only switch is off (the AVX2 query of the lattice families, which
+// mld_cpu_has_extension answers only with run-time dispatch built in), else 0 (portable).
 int preparing_build() noexcept;
 
 // The build that prepared the key (and runs its operations).
