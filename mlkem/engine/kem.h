@@ -215,7 +215,7 @@ template <class P, class B>
 int dec_prepared(std::uint8_t *ss, const std::uint8_t *ct, const PreparedDecapsKey<P> &key) {
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
-    alignas(32) std::uint8_t reject[kSymBytes];       // J(z || c)
+    alignas(32) std::uint8_t reject[kSymBytes] = {};  // J(z || c)
     alignas(32) std::uint8_t zc[kSymBytes + ct_len];  // z || c
   } w;
   WipeGuard guard(w);
