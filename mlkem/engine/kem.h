@@ -152,12 +152,14 @@ int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
 }
 
 // The part of ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) after the key checks, with the
-// key's decoded parts and J(z || c) given: the decryption, the re-encryption, the full-length
+// key's decoded s-hat, its transposed matrix and J(z || c) given, and t-hat from
+// t_after_decryption(), which is called once the decryption is done (so that the byte-oriented
+// form can decode t-hat where s-hat was). The decryption, the re-encryption, the full-length
 // comparison and the selection run on every call, so the time does not depend on whether the
 // ciphertext is valid. A ciphertext that does not re-encrypt to itself yields J(z || c).
-template <class P, class B>
-void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> &at, const PolyVec<P::k> &t,
-                  const PolyVec<P::k> &s, const std::uint8_t hash_pk[kSymBytes],
+template <class P, class B, class TAfterDecryption>
+void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> &at, const PolyVec<P::k> &s,
+                  TAfterDecryption &&t_after_decryption, const std::uint8_t hash_pk[kSymBytes],
                   const std::uint8_t reject[kSymBytes]) {
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
@@ -169,7 +171,7 @@ void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> 
   indcpa_dec_prepared<P, B>(w.buf, ct, s);
   std::memcpy(w.buf + kSymBytes, hash_pk, kSymBytes);
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
-  indcpa_enc_prepared<P, B>(w.reenc, w.buf, w.kr + kSymBytes, at, t);
+  indcpa_enc_prepared<P, B>(w.reenc, w.buf, w.kr + kSymBytes, at, t_after_decryption());
   const std::uint8_t fail = ct_compare_mask(ct, w.reenc, ct_len);
   // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
   for (std::size_t i = 0; i < kSharedSecretBytes; ++i)
@@ -189,7 +191,10 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
     alignas(32) std::uint8_t reject[kSymBytes];       // J(z || c)
     alignas(32) std::uint8_t zc[kSymBytes + ct_len];  // z || c
     PolyMat<P::k> at;
-    PolyVec<P::k> t, s;
+    union {  // s-hat for the decryption, then t-hat for the re-encryption
+      PolyVec<P::k> s;
+      PolyVec<P::k> t;
+    } key;
   } w;
   WipeGuard guard(w);
   const std::uint8_t *pk = sk + sk_offset_pk<P>();
@@ -203,9 +208,12 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
   // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
   if (ct_compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
 
-  polyvec_frombytes<B>(w.t, pk);
-  polyvec_frombytes<B>(w.s, sk);
-  dec_with_key<P, B>(ss, ct, w.at, w.t, w.s, w.hash_pk, w.reject);
+  polyvec_frombytes<B>(w.key.s, sk);
+  const auto decode_t = [&]() -> const PolyVec<P::k> & {
+    polyvec_frombytes<B>(w.key.t, pk);
+    return w.key.t;
+  };
+  dec_with_key<P, B>(ss, ct, w.at, w.key.s, decode_t, w.hash_pk, w.reject);
   return 0;
 }
 
@@ -222,7 +230,8 @@ int dec_prepared(std::uint8_t *ss, const std::uint8_t *ct, const PreparedDecapsK
   std::memcpy(w.zc, key.z, kSymBytes);
   std::memcpy(w.zc + kSymBytes, ct, ct_len);
   B::shake256(w.reject, kSymBytes, w.zc, sizeof w.zc);
-  dec_with_key<P, B>(ss, ct, key.pub.at, key.pub.t, key.s, key.pub.hash_pk, w.reject);
+  const auto prepared_t = [&]() -> const PolyVec<P::k> & { return key.pub.t; };
+  dec_with_key<P, B>(ss, ct, key.pub.at, key.s, prepared_t, key.pub.hash_pk, w.reject);
   return 0;
 }
 
