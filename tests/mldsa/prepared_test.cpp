@@ -170,9 +170,8 @@ TEST_P(MlDsaPrepared, RefusedInputsAndStatuses) {
   }
   EXPECT_EQ(VESK_MLDSA_prepare_public_key(level, pk.data(), pk.size() - 1, &status), nullptr);
   EXPECT_EQ(status, -2);
-  EXPECT_EQ(VESK_MLDSA_prepare_public_key(level, pk.data(), pk.size(), nullptr) != nullptr,
-            true);  // NULL status
-  VESK_MLDSA_prepared_free(VESK_MLDSA_prepare_public_key(level, pk.data(), pk.size(), nullptr));
+  EXPECT_NE(PreparedKey(VESK_MLDSA_prepare_public_key(level, pk.data(), pk.size(), nullptr)), nullptr)
+      << "a NULL status";
 
   const PreparedKey key = prepare_in_build(build(), set(), true, sk.data(), sk.size());
   const PreparedKey pub = prepare_in_build(build(), set(), false, pk.data(), pk.size());
