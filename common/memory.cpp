@@ -9,13 +9,24 @@
 
 namespace vesk {
 
-void *secure_alloc(std::uint64_t len) noexcept {
-  if (len == 0) return nullptr;
-  void *block = std::malloc(len);
+namespace {
+
+void *zero_and_lock(void *block, std::uint64_t len) noexcept {
   if (block == nullptr) return nullptr;
   secure_zero(block, len);
   (void)mlock(block, len);  // a block whose pages stay unlocked is still valid
   return block;
+}
+
+}  // namespace
+
+void *secure_alloc(std::uint64_t len) noexcept {
+  if (len == 0) return nullptr;
+  return zero_and_lock(std::malloc(len), len);
+}
+
+void *secure_alloc_aligned(std::uint64_t alignment, std::uint64_t len) noexcept {
+  return zero_and_lock(aligned_alloc(alignment, len), len);
 }
 
 void secure_free(void *ptr, std::uint64_t len) noexcept {

@@ -7,6 +7,9 @@
 namespace vesk {
 
 void *secure_alloc(std::uint64_t len) noexcept;
+// secure_alloc's zeroed, locked block at an alignment that aligned_alloc accepts.
+void *secure_alloc_aligned(std::uint64_t alignment, std::uint64_t len) noexcept;
+// Wipes, unlocks and frees a block of secure_alloc or secure_alloc_aligned.
 void secure_free(void *ptr, std::uint64_t len) noexcept;
 void *aligned_alloc(std::uint64_t alignment, std::uint64_t size) noexcept;
 void aligned_free(void *ptr) noexcept;

@@ -134,7 +134,7 @@ int hybrid_set_encoded_pub(Key *key, const std::uint8_t *in, std::size_t len) {
   key->ecdh = peer;
   std::memcpy(key->pub, kem_part, kem_len);
   key->has_pub = true;
-  return 1;
+  return key_prepare(key);
 }
 
 }  // namespace vesk_provider

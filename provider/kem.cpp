@@ -27,19 +27,6 @@ struct KemCtx {
   std::uint8_t ikme[32];
 };
 
-const VESK_KEM *kem_record(int32_t level) {
-  switch (level) {
-    case 1:
-      return &mlkem_512_kem;
-    case 3:
-      return &mlkem_768_kem;
-    case 5:
-      return &mlkem_1024_kem;
-    default:
-      return nullptr;
-  }
-}
-
 std::size_t secret_len(const Alg *a) {
   return a->family == Family::Hybrid ? kSsLen + a->ecdh_ss_len : kSsLen;
 }
@@ -108,8 +95,7 @@ int mlkem_encaps(KemCtx *ctx, std::uint8_t *ct, std::uint8_t *ss) {
     std::memcpy(coins, ctx->ikme, sizeof(coins));
   else if (!random_bytes(coins, sizeof(coins)))
     return 0;
-  const int32_t status =
-      VESK_KEM_encaps_derand(kem_record(ctx->key->alg->level), ct, ss, ctx->key->pub, coins);
+  const int32_t status = VESK_KEM_prepared_encapsulate_derand(ctx->key->kem_prepared, ct, ss, coins);
   OPENSSL_cleanse(coins, sizeof(coins));
   return status == 0;
 }
@@ -174,7 +160,7 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
     return fail(PROV_R_INVALID_INPUT_LENGTH, "wrong %s ciphertext length: %zu bytes, expected %zu", a->name,
                 in == nullptr ? std::size_t{0} : inlen, a->out_len);
   if (a->family == Family::MlKem) {
-    if (VESK_KEM_decapsulate(a->level, out, in, ctx->key->priv) != 0) {
+    if (VESK_KEM_prepared_decapsulate(ctx->key->kem_prepared, out, in) != 0) {
       OPENSSL_cleanse(out, ss_len);
       return fail(PROV_R_FAILED_DURING_DERIVATION, "%s decapsulation failed", a->name);
     }
@@ -188,7 +174,7 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
     EVP_PKEY *peer = ecdh_from_share(ctx->prov, a->curve, ecdh_ct, a->ecdh_pub_len);
     const bool ok = peer != nullptr &&
                     ecdh_derive(ctx->prov, ctx->key->ecdh, peer, ecdh_ss, a->ecdh_ss_len) &&
-                    VESK_KEM_decapsulate(a->level, kem_ss, kem_ct, ctx->key->priv) == 0;
+                    VESK_KEM_prepared_decapsulate(ctx->key->kem_prepared, kem_ss, kem_ct) == 0;
     EVP_PKEY_free(peer);
     if (ok) std::memcpy(out, ss.data(), ss_len);
     OPENSSL_cleanse(ss.data(), ss.size());

@@ -58,15 +58,28 @@ Key *key_new(ProvCtx *prov, const Alg *alg) {
   return key;
 }
 
+namespace {
+
+void release_prepared(Key *key) {
+  VESK_KEM_prepared_free(key->kem_prepared);  // prepared keys are wiped as they are freed
+  key->kem_prepared = nullptr;
+  VESK_MLDSA_prepared_free(key->mldsa_prepared);
+  key->mldsa_prepared = nullptr;
+}
+
+}  // namespace
+
 void key_free(Key *key) {
   if (key == nullptr) return;
   EVP_PKEY_free(key->ecdh);  // the classical private key is wiped by its own provider
+  release_prepared(key);
   OPENSSL_clear_free(key, sizeof(Key));
 }
 
 void key_clear(Key *key) {
   EVP_PKEY_free(key->ecdh);
   key->ecdh = nullptr;
+  release_prepared(key);
   OPENSSL_cleanse(key->pub, sizeof(key->pub));
   OPENSSL_cleanse(key->priv, sizeof(key->priv));
   OPENSSL_cleanse(key->seed, sizeof(key->seed));
@@ -143,7 +156,7 @@ int key_from_seed(Key *key) {
     return fail(PROV_R_FAILED_TO_GENERATE_KEY, "%s key generation from the seed failed", a->name);
   }
   key->has_pub = key->has_priv = key->has_seed = true;
-  return 1;
+  return key_prepare(key);
 }
 
 int key_set_seed(Key *key, const std::uint8_t *seed, std::size_t len) {
@@ -226,7 +239,7 @@ int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
   key->has_pub = true;
   std::memcpy(key->priv, priv, len);
   key->has_priv = true;
-  return 1;
+  return key_prepare(key);
 }
 
 int key_set_pub(Key *key, const std::uint8_t *pub, std::size_t len) {
@@ -243,7 +256,36 @@ int key_set_pub(Key *key, const std::uint8_t *pub, std::size_t len) {
   }
   std::memcpy(key->pub, pub, len);
   key->has_pub = true;
-  return 1;
+  return key_prepare(key);
+}
+
+int key_prepare(Key *key) {
+  release_prepared(key);
+  const Alg *a = key->alg;
+  int32_t status = 0;
+  switch (a->family) {
+    case Family::MlKem:
+    case Family::Hybrid: {
+      const Alg *kem = mlkem_alg(a);
+      if (key->has_priv)
+        key->kem_prepared = VESK_KEM_prepare_decapsulation_key(a->level, key->priv, kem->priv_len, &status);
+      else if (key->has_pub)
+        key->kem_prepared = VESK_KEM_prepare_encapsulation_key(a->level, key->pub, kem->pub_len, &status);
+      break;
+    }
+    case Family::MlDsa:
+      if (key->has_priv)
+        key->mldsa_prepared = VESK_MLDSA_prepare_private_key(a->level, key->priv, a->priv_len, &status);
+      else if (key->has_pub)
+        key->mldsa_prepared = VESK_MLDSA_prepare_public_key(a->level, key->pub, a->pub_len, &status);
+      break;
+    case Family::SlhDsa:
+      break;
+  }
+  if (status == 0) return 1;
+  // The key's checks ran before: what is left is a failed allocation.
+  return fail(ERR_R_MALLOC_FAILURE, "%s key cannot be prepared (status %d)", a->name,
+              static_cast<int>(status));
 }
 
 }  // namespace vesk_provider

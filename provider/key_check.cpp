@@ -34,9 +34,12 @@ int check_public(const Key *key) {
 // The key pair the seed gives, compared with the key's expanded key (and public key).
 int rebuilt_from_seed(const Key *key, bool with_pub) {
   const Alg *a = key->alg;
-  struct Fresh {  // wiped when it goes
+  struct Fresh {  // wiped when it goes, with the prepared form key_from_seed makes
     Key key{};
-    ~Fresh() { OPENSSL_cleanse(&key, sizeof(key)); }
+    ~Fresh() {
+      key_clear(&key);
+      OPENSSL_cleanse(&key, sizeof(key));
+    }
   } rebuilt;
   Key *fresh = &rebuilt.key;
   fresh->alg = a;

@@ -164,6 +164,10 @@ void *dup(const void *vfrom, int selection) {
       return nullptr;
     }
   }
+  if (!key_prepare(key)) {
+    key_free(key);
+    return nullptr;
+  }
   return key;
 }
 

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vesk/prepared.h"
+
 struct VESK_SLHDSA;
 
 namespace vesk_provider {
@@ -82,7 +84,10 @@ constexpr std::size_t kMaxSeed = 96;
 constexpr std::size_t kMaxEcdhSecret = 56;  // X448
 
 // A key of any family. For a hybrid, pub/priv/seed hold the ML-KEM part and `ecdh` the classical
-// key (in the child library context). The whole object is wiped when freed.
+// key (in the child library context). The whole object is wiped when freed. An ML-KEM, hybrid
+// or ML-DSA key also holds the library's prepared form of its material (of the private key when
+// it has one, else of the public key), made whenever the material is set, so that no operation
+// parses or expands the key again.
 struct Key {
   const Alg *alg;
   ProvCtx *prov;
@@ -93,10 +98,15 @@ struct Key {
   std::uint8_t priv[kMaxPriv];
   std::uint8_t seed[kMaxSeed];
   EVP_PKEY *ecdh;
+  VESK_KEM_PREPARED *kem_prepared;
+  VESK_MLDSA_PREPARED *mldsa_prepared;
 };
 
 Key *key_new(ProvCtx *prov, const Alg *alg);
 void key_free(Key *key);
+// (Re)prepares the library's form of the key's current material (nothing for SLH-DSA or a key
+// without material): 1, or 0 with an error raised.
+int key_prepare(Key *key);
 // Wipes every part of the key, which is left without key material.
 void key_clear(Key *key);
 // True when the key holds any key material (a public or private part, a seed, a classical key).

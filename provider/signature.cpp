@@ -21,29 +21,6 @@ namespace vesk_provider {
 
 namespace {
 
-using MlDsaSign = int32_t (*)(uint8_t *, uint64_t *, const uint8_t *, uint64_t, const uint8_t *, uint64_t,
-                              const uint8_t *, const uint8_t *, int);
-using MlDsaVerify = int32_t (*)(const uint8_t *, uint64_t, const uint8_t *, uint64_t, const uint8_t *,
-                                uint64_t, const uint8_t *, int);
-
-struct MlDsaOps {
-  MlDsaSign sign;
-  MlDsaVerify verify;
-};
-
-MlDsaOps mldsa_ops(int32_t level) {
-  switch (level) {
-    case 2:
-      return {VESK_MLDSA_ML_DSA_44_sign_internal, VESK_MLDSA_ML_DSA_44_verify_internal};
-    case 3:
-      return {VESK_MLDSA_ML_DSA_65_sign_internal, VESK_MLDSA_ML_DSA_65_verify_internal};
-    case 5:
-      return {VESK_MLDSA_ML_DSA_87_sign_internal, VESK_MLDSA_ML_DSA_87_verify_internal};
-    default:
-      return {nullptr, nullptr};
-  }
-}
-
 // The library's exported parameter record of an SLH-DSA set id (1 ... 12), found by name, for the
 // internal interface (message-encoding 0), which the handle does not offer.
 const slh_param *slhdsa_record(int32_t set_id) {
@@ -224,9 +201,9 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
     std::uint8_t pre[2 + kMaxContext];
     const bool framed = !ctx->mu && ctx->message_encoding == 1;
     const std::size_t pre_len = framed ? frame(ctx, pre) : 0;
-    uint64_t len = 0;
-    status = mldsa_ops(a->level).sign(sig, &len, tbs, tbslen, framed ? pre : nullptr, pre_len, rnd,
-                                      ctx->key->priv, ctx->mu ? 1 : 0);
+    uint64_t len = sigsize;
+    status = VESK_MLDSA_prepared_sign_internal(ctx->key->mldsa_prepared, sig, &len, tbs, tbslen,
+                                               framed ? pre : nullptr, pre_len, rnd, ctx->mu ? 1 : 0);
     *siglen = len;
   } else {
     std::size_t len = 0;
@@ -265,8 +242,8 @@ int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsig
     std::uint8_t pre[2 + kMaxContext];
     const bool framed = !ctx->mu && ctx->message_encoding == 1;
     const std::size_t pre_len = framed ? frame(ctx, pre) : 0;
-    status = mldsa_ops(a->level).verify(sig, siglen, tbs, tbslen, framed ? pre : nullptr, pre_len,
-                                        ctx->key->pub, ctx->mu ? 1 : 0);
+    status = VESK_MLDSA_prepared_verify_internal(ctx->key->mldsa_prepared, sig, siglen, tbs, tbslen,
+                                                 framed ? pre : nullptr, pre_len, ctx->mu ? 1 : 0);
   } else if (ctx->message_encoding == 0) {
     const slh_param *record = slhdsa_record(a->level);
     status = record != nullptr && slh_verify_internal(tbs, tbslen, sig, siglen, ctx->key->pub, record) == 1

@@ -20,6 +20,7 @@ declare -A runs=(
   [fuzz_tool_keys]=30000
   [fuzz_mlkem_decaps]=50000
   [fuzz_mldsa_verify]=15000
+  [fuzz_prepare]=6000
   [fuzz_slhdsa_verify]=1500
   [fuzz_provider_decoders]=100000
 )

@@ -190,12 +190,13 @@ int cmd_sign(const Options &opts) {
   int32_t status = 0;
   const char *reason = nullptr;
   if (a.family == Family::MlDsa) {
-    VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
-    if (h == nullptr) return fail("cannot create an ML-DSA handle");
-    status =
-        VESK_MLDSA_sign_with_context(h, sig.data(), &sig_len, bytes_of(message), message.size(),
-                                     ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.secret_key.data());
-    VESK_MLDSA_free(h);
+    const PreparedMlDsa signer(
+        VESK_MLDSA_prepare_private_key(a.id, key.secret_key.data(), key.secret_key.size(), &status));
+    if (signer) {
+      sig_len = sig.size();
+      status = VESK_MLDSA_prepared_sign(signer.get(), sig.data(), &sig_len, bytes_of(message), message.size(),
+                                        ctx.empty() ? nullptr : ctx.data(), ctx.size(), nullptr);
+    }
     reason = VESK_MLDSA_get_error_string(status);
   } else {
     VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
@@ -227,11 +228,11 @@ int cmd_verify(const Options &opts) {
   }
   int32_t status = 0;
   if (a.family == Family::MlDsa) {
-    VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
-    if (h == nullptr) return fail("cannot create an ML-DSA handle");
-    status = VESK_MLDSA_verify_with_context(h, sig.data(), sig.size(), bytes_of(message), message.size(),
-                                            ctx.empty() ? nullptr : ctx.data(), ctx.size(), key.key.data());
-    VESK_MLDSA_free(h);
+    const PreparedMlDsa verifier(
+        VESK_MLDSA_prepare_public_key(a.id, key.key.data(), key.key.size(), &status));
+    if (verifier)
+      status = VESK_MLDSA_prepared_verify(verifier.get(), sig.data(), sig.size(), bytes_of(message),
+                                          message.size(), ctx.empty() ? nullptr : ctx.data(), ctx.size());
   } else {
     VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
     if (h == nullptr) return fail("cannot create an SLH-DSA handle");
@@ -253,7 +254,10 @@ int cmd_encaps(const Options &opts) {
   if (a.family != Family::MlKem) return fail(opts.at("-p") + ": an " + a.name + " key cannot encapsulate");
   Bytes ct(a.output);
   SecretBytes ss(32);
-  const int32_t status = VESK_KEM_encapsulate(a.id, ct.data(), ss.data(), key.key.data());
+  const PreparedKem encapsulator(
+      VESK_KEM_prepare_encapsulation_key(a.id, key.key.data(), key.key.size(), nullptr));
+  const int32_t status =
+      encapsulator ? VESK_KEM_prepared_encapsulate(encapsulator.get(), ct.data(), ss.data()) : -7;
   if (status != 0)
     return fail(opts.at("-p") + ": encapsulation failed (the key is not a valid " + a.name + " key)");
   if (!write_file(opts.at("-o"), ct.data(), ct.size(), false, error) ||
@@ -275,7 +279,9 @@ int cmd_decaps(const Options &opts) {
                 " ciphertext has " + std::to_string(a.output));
   }
   SecretBytes ss(32);
-  if (VESK_KEM_decapsulate(a.id, ss.data(), ct.data(), key.secret_key.data()) != 0)
+  const PreparedKem decapsulator(
+      VESK_KEM_prepare_decapsulation_key(a.id, key.secret_key.data(), key.secret_key.size(), nullptr));
+  if (!decapsulator || VESK_KEM_prepared_decapsulate(decapsulator.get(), ss.data(), ct.data()) != 0)
     return fail(opts.at("-k") + ": decapsulation failed (the private key is inconsistent)");
   if (!write_file(opts.at("-s"), ss.data(), ss.size(), /*secret=*/true, error)) return fail(error);
   return kExitOk;

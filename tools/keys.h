@@ -1,10 +1,12 @@
 // Key pairs and key files of the tool, through the library's key encoders.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "tools/algorithms.h"
 #include "tools/files.h"
+#include "vesk/prepared.h"
 
 namespace tool {
 
@@ -14,6 +16,16 @@ struct PrivateKey {
   SecretBytes seed;        // ML-KEM: d || z; ML-DSA: xi (empty when the file held no seed)
   Bytes public_key;        // stored in the file, or derived from its seed or its expanded key
 };
+
+// Prepared keys of the library (vesk/prepared.h), wiped and freed when they go out of scope.
+struct PreparedMlDsaFree {
+  void operator()(VESK_MLDSA_PREPARED *key) const { VESK_MLDSA_prepared_free(key); }
+};
+using PreparedMlDsa = std::unique_ptr<VESK_MLDSA_PREPARED, PreparedMlDsaFree>;
+struct PreparedKemFree {
+  void operator()(VESK_KEM_PREPARED *key) const { VESK_KEM_prepared_free(key); }
+};
+using PreparedKem = std::unique_ptr<VESK_KEM_PREPARED, PreparedKemFree>;
 
 struct PublicKey {
   const Algorithm *algorithm = nullptr;

@@ -1,4 +1,6 @@
 // vesk-pqc speed: operations per second and time per operation, about S seconds per operation.
+// ML-KEM and ML-DSA are measured in both forms: on key bytes, and on a key prepared once
+// (vesk/prepared.h, the "(prepared)" rows).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "tools/algorithms.h"
 #include "tools/commands.h"
 #include "tools/files.h"
+#include "tools/keys.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
 #include "vesk/slhdsa.h"
@@ -51,6 +54,14 @@ void measure_kem(const Algorithm &a, double s, std::vector<Result> &out) {
                         [&] { return VESK_KEM_encapsulate(a.id, ct.data(), ss.data(), pk.data()) == 0; }));
   out.push_back(measure(a.name, "decaps", s,
                         [&] { return VESK_KEM_decapsulate(a.id, ss2.data(), ct.data(), sk.data()) == 0; }));
+  const PreparedKem ek(VESK_KEM_prepare_encapsulation_key(a.id, pk.data(), pk.size(), nullptr));
+  const PreparedKem dk(VESK_KEM_prepare_decapsulation_key(a.id, sk.data(), sk.size(), nullptr));
+  out.push_back(measure(a.name, "encaps (prepared)", s, [&] {
+    return ek && VESK_KEM_prepared_encapsulate(ek.get(), ct.data(), ss.data()) == 0;
+  }));
+  out.push_back(measure(a.name, "decaps (prepared)", s, [&] {
+    return dk && VESK_KEM_prepared_decapsulate(dk.get(), ss2.data(), ct.data()) == 0;
+  }));
 }
 
 void measure_mldsa(const Algorithm &a, double s, std::vector<Result> &out) {
@@ -68,6 +79,17 @@ void measure_mldsa(const Algorithm &a, double s, std::vector<Result> &out) {
     return VESK_MLDSA_verify(h, sig.data(), sig_len, msg.data(), msg.size(), pk.data()) == 0;
   }));
   VESK_MLDSA_free(h);
+  const PreparedMlDsa signer(VESK_MLDSA_prepare_private_key(a.id, sk.data(), sk.size(), nullptr));
+  const PreparedMlDsa verifier(VESK_MLDSA_prepare_public_key(a.id, pk.data(), pk.size(), nullptr));
+  out.push_back(measure(a.name, "sign (prepared)", s, [&] {
+    sig_len = sig.size();
+    return signer && VESK_MLDSA_prepared_sign(signer.get(), sig.data(), &sig_len, msg.data(), msg.size(),
+                                              nullptr, 0, nullptr) == 0;
+  }));
+  out.push_back(measure(a.name, "verify (prepared)", s, [&] {
+    return verifier && VESK_MLDSA_prepared_verify(verifier.get(), sig.data(), sig_len, msg.data(), msg.size(),
+                                                  nullptr, 0) == 0;
+  }));
 }
 
 void measure_slhdsa(const Algorithm &a, double s, std::vector<Result> &out) {
@@ -132,9 +154,9 @@ int cmd_speed(const Options &opts) {
   std::fprintf(stderr, "\r%-60s\r", "");
 
   bool all_ok = true;
-  std::printf("%-20s %-8s %14s %14s\n", "algorithm", "op", "ops/s", "us/op");
+  std::printf("%-20s %-18s %14s %14s\n", "algorithm", "op", "ops/s", "us/op");
   for (const Result &r : results) {
-    std::printf("%-20s %-8s %14.1f %14.2f%s\n", r.algorithm.c_str(), r.operation.c_str(), r.ops_per_second,
+    std::printf("%-20s %-18s %14.1f %14.2f%s\n", r.algorithm.c_str(), r.operation.c_str(), r.ops_per_second,
                 r.microseconds, r.ok ? "" : "  (FAILED)");
     all_ok = all_ok && r.ok;
   }

@@ -32,25 +32,29 @@ function(shell_build tag backend title)
 endfunction()
 
 # shell_op(<key> RETURNS <type> NAME <pattern> PARAMS <c parameters> CALL <pattern>
-#          [BUILDS <tag>...] [SETS <tag>...] [DOC <comment>] [TABLE])
-# One exported operation per listed set and build. NAME and CALL take @SET@, @BUILD@, @P@ and @B@;
+#          [BUILDS <tag>...] [SETS <tag>...] [DOC <comment>] [TABLE] [GROUP <name>])
+# One exported operation per listed set and build. An operation of a GROUP is internal to the
+# library: it is declared only by the headers of its group (without VESK_API) and tabled only by
+# the tables of its group. NAME and CALL take @SET@, @BUILD@, @P@ and @B@;
 # the wrapper passes its parameters to CALL in order: in place of @ARGS@ where CALL has it, else
 # as CALL's argument list. TABLE puts the operation into the family's
 # table of instance pointers, under <key>.
 function(shell_op key)
-  cmake_parse_arguments(OP "TABLE" "RETURNS;NAME;PARAMS;CALL;DOC" "BUILDS;SETS" ${ARGN})
+  cmake_parse_arguments(OP "TABLE" "RETURNS;NAME;PARAMS;CALL;DOC;GROUP" "BUILDS;SETS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY SHELL_OPS "${key}")
-  foreach(field RETURNS NAME PARAMS CALL DOC BUILDS SETS TABLE)
+  foreach(field RETURNS NAME PARAMS CALL DOC BUILDS SETS TABLE GROUP)
     set_property(GLOBAL PROPERTY "SHELL_OP_${field}_${key}" "${OP_${field}}")
   endforeach()
 endfunction()
 
 # shell_header(<path> GUARD <macro> BUILDS <tag>... [DOC <comment>] [INCLUDES <header>...]
-#              [PREAMBLE <c text>])
+#              [PREAMBLE <c text>] [GROUP <name>])
+# Without GROUP: the exported operations that belong to no group; with GROUP: the internal
+# operations of that group.
 function(shell_header path)
-  cmake_parse_arguments(H "" "GUARD;DOC;PREAMBLE" "BUILDS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(H "" "GUARD;DOC;PREAMBLE;GROUP" "BUILDS;INCLUDES" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY SHELL_HEADERS "${path}")
-  foreach(field GUARD DOC PREAMBLE BUILDS INCLUDES)
+  foreach(field GUARD DOC PREAMBLE BUILDS INCLUDES GROUP)
     set_property(GLOBAL PROPERTY "SHELL_HEADER_${field}_${path}" "${H_${field}}")
   endforeach()
 endfunction()
@@ -66,14 +70,15 @@ function(shell_source path)
 endfunction()
 
 # shell_table(<path> TYPE <struct name> NAMESPACE <namespace> [DIRECT] [DOC <comment>]
-#             [INCLUDES <header>...])
-# An internal header: a struct of the TABLE operations and one constexpr instance per build and
-# set, kTable[build][set] in the order the builds and sets are listed. The entries are the
-# exported wrappers, or with DIRECT the template instances they call (one call fewer on the way).
+#             [INCLUDES <header>...] [GROUP <name>])
+# An internal header: a struct of the TABLE operations (with GROUP: of every operation of that
+# group) and one constexpr instance per build and set, kTable[build][set] in the order the
+# builds and sets are listed. The entries are the exported wrappers, or with DIRECT the template
+# instances they call (one call fewer on the way).
 function(shell_table path)
-  cmake_parse_arguments(T "DIRECT" "TYPE;NAMESPACE;DOC" "INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "DIRECT" "TYPE;NAMESPACE;DOC;GROUP" "INCLUDES" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY SHELL_TABLES "${path}")
-  foreach(field TYPE NAMESPACE DOC INCLUDES DIRECT)
+  foreach(field TYPE NAMESPACE DOC INCLUDES GROUP DIRECT)
     set_property(GLOBAL PROPERTY "SHELL_TABLE_${field}_${path}" "${T_${field}}")
   endforeach()
 endfunction()
@@ -173,7 +178,7 @@ function(shell_includes out headers)
 endfunction()
 
 function(shell_write_header path list)
-  foreach(field GUARD DOC PREAMBLE BUILDS INCLUDES)
+  foreach(field GUARD DOC PREAMBLE BUILDS INCLUDES GROUP)
     shell_get(${field} "SHELL_HEADER_${field}_${path}")
   endforeach()
   shell_get(sets SHELL_SETS)
@@ -190,13 +195,18 @@ function(shell_write_header path list)
       set(body "")
       foreach(key IN LISTS ops)
         shell_op_applies(op_applies ${key} ${set} ${build})
-        if(op_applies)
+        shell_get(op_group "SHELL_OP_GROUP_${key}")
+        if(op_applies AND "${op_group}" STREQUAL "${GROUP}")
           foreach(field RETURNS NAME PARAMS DOC)
             shell_get(${field} "SHELL_OP_${field}_${key}")
           endforeach()
           shell_substitute(name "${NAME}" ${set} ${build})
           shell_comment(opdoc "${DOC}" c)
-          string(APPEND body "${opdoc}VESK_API ${RETURNS} ${name}(${PARAMS});\n")
+          if("${GROUP}" STREQUAL "")
+            string(APPEND body "${opdoc}VESK_API ${RETURNS} ${name}(${PARAMS});\n")
+          else()
+            string(APPEND body "${opdoc}${RETURNS} ${name}(${PARAMS});\n")
+          endif()
         endif()
       endforeach()
       if(NOT body STREQUAL "")
@@ -256,7 +266,7 @@ function(shell_write_source path list)
 endfunction()
 
 function(shell_write_table path list)
-  foreach(field TYPE NAMESPACE DOC INCLUDES DIRECT)
+  foreach(field TYPE NAMESPACE DOC INCLUDES GROUP DIRECT)
     shell_get(${field} "SHELL_TABLE_${field}_${path}")
   endforeach()
   shell_get(sets SHELL_SETS)
@@ -270,7 +280,8 @@ function(shell_write_table path list)
   set(table_ops "")
   foreach(key IN LISTS ops)
     shell_get(in_table "SHELL_OP_TABLE_${key}")
-    if(in_table)
+    shell_get(op_group "SHELL_OP_GROUP_${key}")
+    if(("${GROUP}" STREQUAL "" AND in_table AND "${op_group}" STREQUAL "") OR (NOT "${GROUP}" STREQUAL "" AND "${op_group}" STREQUAL "${GROUP}"))
       list(APPEND table_ops ${key})
     endif()
   endforeach()

@@ -5,6 +5,7 @@
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/prefix.h"
+#include "mldsa/engine/prepared_instances.h"
 #include "mldsa/engine/sign.h"
 #include "mldsa/engine/verify.h"
 #include "vesk/engine/mldsa.h"
@@ -75,6 +76,24 @@ void mld_compute_t0_t1_tr_from_sk_components44(int32_t *t0, int32_t *t1, uint8_t
                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
   mldsa::compute_t0_t1_tr_flat<mldsa::MlDsa44, mldsa::Portable>(t0, t1, tr, pk, rho, s1, s2);
 }
+int mldsa_ref44_prepare_public_key(void *key, const uint8_t *pk) {
+  return mldsa::prepare_public_key_at<mldsa::MlDsa44, mldsa::Portable>(key, pk);
+}
+int mldsa_ref44_prepare_private_key(void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk) {
+  return mldsa::prepare_private_key_at<mldsa::MlDsa44, mldsa::Portable>(key, seed, sk, pk);
+}
+int mldsa_ref44_prepared_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                            const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                            const void *key, int externalmu) {
+  return mldsa::signature_prepared_at<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                       key, externalmu);
+}
+int mldsa_ref44_prepared_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                         const uint8_t *pre, uint64_t prelen, const void *key,
+                                         int externalmu) {
+  return mldsa::verify_prepared_at<mldsa::MlDsa44, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, key,
+                                                                    externalmu);
+}
 
 // ---- ML-DSA-65, portable
 int mldsa_ref65_keypair(uint8_t *pk, uint8_t *sk) {
@@ -140,6 +159,24 @@ void mld_compute_t0_t1_tr_from_sk_components65(int32_t *t0, int32_t *t1, uint8_t
                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
   mldsa::compute_t0_t1_tr_flat<mldsa::MlDsa65, mldsa::Portable>(t0, t1, tr, pk, rho, s1, s2);
 }
+int mldsa_ref65_prepare_public_key(void *key, const uint8_t *pk) {
+  return mldsa::prepare_public_key_at<mldsa::MlDsa65, mldsa::Portable>(key, pk);
+}
+int mldsa_ref65_prepare_private_key(void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk) {
+  return mldsa::prepare_private_key_at<mldsa::MlDsa65, mldsa::Portable>(key, seed, sk, pk);
+}
+int mldsa_ref65_prepared_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                            const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                            const void *key, int externalmu) {
+  return mldsa::signature_prepared_at<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                       key, externalmu);
+}
+int mldsa_ref65_prepared_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                         const uint8_t *pre, uint64_t prelen, const void *key,
+                                         int externalmu) {
+  return mldsa::verify_prepared_at<mldsa::MlDsa65, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, key,
+                                                                    externalmu);
+}
 
 // ---- ML-DSA-87, portable
 int mldsa_ref87_keypair(uint8_t *pk, uint8_t *sk) {
@@ -204,6 +241,24 @@ void mld_H87(uint8_t *out, uint64_t outlen, const uint8_t *in1, uint64_t len1, c
 void mld_compute_t0_t1_tr_from_sk_components87(int32_t *t0, int32_t *t1, uint8_t *tr, uint8_t *pk,
                                                const uint8_t rho[32], const int32_t *s1, const int32_t *s2) {
   mldsa::compute_t0_t1_tr_flat<mldsa::MlDsa87, mldsa::Portable>(t0, t1, tr, pk, rho, s1, s2);
+}
+int mldsa_ref87_prepare_public_key(void *key, const uint8_t *pk) {
+  return mldsa::prepare_public_key_at<mldsa::MlDsa87, mldsa::Portable>(key, pk);
+}
+int mldsa_ref87_prepare_private_key(void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk) {
+  return mldsa::prepare_private_key_at<mldsa::MlDsa87, mldsa::Portable>(key, seed, sk, pk);
+}
+int mldsa_ref87_prepared_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                            const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                            const void *key, int externalmu) {
+  return mldsa::signature_prepared_at<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                       key, externalmu);
+}
+int mldsa_ref87_prepared_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                         const uint8_t *pre, uint64_t prelen, const void *key,
+                                         int externalmu) {
+  return mldsa::verify_prepared_at<mldsa::MlDsa87, mldsa::Portable>(sig, siglen, m, mlen, pre, prelen, key,
+                                                                    externalmu);
 }
 
 }  // extern "C"

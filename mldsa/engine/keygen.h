@@ -13,23 +13,20 @@
 #include "mldsa/engine/polyvec.h"
 #include "mldsa/engine/rounding.h"
 #include "mldsa/engine/sampling.h"
+#include "mldsa/engine/sign.h"
+#include "mldsa/engine/verify.h"
 #include "mldsa/engine/wipe.h"
 
 namespace mldsa {
 
-// From rho, s1 and s2: t = A s1 + s2 split by Power2Round into (t1, t0), pk = rho || t1 and
-// tr = H(pk). The temporaries t, NTT(s1) and A are wiped.
+// From A-hat, NTT(s1) and s2: t = A s1 + s2 split by Power2Round into (t1, t0), pk = rho || t1
+// and tr = H(pk) (FIPS 204 Algorithm 6 lines 5 to 9). The temporary t is wiped.
 template <class P, Backend B>
-void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, std::uint8_t tr[kTrBytes],
-                                         std::uint8_t *pk, const std::uint8_t rho[kSeedBytes],
-                                         const PolyVec<P::l> &s1, const PolyVec<P::k> &s2) noexcept {
-  PolyMat<P> mat;
-  PolyVec<P::l> s1hat;
+void public_from_expanded(PolyVec<P::k> &t0, PolyVec<P::k> &t1, std::uint8_t tr[kTrBytes], std::uint8_t *pk,
+                          const std::uint8_t rho[kSeedBytes], const PolyMat<P> &mat,
+                          const PolyVec<P::l> &s1hat, const PolyVec<P::k> &s2) noexcept {
   PolyVec<P::k> t;
-  WipeGuard wipe_mat(mat), wipe_s1hat(s1hat), wipe_t(t);
-  polyvec_matrix_expand<P, B>(mat, rho);
-  s1hat = s1;
-  polyvec_ntt<B>(s1hat);
+  WipeGuard wipe_t(t);
   polyvec_matrix_pointwise_montgomery<P, B>(t, mat, s1hat);
   polyvec_invntt_tomont<B>(t);
   polyvec_add(t, s2);
@@ -43,6 +40,21 @@ void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, s
     }
   pack_pk<P>(pk, rho, t1);
   mld_H<B>(tr, kTrBytes, pk, P::kPublicKeyBytes, nullptr, 0, nullptr, 0);
+}
+
+// From rho, s1 and s2: t0, t1, tr and pk (public_from_expanded). The temporaries NTT(s1) and A
+// are wiped.
+template <class P, Backend B>
+void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, std::uint8_t tr[kTrBytes],
+                                         std::uint8_t *pk, const std::uint8_t rho[kSeedBytes],
+                                         const PolyVec<P::l> &s1, const PolyVec<P::k> &s2) noexcept {
+  PolyMat<P> mat;
+  PolyVec<P::l> s1hat;
+  WipeGuard wipe_mat(mat), wipe_s1hat(s1hat);
+  polyvec_matrix_expand<P, B>(mat, rho);
+  s1hat = s1;
+  polyvec_ntt<B>(s1hat);
+  public_from_expanded<P, B>(t0, t1, tr, pk, rho, mat, s1hat, s2);
 }
 
 // ML-DSA.KeyGen_internal: (rho, rho', K) = H(xi || k || l, 128), then ExpandS, t and the
@@ -78,6 +90,134 @@ int keypair(std::uint8_t *pk, std::uint8_t *sk) noexcept {
   if (vesk::random_bytes(*seed, kSeedBytes) != 0) return -3;
   vesk::ct::secret(*seed, kSeedBytes);
   return keypair_internal<P, B>(pk, sk, *seed);
+}
+
+// A prepared public key: A-hat, NTT(t1 2^d) and tr = H(pk), what verification (FIPS 204
+// Algorithm 8 lines 1 to 9) derives from pk alone. Public.
+template <class P>
+struct PreparedPublicKey {
+  PolyMat<P> mat;
+  PolyVec<P::k> t1hat;
+  std::uint8_t tr[kTrBytes];
+};
+
+// A prepared private key: its public half, then what signing derives from sk. Secret.
+template <class P>
+struct PreparedPrivateKey {
+  PreparedPublicKey<P> pub;
+  SigningSecrets<P> secrets;
+};
+
+// NTT(t1 2^d) from t1, in place.
+template <class P, Backend B>
+void t1_to_ntt_domain(PolyVec<P::k> &t1) noexcept {
+  for (int i = 0; i < P::k; ++i) {
+    poly_shiftl(t1.vec[i]);
+    B::ntt(t1.vec[i]);
+  }
+}
+
+// Prepares pk: pkDecode, then A-hat with tr = H(pk) as one batch of lane streams. Always 0
+// (every encoding of the public-key length decodes).
+template <class P, Backend B>
+int prepare_public_key(PreparedPublicKey<P> &key, const std::uint8_t *pk) noexcept {
+  std::uint8_t rho[kSeedBytes];
+  unpack_pk<P>(rho, key.t1hat, pk);
+  const vesk::fips202::Stream hash_pk =
+      vesk::fips202::shake256_stream(pk, P::kPublicKeyBytes, key.tr, kTrBytes);
+  polyvec_matrix_expand_with<P, B>(key.mat, rho, &hash_pk, 1);
+  t1_to_ntt_domain<P, B>(key.t1hat);
+  return 0;
+}
+
+// Prepares a private key from its 32-byte seed xi, its expanded key sk, or both, with or without
+// its public key pk (each may be null, but not seed and sk together). The key is rebuilt from
+// its seed by ML-DSA.KeyGen_internal (FIPS 204 Algorithm 6), or from the rho, s1 and s2 of sk
+// (skDecode, Algorithm 25); every part given must then agree with it: the expanded key with the
+// one the seed gives, the t0 and tr of an expanded key alone with those its rho, s1 and s2
+// give, pk with the derived public key. 0 when they agree, -1 otherwise (the key is then not
+// to be used; only the verdict is public).
+template <class P, Backend B>
+int prepare_private_key(PreparedPrivateKey<P> &key, const std::uint8_t *seed, const std::uint8_t *sk,
+                        const std::uint8_t *pk) noexcept {
+  struct Parts {
+    std::uint8_t input[kSeedBytes + 2];
+    std::uint8_t expanded[2 * kSeedBytes + kCrhBytes];  // rho || rho' || K from the seed
+    std::uint8_t rho[kSeedBytes];
+    std::uint8_t tr[kTrBytes];
+    PolyVec<P::l> s1;
+    PolyVec<P::k> s2, t0, derived_t0, t1;
+    std::uint8_t derived_pk[P::kPublicKeyBytes];
+    std::uint8_t derived_sk[P::kSecretKeyBytes];
+  };
+  Parts parts;
+  WipeGuard wipe_parts(parts);
+  SigningSecrets<P> &secrets = key.secrets;
+  if (seed != nullptr) {
+    std::memcpy(parts.input, seed, kSeedBytes);
+    parts.input[kSeedBytes] = P::k;
+    parts.input[kSeedBytes + 1] = P::l;
+    B::shake256(parts.expanded, sizeof parts.expanded, parts.input, sizeof parts.input);
+    std::memcpy(parts.rho, parts.expanded, kSeedBytes);
+    std::memcpy(secrets.key, parts.expanded + kSeedBytes + kCrhBytes, kSeedBytes);
+    expand_s<P, B>(parts.s1, parts.s2, parts.expanded + kSeedBytes);
+  } else {
+    unpack_sk<P>(parts.rho, parts.tr, secrets.key, parts.t0, parts.s1, parts.s2, sk);
+  }
+  vesk::ct::declassify(parts.rho, kSeedBytes);  // rho is public; RejNTTPoly rejects on it
+
+  polyvec_matrix_expand<P, B>(key.pub.mat, parts.rho);
+  secrets.s1hat = parts.s1;
+  polyvec_ntt<B>(secrets.s1hat);
+  public_from_expanded<P, B>(parts.derived_t0, parts.t1, key.pub.tr, parts.derived_pk, parts.rho, key.pub.mat,
+                             secrets.s1hat, parts.s2);
+
+  std::uint8_t differs = 0;
+  if (seed != nullptr && sk != nullptr) {
+    pack_sk<P>(parts.derived_sk, parts.rho, key.pub.tr, secrets.key, parts.derived_t0, parts.s1, parts.s2);
+    differs |= vesk::ct::compare_mask(parts.derived_sk, sk, P::kSecretKeyBytes);
+  } else if (seed == nullptr) {
+    differs |= vesk::ct::compare_mask(parts.tr, key.pub.tr, kTrBytes);
+    differs |=
+        vesk::ct::compare_mask(reinterpret_cast<const std::uint8_t *>(&parts.t0),
+                               reinterpret_cast<const std::uint8_t *>(&parts.derived_t0), sizeof parts.t0);
+  }
+  if (pk != nullptr) differs |= vesk::ct::compare_mask(parts.derived_pk, pk, P::kPublicKeyBytes);
+
+  secrets.s2hat = parts.s2;
+  polyvec_ntt<B>(secrets.s2hat);
+  secrets.t0hat = parts.derived_t0;
+  polyvec_ntt<B>(secrets.t0hat);
+  key.pub.t1hat = parts.t1;
+  t1_to_ntt_domain<P, B>(key.pub.t1hat);
+  return vesk::ct::declassified(differs) != 0 ? -1 : 0;
+}
+
+// The prepared operations over untyped key storage, for the C instances: the storage holds a
+// PreparedPublicKey<P> or a PreparedPrivateKey<P> (whose first member is its public half).
+template <class P, Backend B>
+int prepare_public_key_at(void *key, const std::uint8_t *pk) noexcept {
+  return prepare_public_key<P, B>(*static_cast<PreparedPublicKey<P> *>(key), pk);
+}
+template <class P, Backend B>
+int prepare_private_key_at(void *key, const std::uint8_t *seed, const std::uint8_t *sk,
+                           const std::uint8_t *pk) noexcept {
+  return prepare_private_key<P, B>(*static_cast<PreparedPrivateKey<P> *>(key), seed, sk, pk);
+}
+template <class P, Backend B>
+int signature_prepared_at(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
+                          const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[kRndBytes],
+                          const void *key, int externalmu) noexcept {
+  const auto &k = *static_cast<const PreparedPrivateKey<P> *>(key);
+  return signature_internal_prepared<P, B>(sig, siglen, m, mlen, pre, prelen, rnd, k.pub.mat, k.pub.tr,
+                                           k.secrets, externalmu);
+}
+template <class P, Backend B>
+int verify_prepared_at(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m,
+                       std::uint64_t mlen, const std::uint8_t *pre, std::uint64_t prelen, const void *key,
+                       int externalmu) noexcept {
+  const auto &k = *static_cast<const PreparedPublicKey<P> *>(key);
+  return verify_internal_prepared<P, B>(sig, siglen, m, mlen, pre, prelen, k.mat, k.t1hat, k.tr, externalmu);
 }
 
 }  // namespace mldsa

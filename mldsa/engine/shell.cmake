@@ -58,6 +58,22 @@ shell_op(compute_t0_t1_tr BUILDS ref RETURNS void NAME "mld_compute_t0_t1_tr_fro
          DOC "From rho and the secret vectors s1 (l x 256 coefficients) and s2 (k x 256): t0 and t1 (k x 256
    each), tr (64 bytes) and the public key.")
 
+# Prepared keys (internal to the library): a key checked and expanded once into storage of
+# mldsa::PreparedPublicKey<P> or mldsa::PreparedPrivateKey<P>, then signing and verification on
+# it. Preparation results: 0, or -1 when the parts of a private key disagree. The operations
+# give the results of signature_internal and verify_internal.
+shell_op(prepare_public_key GROUP prepared RETURNS int NAME "mldsa_@BUILD@@SET@_prepare_public_key"
+         PARAMS "void *key, const uint8_t *pk" CALL "mldsa::prepare_public_key_at<@P@, @B@>")
+shell_op(prepare_private_key GROUP prepared RETURNS int NAME "mldsa_@BUILD@@SET@_prepare_private_key"
+         PARAMS "void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk"
+         CALL "mldsa::prepare_private_key_at<@P@, @B@>")
+shell_op(prepared_sign GROUP prepared RETURNS int NAME "mldsa_@BUILD@@SET@_prepared_signature_internal"
+         PARAMS "uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32], const void *key, int externalmu"
+         CALL "mldsa::signature_prepared_at<@P@, @B@>")
+shell_op(prepared_verify GROUP prepared RETURNS int NAME "mldsa_@BUILD@@SET@_prepared_verify_internal"
+         PARAMS "const uint8_t *sig, uint64_t siglen, const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen, const void *key, int externalmu"
+         CALL "mldsa::verify_prepared_at<@P@, @B@>")
+
 shell_header(include/vesk/engine/mldsa.h GUARD VESK_ENGINE_MLDSA_H BUILDS ref
   INCLUDES <stddef.h> <stdint.h> vesk/export.h
   DOC "libvesk-pqc: the ML-DSA engine instances (FIPS 204), portable build, for ML-DSA-44, -65 and
@@ -71,14 +87,22 @@ shell_header(include/vesk/engine/mldsa_avx2_instances.h GUARD VESK_ENGINE_MLDSA_
   DOC "libvesk-pqc: the AVX2 ML-DSA engine instances: the operations, arguments and results of the
    portable instances in vesk/engine/mldsa.h (MLDSA_PREFIX_MAX_BYTES is defined there), giving
    identical bytes. They run only on processors with AVX2 (the front door checks).")
+shell_header(mldsa/engine/prepared_instances.h GUARD VESK_MLDSA_PREPARED_INSTANCES_H BUILDS ref avx2 GROUP prepared
+  INCLUDES <stdint.h> vesk/export.h
+  DOC "libvesk-pqc: the prepared-key ML-DSA instances of both builds, internal to the library. key
+   is storage of mldsa::PreparedPublicKey<P> or mldsa::PreparedPrivateKey<P>, 32-byte aligned. The
+   AVX2 instances run only where mld_cpu_has_extension(1) answers 1.")
 shell_source(mldsa/engine/instances_ref.cpp BUILD ref
   DOC "The exported instances of the portable ML-DSA engine: thin C wrappers over the templates with the Portable backend."
   INCLUDES mldsa/engine/flat_vectors.h mldsa/engine/keygen.h mldsa/engine/portable.h mldsa/engine/prefix.h
-           mldsa/engine/sign.h mldsa/engine/verify.h vesk/engine/mldsa.h)
+           mldsa/engine/prepared_instances.h mldsa/engine/sign.h mldsa/engine/verify.h vesk/engine/mldsa.h)
 shell_source(mldsa/engine/avx2/instances_avx2.cpp BUILD avx2
   DOC "The exported instances of the AVX2 ML-DSA engine: thin C wrappers over the shared templates with the AVX2 backend."
   INCLUDES mldsa/engine/avx2/backend_avx2.h mldsa/engine/keygen.h mldsa/engine/prefix.h mldsa/engine/sign.h
-           mldsa/engine/verify.h vesk/engine/mldsa_avx2.h)
+           mldsa/engine/prepared_instances.h mldsa/engine/verify.h vesk/engine/mldsa_avx2.h)
 shell_table(mldsa/src/engine_table.h TYPE EngineOps NAMESPACE vesk::mldsa_front
   DOC "The front door's table of engine instances: the twelve slot operations of each set in each build."
   INCLUDES vesk/engine/mldsa.h vesk/engine/mldsa_avx2.h)
+shell_table(mldsa/src/prepared_table.h TYPE PreparedOps NAMESPACE vesk::mldsa_prepared GROUP prepared
+  DOC "The prepared-key front door's table of engine instances: the four prepared operations of each set in each build."
+  INCLUDES mldsa/engine/prepared_instances.h)

@@ -100,46 +100,44 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   return static_cast<int>(count);
 }
 
-// ML-DSA.Sign_internal. mu is H(tr || pre || m) or, with externalmu, the first 64 bytes of m.
-// 0 on success; -1 after the attempt limit, with siglen 0 and the signature zeroed.
+// The secret half of a signing key in the form the attempt loop reads: NTT(s1), NTT(s2),
+// NTT(t0) and K (skDecode, FIPS 204 Algorithm 25, then Algorithm 7 lines 1 to 4). Secret.
+template <class P>
+struct SigningSecrets {
+  PolyVec<P::l> s1hat;
+  PolyVec<P::k> s2hat, t0hat;
+  std::uint8_t key[kSeedBytes];
+};
+
+// ML-DSA.Sign_internal (FIPS 204 Algorithm 7) from line 6 on, with A-hat, tr and the secrets
+// already expanded: the form of a prepared key and the common part of every signing. mu is
+// H(tr || pre || m) or, with externalmu, the first 64 bytes of m. 0 on success; -1 after the
+// attempt limit, with siglen 0 and the signature zeroed.
 template <class P, Backend B>
-int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
-                       const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[kRndBytes],
-                       const std::uint8_t *sk, int externalmu) noexcept {
+int signature_internal_prepared(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m,
+                                std::uint64_t mlen, const std::uint8_t *pre, std::uint64_t prelen,
+                                const std::uint8_t rnd[kRndBytes], const PolyMat<P> &mat,
+                                const std::uint8_t tr[kTrBytes], const SigningSecrets<P> &secrets,
+                                int externalmu) noexcept {
   vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
-  // rho || tr || K || mu || rho'' in one 256-byte block, wiped as one.
   struct Seeds {
-    std::uint8_t rho[kSeedBytes];
-    std::uint8_t tr[kTrBytes];
-    std::uint8_t key[kSeedBytes];
     std::uint8_t mu[kCrhBytes];
     std::uint8_t rhopp[kCrhBytes];
   };
-  static_assert(sizeof(Seeds) == 256);
   Seeds seeds;
-  PolyMat<P> mat;
-  PolyVec<P::l> s1;
-  PolyVec<P::k> s2, t0;
   SigningAttempt<P> at;
   MaskSampler<P, B> masks;
-  WipeGuard wipe_seeds(seeds), wipe_mat(mat), wipe_s1(s1), wipe_s2(s2), wipe_t0(t0), wipe_at(at),
-      wipe_masks(masks);
+  WipeGuard wipe_seeds(seeds), wipe_at(at), wipe_masks(masks);
 
-  unpack_sk<P>(seeds.rho, seeds.tr, seeds.key, t0, s1, s2, sk);
   if (externalmu)
     std::memcpy(seeds.mu, m, kCrhBytes);
   else
-    mld_H<B>(seeds.mu, kCrhBytes, seeds.tr, kTrBytes, pre, prelen, m, mlen);
-  mld_H<B>(seeds.rhopp, kCrhBytes, seeds.key, kSeedBytes, rnd, kRndBytes, seeds.mu, kCrhBytes);
-
-  polyvec_matrix_expand<P, B>(mat, seeds.rho);
-  polyvec_ntt<B>(s1);
-  polyvec_ntt<B>(s2);
-  polyvec_ntt<B>(t0);
+    mld_H<B>(seeds.mu, kCrhBytes, tr, kTrBytes, pre, prelen, m, mlen);
+  mld_H<B>(seeds.rhopp, kCrhBytes, secrets.key, kSeedBytes, rnd, kRndBytes, seeds.mu, kCrhBytes);
 
   for (std::uint16_t attempt = 0; attempt < P::kAttemptLimit; ++attempt) {
-    const int accepted =
-        signing_attempt<P, B>(at, masks, sig, attempt, mat, s1, s2, t0, seeds.mu, seeds.rhopp);
+    const int accepted = signing_attempt<P, B>(at, masks, sig, attempt, mat, secrets.s1hat, secrets.s2hat,
+                                               secrets.t0hat, seeds.mu, seeds.rhopp);
     wipe(&at, sizeof at);
     if (accepted >= 0) {
       *siglen = P::kSigBytes;
@@ -149,6 +147,30 @@ int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint
   wipe(sig, P::kSigBytes);
   *siglen = 0;
   return -1;
+}
+
+// ML-DSA.Sign_internal (FIPS 204 Algorithm 7) under the encoded sk: skDecode, ExpandA and the
+// NTTs of s1, s2 and t0 into the stack, then signature_internal_prepared.
+template <class P, Backend B>
+int signature_internal(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, std::uint64_t mlen,
+                       const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t rnd[kRndBytes],
+                       const std::uint8_t *sk, int externalmu) noexcept {
+  struct Parts {
+    std::uint8_t rho[kSeedBytes];
+    std::uint8_t tr[kTrBytes];
+    PolyMat<P> mat;
+    SigningSecrets<P> secrets;
+  };
+  Parts parts;
+  WipeGuard wipe_parts(parts);
+  unpack_sk<P>(parts.rho, parts.tr, parts.secrets.key, parts.secrets.t0hat, parts.secrets.s1hat,
+               parts.secrets.s2hat, sk);
+  polyvec_matrix_expand<P, B>(parts.mat, parts.rho);
+  polyvec_ntt<B>(parts.secrets.s1hat);
+  polyvec_ntt<B>(parts.secrets.s2hat);
+  polyvec_ntt<B>(parts.secrets.t0hat);
+  return signature_internal_prepared<P, B>(sig, siglen, m, mlen, pre, prelen, rnd, parts.mat, parts.tr,
+                                           parts.secrets, externalmu);
 }
 
 // A failed signing leaves no partial signature behind.

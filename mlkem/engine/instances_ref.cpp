@@ -3,6 +3,7 @@
 #include "mlkem/engine/backend_portable.h"
 #include "mlkem/engine/kem.h"
 #include "mlkem/engine/kpke.h"
+#include "mlkem/engine/prepared_instances.h"
 #include "vesk/engine/mlkem.h"
 
 extern "C" {
@@ -34,6 +35,18 @@ int mlkem_ref512_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
 int mlkem_ref512_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
   return mlkem::dec<mlkem::MlKem512, mlkem::Portable>(ss, ct, sk);
 }
+int mlkem_ref512_prepare_encaps_key(void *key, const uint8_t *pk) {
+  return mlkem::prepare_encaps_key_at<mlkem::MlKem512, mlkem::Portable>(key, pk);
+}
+int mlkem_ref512_prepare_decaps_key(void *key, const uint8_t *sk) {
+  return mlkem::prepare_decaps_key_at<mlkem::MlKem512, mlkem::Portable>(key, sk);
+}
+int mlkem_ref512_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
+  return mlkem::enc_prepared_at<mlkem::MlKem512, mlkem::Portable>(ct, ss, key, coins);
+}
+int mlkem_ref512_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
+  return mlkem::dec_prepared_at<mlkem::MlKem512, mlkem::Portable>(ss, ct, key);
+}
 
 // ---- ML-KEM-768, portable build
 int mlkem_ref768_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
@@ -61,6 +74,18 @@ int mlkem_ref768_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
 }
 int mlkem_ref768_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
   return mlkem::dec<mlkem::MlKem768, mlkem::Portable>(ss, ct, sk);
+}
+int mlkem_ref768_prepare_encaps_key(void *key, const uint8_t *pk) {
+  return mlkem::prepare_encaps_key_at<mlkem::MlKem768, mlkem::Portable>(key, pk);
+}
+int mlkem_ref768_prepare_decaps_key(void *key, const uint8_t *sk) {
+  return mlkem::prepare_decaps_key_at<mlkem::MlKem768, mlkem::Portable>(key, sk);
+}
+int mlkem_ref768_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
+  return mlkem::enc_prepared_at<mlkem::MlKem768, mlkem::Portable>(ct, ss, key, coins);
+}
+int mlkem_ref768_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
+  return mlkem::dec_prepared_at<mlkem::MlKem768, mlkem::Portable>(ss, ct, key);
 }
 
 // ---- ML-KEM-1024, portable build
@@ -93,6 +118,18 @@ int mlkem_ref1024_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
 }
 int mlkem_ref1024_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
   return mlkem::dec<mlkem::MlKem1024, mlkem::Portable>(ss, ct, sk);
+}
+int mlkem_ref1024_prepare_encaps_key(void *key, const uint8_t *pk) {
+  return mlkem::prepare_encaps_key_at<mlkem::MlKem1024, mlkem::Portable>(key, pk);
+}
+int mlkem_ref1024_prepare_decaps_key(void *key, const uint8_t *sk) {
+  return mlkem::prepare_decaps_key_at<mlkem::MlKem1024, mlkem::Portable>(key, sk);
+}
+int mlkem_ref1024_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
+  return mlkem::enc_prepared_at<mlkem::MlKem1024, mlkem::Portable>(ct, ss, key, coins);
+}
+int mlkem_ref1024_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
+  return mlkem::dec_prepared_at<mlkem::MlKem1024, mlkem::Portable>(ss, ct, key);
 }
 
 }  // extern "C"

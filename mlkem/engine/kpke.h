@@ -64,36 +64,6 @@ void encrypt_noise(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2, const std::uin
   }
 }
 
-// The PRF draws of encryption's 2K + 1 noise polynomials from r as lane streams (the same
-// values as encrypt_noise), for a batch beside the last entries of the matrix: y (eta1) with
-// nonces 0 .. K-1, e1 (eta2) with K .. 2K-1, e2 (eta2) with 2K. Secret: the owner wipes it.
-template <class P>
-struct EncryptNoise {
-  static constexpr int kCount = 2 * P::k + 1;
-  static constexpr std::size_t kBytes1 = 64 * P::eta1, kBytes2 = 64 * P::eta2;
-  static_assert(kCount <= static_cast<int>(kMaxBatchStreams));
-  std::uint8_t ext[kCount][kSymBytes + 1];
-  std::uint8_t out[kCount][kBytes1 > kBytes2 ? kBytes1 : kBytes2];
-
-  void prepare(const std::uint8_t r[kSymBytes], vesk::fips202::Stream *streams) {
-    for (int i = 0; i < kCount; ++i) {
-      std::memcpy(ext[i], r, kSymBytes);
-      ext[i][kSymBytes] = static_cast<std::uint8_t>(i);
-      streams[i] =
-          vesk::fips202::shake256_stream(ext[i], sizeof ext[i], out[i], i < P::k ? kBytes1 : kBytes2);
-    }
-  }
-  // SamplePolyCBD of each draw.
-  template <class B>
-  void finish(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2) const {
-    for (int i = 0; i < P::k; ++i) {
-      B::template poly_cbd<P::eta1>(y.vec[i], out[i]);
-      B::template poly_cbd<P::eta2>(e1.vec[i], out[P::k + i]);
-    }
-    B::template poly_cbd<P::eta2>(e2, out[2 * P::k]);
-  }
-};
-
 // K-PKE.KeyGen (FIPS 203 Algorithm 13) from the 32-byte seed d: pk = ByteEncode_12(t-hat) || rho,
 // sk = ByteEncode_12(s-hat). Always returns 0.
 template <class P, class B>
@@ -137,44 +107,28 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   return 0;
 }
 
-// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r, with the
-// first Drawn entries (row-major) of the transposed matrix `at` already sampled from the rho of
-// pk (lines 4 to 8), so that the callers can hash them together with their other independent
-// streams; the entries left are drawn here in one batch with the noise. t-hat is decoded without
-// reduction: callers have run the modulus check on pk, or use the pk covered by the hash check
-// of the decapsulation key. Always returns 0.
-template <class P, class B, int Drawn = P::k *P::k>
-int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
-                           const std::uint8_t *coins, PolyMat<P::k> &at) {
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m with coins r, under a key whose
+// decoded t-hat and transposed matrix `at` (lines 2 to 8) are given: the form of a prepared
+// encapsulation key, and the common part of every encryption. Always returns 0.
+template <class P, class B>
+int indcpa_enc_prepared(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *coins,
+                        const PolyMat<P::k> &at, const PolyVec<P::k> &t) {
   constexpr int kK = P::k;
   struct Work {
-    PolyVec<kK> t, y, e1, u;
+    PolyVec<kK> y, e1, u;
     PolyVecMulcache<kK> y_cache;
     Poly v, mu, e2;
   } w;
   WipeGuard guard(w);
 
-  polyvec_frombytes<B>(w.t, pk);
   ref::poly_frommsg(w.mu, m);
-  if constexpr (Drawn < kK * kK) {
-    struct Noise {
-      EncryptNoise<P> draws;
-      vesk::fips202::Stream streams[EncryptNoise<P>::kCount];
-    } noise;
-    WipeGuard noise_guard(noise);
-    noise.draws.prepare(coins, noise.streams);
-    gen_matrix_with<B, kK>(at, pk + polyvec_bytes<P>(), true, noise.streams, EncryptNoise<P>::kCount, Drawn,
-                           kK * kK, ExtraStreams::kLast);
-    noise.draws.template finish<B>(w.y, w.e1, w.e2);
-  } else {
-    encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
-  }
+  encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
 
   polyvec_ntt<B>(w.y);
   polyvec_mulcache_compute<B>(w.y_cache, w.y);
   for (int i = 0; i < kK; ++i)
     B::template polyvec_basemul_acc_montgomery_cached<kK>(w.u.vec[i], at.row[i], w.y, w.y_cache);
-  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.v, w.t, w.y, w.y_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.v, t, w.y, w.y_cache);
   polyvec_invntt_tomont<B>(w.u);  // also cancels the R^-1 of the product-sums
   B::poly_invntt_tomont(w.v);
 
@@ -189,6 +143,20 @@ int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::u
   return 0;
 }
 
+// K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m under pk with coins r, with the
+// transposed matrix `at` already sampled from the rho of pk (lines 4 to 8), so that the callers
+// can hash it together with their other independent streams. t-hat is decoded without
+// reduction: callers have run the modulus check on pk, or use the pk covered by the hash check
+// of the decapsulation key. Always returns 0.
+template <class P, class B>
+int indcpa_enc_with_matrix(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk,
+                           const std::uint8_t *coins, const PolyMat<P::k> &at) {
+  PolyVec<P::k> t;
+  WipeGuard guard(t);
+  polyvec_frombytes<B>(t, pk);
+  return indcpa_enc_prepared<P, B>(ct, m, coins, at, t);
+}
+
 // K-PKE.Encrypt (FIPS 203 Algorithm 14) sampling its own matrix. Always returns 0.
 template <class P, class B>
 int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, const std::uint8_t *coins) {
@@ -198,13 +166,13 @@ int indcpa_enc(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *pk, 
   return indcpa_enc_with_matrix<P, B>(ct, m, pk, coins, at);
 }
 
-// K-PKE.Decrypt (FIPS 203 Algorithm 15): m = ByteEncode_1(Compress_1(v' - NTT^-1(s-hat o NTT(u')))).
-// Always returns 0.
+// K-PKE.Decrypt (FIPS 203 Algorithm 15) with the decoded s-hat:
+// m = ByteEncode_1(Compress_1(v' - NTT^-1(s-hat o NTT(u')))). Always returns 0.
 template <class P, class B>
-int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) {
+int indcpa_dec_prepared(std::uint8_t *m, const std::uint8_t *ct, const PolyVec<P::k> &s) {
   constexpr int kK = P::k;
   struct Work {
-    PolyVec<kK> u, s;
+    PolyVec<kK> u;
     PolyVecMulcache<kK> u_cache;
     Poly v, w;
   } w;
@@ -212,17 +180,25 @@ int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) 
 
   polyvec_decompress_du<P, B>(w.u, ct);
   B::template poly_decompress<P::dv>(w.v, ct + polyvec_compressed_bytes<P>());
-  polyvec_frombytes<B>(w.s, sk);
 
   polyvec_ntt<B>(w.u);
   polyvec_mulcache_compute<B>(w.u_cache, w.u);
-  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.w, w.s, w.u, w.u_cache);
+  B::template polyvec_basemul_acc_montgomery_cached<kK>(w.w, s, w.u, w.u_cache);
   B::poly_invntt_tomont(w.w);
 
   ref::poly_sub(w.v, w.w);
   B::poly_reduce(w.v);
   ref::poly_tomsg(m, w.v);
   return 0;
+}
+
+// K-PKE.Decrypt (FIPS 203 Algorithm 15) under the encoded sk. Always returns 0.
+template <class P, class B>
+int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) {
+  PolyVec<P::k> s;
+  WipeGuard guard(s);
+  polyvec_frombytes<B>(s, sk);
+  return indcpa_dec_prepared<P, B>(m, ct, s);
 }
 
 }  // namespace mlkem

@@ -32,6 +32,19 @@ shell_op(enc TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_enc" PARAMS "uint8_t *ct
 shell_op(dec TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_dec" PARAMS "uint8_t *ss, const uint8_t *ct, const uint8_t *sk"
          CALL "mlkem::dec<@P@, @B@>")
 
+# Prepared keys (internal to the library): a key checked and expanded once into storage of
+# mlkem::PreparedEncapsKey<P> or mlkem::PreparedDecapsKey<P>, then encapsulation and
+# decapsulation on it. Results: 0, or -1 when a preparation's key check fails.
+shell_op(prepare_encaps_key GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepare_encaps_key"
+         PARAMS "void *key, const uint8_t *pk" CALL "mlkem::prepare_encaps_key_at<@P@, @B@>")
+shell_op(prepare_decaps_key GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepare_decaps_key"
+         PARAMS "void *key, const uint8_t *sk" CALL "mlkem::prepare_decaps_key_at<@P@, @B@>")
+shell_op(prepared_enc_derand GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepared_enc_derand"
+         PARAMS "uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins"
+         CALL "mlkem::enc_prepared_at<@P@, @B@>")
+shell_op(prepared_dec GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepared_dec"
+         PARAMS "uint8_t *ss, const uint8_t *ct, const void *key" CALL "mlkem::dec_prepared_at<@P@, @B@>")
+
 shell_header(include/vesk/engine/mlkem.h GUARD VESK_ENGINE_MLKEM_H BUILDS ref
   INCLUDES <stdint.h> vesk/export.h
   DOC "libvesk-pqc: the portable ML-KEM engine instances (FIPS 203), the deterministic interface
@@ -44,12 +57,22 @@ shell_header(include/vesk/engine/mlkem_avx2_instances.h GUARD VESK_ENGINE_MLKEM_
   DOC "libvesk-pqc: the AVX2 ML-KEM engine instances: the same functions, arguments and results
    as the portable instances of vesk/engine/mlkem.h, with bit-identical outputs. They require a
    processor with AVX2; call them only when mlk_cpu_has_extension(1) answers 1.")
+shell_header(mlkem/engine/prepared_instances.h GUARD VESK_MLKEM_PREPARED_INSTANCES_H BUILDS ref avx2 GROUP prepared
+  INCLUDES <stdint.h> vesk/export.h
+  DOC "libvesk-pqc: the prepared-key ML-KEM instances of both builds, internal to the library. key
+   is storage of mlkem::PreparedEncapsKey<P> or mlkem::PreparedDecapsKey<P>, 32-byte aligned. The
+   AVX2 instances run only where mlk_cpu_has_extension(1) answers 1.")
 shell_source(mlkem/engine/instances_ref.cpp BUILD ref
   DOC "The portable ML-KEM instances: thin C wrappers over the shared templates with the portable backend."
-  INCLUDES mlkem/engine/backend_portable.h mlkem/engine/kem.h mlkem/engine/kpke.h vesk/engine/mlkem.h)
+  INCLUDES mlkem/engine/backend_portable.h mlkem/engine/kem.h mlkem/engine/kpke.h mlkem/engine/prepared_instances.h
+           vesk/engine/mlkem.h)
 shell_source(mlkem/engine/avx2/instances_avx2.cpp BUILD avx2
   DOC "The AVX2 ML-KEM instances: thin C wrappers over the shared templates with the AVX2 backend."
-  INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/kem.h mlkem/engine/kpke.h vesk/engine/mlkem_avx2.h)
+  INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/kem.h mlkem/engine/kpke.h mlkem/engine/prepared_instances.h
+           vesk/engine/mlkem_avx2.h)
 shell_table(mlkem/src/engine_table.h TYPE EngineInstance NAMESPACE vesk::mlkem_front DIRECT
   DOC "The front door's table of engine instances: the five KEM operations of each set in each build, the template instances the exported wrappers call."
   INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/backend_portable.h mlkem/engine/kem.h)
+shell_table(mlkem/src/prepared_table.h TYPE PreparedInstance NAMESPACE vesk::mlkem_prepared GROUP prepared
+  DOC "The prepared-key front door's table of engine instances: the four prepared operations of each set in each build."
+  INCLUDES mlkem/engine/prepared_instances.h)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vesk/kem.h>
 #include <vesk/mldsa.h>
+#include <vesk/prepared.h>
 #include <vesk/slhdsa.h>
 
 #include <barrier>
@@ -385,6 +386,80 @@ TEST(Concurrency, SixteenThreadsUseEveryFamilyFromFirstUse) {
 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
+}
+
+// One prepared ML-DSA-65 private key, its prepared public key and one prepared ML-KEM-768
+// decapsulation key, each used by sixteen threads at once: every deterministic signature, every
+// encapsulation and decapsulation matches what one thread computed before, and every
+// verification passes. The keys are read-only after preparation, so nothing may race.
+TEST(Concurrency, SixteenThreadsShareOnePreparedKeyOfEachKind) {
+  constexpr int kPreparedRounds = 12;
+  Bytes dsa_pk(1952), dsa_sk(4032), kem_pk(1184), kem_sk(2400);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_65_keypair(dsa_pk.data(), dsa_sk.data()), 0);
+  ASSERT_EQ(VESK_KEM_keypair_generate(3, kem_pk.data(), kem_sk.data()), 0);
+  VESK_MLDSA_PREPARED *signer = VESK_MLDSA_prepare_private_key(3, dsa_sk.data(), dsa_sk.size(), nullptr);
+  VESK_MLDSA_PREPARED *verifier = VESK_MLDSA_prepare_public_key(3, dsa_pk.data(), dsa_pk.size(), nullptr);
+  VESK_KEM_PREPARED *decapsulator =
+      VESK_KEM_prepare_decapsulation_key(3, kem_sk.data(), kem_sk.size(), nullptr);
+  ASSERT_NE(signer, nullptr);
+  ASSERT_NE(verifier, nullptr);
+  ASSERT_NE(decapsulator, nullptr);
+
+  // The expected outputs of each thread's inputs (message, rnd and coins drawn from its number).
+  struct Expected {
+    Bytes message, rnd, coins, sig, ct, ss;
+  };
+  std::vector<Expected> expected(kThreads);
+  for (int i = 0; i < kThreads; ++i) {
+    Expected &x = expected[i];
+    x.message = Bytes(64, static_cast<std::uint8_t>(i));
+    x.rnd = Bytes(32, static_cast<std::uint8_t>(0x40 + i));
+    x.coins = Bytes(32, static_cast<std::uint8_t>(0x80 + i));
+    x.sig.resize(3309);
+    x.ct.resize(1088);
+    x.ss.resize(32);
+    std::uint64_t siglen = x.sig.size();
+    ASSERT_EQ(VESK_MLDSA_prepared_sign(signer, x.sig.data(), &siglen, x.message.data(), 64, nullptr, 0,
+                                       x.rnd.data()),
+              0);
+    ASSERT_EQ(VESK_KEM_prepared_encapsulate_derand(decapsulator, x.ct.data(), x.ss.data(), x.coins.data()),
+              0);
+  }
+
+  std::vector<std::string> failures(kThreads);
+  std::barrier<> start(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&, i] {
+        const Expected &x = expected[i];
+        start.arrive_and_wait();
+        for (int round = 0; round < kPreparedRounds; ++round) {
+          Bytes sig(3309), ct(1088), ss(32), back(32);
+          std::uint64_t siglen = sig.size();
+          if (VESK_MLDSA_prepared_sign(signer, sig.data(), &siglen, x.message.data(), 64, nullptr, 0,
+                                       x.rnd.data()) != 0 ||
+              sig != x.sig)
+            failures[i] = "signature";
+          else if (VESK_MLDSA_prepared_verify(verifier, sig.data(), siglen, x.message.data(), 64, nullptr,
+                                              0) != 0 ||
+                   VESK_MLDSA_prepared_verify(signer, sig.data(), siglen, x.message.data(), 64, nullptr, 0) !=
+                       0)
+            failures[i] = "verification";
+          else if (VESK_KEM_prepared_encapsulate_derand(decapsulator, ct.data(), ss.data(), x.coins.data()) !=
+                       0 ||
+                   ct != x.ct || ss != x.ss)
+            failures[i] = "encapsulation";
+          else if (VESK_KEM_prepared_decapsulate(decapsulator, back.data(), x.ct.data()) != 0 || back != x.ss)
+            failures[i] = "decapsulation";
+          if (!failures[i].empty()) break;
+        }
+      });
+  }
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(failures[i], "") << "thread " << i;
+  VESK_MLDSA_prepared_free(signer);
+  VESK_MLDSA_prepared_free(verifier);
+  VESK_KEM_prepared_free(decapsulator);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 //   random: key generation, signing and verification through the public per-set functions, every
 //           set and build, with the randomness the engines draw and mark secret themselves; the
 //           program declassifies the public key and the signature before it verifies them.
+//   prepared: a private key prepared from the secret expanded key (its public key derived and
+//           checked against tr and t0), then signing on it, every set and build.
 //
 // The program checks that it runs under memcheck and that the secrets reach the values it
 // computes, so that a silent run proves something.
@@ -123,6 +125,27 @@ void random_paths() {
   }
 }
 
+template <class P, class B>
+void prepared_signing(const char *name) {
+  static std::uint8_t pk[P::kPublicKeyBytes], sk[P::kSecretKeyBytes], sig[P::kSigBytes];
+  static PreparedPrivateKey<P> key;
+  std::uint8_t seed[kSeedBytes], rnd[kRndBytes];
+  for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<std::uint8_t>(7 * i + 3);
+  for (std::size_t i = 0; i < sizeof rnd; ++i) rnd[i] = static_cast<std::uint8_t>(11 * i + 5);
+  keypair_internal<P, B>(pk, sk, seed);
+  secret(sk + kSeedBytes, kSeedBytes);
+  secret(sk + P::kSkS1Offset, P::kSecretKeyBytes - P::kSkS1Offset);
+  secret(rnd, sizeof rnd);
+  expect(prepare_private_key<P, B>(key, nullptr, sk, nullptr) == 0, name, "preparation failed");
+  const std::uint8_t message[] = "a message", pre[] = {0, 0};
+  std::uint64_t siglen = 0;
+  expect(signature_internal_prepared<P, B>(sig, &siglen, message, sizeof message, pre, sizeof pre, rnd,
+                                           key.pub.mat, key.pub.tr, key.secrets, 0) == 0 &&
+             declassified(siglen) == P::kSigBytes,
+         name, "prepared signing failed");
+  expect(tainted(sig + P::kSigZOffset, P::l * P::kPolyZPackedBytes), name, "s1 and y do not reach z");
+}
+
 }  // namespace
 }  // namespace mldsa
 
@@ -136,6 +159,15 @@ int main(int argc, char **argv) {
   const bool avx2 = vesk::impl::runnable(vesk::impl::Family::kMlDsa, vesk::impl::Variant::kAvx2);
   if (argc > 1 && std::strcmp(argv[1], "random") == 0) {
     random_paths();
+  } else if (argc > 1 && std::strcmp(argv[1], "prepared") == 0) {
+    prepared_signing<MlDsa44, Portable>("portable 44");
+    prepared_signing<MlDsa65, Portable>("portable 65");
+    prepared_signing<MlDsa87, Portable>("portable 87");
+    if (avx2) {
+      prepared_signing<MlDsa44, Avx2>("avx2 44");
+      prepared_signing<MlDsa65, Avx2>("avx2 65");
+      prepared_signing<MlDsa87, Avx2>("avx2 87");
+    }
   } else if (sign) {
     signing<MlDsa44, Portable>("portable 44");
     signing<MlDsa65, Portable>("portable 65");

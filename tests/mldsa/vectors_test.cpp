@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/mldsa/engines.h"
+#include "tests/mldsa/prepared_engines.h"
 #include "vesk/mldsa.h"
 
 namespace vesk::test {
@@ -38,7 +39,7 @@ TEST_P(MlDsaVectors, NistKeyGeneration) {
   const auto blocks =
       read_blocks(vector_path("nist/mldsa_nist_keygen_" + std::to_string(set) + "_tests.txt"));
   ASSERT_FALSE(blocks.empty());
-  for (const auto &e : mldsa_engines_for(set)) {
+  for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     for (const auto &b : blocks) {
       const Bytes seed = b.bytes("seed");
       ASSERT_EQ(seed.size(), 32u) << "line " << b.line;
@@ -57,7 +58,7 @@ TEST_P(MlDsaVectors, NistSignatureGeneration) {
       read_blocks(vector_path("nist/mldsa_nist_siggen_" + std::to_string(set) + "_tests.txt"));
   ASSERT_FALSE(blocks.empty());
   const Bytes rnd = zeros(32);
-  for (const auto &e : mldsa_engines_for(set)) {
+  for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     for (const auto &b : blocks) {
       const Bytes sk = b.bytes("sk"), msg = b.bytes("message"), expected = b.bytes("signature");
       ASSERT_EQ(sk.size(), e.sk_bytes) << "line " << b.line;
@@ -97,7 +98,7 @@ bool sign_case(const MlDsaEngine &e, const nlohmann::json &t, const Bytes &sk, B
 TEST_P(MlDsaVectors, WycheproofSignFromSeed) {
   const int set = GetParam();
   const auto doc = read_json(vector_path("wycheproof/mldsa_" + std::to_string(set) + "_sign_seed_test.json"));
-  for (const auto &e : mldsa_engines_for(set)) {
+  for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     int checked = 0;
     for (const auto &group : doc["testGroups"]) {
       const Bytes seed = json_bytes(group, "privateSeed").value_or(Bytes{});
@@ -150,7 +151,7 @@ TEST_P(MlDsaVectors, WycheproofSignFromExpandedKey) {
   const int set = GetParam();
   const auto doc =
       read_json(vector_path("wycheproof/mldsa_" + std::to_string(set) + "_sign_noseed_test.json"));
-  for (const auto &e : mldsa_engines_for(set)) {
+  for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     int checked = 0, unvalidated = 0;
     for (const auto &group : doc["testGroups"]) {
       const Bytes sk = json_bytes(group, "privateKey").value_or(Bytes{});
@@ -188,7 +189,7 @@ TEST_P(MlDsaVectors, WycheproofSignFromExpandedKey) {
 TEST_P(MlDsaVectors, WycheproofVerify) {
   const int set = GetParam();
   const auto doc = read_json(vector_path("wycheproof/mldsa_" + std::to_string(set) + "_verify_test.json"));
-  for (const auto &e : mldsa_engines_for(set)) {
+  for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     int valid = 0, invalid = 0;
     for (const auto &group : doc["testGroups"]) {
       const Bytes pk = json_bytes(group, "publicKey").value_or(Bytes{});
@@ -223,7 +224,7 @@ TEST_P(MlDsaVectors, CrossPreHashAndExternalMu) {
   const int set = GetParam();
   const auto blocks = read_blocks(vector_path("cross/mldsa_prehash_extmu.txt"));
   const std::string set_name = "ML-DSA-" + std::to_string(set);
-  for (const auto &e : mldsa_engines_for(set)) {
+  for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     int prehash = 0, extmu = 0;
     for (const auto &b : blocks) {
       if (b.text("set") != set_name) continue;

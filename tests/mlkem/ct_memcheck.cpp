@@ -3,7 +3,9 @@
 // reports every branch and every memory index that depends on them. Key generation,
 // encapsulation and decapsulation of a valid and of a corrupted ciphertext run in every
 // instance of both builds, without suppressions: key generation declassifies rho, which goes
-// into the public key and whose matrix sampling rejects candidates. Then the randomised public
+// into the public key and whose matrix sampling rejects candidates. The prepared forms run too:
+// a decapsulation key prepared from the secret dk, then encapsulation and both decapsulations
+// on it. Then the randomised public
 // operations run at every level in both builds: the engines mark their random draws secret
 // themselves, and the program declassifies the outputs before it uses them as public or compares
 // them. The program itself checks that it runs under memcheck and that the secrets reach the
@@ -18,6 +20,8 @@
 #include <cstring>
 
 #include "common/impl.h"
+#include "mlkem/engine/kem.h"
+#include "mlkem/engine/prepared_instances.h"
 #include "vesk/engine/mlkem.h"
 #include "vesk/engine/mlkem_avx2.h"
 #include "vesk/kem.h"
@@ -30,22 +34,28 @@ struct Instance {
   int (*keypair_derand)(std::uint8_t *, std::uint8_t *, const std::uint8_t *);
   int (*enc_derand)(std::uint8_t *, std::uint8_t *, const std::uint8_t *, const std::uint8_t *);
   int (*dec)(std::uint8_t *, const std::uint8_t *, const std::uint8_t *);
+  int (*prepare_decaps_key)(void *, const std::uint8_t *);
+  int (*prepared_enc_derand)(std::uint8_t *, std::uint8_t *, const void *, const std::uint8_t *);
+  int (*prepared_dec)(std::uint8_t *, const std::uint8_t *, const void *);
   bool avx2;
 };
 
+#define VESK_CT_PREPARED(prefix) \
+  prefix##_prepare_decaps_key, prefix##_prepared_enc_derand, prefix##_prepared_dec
+
 constexpr Instance kInstances[] = {
     {"portable 512", 800, 1632, 768, mlkem_ref512_keypair_derand, mlkem_ref512_enc_derand, mlkem_ref512_dec,
-     false},
+     VESK_CT_PREPARED(mlkem_ref512), false},
     {"portable 768", 1184, 2400, 1088, mlkem_ref768_keypair_derand, mlkem_ref768_enc_derand, mlkem_ref768_dec,
-     false},
+     VESK_CT_PREPARED(mlkem_ref768), false},
     {"portable 1024", 1568, 3168, 1568, mlkem_ref1024_keypair_derand, mlkem_ref1024_enc_derand,
-     mlkem_ref1024_dec, false},
+     mlkem_ref1024_dec, VESK_CT_PREPARED(mlkem_ref1024), false},
     {"avx2 512", 800, 1632, 768, mlkem_avx2512_keypair_derand, mlkem_avx2512_enc_derand, mlkem_avx2512_dec,
-     true},
+     VESK_CT_PREPARED(mlkem_avx2512), true},
     {"avx2 768", 1184, 2400, 1088, mlkem_avx2768_keypair_derand, mlkem_avx2768_enc_derand, mlkem_avx2768_dec,
-     true},
+     VESK_CT_PREPARED(mlkem_avx2768), true},
     {"avx2 1024", 1568, 3168, 1568, mlkem_avx21024_keypair_derand, mlkem_avx21024_enc_derand,
-     mlkem_avx21024_dec, true},
+     mlkem_avx21024_dec, VESK_CT_PREPARED(mlkem_avx21024), true},
 };
 
 using vesk::test::declassify;
@@ -84,6 +94,19 @@ void run(const Instance &in) {
   ct[3] ^= 1;  // a ciphertext that does not re-encrypt to itself: the implicit rejection
   check(in.dec(ss2, ct, sk) == 0, "decapsulation of a corrupted ciphertext failed");
   check(tainted(ss2, sizeof ss2), "the decapsulation key does not reach the shared secret");
+
+  // The prepared forms: the key checks at preparation look at public parts only.
+  alignas(32) static std::uint8_t prepared[16384];
+  static_assert(sizeof(mlkem::PreparedDecapsKey<mlkem::MlKem1024>) <= sizeof prepared);
+  ct[3] ^= 1;
+  check(in.prepare_decaps_key(prepared, sk) == 0, "preparation failed");
+  check(in.prepared_enc_derand(ct, ss, prepared, m) == 0, "prepared encapsulation failed");
+  check(tainted(ss, sizeof ss), "m does not reach the prepared shared secret");
+  declassify(ct, in.ct_bytes);
+  check(in.prepared_dec(ss2, ct, prepared) == 0, "prepared decapsulation failed");
+  ct[3] ^= 1;
+  check(in.prepared_dec(ss2, ct, prepared) == 0, "prepared decapsulation of a corrupted ciphertext failed");
+  check(tainted(ss2, sizeof ss2), "the prepared key does not reach the shared secret");
 }
 
 // Key generation, encapsulation and decapsulation through the public functions, with the

@@ -1,5 +1,6 @@
 // The ML-KEM interfaces the known-answer and behaviour suites run over: every engine instance
-// (portable, and AVX2 where the processor has it) and the front door's deterministic forms.
+// (portable, and AVX2 where the processor has it), the front door's deterministic forms and
+// prepared keys of each build.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 
 #include "vesk/engine/mlkem.h"
 #include "vesk/kem.h"
+#include "vesk/prepared.h"
 
 // The sanitizers bring their own allocators, which a replacement of malloc would bypass.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -45,6 +46,12 @@ void *calloc(std::size_t n, std::size_t m) {
 void *realloc(void *p, std::size_t n) {
   ++g_allocations;
   return __libc_realloc(p, n);
+}
+void *__libc_memalign(std::size_t, std::size_t);
+int posix_memalign(void **out, std::size_t alignment, std::size_t n) {
+  ++g_allocations;
+  *out = __libc_memalign(alignment, n);
+  return *out != nullptr ? 0 : 12;  // ENOMEM
 }
 void free(void *p) { __libc_free(p); }
 }
@@ -102,6 +109,34 @@ TEST(MlKemNoAllocation, DeterministicOperationsOfEverySet) {
     const long during = g_allocations - before;
     EXPECT_EQ(during, 0);
     EXPECT_EQ(ss, ss2);
+  }
+}
+
+// A prepared key is one allocation, made at preparation; its operations make none.
+TEST(MlKemNoAllocation, PreparedKeysAllocateOnceAndOperateWithoutAllocating) {
+  if (!VESK_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+  for (const int32_t level : {1, 3, 5}) {
+    SCOPED_TRACE(level);
+    Bytes pk(VESK_KEM_get_public_key_size(level)), sk(VESK_KEM_get_secret_key_size(level));
+    Bytes ct(VESK_KEM_get_ciphertext_size(level)), ss(32), ss2(32), seed(64, 0x21), m(32, 0x43);
+    ASSERT_EQ(VESK_KEM_keypair_from_seed(level, pk.data(), sk.data(), seed.data()), 0);
+    mlk_cpu_init();
+    long before = g_allocations;
+    VESK_KEM_PREPARED *dk = VESK_KEM_prepare_decapsulation_key(level, sk.data(), sk.size(), nullptr);
+    EXPECT_EQ(g_allocations - before, 1);
+    before = g_allocations;
+    VESK_KEM_PREPARED *ek = VESK_KEM_prepare_encapsulation_key(level, pk.data(), pk.size(), nullptr);
+    EXPECT_EQ(g_allocations - before, 1);
+    ASSERT_NE(dk, nullptr);
+    ASSERT_NE(ek, nullptr);
+    before = g_allocations;
+    ASSERT_EQ(VESK_KEM_prepared_encapsulate_derand(ek, ct.data(), ss.data(), m.data()), 0);
+    ASSERT_EQ(VESK_KEM_prepared_decapsulate(dk, ss2.data(), ct.data()), 0);
+    ct[0] ^= 1;
+    ASSERT_EQ(VESK_KEM_prepared_decapsulate(dk, ss2.data(), ct.data()), 0);
+    EXPECT_EQ(g_allocations - before, 0);
+    VESK_KEM_prepared_free(dk);
+    VESK_KEM_prepared_free(ek);
   }
 }
 

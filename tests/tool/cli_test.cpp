@@ -504,8 +504,12 @@ TEST_F(ToolTest, SelftestSpeedAndInfo) {
 
   const ToolRun speed = run("speed -a ml-kem-512 --seconds 0.02");
   EXPECT_EQ(speed.status, 0) << speed.err;
-  for (const char *op : {"keygen", "encaps", "decaps", "ops/s"})
+  for (const char *op : {"keygen", "encaps", "decaps", "encaps (prepared)", "decaps (prepared)", "ops/s"})
     EXPECT_NE(speed.out.find(op), std::string::npos) << op;
+  const ToolRun dsa_speed = run("speed -a ml-dsa-44 --seconds 0.02");
+  EXPECT_EQ(dsa_speed.status, 0) << dsa_speed.err;
+  for (const char *op : {"sign", "verify", "sign (prepared)", "verify (prepared)"})
+    EXPECT_NE(dsa_speed.out.find(op), std::string::npos) << op;
   EXPECT_NE(speed.err.find("measuring"), std::string::npos) << "progress goes to standard error";
 
   const ToolRun info = run("info");

@@ -4,6 +4,7 @@
 #include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/prefix.h"
+#include "mldsa/engine/prepared_instances.h"
 #include "mldsa/engine/sign.h"
 #include "mldsa/engine/verify.h"
 #include "vesk/engine/mldsa_avx2.h"
@@ -66,6 +67,24 @@ size_t mldsa_avx244_prepare_domain_separation_prefix(uint8_t *prefix, const uint
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
+int mldsa_avx244_prepare_public_key(void *key, const uint8_t *pk) {
+  return mldsa::prepare_public_key_at<mldsa::MlDsa44, mldsa::Avx2>(key, pk);
+}
+int mldsa_avx244_prepare_private_key(void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk) {
+  return mldsa::prepare_private_key_at<mldsa::MlDsa44, mldsa::Avx2>(key, seed, sk, pk);
+}
+int mldsa_avx244_prepared_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                             const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                             const void *key, int externalmu) {
+  return mldsa::signature_prepared_at<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                   key, externalmu);
+}
+int mldsa_avx244_prepared_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                          uint64_t mlen, const uint8_t *pre, uint64_t prelen, const void *key,
+                                          int externalmu) {
+  return mldsa::verify_prepared_at<mldsa::MlDsa44, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, key,
+                                                                externalmu);
+}
 
 // ---- ML-DSA-65, AVX2
 int mldsa_avx265_keypair(uint8_t *pk, uint8_t *sk) {
@@ -123,6 +142,24 @@ size_t mldsa_avx265_prepare_domain_separation_prefix(uint8_t *prefix, const uint
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
 }
+int mldsa_avx265_prepare_public_key(void *key, const uint8_t *pk) {
+  return mldsa::prepare_public_key_at<mldsa::MlDsa65, mldsa::Avx2>(key, pk);
+}
+int mldsa_avx265_prepare_private_key(void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk) {
+  return mldsa::prepare_private_key_at<mldsa::MlDsa65, mldsa::Avx2>(key, seed, sk, pk);
+}
+int mldsa_avx265_prepared_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                             const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                             const void *key, int externalmu) {
+  return mldsa::signature_prepared_at<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                   key, externalmu);
+}
+int mldsa_avx265_prepared_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                          uint64_t mlen, const uint8_t *pre, uint64_t prelen, const void *key,
+                                          int externalmu) {
+  return mldsa::verify_prepared_at<mldsa::MlDsa65, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, key,
+                                                                externalmu);
+}
 
 // ---- ML-DSA-87, AVX2
 int mldsa_avx287_keypair(uint8_t *pk, uint8_t *sk) {
@@ -179,6 +216,24 @@ int mldsa_avx287_open(uint8_t *m, uint64_t *mlen, const uint8_t *sm, uint64_t sm
 size_t mldsa_avx287_prepare_domain_separation_prefix(uint8_t *prefix, const uint8_t *ph, uint64_t phlen,
                                                      const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
   return mldsa::prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hashalg);
+}
+int mldsa_avx287_prepare_public_key(void *key, const uint8_t *pk) {
+  return mldsa::prepare_public_key_at<mldsa::MlDsa87, mldsa::Avx2>(key, pk);
+}
+int mldsa_avx287_prepare_private_key(void *key, const uint8_t *seed, const uint8_t *sk, const uint8_t *pk) {
+  return mldsa::prepare_private_key_at<mldsa::MlDsa87, mldsa::Avx2>(key, seed, sk, pk);
+}
+int mldsa_avx287_prepared_signature_internal(uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
+                                             const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
+                                             const void *key, int externalmu) {
+  return mldsa::signature_prepared_at<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, rnd,
+                                                                   key, externalmu);
+}
+int mldsa_avx287_prepared_verify_internal(const uint8_t *sig, uint64_t siglen, const uint8_t *m,
+                                          uint64_t mlen, const uint8_t *pre, uint64_t prelen, const void *key,
+                                          int externalmu) {
+  return mldsa::verify_prepared_at<mldsa::MlDsa87, mldsa::Avx2>(sig, siglen, m, mlen, pre, prelen, key,
+                                                                externalmu);
 }
 
 }  // extern "C"

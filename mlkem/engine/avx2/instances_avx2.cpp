@@ -3,6 +3,7 @@
 #include "mlkem/engine/avx2/backend_avx2.h"
 #include "mlkem/engine/kem.h"
 #include "mlkem/engine/kpke.h"
+#include "mlkem/engine/prepared_instances.h"
 #include "vesk/engine/mlkem_avx2.h"
 
 extern "C" {
@@ -34,6 +35,18 @@ int mlkem_avx2512_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
 int mlkem_avx2512_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
   return mlkem::dec<mlkem::MlKem512, mlkem::Avx2>(ss, ct, sk);
 }
+int mlkem_avx2512_prepare_encaps_key(void *key, const uint8_t *pk) {
+  return mlkem::prepare_encaps_key_at<mlkem::MlKem512, mlkem::Avx2>(key, pk);
+}
+int mlkem_avx2512_prepare_decaps_key(void *key, const uint8_t *sk) {
+  return mlkem::prepare_decaps_key_at<mlkem::MlKem512, mlkem::Avx2>(key, sk);
+}
+int mlkem_avx2512_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
+  return mlkem::enc_prepared_at<mlkem::MlKem512, mlkem::Avx2>(ct, ss, key, coins);
+}
+int mlkem_avx2512_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
+  return mlkem::dec_prepared_at<mlkem::MlKem512, mlkem::Avx2>(ss, ct, key);
+}
 
 // ---- ML-KEM-768, AVX2 build
 int mlkem_avx2768_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
@@ -62,6 +75,18 @@ int mlkem_avx2768_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
 int mlkem_avx2768_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
   return mlkem::dec<mlkem::MlKem768, mlkem::Avx2>(ss, ct, sk);
 }
+int mlkem_avx2768_prepare_encaps_key(void *key, const uint8_t *pk) {
+  return mlkem::prepare_encaps_key_at<mlkem::MlKem768, mlkem::Avx2>(key, pk);
+}
+int mlkem_avx2768_prepare_decaps_key(void *key, const uint8_t *sk) {
+  return mlkem::prepare_decaps_key_at<mlkem::MlKem768, mlkem::Avx2>(key, sk);
+}
+int mlkem_avx2768_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
+  return mlkem::enc_prepared_at<mlkem::MlKem768, mlkem::Avx2>(ct, ss, key, coins);
+}
+int mlkem_avx2768_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
+  return mlkem::dec_prepared_at<mlkem::MlKem768, mlkem::Avx2>(ss, ct, key);
+}
 
 // ---- ML-KEM-1024, AVX2 build
 int mlkem_avx21024_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
@@ -89,6 +114,18 @@ int mlkem_avx21024_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
 }
 int mlkem_avx21024_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
   return mlkem::dec<mlkem::MlKem1024, mlkem::Avx2>(ss, ct, sk);
+}
+int mlkem_avx21024_prepare_encaps_key(void *key, const uint8_t *pk) {
+  return mlkem::prepare_encaps_key_at<mlkem::MlKem1024, mlkem::Avx2>(key, pk);
+}
+int mlkem_avx21024_prepare_decaps_key(void *key, const uint8_t *sk) {
+  return mlkem::prepare_decaps_key_at<mlkem::MlKem1024, mlkem::Avx2>(key, sk);
+}
+int mlkem_avx21024_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
+  return mlkem::enc_prepared_at<mlkem::MlKem1024, mlkem::Avx2>(ct, ss, key, coins);
+}
+int mlkem_avx21024_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
+  return mlkem::dec_prepared_at<mlkem::MlKem1024, mlkem::Avx2>(ss, ct, key);
 }
 
 }  // extern "C"
