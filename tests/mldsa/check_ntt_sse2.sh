@@ -12,8 +12,9 @@ objdump -d -C --no-show-raw-insn "$lib" | awk '
     which = ""
     if (fn ~ /^mldsa::Portable::ntt\(/) which = "ntt"
     else if (fn ~ /^mldsa::Portable::invntt_tomont\(/) which = "invntt_tomont"
-    else if (fn ~ /^mldsa::\(anonymous namespace\)::layer<[0-9]+u?, false>/) which = "ntt"
-    else if (fn ~ /^mldsa::\(anonymous namespace\)::layer<[0-9]+u?, true>/) which = "invntt_tomont"
+    # (clang demangles function templates with their return type first: "void mldsa::...")
+    else if (fn ~ /^(void )?mldsa::\(anonymous namespace\)::layer<[0-9]+u?, false>/) which = "ntt"
+    else if (fn ~ /^(void )?mldsa::\(anonymous namespace\)::layer<[0-9]+u?, true>/) which = "invntt_tomont"
     if (fn ~ /^mldsa::Portable::(ntt|invntt_tomont)\(/) found[which] = 1
     next
   }
