@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "vesk/mldsa.h"
+#include "vesk/prepared.h"
 
 static void probe_log(const char *what, const char *set, unsigned long long mlen, const char *verdict) {
   const char *path = getenv("VESK_PROBE_LOG");
@@ -72,6 +73,40 @@ typedef int32_t (*verify_fn)(const uint8_t *, uint64_t, const uint8_t *, uint64_
 VESK_PROBE_SET(44)
 VESK_PROBE_SET(65)
 VESK_PROBE_SET(87)
+
+/* The provider signs and verifies on prepared keys: the same log lines, the set told by the
+   signature's length. */
+static const char *set_of_signature(uint64_t siglen) {
+  return siglen == 2420   ? "ML-DSA-44"
+         : siglen == 3309 ? "ML-DSA-65"
+         : siglen == 4627 ? "ML-DSA-87"
+                          : "ML-DSA-?";
+}
+
+typedef int32_t (*prepared_sign_fn)(const VESK_MLDSA_PREPARED *, uint8_t *, uint64_t *, const uint8_t *,
+                                    uint64_t, const uint8_t *, uint64_t, const uint8_t *, int);
+typedef int32_t (*prepared_verify_fn)(const VESK_MLDSA_PREPARED *, const uint8_t *, uint64_t, const uint8_t *,
+                                      uint64_t, const uint8_t *, uint64_t, int);
+
+int32_t VESK_MLDSA_prepared_sign_internal(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
+                                          const uint8_t *m, uint64_t mlen, const uint8_t *pre,
+                                          uint64_t prelen, const uint8_t *rnd, int externalmu) {
+  prepared_sign_fn next =
+      (prepared_sign_fn)next_symbol("libvesk-pqc.so.1", "VESK_MLDSA_prepared_sign_internal");
+  const int32_t status = next(key, sig, siglen, m, mlen, pre, prelen, rnd, externalmu);
+  probe_log("sign", status == 0 ? set_of_signature(*siglen) : "ML-DSA-?", mlen, status == 0 ? "" : "failed");
+  return status;
+}
+
+int32_t VESK_MLDSA_prepared_verify_internal(const VESK_MLDSA_PREPARED *key, const uint8_t *sig,
+                                            uint64_t siglen, const uint8_t *m, uint64_t mlen,
+                                            const uint8_t *pre, uint64_t prelen, int externalmu) {
+  prepared_verify_fn next =
+      (prepared_verify_fn)next_symbol("libvesk-pqc.so.1", "VESK_MLDSA_prepared_verify_internal");
+  const int32_t status = next(key, sig, siglen, m, mlen, pre, prelen, externalmu);
+  probe_log("verify", set_of_signature(siglen), mlen, status == 0 ? "ok" : "refused");
+  return status;
+}
 
 typedef int (*digest_sign_fn)(EVP_MD_CTX *, unsigned char *, size_t *, const unsigned char *, size_t);
 
