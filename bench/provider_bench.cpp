@@ -12,20 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "provider_libctx.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-OSSL_LIB_CTX *provider_libctx() {
-  static OSSL_LIB_CTX *libctx = [] {
-    OSSL_LIB_CTX *ctx = OSSL_LIB_CTX_new();
-    OSSL_PROVIDER_set_default_search_path(ctx, VESK_PROVIDER_DIR);
-    if (OSSL_PROVIDER_load(ctx, "vesk") == nullptr || OSSL_PROVIDER_load(ctx, "default") == nullptr)
-      return static_cast<OSSL_LIB_CTX *>(nullptr);
-    return ctx;
-  }();
-  return libctx;
-}
 
 EVP_PKEY *generate(benchmark::State &state, const char *name) {
   OSSL_LIB_CTX *libctx = provider_libctx();

@@ -3,20 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <openssl/provider.h>
 
+#include "provider_libctx.h"
 #include "tests/provider/tls_pair.h"
 
 namespace {
-
-OSSL_LIB_CTX *provider_libctx() {
-  static OSSL_LIB_CTX *libctx = [] {
-    OSSL_LIB_CTX *ctx = OSSL_LIB_CTX_new();
-    OSSL_PROVIDER_set_default_search_path(ctx, VESK_PROVIDER_DIR);
-    if (OSSL_PROVIDER_load(ctx, "vesk") == nullptr || OSSL_PROVIDER_load(ctx, "default") == nullptr)
-      return static_cast<OSSL_LIB_CTX *>(nullptr);
-    return ctx;
-  }();
-  return libctx;
-}
 
 void handshake(benchmark::State &state, const char *group) {
   OSSL_LIB_CTX *libctx = provider_libctx();

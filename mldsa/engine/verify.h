@@ -60,7 +60,6 @@ template <class P, Backend B>
 int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
                     const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk,
                     int externalmu) noexcept {
-  vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
   if (siglen != P::kSigBytes) return -1;
   struct Values {
     std::uint8_t rho[kSeedBytes];

@@ -178,7 +178,6 @@ void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> 
 // written. Result 0 otherwise (dec_with_key).
 template <class P, class B>
 int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
-  vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
     alignas(32) std::uint8_t hash_pk[kSymBytes];      // H(ek) for the hash check

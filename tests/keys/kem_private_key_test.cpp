@@ -186,21 +186,6 @@ KeyPair key_pair(int32_t level, uint8_t salt) {
   return kp;
 }
 
-Bytes tl(uint8_t tag, const Bytes &content) {
-  const std::size_t n = content.size();
-  Bytes out;
-  out.reserve(n + 4);
-  out.push_back(tag);
-  if (n >= 0x100) {
-    out.push_back(0x82);
-    out.push_back(static_cast<uint8_t>(n >> 8));
-  } else if (n >= 0x80) {
-    out.push_back(0x81);
-  }
-  out.push_back(static_cast<uint8_t>(n));
-  for (uint8_t b : content) out.push_back(b);
-  return out;
-}
 Bytes cat(const Bytes &a, const Bytes &b) {
   Bytes r = a;
   r.insert(r.end(), b.begin(), b.end());
@@ -212,10 +197,11 @@ Bytes choice_der(const KeyPair &kp, int32_t format) {
   Bytes header = hex("020100300b0609608648016503040400");
   header[15] = oid_last;
   Bytes content;
-  if (format == VESK_KEM_KEY_FORMAT_SEED) content = tl(0x80, kp.seed);
-  if (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY) content = tl(0x04, kp.dk);
-  if (format == VESK_KEM_KEY_FORMAT_BOTH) content = tl(0x30, cat(tl(0x04, kp.seed), tl(0x04, kp.dk)));
-  return tl(0x30, cat(header, tl(0x04, content)));
+  if (format == VESK_KEM_KEY_FORMAT_SEED) content = der_element(0x80, kp.seed);
+  if (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY) content = der_element(0x04, kp.dk);
+  if (format == VESK_KEM_KEY_FORMAT_BOTH)
+    content = der_element(0x30, cat(der_element(0x04, kp.seed), der_element(0x04, kp.dk)));
+  return der_element(0x30, cat(header, der_element(0x04, content)));
 }
 
 struct ExImport {
@@ -303,7 +289,9 @@ TEST(KemPrivateKeyForms, BareSeedAndBareDkOfEarlierDraftsAreRead) {
     const KeyPair kp = key_pair(s.level, static_cast<uint8_t>(60 + s.level));
     const Bytes header = choice_der(kp, VESK_KEM_KEY_FORMAT_SEED);
     const Bytes algorithm(header.begin() + 2, header.begin() + 18);  // version and AlgorithmIdentifier
-    auto bare = [&](const Bytes &octets) { return tl(0x30, cat(algorithm, tl(0x04, octets))); };
+    auto bare = [&](const Bytes &octets) {
+      return der_element(0x30, cat(algorithm, der_element(0x04, octets)));
+    };
     const Bytes bare_seed = bare(kp.seed), bare_dk = bare(kp.dk);
     ASSERT_TRUE(openssl_parses_der(bare_seed));
     const ExImport from_seed = import_ex(bare_seed), from_dk = import_ex(bare_dk);

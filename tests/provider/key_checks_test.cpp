@@ -212,23 +212,6 @@ TEST(ProviderKeyChecks, SignatureErrorsCarryTheirReason) {
 
 // ---- The bare forms of earlier key drafts -------------------------------------------------------
 
-// A DER element with a minimal length.
-Bytes tlv(std::uint8_t tag, const Bytes &content) {
-  const std::size_t n = content.size();
-  Bytes out;
-  out.reserve(n + 4);
-  out.push_back(tag);
-  if (n >= 256) {
-    out.push_back(0x82);
-    out.push_back(static_cast<std::uint8_t>(n >> 8));
-  } else if (n >= 128) {
-    out.push_back(0x81);
-  }
-  out.push_back(static_cast<std::uint8_t>(n));
-  for (std::uint8_t b : content) out.push_back(b);
-  return out;
-}
-
 // A seed stored bare (the octet string holds it with no choice around it, as OpenSSL 3.5's
 // bare-seed output format writes it) decodes to the key pair it generates, and the key keeps
 // its seed; ML-KEM's bare dk decodes to that dk.
@@ -247,9 +230,9 @@ TEST(ProviderKeyChecks, BareSeedAndBareDkDecode) {
         continue;
       }
       Bytes body = head;
-      const Bytes inner = tlv(0x04, *octet_string);
+      const Bytes inner = der_element(0x04, *octet_string);
       body.insert(body.end(), inner.begin(), inner.end());
-      const Bytes der = tlv(0x30, body);
+      const Bytes der = der_element(0x30, body);
       Pkey back = decode(std::string(der.begin(), der.end()), EVP_PKEY_KEYPAIR, "DER");
       ASSERT_NE(back, nullptr) << (octet_string == &seed ? "bare seed " : "bare dk ") << ossl_errors();
       EXPECT_EQ(octets(back.get(), "priv"), priv);

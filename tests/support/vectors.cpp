@@ -136,4 +136,20 @@ std::optional<Bytes> json_bytes(const nlohmann::json &object, const char *key) {
   return hex(it->get<std::string>());
 }
 
+Bytes der_element(std::uint8_t tag, const Bytes &content) {
+  const std::size_t n = content.size();
+  Bytes out;
+  out.reserve(n + 4);
+  out.push_back(tag);
+  if (n >= 0x100) {
+    out.push_back(0x82);
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+  } else if (n >= 0x80) {
+    out.push_back(0x81);
+  }
+  out.push_back(static_cast<std::uint8_t>(n));
+  out.insert(out.end(), content.begin(), content.end());
+  return out;
+}
+
 }  // namespace vesk::test

@@ -24,6 +24,10 @@ Bytes hex(std::string_view text);
 std::string to_hex(const std::uint8_t *data, std::size_t len);
 inline std::string to_hex(const Bytes &b) { return to_hex(b.data(), b.size()); }
 
+// One DER element: tag, the minimal length form (up to two length bytes), content. The key
+// suites build the files they hand the readers with it, independently of the encoders.
+Bytes der_element(std::uint8_t tag, const Bytes &content);
+
 // One block of a `key: value` file. Values keep their text; an empty value is "".
 struct Block {
   std::map<std::string, std::string> fields;
