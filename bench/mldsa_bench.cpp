@@ -8,7 +8,7 @@
 
 #include "bench/x4_form.h"
 #include "common/cpu.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
 

@@ -1,9 +1,9 @@
 // Generated from mldsa/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file.
 // The exported instances of the portable ML-DSA engine: thin C wrappers over the templates with the Portable
 // backend.
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/flat_vectors.h"
 #include "mldsa/engine/keygen.h"
-#include "mldsa/engine/portable.h"
 #include "mldsa/engine/prefix.h"
 #include "mldsa/engine/prepared_instances.h"
 #include "mldsa/engine/sign.h"

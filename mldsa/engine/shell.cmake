@@ -94,9 +94,9 @@ shell_header(mldsa/engine/prepared_instances.h GUARD VESK_MLDSA_PREPARED_INSTANC
    AVX2 instances run only where mld_cpu_has_extension(1) answers 1.")
 shell_source(mldsa/engine/instances_ref.cpp BUILD ref
   DOC "The exported instances of the portable ML-DSA engine: thin C wrappers over the templates with the Portable backend."
-  INCLUDES mldsa/engine/flat_vectors.h mldsa/engine/keygen.h mldsa/engine/portable.h mldsa/engine/prefix.h
+  INCLUDES mldsa/engine/flat_vectors.h mldsa/engine/keygen.h mldsa/engine/backend_portable.h mldsa/engine/prefix.h
            mldsa/engine/prepared_instances.h mldsa/engine/sign.h mldsa/engine/verify.h vesk/engine/mldsa.h)
-shell_source(mldsa/engine/avx2/instances_avx2.cpp BUILD avx2
+shell_source(mldsa/engine/instances_avx2.cpp BUILD avx2
   DOC "The exported instances of the AVX2 ML-DSA engine: thin C wrappers over the shared templates with the AVX2 backend."
   INCLUDES mldsa/engine/avx2/backend_avx2.h mldsa/engine/keygen.h mldsa/engine/prefix.h mldsa/engine/sign.h
            mldsa/engine/prepared_instances.h mldsa/engine/verify.h vesk/engine/mldsa_avx2.h)

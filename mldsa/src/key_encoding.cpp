@@ -1,5 +1,7 @@
 // ML-DSA keys in DER and PEM: public keys as SubjectPublicKeyInfo, private keys in the plain
 // PKCS#8 layout (one OCTET STRING holding the caller's key bytes).
+#include "mldsa/src/key_encoding.h"
+
 #include <cstring>
 
 #include "common/der.h"
@@ -14,11 +16,6 @@ namespace {
 
 using mldsa::interop::KeyBytes;
 
-constexpr vesk::spki::Family kMldsaKeys = {{
-    {mldsa::interop::kParamSets[0].public_key, vesk::der::kOidMlDsa44},
-    {mldsa::interop::kParamSets[1].public_key, vesk::der::kOidMlDsa65},
-    {mldsa::interop::kParamSets[2].public_key, vesk::der::kOidMlDsa87},
-}};
 static_assert(vesk::spki::der_size(1312) == 1334 && vesk::spki::der_size(1952) == 1974 &&
               vesk::spki::der_size(2592) == 2614);
 static_assert(vesk::spki::kInvalidArgument == VESK_MLDSA_ERROR_INVALID_ARGUMENT &&
@@ -30,26 +27,6 @@ static_assert(vesk::spki::kInvalidArgument == VESK_MLDSA_ERROR_INVALID_ARGUMENT 
 }  // namespace
 
 extern "C" {
-
-// ---- Public keys ----------------------------------------------------------------------------
-
-int32_t VESK_MLDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                         uint64_t *der_len) {
-  return vesk::spki::export_der(kMldsaKeys, key, key_len, der, der_len);
-}
-
-int32_t VESK_MLDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                         uint64_t *key_len) {
-  return vesk::spki::import_der(kMldsaKeys, der, der_len, key, key_len);
-}
-
-int32_t VESK_MLDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem, uint64_t *pem_len) {
-  return vesk::spki::export_pem(kMldsaKeys, key, key_len, pem, pem_len);
-}
-
-int32_t VESK_MLDSA_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
-  return vesk::spki::import_pem(kMldsaKeys, pem, key, key_len);
-}
 
 // ---- Private keys, plain layout ---------------------------------------------------------------
 

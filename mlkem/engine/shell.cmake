@@ -66,7 +66,7 @@ shell_source(mlkem/engine/instances_ref.cpp BUILD ref
   DOC "The portable ML-KEM instances: thin C wrappers over the shared templates with the portable backend."
   INCLUDES mlkem/engine/backend_portable.h mlkem/engine/kem.h mlkem/engine/kpke.h mlkem/engine/prepared_instances.h
            vesk/engine/mlkem.h)
-shell_source(mlkem/engine/avx2/instances_avx2.cpp BUILD avx2
+shell_source(mlkem/engine/instances_avx2.cpp BUILD avx2
   DOC "The AVX2 ML-KEM instances: thin C wrappers over the shared templates with the AVX2 backend."
   INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/kem.h mlkem/engine/kpke.h mlkem/engine/prepared_instances.h
            vesk/engine/mlkem_avx2.h)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rounding.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mldsa/engine/keygen.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/sign.h"
 #include "mldsa/engine/verify.h"
 

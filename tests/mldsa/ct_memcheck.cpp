@@ -30,7 +30,7 @@
 #include "common/impl.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/keygen.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/sign.h"
 #include "vesk/mldsa.h"
 

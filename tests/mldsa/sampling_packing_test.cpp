@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mldsa/engine/packing.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/rejection.h"
 #include "mldsa/engine/sampling.h"
 #include "vesk/hash.h"

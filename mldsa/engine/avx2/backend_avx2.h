@@ -13,7 +13,7 @@
 #include "mldsa/engine/backend.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/rejection.h"
 #include "vesk/engine/mldsa_avx2.h"
 #include "vesk/hash.h"

@@ -10,7 +10,7 @@
 // per-lane twiddles come from a table laid out in the order it consumes them, and its last
 // layer folds in the final factor, as the portable transform does.
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace mldsa::avx2 {

@@ -1,7 +1,7 @@
 // Slot-wise Montgomery products of the ML-DSA AVX2 back-end. The slot order does not matter
 // here, so these routines serve both the natural and the AVX2 NTT order.
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace mldsa::avx2 {

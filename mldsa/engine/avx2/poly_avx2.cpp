@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "mldsa/engine/avx2/backend_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 
 namespace mldsa::avx2 {
 

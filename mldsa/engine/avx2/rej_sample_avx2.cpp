@@ -9,7 +9,7 @@
 // where they are taken.
 #include "common/declassify.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace mldsa::avx2 {

@@ -2,7 +2,7 @@
 // (Algorithm 40) in vector form for the two values of gamma2. No branch depends on a
 // coefficient value.
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace mldsa::avx2 {

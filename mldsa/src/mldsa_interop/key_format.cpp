@@ -116,8 +116,9 @@ class RegeneratedKeys {
 // ML-DSA.KeyGen_internal, Algorithm 6), which must give the stored expanded key and every
 // stored public key; without a seed, every stored public key must hash to the expanded key's
 // tr. With derive (an expanded key alone, whose public key is wanted) the public key is derived
-// from the expanded key, which must belong to it (derive_public_key). Returns 0, -7 when the
-// parts disagree, -11 when the secure buffer cannot be had, or the key generation's status.
+// from the expanded key, which must belong to it (derive_public_key). Returns VESK_MLDSA_SUCCESS,
+// VESK_MLDSA_ERROR_DECODING when the parts disagree, VESK_MLDSA_ERROR_MEMORY when the secure
+// buffer cannot be had, or the key generation's status.
 int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8_t *&expanded,
                   const uint8_t *&public_key, bool derive) noexcept {
   const ParamSet &set = *parsed.set;

@@ -10,7 +10,7 @@
 
 #include "common/cpu.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/sampling.h"
 #include "vesk/engine/mldsa_avx2.h"
 

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/zetas.h"
 
 namespace mldsa {
