@@ -77,7 +77,7 @@
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // The contract above as a checked concept: the engine templates require it, and each backend
 // asserts it where it is defined.
@@ -129,4 +129,4 @@ concept Backend = requires(Poly &p, const Poly &cp, const PolyVec<4> &v4, const 
   B::shake256x4_release(x4);
 };
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -63,13 +63,15 @@ constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512, mlkem_ref512_check_pk},
 template <class P>
 constexpr bool matches(const Set &set) {
   return set.level == P::level && set.k == static_cast<std::size_t>(P::k) &&
-         set.ek_size() == mlkem::public_key_bytes<P>() && set.dk_size() == mlkem::secret_key_bytes<P>() &&
-         set.ek_offset() == mlkem::sk_offset_pk<P>() && set.hash_offset() == mlkem::sk_offset_hpk<P>();
+         set.ek_size() == vesk::mlkem::public_key_bytes<P>() &&
+         set.dk_size() == vesk::mlkem::secret_key_bytes<P>() &&
+         set.ek_offset() == vesk::mlkem::sk_offset_pk<P>() &&
+         set.hash_offset() == vesk::mlkem::sk_offset_hpk<P>();
 }
-static_assert(matches<mlkem::MlKem512>(kSets[0]) && matches<mlkem::MlKem768>(kSets[1]) &&
-              matches<mlkem::MlKem1024>(kSets[2]));
-constexpr std::size_t kMaxEk = mlkem::public_key_bytes<mlkem::MlKem1024>();
-constexpr std::size_t kMaxDk = mlkem::secret_key_bytes<mlkem::MlKem1024>();
+static_assert(matches<vesk::mlkem::MlKem512>(kSets[0]) && matches<vesk::mlkem::MlKem768>(kSets[1]) &&
+              matches<vesk::mlkem::MlKem1024>(kSets[2]));
+constexpr std::size_t kMaxEk = vesk::mlkem::public_key_bytes<vesk::mlkem::MlKem1024>();
+constexpr std::size_t kMaxDk = vesk::mlkem::secret_key_bytes<vesk::mlkem::MlKem1024>();
 
 const Set *set_for_level(std::int32_t level) noexcept {
   for (const Set &set : kSets)

@@ -9,7 +9,7 @@
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rounding.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 namespace {
 
 std::int64_t mod_q(std::int64_t a) { return ((a % kQ) + kQ) % kQ; }
@@ -211,4 +211,4 @@ TEST(MlDsaRounding, NormCheckExaminesEveryCoefficient) {
 }
 
 }  // namespace
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -9,7 +9,7 @@
 #include "common/der.h"
 #include "mldsa/engine/params.h"
 
-namespace mldsa::interop {
+namespace vesk::mldsa::interop {
 
 // The 32-byte seed ξ of FIPS 204 key generation (ML-DSA.KeyGen_internal, Algorithm 6).
 inline constexpr std::size_t kSeedBytes = 32;
@@ -168,4 +168,4 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
 std::int32_t import_private_key(const std::uint8_t *der, std::uint64_t der_len, std::uint8_t *sk,
                                 std::uint64_t *sk_len, std::uint8_t *pk, std::uint64_t *pk_len) noexcept;
 
-}  // namespace mldsa::interop
+}  // namespace vesk::mldsa::interop
