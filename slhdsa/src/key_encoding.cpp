@@ -112,6 +112,19 @@ int32_t deliver_key(const uint8_t *source, std::size_t size, int32_t set_id, uin
   return VESK_SLHDSA_SUCCESS;
 }
 
+// The tail of the DER exports: a null output asks for the size (reported, nothing written); a
+// buffer below size is refused with the length unchanged; otherwise write() writes the DER and
+// gives the status.
+template <class Write>
+int32_t sized_export(std::size_t size, uint8_t *der_out, uint64_t *der_len, Write write) noexcept {
+  if (der_out == nullptr) {
+    *der_len = size;
+    return VESK_SLHDSA_SUCCESS;
+  }
+  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  return write();
+}
+
 // ---- Public keys ------------------------------------------------------------------------------
 
 int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
@@ -119,16 +132,13 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  if (der_out == nullptr) {
-    *der_len = size;
+  return sized_export(size, der_out, der_len, [&] {
+    if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
+    if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+    const SetOid oid = oid_of(set_id);
+    *der_len = der::write(der_out, public_key_info(oid.bytes, key, key_len));
     return VESK_SLHDSA_SUCCESS;
-  }
-  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
-  if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
-  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  const SetOid oid = oid_of(set_id);
-  *der_len = der::write(der_out, public_key_info(oid.bytes, key, key_len));
-  return VESK_SLHDSA_SUCCESS;
+  });
 }
 
 int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
@@ -239,14 +249,11 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (set_id == 0) set_id = sha2_small_set_for_secret_key(key_len);
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   const std::size_t size = der_size(key_len, private_key_info(nullptr, key, key_len));
-  if (der_out == nullptr) {
-    *der_len = size;
+  return sized_export(size, der_out, der_len, [&] {
+    const SetOid oid = oid_of(set_id);
+    *der_len = der::write(der_out, private_key_info(oid.bytes, key, key_len));
     return VESK_SLHDSA_SUCCESS;
-  }
-  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
-  const SetOid oid = oid_of(set_id);
-  *der_len = der::write(der_out, private_key_info(oid.bytes, key, key_len));
-  return VESK_SLHDSA_SUCCESS;
+  });
 }
 
 int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
