@@ -29,7 +29,8 @@ typedef struct VESK_MLDSA_PREPARED VESK_MLDSA_PREPARED;
 /* sk: the 32-byte seed, or any form of the private-key table of key files (expanded; seed and
    expanded; expanded and public), told apart by sklen. The parts of a multi-part form must
    belong to one key pair, and an expanded key must give its own t0 and tr (its public key is
-   derived from rho, s1 and s2); otherwise VESK_MLDSA_ERROR_DECODING. A private key prepares its public half too.
+   derived from rho, s1 and s2); otherwise VESK_MLDSA_ERROR_DECODING. A private key prepares its
+   public half too.
    pk: the encoded public key. On failure NULL is returned and *status set; on success *status
    is 0. status may be NULL. */
 VESK_API VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_private_key(int level, const uint8_t *sk, uint64_t sklen,
