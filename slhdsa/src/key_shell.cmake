@@ -1,8 +1,9 @@
 # The exported SLH-DSA key-encoding functions: DER and PEM, export and import, for public and
 # private keys, each in the plain form (the set told by the key length, none reported) and the
 # _ex form (the set named on export, reported on import). Each passes its arguments to the
-# encoding of slhdsa/src/key_encoding.h; the wrappers are written from this list by
-# cmake/shell/generate.cmake, their declarations stand in vesk/slhdsa.h.
+# encoding of slhdsa/src/key_encoding.h. The wrappers and their declarations (vesk/slhdsa_keys.h,
+# included by vesk/slhdsa.h, which describes them) are written from this list by
+# cmake/shell/generate.cmake.
 shell_set(public Part::public_key "public keys")
 shell_set(private Part::secret_key "private keys")
 shell_build(plain "" "")
@@ -35,3 +36,7 @@ shell_source(slhdsa/src/key_exports.cpp BUILD plain ex
   DOC "The exported SLH-DSA key-encoding functions over the encodings of slhdsa/src/key_encoding.h."
   INCLUDES slhdsa/src/key_encoding.h vesk/slhdsa.h
   USING vesk::slhdsa_keys)
+shell_header(include/vesk/slhdsa_keys.h GUARD VESK_SLHDSA_KEYS_H BUILDS plain ex
+  INCLUDES <stdint.h> vesk/export.h
+  DOC "libvesk-pqc: the SLH-DSA key-encoding functions, included by vesk/slhdsa.h, which describes
+   their arguments and results.")
