@@ -113,16 +113,20 @@ int32_t deliver_key(const uint8_t *source, std::size_t size, int32_t set_id, uin
 }
 
 // The tail of the DER exports: a null output asks for the size (reported, nothing written); a
-// buffer below size is refused with the length unchanged; otherwise write() writes the DER and
-// gives the status.
-template <class Write>
-int32_t sized_export(std::size_t size, uint8_t *der_out, uint64_t *der_len, Write write) noexcept {
+// buffer below size is refused with the length unchanged; a set id of 0 (no set for the key's
+// length) is refused; otherwise the DER of body_of(OID of the set) is written.
+template <class BodyOf>
+int32_t write_export(std::size_t size, int32_t set_id, uint8_t *der_out, uint64_t *der_len,
+                     BodyOf body_of) noexcept {
   if (der_out == nullptr) {
     *der_len = size;
     return VESK_SLHDSA_SUCCESS;
   }
   if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
-  return write();
+  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  const SetOid oid = oid_of(set_id);
+  *der_len = der::write(der_out, body_of(oid.bytes));
+  return VESK_SLHDSA_SUCCESS;
 }
 
 // ---- Public keys ------------------------------------------------------------------------------
@@ -132,13 +136,9 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  return sized_export(size, der_out, der_len, [&] {
-    if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
-    if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-    const SetOid oid = oid_of(set_id);
-    *der_len = der::write(der_out, public_key_info(oid.bytes, key, key_len));
-    return VESK_SLHDSA_SUCCESS;
-  });
+  if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
+  return write_export(size, set_id, der_out, der_len,
+                      [&](const uint8_t *oid) { return public_key_info(oid, key, key_len); });
 }
 
 int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
@@ -249,11 +249,8 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (set_id == 0) set_id = sha2_small_set_for_secret_key(key_len);
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   const std::size_t size = der_size(key_len, private_key_info(nullptr, key, key_len));
-  return sized_export(size, der_out, der_len, [&] {
-    const SetOid oid = oid_of(set_id);
-    *der_len = der::write(der_out, private_key_info(oid.bytes, key, key_len));
-    return VESK_SLHDSA_SUCCESS;
-  });
+  return write_export(size, set_id, der_out, der_len,
+                      [&](const uint8_t *oid) { return private_key_info(oid, key, key_len); });
 }
 
 int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
