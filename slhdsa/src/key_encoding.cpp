@@ -197,8 +197,9 @@ int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_lin
 int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
-  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  uint64_t size = 0;  // the DER export's size query: its length checks, then the size
+  const int32_t status = export_public_der(key, key_len, nullptr, &size, set_id);
+  if (status != VESK_SLHDSA_SUCCESS) return status;
   return export_pem(
       size,
       [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
