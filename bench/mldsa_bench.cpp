@@ -8,7 +8,7 @@
 
 #include "bench/x4_form.h"
 #include "common/cpu.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "vesk/engine/mldsa.h"
 #include "vesk/engine/mldsa_avx2.h"
 
@@ -138,21 +138,21 @@ void sign_deterministic(benchmark::State &state, const Instance &in) {
 }
 
 // The transforms of both builds, each on a fresh copy of an input in (-q, q).
-mldsa::Poly transform_input() {
-  mldsa::Poly a{};
+vesk::mldsa::Poly transform_input() {
+  vesk::mldsa::Poly a{};
   for (int i = 0; i < 256; ++i) a.coeffs[i] = (i * 977 * 8191) % 8380417 - 4190208;
   return a;
 }
 template <bool Inverse>
 void transform_portable(benchmark::State &state) {
-  const mldsa::Poly input = transform_input();
-  mldsa::Poly a;
+  const vesk::mldsa::Poly input = transform_input();
+  vesk::mldsa::Poly a;
   for (auto _ : state) {
     a = input;
     if (Inverse)
-      mldsa::Portable::invntt_tomont(a);
+      vesk::mldsa::Portable::invntt_tomont(a);
     else
-      mldsa::Portable::ntt(a);
+      vesk::mldsa::Portable::ntt(a);
     benchmark::DoNotOptimize(a);
   }
 }
@@ -162,8 +162,8 @@ void transform_avx2(benchmark::State &state) {
     state.SkipWithError("processor without AVX2");
     return;
   }
-  const mldsa::Poly input = transform_input();
-  mldsa::Poly a;
+  const vesk::mldsa::Poly input = transform_input();
+  vesk::mldsa::Poly a;
   for (auto _ : state) {
     a = input;
     if (Inverse)

@@ -110,23 +110,23 @@ BENCHMARK_CAPTURE(Decaps, frontdoor768, kFrontDoor768)->Unit(benchmark::kMicrose
 // product-sum, portable against the native AVX2 routines.
 namespace {
 
-mlkem::Poly bench_poly() {
-  mlkem::Poly p;
+vesk::mlkem::Poly bench_poly() {
+  vesk::mlkem::Poly p;
   for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>((i * 1237) % 3329 - 1664);
   return p;
 }
 
 void NttRef(benchmark::State &state) {
-  mlkem::Poly p = bench_poly();
+  vesk::mlkem::Poly p = bench_poly();
   for (auto _ : state) {
-    mlkem::ref::poly_ntt(p);
-    mlkem::ref::poly_invntt_tomont(p);
+    vesk::mlkem::ref::poly_ntt(p);
+    vesk::mlkem::ref::poly_invntt_tomont(p);
     benchmark::ClobberMemory();
   }
 }
 void NttAvx2(benchmark::State &state) {
   if (skip_without_avx2(state)) return;
-  mlkem::Poly p = bench_poly();
+  vesk::mlkem::Poly p = bench_poly();
   for (auto _ : state) {
     mlkem_avx2_ntt_avx2(p.coeffs, mlkem_avx2_qdata);
     mlkem_avx2_invntt_avx2(p.coeffs, mlkem_avx2_qdata);
@@ -134,22 +134,22 @@ void NttAvx2(benchmark::State &state) {
   }
 }
 void ProductSumRef(benchmark::State &state) {
-  mlkem::PolyVec<3> a, b;
-  mlkem::PolyVecMulcache<3> c;
+  vesk::mlkem::PolyVec<3> a, b;
+  vesk::mlkem::PolyVecMulcache<3> c;
   for (int k = 0; k < 3; ++k) a.vec[k] = b.vec[k] = bench_poly();
-  mlkem::Poly r;
+  vesk::mlkem::Poly r;
   for (auto _ : state) {
-    for (int k = 0; k < 3; ++k) mlkem::ref::poly_mulcache_compute(c.vec[k], b.vec[k]);
-    mlkem::ref::polyvec_basemul_acc_montgomery_cached<3>(r, a, b, c);
+    for (int k = 0; k < 3; ++k) vesk::mlkem::ref::poly_mulcache_compute(c.vec[k], b.vec[k]);
+    vesk::mlkem::ref::polyvec_basemul_acc_montgomery_cached<3>(r, a, b, c);
     benchmark::ClobberMemory();
   }
 }
 void ProductSumAvx2(benchmark::State &state) {
   if (skip_without_avx2(state)) return;
-  mlkem::PolyVec<3> a, b;
-  mlkem::PolyVecMulcache<3> c;
+  vesk::mlkem::PolyVec<3> a, b;
+  vesk::mlkem::PolyVecMulcache<3> c;
   for (int k = 0; k < 3; ++k) a.vec[k] = b.vec[k] = bench_poly();
-  mlkem::Poly r;
+  vesk::mlkem::Poly r;
   for (auto _ : state) {
     for (int k = 0; k < 3; ++k)
       mlkem_avx2_poly_mulcache_compute_avx2(c.vec[k].coeffs, b.vec[k].coeffs, mlkem_avx2_qdata);

@@ -38,7 +38,9 @@ struct Fixture {
   }
 };
 
-void label(benchmark::State &state, const slh_param *prm) { state.SetLabel(slhdsa::batch_ops(*prm).path); }
+void label(benchmark::State &state, const slh_param *prm) {
+  state.SetLabel(vesk::slhdsa::batch_ops(*prm).path);
+}
 
 void BM_keygen(benchmark::State &state, const slh_param *prm, bool portable) {
   Path path(portable);
@@ -102,9 +104,9 @@ VESK_SLHDSA_BENCH(shake_256f)
 // Signing of the SHA2 sets on each SHA2 table the processor can run, forced: the SHA-NI streams
 // with the AVX2 or the portable SHA-512, and the AVX2 8-way SHA-256 of processors without the
 // SHA extensions.
-void BM_sign_table(benchmark::State &state, const slh_param *prm, const slhdsa::BatchOps *table) {
-  const bool needs_sha_ni = table != &slhdsa::kSha2Avx2Batch;
-  const bool needs_avx2 = table != &slhdsa::kSha2ShaNiBatch;
+void BM_sign_table(benchmark::State &state, const slh_param *prm, const vesk::slhdsa::BatchOps *table) {
+  const bool needs_sha_ni = table != &vesk::slhdsa::kSha2Avx2Batch;
+  const bool needs_avx2 = table != &vesk::slhdsa::kSha2ShaNiBatch;
   if ((needs_sha_ni && !vesk::cpu::sha_ni_usable()) || (needs_avx2 && !vesk::cpu::avx2_usable())) {
     state.SkipWithError("processor lacks the table's instructions");
     return;
@@ -116,12 +118,12 @@ void BM_sign_table(benchmark::State &state, const slh_param *prm, const slhdsa::
   sign_loop(state, prm);
 }
 
-#define VESK_SLHDSA_TABLE_BENCH(set)                                                               \
-  BENCHMARK_CAPTURE(BM_sign_table, set##_shani_avx2, &slh_dsa_##set, &slhdsa::kSha2ShaNiAvx2Batch) \
-      ->Unit(benchmark::kMillisecond);                                                             \
-  BENCHMARK_CAPTURE(BM_sign_table, set##_shani, &slh_dsa_##set, &slhdsa::kSha2ShaNiBatch)          \
-      ->Unit(benchmark::kMillisecond);                                                             \
-  BENCHMARK_CAPTURE(BM_sign_table, set##_avx2, &slh_dsa_##set, &slhdsa::kSha2Avx2Batch)            \
+#define VESK_SLHDSA_TABLE_BENCH(set)                                                                     \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_shani_avx2, &slh_dsa_##set, &vesk::slhdsa::kSha2ShaNiAvx2Batch) \
+      ->Unit(benchmark::kMillisecond);                                                                   \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_shani, &slh_dsa_##set, &vesk::slhdsa::kSha2ShaNiBatch)          \
+      ->Unit(benchmark::kMillisecond);                                                                   \
+  BENCHMARK_CAPTURE(BM_sign_table, set##_avx2, &slh_dsa_##set, &vesk::slhdsa::kSha2Avx2Batch)            \
       ->Unit(benchmark::kMillisecond);
 
 VESK_SLHDSA_TABLE_BENCH(sha2_128s)
@@ -148,7 +150,7 @@ void compress_blocks(benchmark::State &state, Fn fn, std::size_t lanes) {
 }
 
 void BM_Sha256Block_Portable(benchmark::State &state) {
-  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_portable, 1);
+  compress_blocks<std::uint32_t, 64>(state, vesk::slhdsa::sha256_many_portable, 1);
 }
 BENCHMARK(BM_Sha256Block_Portable);
 
@@ -160,25 +162,25 @@ bool processor_has(benchmark::State &state, bool usable, const char *what) {
 
 void BM_Sha256Block_ShaNi(benchmark::State &state) {
   if (!processor_has(state, vesk::cpu::sha_ni_usable(), "processor lacks the SHA extensions")) return;
-  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_shani,
+  compress_blocks<std::uint32_t, 64>(state, vesk::slhdsa::sha256_many_shani,
                                      static_cast<std::size_t>(state.range(0)));
 }
 BENCHMARK(BM_Sha256Block_ShaNi)->DenseRange(1, 4)->ArgName("streams");
 
 void BM_Sha256Block_Avx2x8(benchmark::State &state) {
   if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
-  compress_blocks<std::uint32_t, 64>(state, slhdsa::sha256_many_avx2, slhdsa::kAvx2Sha256Lanes);
+  compress_blocks<std::uint32_t, 64>(state, vesk::slhdsa::sha256_many_avx2, vesk::slhdsa::kAvx2Sha256Lanes);
 }
 BENCHMARK(BM_Sha256Block_Avx2x8);
 
 void BM_Sha512Block_Portable(benchmark::State &state) {
-  compress_blocks<std::uint64_t, 128>(state, slhdsa::sha512_many_portable, 1);
+  compress_blocks<std::uint64_t, 128>(state, vesk::slhdsa::sha512_many_portable, 1);
 }
 BENCHMARK(BM_Sha512Block_Portable);
 
 void BM_Sha512Block_Avx2x4(benchmark::State &state) {
   if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
-  compress_blocks<std::uint64_t, 128>(state, slhdsa::sha512_many_avx2, slhdsa::kAvx2Sha512Lanes);
+  compress_blocks<std::uint64_t, 128>(state, vesk::slhdsa::sha512_many_avx2, vesk::slhdsa::kAvx2Sha512Lanes);
 }
 BENCHMARK(BM_Sha512Block_Avx2x4);
 

@@ -2,7 +2,7 @@
 // and the one place where they are written: one struct per build whose static members carry the
 // names (without prefix) and signatures of the exported mlkem_ref_, mlkem_avx2_, mldsa_ref_ and
 // mldsa_avx2_ functions. The exported functions (fips202/instances_ref.cpp,
-// fips202/avx2/instances_avx2.cpp) call these members, and the ML-DSA backends inherit them.
+// fips202/instances_avx2.cpp) call these members, and the ML-DSA backends inherit them.
 // The AVX2 structs call the out-of-line AVX2 permutation, so they bring no AVX2 code into the
 // caller.
 #pragma once

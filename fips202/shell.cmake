@@ -113,6 +113,6 @@ shell_header(include/vesk/engine/fips202.h GUARD VESK_ENGINE_FIPS202_H BUILDS re
 shell_source(fips202/instances_ref.cpp BUILD ref
   DOC "The FIPS 202 services of the portable builds: the exported C names over the operation sets of fips202/fips202.h, with the portable 4-way permutation."
   INCLUDES <cstddef> fips202/fips202.h vesk/hash.h)
-shell_source(fips202/avx2/instances_avx2.cpp BUILD avx2
+shell_source(fips202/instances_avx2.cpp BUILD avx2
   DOC "The FIPS 202 services of the AVX2 builds: the exported C names over the operation sets of fips202/fips202.h, with the AVX2 4-way permutation."
   INCLUDES <cstddef> fips202/fips202.h vesk/hash.h)

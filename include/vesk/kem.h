@@ -107,10 +107,11 @@ VESK_API int32_t VESK_KEM_get_level_from_name(const char *name, int32_t *level);
 
 /* ---- Key generation, encapsulation, decapsulation ----------------------------------------- */
 /* Buffers have the sizes of the set (see the records); ss and coins are 32 bytes, seeds 64.
-   Results: 0; -2 for a null pointer or an unknown level; -5 when the random draw of
-   VESK_KEM_keypair_derand fails; -9 when the engine fails (encapsulation key failing the
-   modulus check, decapsulation key failing the hash check, random source failure), in which
-   case no output is written. A ciphertext that does not decapsulate cleanly is not an error:
+   Results: VESK_KEM_SUCCESS; VESK_KEM_ERROR_INVALID_ARGUMENT for a null pointer or an unknown
+   level; VESK_KEM_ERROR_RNG when the random draw of VESK_KEM_keypair_derand fails;
+   VESK_KEM_ERROR_OPERATION when the engine fails (encapsulation key failing the modulus check,
+   decapsulation key failing the hash check, random source failure), in which case no output is
+   written. A ciphertext that does not decapsulate cleanly is not an error:
    the result is 0 with the implicit-rejection secret. */
 
 /* Through a handle's operations. */
@@ -194,9 +195,10 @@ VESK_API int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, u
    and PEM text with the label PRIVATE KEY (capacity: text length + 1). Rebuild the key pair with
    VESK_KEM_keypair_from_seed. The imports read only the seed choice, in exact DER (minimal
    lengths, nothing trailing, no algorithm parameters), version 0 or 1 with optional attributes;
-   a version-1 public key must be the one the seed gives. Statuses: -3 null pointer, -2 level
-   other than 1, 3, 5, -7 any other form, OID or encoding, -13 capacity too small (the size
-   needed is reported), -11 no BIO. */
+   a version-1 public key must be the one the seed gives. Statuses: VESK_KEM_ERROR_NULL_POINTER
+   null pointer, VESK_KEM_ERROR_INVALID_ARGUMENT level other than 1, 3, 5,
+   VESK_KEM_ERROR_DECODING any other form, OID or encoding, VESK_KEM_ERROR_BUFFER_TOO_SMALL
+   capacity too small (the size needed is reported), VESK_KEM_ERROR_BIO no BIO. */
 VESK_API int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
                                                  uint64_t *out_len);
 VESK_API int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], char *out,
@@ -205,13 +207,14 @@ VESK_API int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t de
                                                  uint8_t seed[64]);
 VESK_API int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level, uint8_t seed[64]);
 
-/* All three choices, level 1, 3 or 5 and format 1, 4 or 5 (else -2). seed (64 bytes) may be
-   null for format 5; dk (1632/2400/3168 bytes) may be null for format 4; the missing one is
-   derived (dk from the seed by key generation); a seed needed but null gives -3. When both are
-   given they must agree, and a dk given alone must pass the FIPS 203 hash check and the modulus
-   check of the encapsulation key inside it (else -7).
-   out_len: capacity in, size written/needed out (-13 reports the size needed; for PEM text
-   including the terminating zero byte). */
+/* All three choices, level 1, 3 or 5 and format 1, 4 or 5 (else VESK_KEM_ERROR_INVALID_ARGUMENT).
+   seed (64 bytes) may be null for format 5; dk (1632/2400/3168 bytes) may be null for format 4;
+   the missing one is derived (dk from the seed by key generation); a seed needed but null gives
+   VESK_KEM_ERROR_NULL_POINTER. When both are given they must agree, and a dk given alone must
+   pass the FIPS 203 hash check and the modulus check of the encapsulation key inside it (else
+   VESK_KEM_ERROR_DECODING).
+   out_len: capacity in, size written/needed out (VESK_KEM_ERROR_BUFFER_TOO_SMALL reports the
+   size needed; for PEM text including the terminating zero byte). */
 VESK_API int32_t VESK_KEM_export_private_key_der_ex(int32_t level, int32_t format, const uint8_t *seed,
                                                     const uint8_t *dk, uint8_t *out, uint64_t *out_len);
 VESK_API int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t format, const uint8_t *seed,
@@ -223,8 +226,8 @@ VESK_API int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t forma
    key pair, which must give the stored dk and any stored public key; a dk without a seed must
    pass the FIPS 203 hash check and the modulus check of the encapsulation key inside it, and a
    stored public key must be the one inside dk. On a
-   mismatch the result is -7 with dk and seed wiped and dk_len 0 (comparisons in constant
-   time). -13 reports the dk length needed. */
+   mismatch the result is VESK_KEM_ERROR_DECODING with dk and seed wiped and dk_len 0
+   (comparisons in constant time). VESK_KEM_ERROR_BUFFER_TOO_SMALL reports the dk length needed. */
 VESK_API int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level,
                                                     uint8_t *dk, uint64_t *dk_len, uint8_t *seed,
                                                     int32_t *format);

@@ -120,7 +120,8 @@ VESK_API int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t
  * the hash identifier 1 ... 12 of the function that made ph (1 SHA-224, 2 SHA-256, 3 SHA-384,
  * 4 SHA-512, 5 SHA-512/224, 6 SHA-512/256, 7 SHA3-224, 8 SHA3-256, 9 SHA3-384, 10 SHA3-512,
  * 11 SHAKE128, 12 SHAKE256) and phlen must be its digest length; any other identifier, 0
- * included, is refused (-1 from signing, -6 from verification). */
+ * included, is refused (VESK_MLDSA_ERROR_GENERAL from signing, VESK_MLDSA_ERROR_VERIFICATION
+ * from verification). */
 VESK_API int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
                                  uint64_t smlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk);
 VESK_API int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,

@@ -17,17 +17,20 @@ VESK_BEGIN_DECLS
 
 /* ---- ML-DSA (FIPS 204), levels 2, 3 and 5 as in vesk/mldsa.h --------------------------------
 
-   Statuses (the VESK_MLDSA_ codes): -3 a NULL key or buffer; -2 a wrong level or length, ctxlen
-   over 255, or a signing call on a public key; -7 a key failing a check at preparation; -4
-   allocation failure; -13 when *siglen is below the set's signature size (the size is then
-   reported in *siglen); -5 the random source; -1 a signing failure or a refused hash
-   identifier; verification gives 0 or -6. */
+   Statuses: VESK_MLDSA_ERROR_NULL_POINTER a NULL key or buffer; VESK_MLDSA_ERROR_INVALID_ARGUMENT
+   a wrong level or length, ctxlen over 255, or a signing call on a public key;
+   VESK_MLDSA_ERROR_DECODING a key failing a check at preparation; VESK_MLDSA_ERROR_ALLOCATION
+   allocation failure; VESK_MLDSA_ERROR_BUFFER_TOO_SMALL when *siglen is below the set's
+   signature size (the size is then reported in *siglen); VESK_MLDSA_ERROR_RNG the random
+   source; VESK_MLDSA_ERROR_GENERAL a signing failure or a refused hash identifier; verification
+   gives VESK_MLDSA_SUCCESS or VESK_MLDSA_ERROR_VERIFICATION. */
 typedef struct VESK_MLDSA_PREPARED VESK_MLDSA_PREPARED;
 
 /* sk: the 32-byte seed, or any form of the private-key table of key files (expanded; seed and
    expanded; expanded and public), told apart by sklen. The parts of a multi-part form must
    belong to one key pair, and an expanded key must give its own t0 and tr (its public key is
-   derived from rho, s1 and s2); otherwise -7. A private key prepares its public half too.
+   derived from rho, s1 and s2); otherwise VESK_MLDSA_ERROR_DECODING. A private key prepares its
+   public half too.
    pk: the encoded public key. On failure NULL is returned and *status set; on success *status
    is 0. status may be NULL. */
 VESK_API VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_private_key(int level, const uint8_t *sk, uint64_t sklen,
@@ -71,9 +74,10 @@ VESK_API void VESK_MLDSA_prepared_free(VESK_MLDSA_PREPARED *key);
 
 /* ---- ML-KEM (FIPS 203), levels 1, 3 and 5 as in vesk/kem.h -----------------------------------
 
-   Statuses (the VESK_KEM_ codes): -2 a NULL pointer, a wrong level or length, or decapsulation
-   with an encapsulation key; -7 a key failing the hash or modulus check at preparation; -11
-   allocation failure; -9 the random source. */
+   Statuses: VESK_KEM_ERROR_INVALID_ARGUMENT a NULL pointer, a wrong level or length, or
+   decapsulation with an encapsulation key; VESK_KEM_ERROR_DECODING a key failing the hash or
+   modulus check at preparation; VESK_KEM_ERROR_RESOURCE allocation failure;
+   VESK_KEM_ERROR_OPERATION the random source. */
 typedef struct VESK_KEM_PREPARED VESK_KEM_PREPARED;
 
 /* sk: the expanded decapsulation key, or the 64-byte seed d || z; pk: the encapsulation key.

@@ -191,39 +191,9 @@ VESK_API void VESK_SLHDSA_config_free(VESK_SLHDSA_CONFIG *config);
    optional attributes (skipped) and, in version 1, the public key, which must be the second
    half (PK.seed || PK.root) of the private key. In PEM text the begin line must be a line of
    its own, and the body holds only the base64 of the DER. */
-VESK_API int32_t VESK_SLHDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                                   uint64_t *der_len);
-VESK_API int32_t VESK_SLHDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                                   uint64_t *key_len);
-VESK_API int32_t VESK_SLHDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
-                                                   uint64_t *pem_len);
-VESK_API int32_t VESK_SLHDSA_import_public_key_pem(const char *pem, uint64_t pem_len, uint8_t *key,
-                                                   uint64_t *key_len);
-VESK_API int32_t VESK_SLHDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                                    uint64_t *der_len);
-VESK_API int32_t VESK_SLHDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                                    uint64_t *key_len);
-VESK_API int32_t VESK_SLHDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
-                                                    uint64_t *pem_len);
-VESK_API int32_t VESK_SLHDSA_import_private_key_pem(const char *pem, uint64_t pem_len, uint8_t *key,
-                                                    uint64_t *key_len);
-
-VESK_API int32_t VESK_SLHDSA_export_public_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
-                                                      uint8_t *der, uint64_t *der_len);
-VESK_API int32_t VESK_SLHDSA_import_public_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                                      uint64_t *key_len, int32_t *set_id);
-VESK_API int32_t VESK_SLHDSA_export_public_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
-                                                      char *pem, uint64_t *pem_len);
-VESK_API int32_t VESK_SLHDSA_import_public_key_pem_ex(const char *pem, uint64_t pem_len, uint8_t *key,
-                                                      uint64_t *key_len, int32_t *set_id);
-VESK_API int32_t VESK_SLHDSA_export_private_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
-                                                       uint8_t *der, uint64_t *der_len);
-VESK_API int32_t VESK_SLHDSA_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                                       uint64_t *key_len, int32_t *set_id);
-VESK_API int32_t VESK_SLHDSA_export_private_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
-                                                       char *pem, uint64_t *pem_len);
-VESK_API int32_t VESK_SLHDSA_import_private_key_pem_ex(const char *pem, uint64_t pem_len, uint8_t *key,
-                                                       uint64_t *key_len, int32_t *set_id);
+VESK_END_DECLS
+#include "vesk/slhdsa_keys.h"
+VESK_BEGIN_DECLS
 /* ---- End of key encoding ----------------------------------------------------------------- */
 
 VESK_END_DECLS

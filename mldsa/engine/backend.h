@@ -3,7 +3,7 @@
 // The protocol (keygen.h, sign.h, verify.h), the samplers' batch orders and top-up rules
 // (sampling.h), packing (packing.h) and the vector forms (polyvec.h) are templates over a
 // parameter set P (params.h) and a backend B. A backend is a struct of static functions; the
-// portable one is `mldsa::Portable` (portable.h). An AVX2 backend must carry "Avx2" in its type
+// portable one is `mldsa::Portable` (backend_portable.h). An AVX2 backend must carry "Avx2" in its type
 // name and mark every function holding AVX2 code VESK_AVX2_FN with "avx2" in its name.
 //
 // NTT domain. The backend chooses the coefficient order of NTT-domain values; everything the
@@ -77,7 +77,7 @@
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // The contract above as a checked concept: the engine templates require it, and each backend
 // asserts it where it is defined.
@@ -129,4 +129,4 @@ concept Backend = requires(Poly &p, const Poly &cp, const PolyVec<4> &v4, const 
   B::shake256x4_release(x4);
 };
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -9,7 +9,7 @@
 #include "mldsa/engine/keygen.h"
 #include "mldsa/engine/wipe.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 static_assert(sizeof(PolyVec<4>) == 4 * 256 * sizeof(std::int32_t), "vectors are flat coefficient arrays");
 
@@ -26,4 +26,4 @@ void compute_t0_t1_tr_flat(std::int32_t *t0, std::int32_t *t1, std::uint8_t *tr,
   std::memcpy(t1, &t1v, sizeof t1v);
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

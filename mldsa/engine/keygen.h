@@ -17,7 +17,7 @@
 #include "mldsa/engine/verify.h"
 #include "mldsa/engine/wipe.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // From A-hat, NTT(s1) and s2: t = A s1 + s2 split by Power2Round into (t1, t0), pk = rho || t1
 // and tr = H(pk) (FIPS 204 Algorithm 6 lines 5 to 9). The temporary t is wiped.
@@ -220,4 +220,4 @@ int verify_prepared_at(const std::uint8_t *sig, std::uint64_t siglen, const std:
   return verify_internal_prepared<P, B>(sig, siglen, m, mlen, pre, prelen, k.mat, k.t1hat, k.tr, externalmu);
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -10,7 +10,7 @@
 #include "mldsa/engine/params.h"
 #include "mldsa/engine/poly.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // ---- Set-independent packers ----------------------------------------------------------------
 inline void polyt1_pack(std::uint8_t *r, const Poly &a) noexcept {  // 10 bits, [0, 1023]
@@ -248,4 +248,4 @@ int unpack_sig(std::uint8_t *ctilde, PolyVec<P::l> &z, PolyVec<P::k> &h, const s
   return 0;
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

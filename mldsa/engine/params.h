@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 inline constexpr int kN = 256;                   // coefficients per polynomial
 inline constexpr std::int32_t kQ = 8380417;      // 2^23 - 2^13 + 1
@@ -79,4 +79,4 @@ static_assert(MlDsa44::kSkT0Offset == 896 && MlDsa65::kSkT0Offset == 1536 && MlD
 static_assert(MlDsa44::kSigHOffset == 2336 && MlDsa65::kSigHOffset == 3248 && MlDsa87::kSigHOffset == 4544);
 static_assert(kPrefixMaxBytes == 332);
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

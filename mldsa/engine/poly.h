@@ -6,7 +6,7 @@
 
 #include "mldsa/engine/params.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // mld_poly: element i is the coefficient of X^i, or the i-th NTT slot. Aligned for vector code.
 struct alignas(32) Poly {
@@ -25,4 +25,4 @@ struct PolyMat {
   PolyVec<P::l> rows[P::k];
 };
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

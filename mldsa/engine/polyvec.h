@@ -8,7 +8,7 @@
 #include "mldsa/engine/backend.h"
 #include "mldsa/engine/poly.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 template <Backend B, int M>
 void polyvec_ntt(PolyVec<M> &v) noexcept {
@@ -78,4 +78,4 @@ void mld_H(std::uint8_t *out, std::size_t outlen, const std::uint8_t *in1, std::
   B::shake256_release(&state);
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

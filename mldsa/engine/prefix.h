@@ -9,7 +9,7 @@
 
 #include "mldsa/engine/params.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // One pre-hash function: the engine's identifier, the DER encoding of its NIST OID
 // (06 09 60 86 48 01 65 03 04 02 xx) and the digest length the caller must supply.
@@ -80,4 +80,4 @@ inline std::size_t prepare_pre_hash_prefix(std::uint8_t prefix[kPrefixMaxBytes],
   return prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -1,6 +1,6 @@
 /* Generated from mldsa/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file. */
 /* libvesk-pqc: the prepared-key ML-DSA instances of both builds, internal to the library. key
-   is storage of mldsa::PreparedPublicKey<P> or mldsa::PreparedPrivateKey<P>, 32-byte aligned. The
+   is storage of vesk::mldsa::PreparedPublicKey<P> or vesk::mldsa::PreparedPrivateKey<P>, 32-byte aligned. The
    AVX2 instances run only where mld_cpu_has_extension(1) answers 1. */
 #ifndef VESK_MLDSA_PREPARED_INSTANCES_H
 #define VESK_MLDSA_PREPARED_INSTANCES_H

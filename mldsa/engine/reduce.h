@@ -5,7 +5,7 @@
 
 #include "mldsa/engine/params.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // Montgomery reduction: for |a| < 2^31 q returns r = a * 2^-32 mod q with -q < r < q.
 constexpr std::int32_t montgomery_reduce(std::int64_t a) {
@@ -27,4 +27,4 @@ static_assert(montgomery_reduce(static_cast<std::int64_t>(kQ) * 12345) == 0);
 static_assert(reduce32(2147483647 - (1 << 22)) == 6283008 && reduce32(0) == 0 && reduce32(kQ) == 0);
 static_assert(caddq(-1) == kQ - 1 && caddq(0) == 0 && caddq(kQ - 1) == kQ - 1);
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -12,7 +12,7 @@
 #include "common/declassify.h"
 #include "mldsa/engine/params.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf,
                                    std::size_t buflen) {
@@ -50,4 +50,4 @@ inline unsigned rej_eta_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t
   return ctr;
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

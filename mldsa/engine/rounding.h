@@ -7,7 +7,7 @@
 
 #include "mldsa/engine/params.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 struct Split {
   std::int32_t high;
@@ -90,4 +90,4 @@ static_assert(make_hint<kGamma2Div88>(kGamma2Div88, 5) == 0 &&
 static_assert(norm_exceeds(-5, 5) == 0xFFFFFFFFu && norm_exceeds(5, 5) == 0xFFFFFFFFu &&
               norm_exceeds(4, 5) == 0);
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -14,7 +14,7 @@
 #include "mldsa/engine/rejection.h"
 #include "mldsa/engine/wipe.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 inline constexpr std::size_t kShake128Rate = 168;
 inline constexpr std::size_t kShake256Rate = 136;
@@ -358,4 +358,4 @@ void poly_challenge_public(Poly &c, const std::uint8_t *ctilde,
   });
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

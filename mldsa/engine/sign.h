@@ -19,7 +19,7 @@
 #include "mldsa/engine/sampling.h"
 #include "mldsa/engine/wipe.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // The values of one signing attempt; wiped after every attempt, accepted or rejected.
 template <class P>
@@ -238,4 +238,4 @@ int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const 
   return 0;
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

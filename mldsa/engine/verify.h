@@ -17,7 +17,7 @@
 #include "mldsa/engine/sampling.h"
 #include "mldsa/engine/wipe.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 // The values of one verification (FIPS 204 Algorithm 8), wiped after it, public ones included.
 template <class P>
@@ -168,4 +168,4 @@ int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint
   return -1;
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -6,9 +6,9 @@
 
 #include "common/secure.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 inline void wipe(void *ptr, std::size_t len) noexcept { vesk::bulk_wipe(ptr, len); }
 using WipeGuard = vesk::BulkWipeGuard;
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

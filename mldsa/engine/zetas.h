@@ -7,7 +7,7 @@
 
 #include "mldsa/engine/params.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 inline constexpr std::int32_t kZeta = 1753;
 inline constexpr std::int32_t kInvNttF = 41978;  // 2^64 / 256 mod q, the final inverse-NTT factor
@@ -45,4 +45,4 @@ static_assert(detail::powmod(kZeta, 256) == kQ - 1, "zeta is a primitive 512-th 
 static_assert(detail::mulmod(kInvNttF, 256) == detail::powmod((static_cast<std::int64_t>(1) << 32) % kQ, 2),
               "f = 2^64 / 256 mod q");
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -8,7 +8,7 @@
 #include "common/active_record.h"
 #include "common/config_file.h"
 
-namespace vesk::mldsa {
+namespace vesk::mldsa_front {
 namespace {
 
 static_assert(sizeof(VESK_MLDSA_CONFIG) == 324, "fifteen flags and words, the log name, two words");
@@ -47,10 +47,10 @@ bool any_level_enabled(const VESK_MLDSA_CONFIG &config) noexcept {
 
 bool active_config(VESK_MLDSA_CONFIG &out) noexcept { return g_active_config.copy_to(out); }
 
-}  // namespace vesk::mldsa
+}  // namespace vesk::mldsa_front
 
-using vesk::mldsa::default_config;
-using vesk::mldsa::g_active_config;
+using vesk::mldsa_front::default_config;
+using vesk::mldsa_front::g_active_config;
 
 extern "C" {
 
@@ -59,7 +59,7 @@ VESK_MLDSA_CONFIG *mldsa_get_default_config(void) { return &default_config; }
 VESK_MLDSA_CONFIG *VESK_MLDSA_config_default(void) { return vesk::config::new_record(default_config); }
 
 VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path) {
-  return vesk::config::load_record<VESK_MLDSA_CONFIG>(path, default_config, vesk::mldsa::kSettings);
+  return vesk::config::load_record<VESK_MLDSA_CONFIG>(path, default_config, vesk::mldsa_front::kSettings);
 }
 
 int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path) {
@@ -67,20 +67,22 @@ int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path
   vesk::config::FileText text;
   text.add("# ML-DSA Configuration File\n");
   text.add("# Auto-generated\n\n");
-  vesk::config::add_flag_section(text, "security_levels", *config, vesk::mldsa::kLevelFlags);
-  vesk::config::add_flag_section(text, "optimizations", *config, vesk::mldsa::kOptimizationFlags);
-  vesk::config::add_flag_section(text, "algorithm", *config, vesk::mldsa::kAlgorithmFlags, true);
+  vesk::config::add_flag_section(text, "security_levels", *config, vesk::mldsa_front::kLevelFlags);
+  vesk::config::add_flag_section(text, "optimizations", *config, vesk::mldsa_front::kOptimizationFlags);
+  vesk::config::add_flag_section(text, "algorithm", *config, vesk::mldsa_front::kAlgorithmFlags, true);
   if (!text.save(path)) return VESK_MLDSA_ERROR_FILE_IO;
   return VESK_MLDSA_SUCCESS;
 }
 
 int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config) {
   if (config == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return vesk::mldsa::any_level_enabled(*config) ? VESK_MLDSA_SUCCESS : VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  return vesk::mldsa_front::any_level_enabled(*config) ? VESK_MLDSA_SUCCESS
+                                                       : VESK_MLDSA_ERROR_INVALID_ARGUMENT;
 }
 
 int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config) {
-  if (config == nullptr || !vesk::mldsa::any_level_enabled(*config)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (config == nullptr || !vesk::mldsa_front::any_level_enabled(*config))
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   // On failure the previous copy stays active.
   if (!g_active_config.replace(*config)) return VESK_MLDSA_ERROR_MEMORY;
   return VESK_MLDSA_SUCCESS;

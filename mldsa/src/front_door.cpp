@@ -51,8 +51,8 @@ int set_of_level(int level) noexcept {
 }
 
 // ---- The five adapters of each set -------------------------------------------------------
-// Callers may use a record's pointers directly, so the adapters refuse null buffers (-3) instead
-// of passing them to the engine.
+// Callers may use a record's pointers directly, so the adapters refuse null buffers
+// (VESK_MLDSA_ERROR_NULL_POINTER) instead of passing them to the engine.
 int32_t adapter_keypair(KeypairFn const &impl, uint8_t *pk, uint8_t *sk) {
   if (any_null(pk, sk)) return VESK_MLDSA_ERROR_NULL_POINTER;
   return map_sign_result(slot(impl)(pk, sk));
@@ -222,8 +222,8 @@ int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t
 // ---- Operations through the handle's name ---------------------------------------------------
 // The handle is checked here; the set named by the handle (negative when the name is not one of
 // the canonical three) and the other arguments go to the shared operation, which checks them in
-// the same order as the per-set functions and gives -2 for a non-canonical name after the
-// pointer checks.
+// the same order as the per-set functions and gives VESK_MLDSA_ERROR_INVALID_ARGUMENT for a
+// non-canonical name after the pointer checks.
 int32_t VESK_MLDSA_keypair(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk) {
   if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   return keypair_for(handle_set(handle), pk, sk);

@@ -1,5 +1,7 @@
 // ML-DSA keys in DER and PEM: public keys as SubjectPublicKeyInfo, private keys in the plain
 // PKCS#8 layout (one OCTET STRING holding the caller's key bytes).
+#include "mldsa/src/key_encoding.h"
+
 #include <cstring>
 
 #include "common/der.h"
@@ -12,13 +14,8 @@
 
 namespace {
 
-using mldsa::interop::KeyBytes;
+using vesk::mldsa::interop::KeyBytes;
 
-constexpr vesk::spki::Family kMldsaKeys = {{
-    {mldsa::interop::kParamSets[0].public_key, vesk::der::kOidMlDsa44},
-    {mldsa::interop::kParamSets[1].public_key, vesk::der::kOidMlDsa65},
-    {mldsa::interop::kParamSets[2].public_key, vesk::der::kOidMlDsa87},
-}};
 static_assert(vesk::spki::der_size(1312) == 1334 && vesk::spki::der_size(1952) == 1974 &&
               vesk::spki::der_size(2592) == 2614);
 static_assert(vesk::spki::kInvalidArgument == VESK_MLDSA_ERROR_INVALID_ARGUMENT &&
@@ -31,40 +28,20 @@ static_assert(vesk::spki::kInvalidArgument == VESK_MLDSA_ERROR_INVALID_ARGUMENT 
 
 extern "C" {
 
-// ---- Public keys ----------------------------------------------------------------------------
-
-int32_t VESK_MLDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                         uint64_t *der_len) {
-  return vesk::spki::export_der(kMldsaKeys, key, key_len, der, der_len);
-}
-
-int32_t VESK_MLDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                         uint64_t *key_len) {
-  return vesk::spki::import_der(kMldsaKeys, der, der_len, key, key_len);
-}
-
-int32_t VESK_MLDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem, uint64_t *pem_len) {
-  return vesk::spki::export_pem(kMldsaKeys, key, key_len, pem, pem_len);
-}
-
-int32_t VESK_MLDSA_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
-  return vesk::spki::import_pem(kMldsaKeys, pem, key, key_len);
-}
-
 // ---- Private keys, plain layout ---------------------------------------------------------------
 
 int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                           uint64_t *der_len) {
   if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   KeyBytes form;
-  if (!mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  const mldsa::interop::Content content = mldsa::interop::plain_content(key, key_len);
-  const std::size_t size = mldsa::interop::der_size(*form.set, content);
+  if (!vesk::mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  const vesk::mldsa::interop::Content content = vesk::mldsa::interop::plain_content(key, key_len);
+  const std::size_t size = vesk::mldsa::interop::der_size(*form.set, content);
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
   }
-  *der_len = mldsa::interop::write_der(*form.set, content, der);
+  *der_len = vesk::mldsa::interop::write_der(*form.set, content, der);
   return VESK_MLDSA_SUCCESS;
 }
 
@@ -73,13 +50,13 @@ int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, 
 int32_t VESK_MLDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
                                           uint64_t *key_len) {
   if (der == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return mldsa::interop::import_private_key(der, der_len, key, key_len, nullptr, nullptr);
+  return vesk::mldsa::interop::import_private_key(der, der_len, key, key_len, nullptr, nullptr);
 }
 
 int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
                                           uint64_t *pem_len) {
   if (key == nullptr || pem == nullptr || pem_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return mldsa::interop::export_private_pem(
+  return vesk::mldsa::interop::export_private_pem(
       [&](uint8_t *der, uint64_t *der_len) {
         return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
       },
@@ -88,7 +65,7 @@ int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, 
 
 int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
   if (pem == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
+  return vesk::mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
     return VESK_MLDSA_import_private_key_der(der, der_len, key, key_len);
   });
 }

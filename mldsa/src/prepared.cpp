@@ -145,13 +145,13 @@ VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_private_key(int level, const uint8_t *sk
   // key, the expanded key and the public key.
   const SetSizes &sizes = kSets[set];
   const uint8_t *seed = nullptr, *expanded = nullptr, *public_key = nullptr;
-  if (sklen == mldsa::kSeedBytes) {
+  if (sklen == vesk::mldsa::kSeedBytes) {
     seed = sk;
   } else if (sklen == sizes.secret_key) {
     expanded = sk;
-  } else if (sklen == mldsa::kSeedBytes + sizes.secret_key) {
+  } else if (sklen == vesk::mldsa::kSeedBytes + sizes.secret_key) {
     seed = sk;
-    expanded = sk + mldsa::kSeedBytes;
+    expanded = sk + vesk::mldsa::kSeedBytes;
   } else if (sklen == sizes.secret_key + sizes.public_key) {
     expanded = sk;
     public_key = sk + sizes.secret_key;
@@ -180,7 +180,7 @@ int32_t VESK_MLDSA_prepared_sign(const VESK_MLDSA_PREPARED *key, uint8_t *sig, u
   if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
   vesk::Wiped<Prefix> prefix;
-  prefix->length = mldsa::prepare_domain_separation_prefix(prefix->bytes, nullptr, 0, ctx, ctxlen, 0);
+  prefix->length = vesk::mldsa::prepare_domain_separation_prefix(prefix->bytes, nullptr, 0, ctx, ctxlen, 0);
   return sign_with(key, sig, siglen, m, mlen, prefix->bytes, prefix->length, rnd, 0);
 }
 
@@ -190,7 +190,7 @@ int32_t VESK_MLDSA_prepared_verify(const VESK_MLDSA_PREPARED *key, const uint8_t
     return VESK_MLDSA_ERROR_NULL_POINTER;
   if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   Prefix prefix;
-  prefix.length = mldsa::prepare_domain_separation_prefix(prefix.bytes, nullptr, 0, ctx, ctxlen, 0);
+  prefix.length = vesk::mldsa::prepare_domain_separation_prefix(prefix.bytes, nullptr, 0, ctx, ctxlen, 0);
   return verify_with(key, sig, siglen, m, mlen, prefix.bytes, prefix.length, 0);
 }
 
@@ -215,12 +215,12 @@ int32_t VESK_MLDSA_prepared_verify_internal(const VESK_MLDSA_PREPARED *key, cons
 
 int32_t VESK_MLDSA_prepared_sign_extmu(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
                                        const uint8_t mu[64], const uint8_t *rnd) {
-  return VESK_MLDSA_prepared_sign_internal(key, sig, siglen, mu, mldsa::kCrhBytes, nullptr, 0, rnd, 1);
+  return VESK_MLDSA_prepared_sign_internal(key, sig, siglen, mu, vesk::mldsa::kCrhBytes, nullptr, 0, rnd, 1);
 }
 
 int32_t VESK_MLDSA_prepared_verify_extmu(const VESK_MLDSA_PREPARED *key, const uint8_t *sig, uint64_t siglen,
                                          const uint8_t mu[64]) {
-  return VESK_MLDSA_prepared_verify_internal(key, sig, siglen, mu, mldsa::kCrhBytes, nullptr, 0, 1);
+  return VESK_MLDSA_prepared_verify_internal(key, sig, siglen, mu, vesk::mldsa::kCrhBytes, nullptr, 0, 1);
 }
 
 int32_t VESK_MLDSA_prepared_sign_pre_hash(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
@@ -231,7 +231,7 @@ int32_t VESK_MLDSA_prepared_sign_pre_hash(const VESK_MLDSA_PREPARED *key, uint8_
   if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
   vesk::Wiped<Prefix> prefix;
-  prefix->length = mldsa::prepare_pre_hash_prefix(prefix->bytes, ph, phlen, ctx, ctxlen, hashalg);
+  prefix->length = vesk::mldsa::prepare_pre_hash_prefix(prefix->bytes, ph, phlen, ctx, ctxlen, hashalg);
   if (prefix->length == 0) return VESK_MLDSA_ERROR_GENERAL;
   // HashML-DSA.Sign (FIPS 204 Algorithm 4): the prefix 1 || ctxlen || ctx || OID || PH(M) is
   // signed as the message.
@@ -244,7 +244,7 @@ int32_t VESK_MLDSA_prepared_verify_pre_hash(const VESK_MLDSA_PREPARED *key, cons
   if (any_null(key, sig, ph) || null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
   if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   Prefix prefix;
-  prefix.length = mldsa::prepare_pre_hash_prefix(prefix.bytes, ph, phlen, ctx, ctxlen, hashalg);
+  prefix.length = vesk::mldsa::prepare_pre_hash_prefix(prefix.bytes, ph, phlen, ctx, ctxlen, hashalg);
   if (prefix.length == 0) return VESK_MLDSA_ERROR_VERIFICATION;
   return verify_with(key, sig, siglen, prefix.bytes, prefix.length, nullptr, 0, 0);
 }

@@ -1,7 +1,8 @@
 // The ML-DSA operations of one parameter set with the argument checks that the per-set functions
 // and the handle's name-based functions share. `set` is kSet44, kSet65 or kSet87, or negative
-// for a handle whose name is not canonical; the pointer checks (-3) come first, then a negative
-// set or another invalid argument gives -2, then the slot or engine runs and its result is mapped.
+// for a handle whose name is not canonical; the pointer checks (VESK_MLDSA_ERROR_NULL_POINTER)
+// come first, then a negative set or another invalid argument gives
+// VESK_MLDSA_ERROR_INVALID_ARGUMENT, then the slot or engine runs and its result is mapped.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 #include "mlkem/engine/params.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 inline constexpr std::int16_t kQinv = -3327;        // q^-1 mod 2^16, as a signed 16-bit value (62209)
 inline constexpr std::int16_t kMontR2 = 1353;       // 2^32 mod q: Montgomery product by it multiplies by R
@@ -78,4 +78,4 @@ inline constexpr std::array<std::int16_t, 128> zetas = detail::make_zetas();
 static_assert(zetas[0] == -1044 && zetas[1] == -758 && zetas[2] == -359 && zetas[3] == -1517 &&
               zetas[127] == 1628);
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -77,7 +77,7 @@
 #include "fips202/lanes.h"
 #include "mlkem/engine/poly.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 template <class B>
 concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_t *out,
@@ -107,4 +107,4 @@ concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_
   B::prf_x4(outs, std::size_t{}, std::size_t{}, ins, bool{});
 };
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -14,7 +14,7 @@
 #include "mlkem/engine/serialize.h"
 #include "vesk/hash.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 struct Portable {
   // The variant this backend is to the implementation selector (common/impl.h).
@@ -81,4 +81,4 @@ struct Portable {
 
 static_assert(Backend<Portable>);
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 
 void poly_cbd2(Poly &r, const std::uint8_t buf[128]) {
   for (int i = 0; i < kN / 8; ++i) {
@@ -36,4 +36,4 @@ void poly_cbd3(Poly &r, const std::uint8_t buf[192]) {
   }
 }
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

@@ -5,7 +5,7 @@
 
 #include "mlkem/engine/poly.h"
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 
 void poly_cbd2(Poly &r, const std::uint8_t buf[128]);  // eta = 2, coefficients in [-2, 2]
 void poly_cbd3(Poly &r, const std::uint8_t buf[192]);  // eta = 3, coefficients in [-3, 3]
@@ -19,4 +19,4 @@ inline void poly_cbd(Poly &r, const std::uint8_t *buf) {
     poly_cbd3(r, buf);
 }
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

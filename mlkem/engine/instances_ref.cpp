@@ -10,126 +10,134 @@ extern "C" {
 
 // ---- ML-KEM-512, portable build
 int mlkem_ref512_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem512, mlkem::Portable>(pk, sk, coins);
+  return vesk::mlkem::indcpa_keypair_derand<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref512_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem512, mlkem::Portable>(ct, m, pk, coins);
+  return vesk::mlkem::indcpa_enc<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(ct, m, pk, coins);
 }
 int mlkem_ref512_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem512, mlkem::Portable>(m, ct, sk);
+  return vesk::mlkem::indcpa_dec<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(m, ct, sk);
 }
-int mlkem_ref512_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem512, mlkem::Portable>(pk); }
-int mlkem_ref512_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem512, mlkem::Portable>(sk); }
+int mlkem_ref512_check_pk(const uint8_t *pk) {
+  return vesk::mlkem::check_pk<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(pk);
+}
+int mlkem_ref512_check_sk(const uint8_t *sk) {
+  return vesk::mlkem::check_sk<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(sk);
+}
 int mlkem_ref512_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem512, mlkem::Portable>(pk, sk, coins);
+  return vesk::mlkem::keypair_derand<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref512_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem512, mlkem::Portable>(pk, sk);
+  return vesk::mlkem::keypair<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(pk, sk);
 }
 int mlkem_ref512_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem512, mlkem::Portable>(ct, ss, pk, coins);
+  return vesk::mlkem::enc_derand<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(ct, ss, pk, coins);
 }
 int mlkem_ref512_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem512, mlkem::Portable>(ct, ss, pk);
+  return vesk::mlkem::enc<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(ct, ss, pk);
 }
 int mlkem_ref512_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem512, mlkem::Portable>(ss, ct, sk);
+  return vesk::mlkem::dec<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(ss, ct, sk);
 }
 int mlkem_ref512_prepare_encaps_key(void *key, const uint8_t *pk) {
-  return mlkem::prepare_encaps_key_at<mlkem::MlKem512, mlkem::Portable>(key, pk);
+  return vesk::mlkem::prepare_encaps_key_at<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(key, pk);
 }
 int mlkem_ref512_prepare_decaps_key(void *key, const uint8_t *sk) {
-  return mlkem::prepare_decaps_key_at<mlkem::MlKem512, mlkem::Portable>(key, sk);
+  return vesk::mlkem::prepare_decaps_key_at<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(key, sk);
 }
 int mlkem_ref512_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
-  return mlkem::enc_prepared_at<mlkem::MlKem512, mlkem::Portable>(ct, ss, key, coins);
+  return vesk::mlkem::enc_prepared_at<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(ct, ss, key, coins);
 }
 int mlkem_ref512_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
-  return mlkem::dec_prepared_at<mlkem::MlKem512, mlkem::Portable>(ss, ct, key);
+  return vesk::mlkem::dec_prepared_at<vesk::mlkem::MlKem512, vesk::mlkem::Portable>(ss, ct, key);
 }
 
 // ---- ML-KEM-768, portable build
 int mlkem_ref768_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem768, mlkem::Portable>(pk, sk, coins);
+  return vesk::mlkem::indcpa_keypair_derand<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref768_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem768, mlkem::Portable>(ct, m, pk, coins);
+  return vesk::mlkem::indcpa_enc<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(ct, m, pk, coins);
 }
 int mlkem_ref768_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem768, mlkem::Portable>(m, ct, sk);
+  return vesk::mlkem::indcpa_dec<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(m, ct, sk);
 }
-int mlkem_ref768_check_pk(const uint8_t *pk) { return mlkem::check_pk<mlkem::MlKem768, mlkem::Portable>(pk); }
-int mlkem_ref768_check_sk(const uint8_t *sk) { return mlkem::check_sk<mlkem::MlKem768, mlkem::Portable>(sk); }
+int mlkem_ref768_check_pk(const uint8_t *pk) {
+  return vesk::mlkem::check_pk<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(pk);
+}
+int mlkem_ref768_check_sk(const uint8_t *sk) {
+  return vesk::mlkem::check_sk<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(sk);
+}
 int mlkem_ref768_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem768, mlkem::Portable>(pk, sk, coins);
+  return vesk::mlkem::keypair_derand<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref768_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem768, mlkem::Portable>(pk, sk);
+  return vesk::mlkem::keypair<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(pk, sk);
 }
 int mlkem_ref768_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem768, mlkem::Portable>(ct, ss, pk, coins);
+  return vesk::mlkem::enc_derand<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(ct, ss, pk, coins);
 }
 int mlkem_ref768_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem768, mlkem::Portable>(ct, ss, pk);
+  return vesk::mlkem::enc<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(ct, ss, pk);
 }
 int mlkem_ref768_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem768, mlkem::Portable>(ss, ct, sk);
+  return vesk::mlkem::dec<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(ss, ct, sk);
 }
 int mlkem_ref768_prepare_encaps_key(void *key, const uint8_t *pk) {
-  return mlkem::prepare_encaps_key_at<mlkem::MlKem768, mlkem::Portable>(key, pk);
+  return vesk::mlkem::prepare_encaps_key_at<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(key, pk);
 }
 int mlkem_ref768_prepare_decaps_key(void *key, const uint8_t *sk) {
-  return mlkem::prepare_decaps_key_at<mlkem::MlKem768, mlkem::Portable>(key, sk);
+  return vesk::mlkem::prepare_decaps_key_at<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(key, sk);
 }
 int mlkem_ref768_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
-  return mlkem::enc_prepared_at<mlkem::MlKem768, mlkem::Portable>(ct, ss, key, coins);
+  return vesk::mlkem::enc_prepared_at<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(ct, ss, key, coins);
 }
 int mlkem_ref768_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
-  return mlkem::dec_prepared_at<mlkem::MlKem768, mlkem::Portable>(ss, ct, key);
+  return vesk::mlkem::dec_prepared_at<vesk::mlkem::MlKem768, vesk::mlkem::Portable>(ss, ct, key);
 }
 
 // ---- ML-KEM-1024, portable build
 int mlkem_ref1024_indcpa_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::indcpa_keypair_derand<mlkem::MlKem1024, mlkem::Portable>(pk, sk, coins);
+  return vesk::mlkem::indcpa_keypair_derand<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref1024_indcpa_enc(uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::indcpa_enc<mlkem::MlKem1024, mlkem::Portable>(ct, m, pk, coins);
+  return vesk::mlkem::indcpa_enc<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(ct, m, pk, coins);
 }
 int mlkem_ref1024_indcpa_dec(uint8_t *m, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::indcpa_dec<mlkem::MlKem1024, mlkem::Portable>(m, ct, sk);
+  return vesk::mlkem::indcpa_dec<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(m, ct, sk);
 }
 int mlkem_ref1024_check_pk(const uint8_t *pk) {
-  return mlkem::check_pk<mlkem::MlKem1024, mlkem::Portable>(pk);
+  return vesk::mlkem::check_pk<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(pk);
 }
 int mlkem_ref1024_check_sk(const uint8_t *sk) {
-  return mlkem::check_sk<mlkem::MlKem1024, mlkem::Portable>(sk);
+  return vesk::mlkem::check_sk<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(sk);
 }
 int mlkem_ref1024_keypair_derand(uint8_t *pk, uint8_t *sk, const uint8_t *coins) {
-  return mlkem::keypair_derand<mlkem::MlKem1024, mlkem::Portable>(pk, sk, coins);
+  return vesk::mlkem::keypair_derand<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(pk, sk, coins);
 }
 int mlkem_ref1024_keypair(uint8_t *pk, uint8_t *sk) {
-  return mlkem::keypair<mlkem::MlKem1024, mlkem::Portable>(pk, sk);
+  return vesk::mlkem::keypair<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(pk, sk);
 }
 int mlkem_ref1024_enc_derand(uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins) {
-  return mlkem::enc_derand<mlkem::MlKem1024, mlkem::Portable>(ct, ss, pk, coins);
+  return vesk::mlkem::enc_derand<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(ct, ss, pk, coins);
 }
 int mlkem_ref1024_enc(uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  return mlkem::enc<mlkem::MlKem1024, mlkem::Portable>(ct, ss, pk);
+  return vesk::mlkem::enc<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(ct, ss, pk);
 }
 int mlkem_ref1024_dec(uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  return mlkem::dec<mlkem::MlKem1024, mlkem::Portable>(ss, ct, sk);
+  return vesk::mlkem::dec<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(ss, ct, sk);
 }
 int mlkem_ref1024_prepare_encaps_key(void *key, const uint8_t *pk) {
-  return mlkem::prepare_encaps_key_at<mlkem::MlKem1024, mlkem::Portable>(key, pk);
+  return vesk::mlkem::prepare_encaps_key_at<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(key, pk);
 }
 int mlkem_ref1024_prepare_decaps_key(void *key, const uint8_t *sk) {
-  return mlkem::prepare_decaps_key_at<mlkem::MlKem1024, mlkem::Portable>(key, sk);
+  return vesk::mlkem::prepare_decaps_key_at<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(key, sk);
 }
 int mlkem_ref1024_prepared_enc_derand(uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins) {
-  return mlkem::enc_prepared_at<mlkem::MlKem1024, mlkem::Portable>(ct, ss, key, coins);
+  return vesk::mlkem::enc_prepared_at<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(ct, ss, key, coins);
 }
 int mlkem_ref1024_prepared_dec(uint8_t *ss, const uint8_t *ct, const void *key) {
-  return mlkem::dec_prepared_at<mlkem::MlKem1024, mlkem::Portable>(ss, ct, key);
+  return vesk::mlkem::dec_prepared_at<vesk::mlkem::MlKem1024, vesk::mlkem::Portable>(ss, ct, key);
 }
 
 }  // extern "C"

@@ -15,7 +15,7 @@
 #include "mlkem/engine/params.h"
 #include "mlkem/engine/wipe.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 // Modulus check (FIPS 203 section 7.2): ByteEncode_12(ByteDecode_12(t-hat) mod q) == t-hat.
 // rho is not examined.
@@ -247,4 +247,4 @@ int dec_prepared_at(std::uint8_t *ss, const std::uint8_t *ct, const void *key) {
   return dec_prepared<P, B>(ss, ct, *static_cast<const PreparedDecapsKey<P> *>(key));
 }
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -15,7 +15,7 @@
 #include "mlkem/engine/serialize.h"
 #include "mlkem/engine/wipe.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 // The PRF draws of key generation's 2K noise polynomials (FIPS 203 Algorithm 13 lines 8 to 15):
 // s with nonces 0 .. K-1, e with K .. 2K-1, each SHAKE256(sigma || nonce) of 64 eta1 bytes, as
@@ -201,4 +201,4 @@ int indcpa_dec(std::uint8_t *m, const std::uint8_t *ct, const std::uint8_t *sk) 
   return indcpa_dec_prepared<P, B>(m, ct, s);
 }
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -12,7 +12,7 @@
 #include "mlkem/engine/sampling.h"
 #include "mlkem/engine/wipe.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 // Most matrices come with other independent hashes of the same step (H(ek), J(z || c), the key
 // generation noise): all of them go to the backend's lane scheduler in one batch.
@@ -139,4 +139,4 @@ void poly_getnoise_eta2(Poly &r, const std::uint8_t seed[kSymBytes], std::uint8_
   B::template poly_cbd<P::eta2>(r, w.out);
 }
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -7,7 +7,7 @@
 
 #include "mlkem/engine/arith.h"
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 namespace {
 
 // Twisted forms of the twiddles, so that each Montgomery product is a low and a high 16-bit
@@ -234,4 +234,4 @@ template void polyvec_basemul_acc_montgomery_cached<3>(Poly &, const PolyVec<3> 
 template void polyvec_basemul_acc_montgomery_cached<4>(Poly &, const PolyVec<4> &, const PolyVec<4> &,
                                                        const PolyVecMulcache<4> &);
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

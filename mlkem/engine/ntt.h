@@ -6,7 +6,7 @@
 
 #include "mlkem/engine/poly.h"
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 
 void poly_ntt(Poly &a);                 // FIPS 203 Algorithm 9, input in (-q, q), output in (-8q, 8q)
 void poly_invntt_tomont(Poly &a);       // FIPS 203 Algorithm 10, times R; any input, output in (-q, q)
@@ -22,4 +22,4 @@ template <int K>
 void polyvec_basemul_acc_montgomery_cached(Poly &r, const PolyVec<K> &a, const PolyVec<K> &b,
                                            const PolyVecMulcache<K> &b_cache);
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

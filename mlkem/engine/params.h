@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 inline constexpr int kN = 256;                  // coefficients per polynomial
 inline constexpr int kQ = 3329;                 // modulus q
@@ -82,4 +82,4 @@ static_assert(polyvec_compressed_bytes<MlKem512>() == 640 && polyvec_compressed_
               polyvec_compressed_bytes<MlKem1024>() == 1408);
 static_assert(sk_offset_hpk<MlKem768>() == 768 * 3 + 32 && sk_offset_z<MlKem1024>() == 768 * 4 + 64);
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -7,7 +7,7 @@
 
 #include "mlkem/engine/params.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 // mlk_poly: coefficient i of X^i in the normal domain, or slot i of the NTT representation (in
 // the backend's slot order) in the NTT domain. 32-byte aligned for the vector routines.
@@ -37,4 +37,4 @@ struct PolyMat {
   Poly &entry(int index) { return row[index / K].vec[index % K]; }
 };
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

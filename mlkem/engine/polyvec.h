@@ -8,7 +8,7 @@
 #include "mlkem/engine/ntt.h"
 #include "mlkem/engine/params.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 template <class B, int K>
 void polyvec_ntt(PolyVec<K> &v) {
@@ -57,4 +57,4 @@ void polyvec_decompress_du(PolyVec<P::k> &v, const std::uint8_t *in) {
     B::template poly_decompress<P::du>(v.vec[k], in + k * poly_compressed_bytes(P::du));
 }
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -1,6 +1,6 @@
 /* Generated from mlkem/engine/shell.cmake by cmake/shell/generate.cmake: edit the list, not this file. */
 /* libvesk-pqc: the prepared-key ML-KEM instances of both builds, internal to the library. key
-   is storage of mlkem::PreparedEncapsKey<P> or mlkem::PreparedDecapsKey<P>, 32-byte aligned. The
+   is storage of vesk::mlkem::PreparedEncapsKey<P> or vesk::mlkem::PreparedDecapsKey<P>, 32-byte aligned. The
    AVX2 instances run only where mlk_cpu_has_extension(1) answers 1. */
 #ifndef VESK_MLKEM_PREPARED_INSTANCES_H
 #define VESK_MLKEM_PREPARED_INSTANCES_H

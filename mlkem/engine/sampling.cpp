@@ -5,7 +5,7 @@
 #include "mlkem/engine/wipe.h"
 #include "vesk/hash.h"
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 
 unsigned rej_uniform(std::int16_t *r, unsigned count, const std::uint8_t *buf, std::size_t buflen) {
   std::size_t pos = 0;
@@ -72,4 +72,4 @@ void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
   wipe(buf, sizeof buf);
 }
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

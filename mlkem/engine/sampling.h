@@ -8,7 +8,7 @@
 
 #include "mlkem/engine/poly.h"
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 
 inline constexpr std::size_t kShake128Rate = 168;
 inline constexpr std::size_t kRejFirstBlocks = 3;  // 504 bytes give 256 values for ~99% of seeds
@@ -31,4 +31,4 @@ void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[kRejLaneByt
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
                          const std::uint8_t seeds[4 * kMatrixSeedSlot]);
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

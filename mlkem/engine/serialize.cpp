@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 namespace {
 
 // ByteEncode_d in groups of eight values (8 d bits = d bytes), d <= 16: value k of a group fills
@@ -143,4 +143,4 @@ void poly_tomsg(std::uint8_t msg[kMsgBytes], const Poly &a) {
   }
 }
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

@@ -8,7 +8,7 @@
 
 #include "mlkem/engine/poly.h"
 
-namespace mlkem::ref {
+namespace vesk::mlkem::ref {
 
 // ByteEncode_12; coefficients in [0, 4096).
 void poly_tobytes(std::uint8_t out[kPolyBytes], const Poly &a);
@@ -38,4 +38,4 @@ void poly_frommsg(Poly &a, const std::uint8_t msg[kMsgBytes]);
 // ByteEncode_1(Compress_1(a)); coefficients in [0, q).
 void poly_tomsg(std::uint8_t msg[kMsgBytes], const Poly &a);
 
-}  // namespace mlkem::ref
+}  // namespace vesk::mlkem::ref

@@ -1,49 +1,49 @@
 # The exported ML-KEM engine operations, once per parameter set and build. The instance files,
 # the engine headers' instance declarations and the front door's instance table are written
 # from this list by cmake/shell/generate.cmake.
-shell_set(512 mlkem::MlKem512 "ML-KEM-512")
-shell_set(768 mlkem::MlKem768 "ML-KEM-768")
-shell_set(1024 mlkem::MlKem1024 "ML-KEM-1024")
-shell_build(ref mlkem::Portable "portable build")
-shell_build(avx2 mlkem::Avx2 "AVX2 build")
+shell_set(512 vesk::mlkem::MlKem512 "ML-KEM-512")
+shell_set(768 vesk::mlkem::MlKem768 "ML-KEM-768")
+shell_set(1024 vesk::mlkem::MlKem1024 "ML-KEM-1024")
+shell_build(ref vesk::mlkem::Portable "portable build")
+shell_build(avx2 vesk::mlkem::Avx2 "AVX2 build")
 
 # K-PKE (FIPS 203, Algorithms 13-15) and the FIPS 203 key checks of section 7.
 shell_op(indcpa_keypair_derand RETURNS int NAME "mlkem_@BUILD@@SET@_indcpa_keypair_derand"
-         PARAMS "uint8_t *pk, uint8_t *sk, const uint8_t *coins" CALL "mlkem::indcpa_keypair_derand<@P@, @B@>")
+         PARAMS "uint8_t *pk, uint8_t *sk, const uint8_t *coins" CALL "vesk::mlkem::indcpa_keypair_derand<@P@, @B@>")
 shell_op(indcpa_enc RETURNS int NAME "mlkem_@BUILD@@SET@_indcpa_enc"
          PARAMS "uint8_t *ct, const uint8_t *m, const uint8_t *pk, const uint8_t *coins"
-         CALL "mlkem::indcpa_enc<@P@, @B@>")
+         CALL "vesk::mlkem::indcpa_enc<@P@, @B@>")
 shell_op(indcpa_dec RETURNS int NAME "mlkem_@BUILD@@SET@_indcpa_dec"
-         PARAMS "uint8_t *m, const uint8_t *ct, const uint8_t *sk" CALL "mlkem::indcpa_dec<@P@, @B@>")
+         PARAMS "uint8_t *m, const uint8_t *ct, const uint8_t *sk" CALL "vesk::mlkem::indcpa_dec<@P@, @B@>")
 shell_op(check_pk RETURNS int NAME "mlkem_@BUILD@@SET@_check_pk" PARAMS "const uint8_t *pk"
-         CALL "mlkem::check_pk<@P@, @B@>")
+         CALL "vesk::mlkem::check_pk<@P@, @B@>")
 shell_op(check_sk RETURNS int NAME "mlkem_@BUILD@@SET@_check_sk" PARAMS "const uint8_t *sk"
-         CALL "mlkem::check_sk<@P@, @B@>")
+         CALL "vesk::mlkem::check_sk<@P@, @B@>")
 # ML-KEM (FIPS 203, Algorithms 16-21).
 shell_op(keypair_derand TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_keypair_derand"
-         PARAMS "uint8_t *pk, uint8_t *sk, const uint8_t *coins" CALL "mlkem::keypair_derand<@P@, @B@>")
+         PARAMS "uint8_t *pk, uint8_t *sk, const uint8_t *coins" CALL "vesk::mlkem::keypair_derand<@P@, @B@>")
 shell_op(keypair TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_keypair" PARAMS "uint8_t *pk, uint8_t *sk"
-         CALL "mlkem::keypair<@P@, @B@>")
+         CALL "vesk::mlkem::keypair<@P@, @B@>")
 shell_op(enc_derand TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_enc_derand"
          PARAMS "uint8_t *ct, uint8_t *ss, const uint8_t *pk, const uint8_t *coins"
-         CALL "mlkem::enc_derand<@P@, @B@>")
+         CALL "vesk::mlkem::enc_derand<@P@, @B@>")
 shell_op(enc TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_enc" PARAMS "uint8_t *ct, uint8_t *ss, const uint8_t *pk"
-         CALL "mlkem::enc<@P@, @B@>")
+         CALL "vesk::mlkem::enc<@P@, @B@>")
 shell_op(dec TABLE RETURNS int NAME "mlkem_@BUILD@@SET@_dec" PARAMS "uint8_t *ss, const uint8_t *ct, const uint8_t *sk"
-         CALL "mlkem::dec<@P@, @B@>")
+         CALL "vesk::mlkem::dec<@P@, @B@>")
 
 # Prepared keys (internal to the library): a key checked and expanded once into storage of
-# mlkem::PreparedEncapsKey<P> or mlkem::PreparedDecapsKey<P>, then encapsulation and
+# vesk::mlkem::PreparedEncapsKey<P> or vesk::mlkem::PreparedDecapsKey<P>, then encapsulation and
 # decapsulation on it. Results: 0, or -1 when a preparation's key check fails.
 shell_op(prepare_encaps_key GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepare_encaps_key"
-         PARAMS "void *key, const uint8_t *pk" CALL "mlkem::prepare_encaps_key_at<@P@, @B@>")
+         PARAMS "void *key, const uint8_t *pk" CALL "vesk::mlkem::prepare_encaps_key_at<@P@, @B@>")
 shell_op(prepare_decaps_key GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepare_decaps_key"
-         PARAMS "void *key, const uint8_t *sk" CALL "mlkem::prepare_decaps_key_at<@P@, @B@>")
+         PARAMS "void *key, const uint8_t *sk" CALL "vesk::mlkem::prepare_decaps_key_at<@P@, @B@>")
 shell_op(prepared_enc_derand GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepared_enc_derand"
          PARAMS "uint8_t *ct, uint8_t *ss, const void *key, const uint8_t *coins"
-         CALL "mlkem::enc_prepared_at<@P@, @B@>")
+         CALL "vesk::mlkem::enc_prepared_at<@P@, @B@>")
 shell_op(prepared_dec GROUP prepared RETURNS int NAME "mlkem_@BUILD@@SET@_prepared_dec"
-         PARAMS "uint8_t *ss, const uint8_t *ct, const void *key" CALL "mlkem::dec_prepared_at<@P@, @B@>")
+         PARAMS "uint8_t *ss, const uint8_t *ct, const void *key" CALL "vesk::mlkem::dec_prepared_at<@P@, @B@>")
 
 shell_header(include/vesk/engine/mlkem.h GUARD VESK_ENGINE_MLKEM_H BUILDS ref
   INCLUDES <stdint.h> vesk/export.h
@@ -60,13 +60,13 @@ shell_header(include/vesk/engine/mlkem_avx2_instances.h GUARD VESK_ENGINE_MLKEM_
 shell_header(mlkem/engine/prepared_instances.h GUARD VESK_MLKEM_PREPARED_INSTANCES_H BUILDS ref avx2 GROUP prepared
   INCLUDES <stdint.h> vesk/export.h
   DOC "libvesk-pqc: the prepared-key ML-KEM instances of both builds, internal to the library. key
-   is storage of mlkem::PreparedEncapsKey<P> or mlkem::PreparedDecapsKey<P>, 32-byte aligned. The
+   is storage of vesk::mlkem::PreparedEncapsKey<P> or vesk::mlkem::PreparedDecapsKey<P>, 32-byte aligned. The
    AVX2 instances run only where mlk_cpu_has_extension(1) answers 1.")
 shell_source(mlkem/engine/instances_ref.cpp BUILD ref
   DOC "The portable ML-KEM instances: thin C wrappers over the shared templates with the portable backend."
   INCLUDES mlkem/engine/backend_portable.h mlkem/engine/kem.h mlkem/engine/kpke.h mlkem/engine/prepared_instances.h
            vesk/engine/mlkem.h)
-shell_source(mlkem/engine/avx2/instances_avx2.cpp BUILD avx2
+shell_source(mlkem/engine/instances_avx2.cpp BUILD avx2
   DOC "The AVX2 ML-KEM instances: thin C wrappers over the shared templates with the AVX2 backend."
   INCLUDES mlkem/engine/avx2/backend_avx2.h mlkem/engine/kem.h mlkem/engine/kpke.h mlkem/engine/prepared_instances.h
            vesk/engine/mlkem_avx2.h)

@@ -5,9 +5,9 @@
 
 #include "common/secure.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 inline void wipe(void *ptr, std::size_t len) noexcept { vesk::bulk_wipe(ptr, len); }
 using WipeGuard = vesk::BulkWipeGuard;
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

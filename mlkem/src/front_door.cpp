@@ -22,10 +22,10 @@ constexpr VESK_KEM make_record(std::int32_t (*keypair)(std::uint8_t *, std::uint
                   P::level,
                   static_cast<std::uint8_t>(P::level),
                   1,
-                  mlkem::public_key_bytes<P>(),
-                  mlkem::secret_key_bytes<P>(),
-                  mlkem::ciphertext_bytes<P>(),
-                  mlkem::kSharedSecretBytes,
+                  vesk::mlkem::public_key_bytes<P>(),
+                  vesk::mlkem::secret_key_bytes<P>(),
+                  vesk::mlkem::ciphertext_bytes<P>(),
+                  vesk::mlkem::kSharedSecretBytes,
                   keypair,
                   encaps,
                   decaps};
@@ -35,8 +35,8 @@ constexpr VESK_KEM make_record(std::int32_t (*keypair)(std::uint8_t *, std::uint
 // thread (common/lifecycle.h).
 vesk::FamilyState g_mlkem_initialized;
 
-const char *const algorithms[4] = {mlkem::MlKem512::name, mlkem::MlKem768::name, mlkem::MlKem1024::name,
-                                   nullptr};
+const char *const algorithms[4] = {vesk::mlkem::MlKem512::name, vesk::mlkem::MlKem768::name,
+                                   vesk::mlkem::MlKem1024::name, nullptr};
 
 // The static record of a level (1, 3, 5), or null: the level queries read their sizes and names
 // from it, so every figure comes from the parameter sets.
@@ -81,11 +81,11 @@ VESK_KEM *copy_record(const VESK_KEM *record) {
 extern "C" {
 
 const VESK_KEM mlkem_512_kem =
-    make_record<mlkem::MlKem512>(vesk_mlkem_keypair_512, vesk_mlkem_encaps_512, vesk_mlkem_decaps_512);
+    make_record<vesk::mlkem::MlKem512>(vesk_mlkem_keypair_512, vesk_mlkem_encaps_512, vesk_mlkem_decaps_512);
 const VESK_KEM mlkem_768_kem =
-    make_record<mlkem::MlKem768>(vesk_mlkem_keypair_768, vesk_mlkem_encaps_768, vesk_mlkem_decaps_768);
-const VESK_KEM mlkem_1024_kem =
-    make_record<mlkem::MlKem1024>(vesk_mlkem_keypair_1024, vesk_mlkem_encaps_1024, vesk_mlkem_decaps_1024);
+    make_record<vesk::mlkem::MlKem768>(vesk_mlkem_keypair_768, vesk_mlkem_encaps_768, vesk_mlkem_decaps_768);
+const VESK_KEM mlkem_1024_kem = make_record<vesk::mlkem::MlKem1024>(
+    vesk_mlkem_keypair_1024, vesk_mlkem_encaps_1024, vesk_mlkem_decaps_1024);
 
 int32_t VESK_KEM_init(void) {
   return g_mlkem_initialized.init([]() noexcept -> int32_t {
@@ -122,7 +122,7 @@ size_t VESK_KEM_get_secret_key_size(int32_t level) {
 size_t VESK_KEM_get_ciphertext_size(int32_t level) {
   return field_of_level(level, &VESK_KEM::ciphertext_size, size_t{0});
 }
-size_t VESK_KEM_get_shared_secret_size(void) { return mlkem::kSharedSecretBytes; }
+size_t VESK_KEM_get_shared_secret_size(void) { return vesk::mlkem::kSharedSecretBytes; }
 
 const char *VESK_KEM_get_algorithm_name(int32_t level) {
   return field_of_level(level, &VESK_KEM::name, static_cast<const char *>(nullptr));

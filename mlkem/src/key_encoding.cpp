@@ -10,6 +10,8 @@
 //   30 54  02 01 00  30 0B 06 09 <OID>  04 42 80 40 <d || z>
 // Imports go through the strict PKCS#8 reader and accept version 0 or 1; every part a file holds
 // must belong to one key pair (see check_key).
+#include "mlkem/src/key_encoding.h"
+
 #include <cstring>
 
 #include "common/ct.h"
@@ -28,11 +30,6 @@ namespace der = vesk::der;
 
 // ---- Public keys ----------------------------------------------------------------------------
 
-constexpr vesk::spki::Family kKemKeys = {{
-    {mlkem::public_key_bytes<mlkem::MlKem512>(), vesk::der::kOidMlKem512},
-    {mlkem::public_key_bytes<mlkem::MlKem768>(), vesk::der::kOidMlKem768},
-    {mlkem::public_key_bytes<mlkem::MlKem1024>(), vesk::der::kOidMlKem1024},
-}};
 static_assert(vesk::spki::der_size(1184) == 1206);
 static_assert(vesk::spki::kInvalidArgument == VESK_KEM_ERROR_INVALID_ARGUMENT &&
               vesk::spki::kNullPointer == VESK_KEM_ERROR_NULL_POINTER &&
@@ -66,13 +63,15 @@ constexpr Set kSets[3] = {{1, 2, der::kOidMlKem512, mlkem_ref512_check_pk},
 template <class P>
 constexpr bool matches(const Set &set) {
   return set.level == P::level && set.k == static_cast<std::size_t>(P::k) &&
-         set.ek_size() == mlkem::public_key_bytes<P>() && set.dk_size() == mlkem::secret_key_bytes<P>() &&
-         set.ek_offset() == mlkem::sk_offset_pk<P>() && set.hash_offset() == mlkem::sk_offset_hpk<P>();
+         set.ek_size() == vesk::mlkem::public_key_bytes<P>() &&
+         set.dk_size() == vesk::mlkem::secret_key_bytes<P>() &&
+         set.ek_offset() == vesk::mlkem::sk_offset_pk<P>() &&
+         set.hash_offset() == vesk::mlkem::sk_offset_hpk<P>();
 }
-static_assert(matches<mlkem::MlKem512>(kSets[0]) && matches<mlkem::MlKem768>(kSets[1]) &&
-              matches<mlkem::MlKem1024>(kSets[2]));
-constexpr std::size_t kMaxEk = mlkem::public_key_bytes<mlkem::MlKem1024>();
-constexpr std::size_t kMaxDk = mlkem::secret_key_bytes<mlkem::MlKem1024>();
+static_assert(matches<vesk::mlkem::MlKem512>(kSets[0]) && matches<vesk::mlkem::MlKem768>(kSets[1]) &&
+              matches<vesk::mlkem::MlKem1024>(kSets[2]));
+constexpr std::size_t kMaxEk = vesk::mlkem::public_key_bytes<vesk::mlkem::MlKem1024>();
+constexpr std::size_t kMaxDk = vesk::mlkem::secret_key_bytes<vesk::mlkem::MlKem1024>();
 
 const Set *set_for_level(std::int32_t level) noexcept {
   for (const Set &set : kSets)
@@ -187,8 +186,8 @@ bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out
 // H(ek) stored in dk equals the hash of the ek stored in dk) and the modulus check of that ek
 // (section 7.2: a hash that matches says nothing about coefficients of q and above, which would
 // make every encapsulation to the key fail), and a stored public key must be that ek. All
-// comparisons run in constant time. Returns 0, -7 when the parts disagree, or the
-// key generation's status. dk_out receives the decapsulation key (dk_size bytes).
+// comparisons run in constant time. Returns VESK_KEM_SUCCESS, VESK_KEM_ERROR_DECODING when the
+// parts disagree, or the key generation's status. dk_out receives the decapsulation key (dk_size bytes).
 std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
   const Set &set = *parsed.set;
   std::uint8_t differs = 0;
@@ -283,7 +282,8 @@ std::int32_t export_der_ex(const Set &set, std::int32_t format, const std::uint8
   return VESK_KEM_SUCCESS;
 }
 
-// Arguments of the _ex exports: -3 for a missing pointer, -2 for an unknown level or format.
+// Arguments of the _ex exports: VESK_KEM_ERROR_NULL_POINTER for a missing pointer,
+// VESK_KEM_ERROR_INVALID_ARGUMENT for an unknown level or format.
 std::int32_t export_arguments(std::int32_t level, std::int32_t format, const std::uint8_t *seed,
                               const std::uint8_t *dk, const void *out, const std::uint64_t *out_len,
                               const Set *&set) noexcept {
@@ -308,24 +308,6 @@ long read_pem(const char *text, std::uint8_t (&der_out)[kPemDerCapacity]) noexce
 }  // namespace
 
 extern "C" {
-
-int32_t VESK_KEM_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                       uint64_t *der_len) {
-  return vesk::spki::export_der(kKemKeys, key, key_len, der, der_len);
-}
-
-int32_t VESK_KEM_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                       uint64_t *key_len) {
-  return vesk::spki::import_der(kKemKeys, der, der_len, key, key_len);
-}
-
-int32_t VESK_KEM_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem, uint64_t *pem_len) {
-  return vesk::spki::export_pem(kKemKeys, key, key_len, pem, pem_len);
-}
-
-int32_t VESK_KEM_import_public_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
-  return vesk::spki::import_pem(kKemKeys, pem, key, key_len);
-}
 
 int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
                                         uint64_t *out_len) {

@@ -105,8 +105,8 @@ VESK_KEM_PREPARED *VESK_KEM_prepare_decapsulation_key(int32_t level, const uint8
   // same build, whose decapsulation key is then prepared.
   return make(set, true, status, [&](void *body, int build) {
     struct Pair {
-      std::uint8_t pk[mlkem::public_key_bytes<mlkem::MlKem1024>()];
-      std::uint8_t sk[mlkem::secret_key_bytes<mlkem::MlKem1024>()];
+      std::uint8_t pk[vesk::mlkem::public_key_bytes<vesk::mlkem::MlKem1024>()];
+      std::uint8_t sk[vesk::mlkem::secret_key_bytes<vesk::mlkem::MlKem1024>()];
     };
     vesk::Wiped<Pair> pair;
     vesk::mlkem_front::kTable[build][set].keypair_derand(pair->pk, pair->sk, sk);

@@ -1,6 +1,7 @@
 // KEM operations and engine dispatch: the per-set operations of the algorithm records, the
 // handle forms, the seed forms and the bare-level forms. The build (AVX2 or portable) is chosen
-// on every call from the cached CPU-feature query; every non-zero engine result becomes -9.
+// on every call from the cached CPU-feature query; every non-zero engine result becomes
+// VESK_KEM_ERROR_OPERATION.
 #include "mlkem/src/set_operations.h"
 
 #include <cstdint>

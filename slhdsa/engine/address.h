@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 // Address types of FIPS 205 section 4.2.
 enum AddressType : std::uint32_t {
@@ -85,4 +85,4 @@ inline void compress_address(std::uint8_t *out, const std::uint8_t *adrs) noexce
   std::memcpy(out + 10, adrs + 20, 12);
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -6,7 +6,7 @@
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -82,4 +82,4 @@ const BatchOps &batch_ops(const slh_param &prm) noexcept {
   }
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

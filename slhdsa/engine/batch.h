@@ -11,7 +11,7 @@
 
 #include "vesk/engine/slhdsa.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 // One tweakable hash of a batch. Its address is the context's current address with word 6 (chain
 // address or tree height) and word 7 (hash address or tree index) replaced by the job's.
@@ -54,4 +54,4 @@ extern const BatchOps kSha2ShaNiAvx2Batch;  // SHA-256 with the SHA extensions, 
 extern const BatchOps kSha2Avx2Batch;       // AVX2 8-way SHA-256 and 4-way SHA-512
 extern const BatchOps kShakeLanesBatch;     // the 4-way Keccak lane layer
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -13,7 +13,7 @@
 #include "slhdsa/engine/params.h"
 #include "slhdsa/engine/sha2_lanes.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -238,4 +238,4 @@ const BatchOps kSha2ShaNiBatch = make_sha2_ops<kShaNi>("SHA-NI");
 const BatchOps kSha2ShaNiAvx2Batch = make_sha2_ops<kShaNiAvx2>("SHA-NI, AVX2 SHA-512");
 const BatchOps kSha2Avx2Batch = make_sha2_ops<kAvx2>("AVX2");
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -12,7 +12,7 @@
 #include "slhdsa/engine/chain_lanes.h"
 #include "slhdsa/engine/params.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -99,4 +99,4 @@ void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std
 const BatchOps kShakeLanesBatch = {"AVX2 Keccak x4", shake_batch_f,           shake_batch_h,
                                    shake_batch_prf,  shake_batch_wots_chains, shake_batch_tl};
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -14,7 +14,7 @@
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/params.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 inline constexpr std::size_t kMaxChainLanes = 8;
 
@@ -158,4 +158,4 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
   }
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

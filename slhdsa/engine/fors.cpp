@@ -6,7 +6,7 @@
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/tree.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 // Leaves (two hashes each) and H are of the same order, so leaves and levels go in chunks of 32.
@@ -83,4 +83,4 @@ void fors_pk_from_sig(slh_var *var, std::uint8_t *pk, const std::uint8_t *sig_fo
   prm.tl(var, pk, roots, prm.k * n);
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

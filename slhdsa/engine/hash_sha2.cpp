@@ -11,8 +11,8 @@
 
 namespace {
 
-using slhdsa::compress_address;
-using slhdsa::kCompressedAddressBytes;
+using vesk::slhdsa::compress_address;
+using vesk::slhdsa::kCompressedAddressBytes;
 
 constexpr std::size_t kSha256Block = 64;
 constexpr std::size_t kSha512Block = 128;
@@ -21,8 +21,8 @@ constexpr std::size_t kSha512Digest = 64;
 
 // Message bytes of the chain block: ADRSc, then the value (n bytes).
 constexpr std::size_t kChainValueOffset = kCompressedAddressBytes;
-constexpr std::size_t kChainHashAddressOffset = slhdsa::kCompressedWord7At;
-static_assert(kCompressedAddressBytes + slhdsa::kMaxN + 9 <= kSha256Block,
+constexpr std::size_t kChainHashAddressOffset = vesk::slhdsa::kCompressedWord7At;
+static_assert(kCompressedAddressBytes + vesk::slhdsa::kMaxN + 9 <= kSha256Block,
               "ADRSc, the value and the padding fit one SHA-256 block");
 
 // SHA-256 and SHA-512 through one interface, so that each construction is written once.
@@ -51,8 +51,8 @@ using Sha512 = Sha2Hash<sha2_512_ctx, sha2_512_init, sha2_512_update, sha2_512_f
 template <class Hash>
 void absorb_message(typename Hash::Ctx *c, const std::uint8_t *msg, std::size_t msg_len,
                     const std::uint8_t *ctx, std::size_t ctx_len) {
-  slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { Hash::update(c, in, len); }, msg,
-                         msg_len, ctx, ctx_len);
+  vesk::slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { Hash::update(c, in, len); },
+                               msg, msg_len, ctx, ctx_len);
 }
 
 // Trunc_n(SHA-x(PK.seed || toByte(0, b - n) || ADRSc || in1 || in2)), from the prefix state.
@@ -78,7 +78,7 @@ void h_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *r, const std::ui
   const std::size_t n = var->prm->n;
   const std::size_t m = var->prm->m;
   // seed = R || PK.seed || digest || counter
-  std::uint8_t seed[2 * slhdsa::kMaxN + Hash::kDigest + 4];
+  std::uint8_t seed[2 * vesk::slhdsa::kMaxN + Hash::kDigest + 4];
   std::memcpy(seed, r, n);
   std::memcpy(seed + n, var->pk_seed, n);
   typename Hash::Ctx c;
@@ -90,7 +90,7 @@ void h_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *r, const std::ui
   const std::size_t seed_len = 2 * n + Hash::kDigest;
   std::uint8_t block[Hash::kDigest];
   for (std::uint32_t counter = 0, done = 0; done < m; ++counter) {
-    slhdsa::store_be32(seed + seed_len, counter);
+    vesk::slhdsa::store_be32(seed + seed_len, counter);
     Hash::init(&c);
     Hash::update(&c, seed, seed_len + 4);
     Hash::final(&c, block, Hash::kDigest);
@@ -135,13 +135,13 @@ extern "C" {
 
 void sha2_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm) {
   const std::size_t n = prm->n;
-  slhdsa::load_keys(var, pk, sk, prm);
+  vesk::slhdsa::load_keys(var, pk, sk, prm);
   // PK.seed followed by zeros up to the block size: one compression, done once per operation.
   std::uint8_t block[kSha512Block] = {};
   std::memcpy(block, var->pk_seed, n);
   sha2_256_init(&var->sha256_prefix);
   sha2_256_update(&var->sha256_prefix, block, kSha256Block);
-  if (slhdsa::sha2_uses_sha512(*prm)) {
+  if (vesk::slhdsa::sha2_uses_sha512(*prm)) {
     sha2_512_init(&var->sha512_prefix);
     sha2_512_update(&var->sha512_prefix, block, kSha512Block);
   }
@@ -198,7 +198,7 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
     std::memmove(out, in, n);
     return;
   }
-  slhdsa::set_hash(var->adrs, start);
+  vesk::slhdsa::set_hash(var->adrs, start);
   sha2_256_ctx tmpl;
   vesk::QuickWipeGuard wipe_tmpl(tmpl);
   sha2_256_copy(&tmpl, &var->sha256_prefix);
@@ -219,7 +219,7 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
   for (std::uint32_t i = 1; i < steps; ++i) {
     std::memcpy(work.block, tmpl.block, kSha256Block);
     std::memcpy(work.block + kChainValueOffset, work.state, n);
-    slhdsa::store_be32(work.block + kChainHashAddressOffset, start + i);
+    vesk::slhdsa::store_be32(work.block + kChainHashAddressOffset, start + i);
     std::memcpy(work.state, tmpl.state, sizeof work.state);
     sha2_256_compress(&work);
   }
@@ -227,11 +227,11 @@ void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t star
 }
 
 void sha2_256_wots_chain(slh_var *var, uint8_t *out, uint32_t steps) {
-  slhdsa::wots_chain_slot<sha2_256_prf, sha2_256_chain>(var, out, steps);
+  vesk::slhdsa::wots_chain_slot<sha2_256_prf, sha2_256_chain>(var, out, steps);
 }
 
 void sha2_256_fors_hash(slh_var *var, uint8_t *out, uint32_t mode) {
-  slhdsa::fors_hash_slot<sha2_256_prf, sha2_256_f>(var, out, mode);
+  vesk::slhdsa::fors_hash_slot<sha2_256_prf, sha2_256_f>(var, out, mode);
 }
 
 }  // extern "C"

@@ -31,7 +31,7 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   sha3_ctx c;
   sha3_init(&c, kShake256Strength);
   absorb(&c, var->pk_seed, n);
-  absorb(&c, var->adrs, slhdsa::kAddressBytes);
+  absorb(&c, var->adrs, vesk::slhdsa::kAddressBytes);
   absorb(&c, in1, len1);
   absorb(&c, in2, len2);
   shake_out(&c, out, n);
@@ -41,8 +41,8 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
 // M' into a SHAKE256 context (see slhdsa::absorb_message).
 void absorb_message(sha3_ctx *c, const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *ctx,
                     std::size_t ctx_len) {
-  slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { absorb(c, in, len); }, msg, msg_len,
-                         ctx, ctx_len);
+  vesk::slhdsa::absorb_message([c](const std::uint8_t *in, std::size_t len) { absorb(c, in, len); }, msg,
+                               msg_len, ctx, ctx_len);
 }
 
 // Keccak-f[1600] on a state held as bytes in FIPS 202 order (lane i little-endian at 8i).
@@ -61,7 +61,7 @@ void permute_bytes(std::uint64_t lanes[25]) {
 extern "C" {
 
 void shake_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm) {
-  slhdsa::load_keys(var, pk, sk, prm);
+  vesk::slhdsa::load_keys(var, pk, sk, prm);
 }
 
 void shake_f(slh_var *var, uint8_t *out, const uint8_t *in) {
@@ -116,21 +116,21 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
     return;
   }
   const std::size_t adrs_at = n;
-  const std::size_t value_at = n + slhdsa::kAddressBytes;
-  const std::size_t hash_address_at = adrs_at + slhdsa::kWord7At;
-  static_assert(2 * slhdsa::kMaxN + slhdsa::kAddressBytes < kShake256Rate - 1,
+  const std::size_t value_at = n + vesk::slhdsa::kAddressBytes;
+  const std::size_t hash_address_at = adrs_at + vesk::slhdsa::kWord7At;
+  static_assert(2 * vesk::slhdsa::kMaxN + vesk::slhdsa::kAddressBytes < kShake256Rate - 1,
                 "PK.seed, ADRS, the value and the suffix fit one SHAKE256 block");
 
   std::uint64_t tmpl_lanes[25] = {};
   std::uint64_t lanes[25];
-  std::uint8_t value[slhdsa::kMaxN];
+  std::uint8_t value[vesk::slhdsa::kMaxN];
   vesk::QuickWipeGuard wipe_lanes(lanes, sizeof lanes);
   vesk::QuickWipeGuard wipe_value(value, sizeof value);
   auto *tmpl = reinterpret_cast<std::uint8_t *>(tmpl_lanes);
   auto *state = reinterpret_cast<std::uint8_t *>(lanes);
   std::memcpy(tmpl, var->pk_seed, n);
-  std::memcpy(tmpl + adrs_at, var->adrs, slhdsa::kAddressBytes);
-  tmpl[2 * n + slhdsa::kAddressBytes] = kShakeSuffix;
+  std::memcpy(tmpl + adrs_at, var->adrs, vesk::slhdsa::kAddressBytes);
+  tmpl[2 * n + vesk::slhdsa::kAddressBytes] = kShakeSuffix;
   tmpl[kShake256Rate - 1] = kPadLastBit;
   static_assert(sizeof lanes == kKeccakStateBytes);
 
@@ -138,24 +138,24 @@ void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, 
   std::memcpy(state + value_at, in, n);
   for (std::uint32_t i = 0; i < steps; ++i) {
     if (i == 0) {
-      slhdsa::set_hash(var->adrs, start);
+      vesk::slhdsa::set_hash(var->adrs, start);
     } else {
       std::memcpy(value, state, n);
       std::memcpy(state, tmpl, kKeccakStateBytes);
       std::memcpy(state + value_at, value, n);
     }
-    slhdsa::store_be32(state + hash_address_at, start + i);
+    vesk::slhdsa::store_be32(state + hash_address_at, start + i);
     permute_bytes(lanes);
   }
   std::memcpy(out, state, n);
 }
 
 void shake_wots_chain(slh_var *var, uint8_t *out, uint32_t steps) {
-  slhdsa::wots_chain_slot<shake_prf, shake_chain>(var, out, steps);
+  vesk::slhdsa::wots_chain_slot<shake_prf, shake_chain>(var, out, steps);
 }
 
 void shake_fors_hash(slh_var *var, uint8_t *out, uint32_t mode) {
-  slhdsa::fors_hash_slot<shake_prf, shake_f>(var, out, mode);
+  vesk::slhdsa::fors_hash_slot<shake_prf, shake_f>(var, out, mode);
 }
 
 }  // extern "C"

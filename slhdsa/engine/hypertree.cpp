@@ -6,7 +6,7 @@
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/tree.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -107,4 +107,4 @@ int verify_digest(slh_var *var, const std::uint8_t *digest, const std::uint8_t *
   return std::memcmp(root, var->pk_root, n) == 0 ? 1 : 0;
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -32,7 +32,7 @@ constexpr HashSlots kSha2Category35 = {
 constexpr HashSlots kShake = {shake_mk_var, shake_chain,   shake_wots_chain, shake_fors_hash, shake_h_msg,
                               shake_prf,    shake_prf_msg, shake_f,          shake_h,         shake_t};
 
-constexpr slh_param make_record(const char *name, const slhdsa::Shape &s, const HashSlots &ops) {
+constexpr slh_param make_record(const char *name, const vesk::slhdsa::Shape &s, const HashSlots &ops) {
   return {name,    s.n,         s.h,        s.d,       s.hp,           s.a,           s.k,
           s.lg_w,  s.m,         ops.mk_var, ops.chain, ops.wots_chain, ops.fors_hash, ops.h_msg,
           ops.prf, ops.prf_msg, ops.f,      ops.h_op,  ops.tl};
@@ -40,12 +40,12 @@ constexpr slh_param make_record(const char *name, const slhdsa::Shape &s, const 
 
 }  // namespace
 
-using slhdsa::kShape128f;
-using slhdsa::kShape128s;
-using slhdsa::kShape192f;
-using slhdsa::kShape192s;
-using slhdsa::kShape256f;
-using slhdsa::kShape256s;
+using vesk::slhdsa::kShape128f;
+using vesk::slhdsa::kShape128s;
+using vesk::slhdsa::kShape192f;
+using vesk::slhdsa::kShape192s;
+using vesk::slhdsa::kShape256f;
+using vesk::slhdsa::kShape256s;
 
 extern "C" constexpr slh_param slh_dsa_sha2_128s =
     make_record("SLH-DSA-SHA2-128s", kShape128s, kSha2Category1);
@@ -68,9 +68,9 @@ extern "C" constexpr slh_param slh_dsa_shake_256f = make_record("SLH-DSA-SHAKE-2
 
 namespace {
 
-using slhdsa::public_key_bytes;
-using slhdsa::secret_key_bytes;
-using slhdsa::signature_bytes;
+using vesk::slhdsa::public_key_bytes;
+using vesk::slhdsa::secret_key_bytes;
+using vesk::slhdsa::signature_bytes;
 
 constexpr std::array<const slh_param *, 12> kAllSets = {
     &slh_dsa_sha2_128s,  &slh_dsa_sha2_128f,  &slh_dsa_sha2_192s,  &slh_dsa_sha2_192f,
@@ -78,15 +78,16 @@ constexpr std::array<const slh_param *, 12> kAllSets = {
     &slh_dsa_shake_192s, &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f};
 
 // The sizes of FIPS 205 Table 2: public key, secret key, signature.
-constexpr bool sizes_are(const slhdsa::Shape &p, std::uint32_t pk, std::uint32_t sk, std::uint32_t sig) {
+constexpr bool sizes_are(const vesk::slhdsa::Shape &p, std::uint32_t pk, std::uint32_t sk,
+                         std::uint32_t sig) {
   return public_key_bytes(p) == pk && secret_key_bytes(p) == sk && signature_bytes(p) == sig;
 }
-static_assert(sizes_are(slhdsa::kShape128s, 32, 64, 7856));
-static_assert(sizes_are(slhdsa::kShape128f, 32, 64, 17088));
-static_assert(sizes_are(slhdsa::kShape192s, 48, 96, 16224));
-static_assert(sizes_are(slhdsa::kShape192f, 48, 96, 35664));
-static_assert(sizes_are(slhdsa::kShape256s, 64, 128, 29792));
-static_assert(sizes_are(slhdsa::kShape256f, 64, 128, 49856));
+static_assert(sizes_are(vesk::slhdsa::kShape128s, 32, 64, 7856));
+static_assert(sizes_are(vesk::slhdsa::kShape128f, 32, 64, 17088));
+static_assert(sizes_are(vesk::slhdsa::kShape192s, 48, 96, 16224));
+static_assert(sizes_are(vesk::slhdsa::kShape192f, 48, 96, 35664));
+static_assert(sizes_are(vesk::slhdsa::kShape256s, 64, 128, 29792));
+static_assert(sizes_are(vesk::slhdsa::kShape256f, 64, 128, 49856));
 
 // The SHA2 sets of category 1 use SHA-256 everywhere; categories 3 and 5 switch H, T_l, PRF_msg
 // and H_msg to SHA-512.
@@ -96,20 +97,22 @@ static_assert(slh_dsa_sha2_128s.h_op == sha2_256_h && slh_dsa_sha2_128f.tl == sh
 
 // Every set: h = d * h', w = 16, len = 35 / 51 / 67, and the digest split fills exactly m bytes.
 constexpr bool record_is_consistent(const slh_param &p) {
-  return p.h == p.d * p.hp && p.lg_w == 4 && slhdsa::wots_len(p) == 2 * p.n + 3 &&
-         slhdsa::md_bytes(p) + slhdsa::tree_index_bytes(p) + slhdsa::leaf_index_bytes(p) == p.m &&
+  return p.h == p.d * p.hp && p.lg_w == 4 && vesk::slhdsa::wots_len(p) == 2 * p.n + 3 &&
+         vesk::slhdsa::md_bytes(p) + vesk::slhdsa::tree_index_bytes(p) + vesk::slhdsa::leaf_index_bytes(p) ==
+             p.m &&
          p.h - p.hp <= 64;
 }
 static_assert(std::all_of(kAllSets.begin(), kAllSets.end(),
                           [](const slh_param *p) { return record_is_consistent(*p); }));
-static_assert(slhdsa::wots_len(slh_dsa_sha2_128s) == 35 && slhdsa::wots_len(slh_dsa_sha2_192s) == 51 &&
-              slhdsa::wots_len(slh_dsa_sha2_256s) == 67);
+static_assert(vesk::slhdsa::wots_len(slh_dsa_sha2_128s) == 35 &&
+              vesk::slhdsa::wots_len(slh_dsa_sha2_192s) == 51 &&
+              vesk::slhdsa::wots_len(slh_dsa_sha2_256s) == 67);
 
 // The stack buffers of the tree code cover the largest set.
 static_assert(std::all_of(kAllSets.begin(), kAllSets.end(), [](const slh_param *p) {
-  return p->n <= slhdsa::kMaxN && slhdsa::wots_len(*p) <= slhdsa::kMaxLen && p->hp <= slhdsa::kMaxHp &&
-         p->a <= slhdsa::kMaxA && p->k <= slhdsa::kMaxK && p->m <= slhdsa::kMaxM &&
-         p->m <= slhdsa::kDigestBuffer;
+  return p->n <= vesk::slhdsa::kMaxN && vesk::slhdsa::wots_len(*p) <= vesk::slhdsa::kMaxLen &&
+         p->hp <= vesk::slhdsa::kMaxHp && p->a <= vesk::slhdsa::kMaxA && p->k <= vesk::slhdsa::kMaxK &&
+         p->m <= vesk::slhdsa::kMaxM && p->m <= vesk::slhdsa::kDigestBuffer;
 }));
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "vesk/engine/slhdsa.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 // w = 2^lg_w; len1 = ceil(8n / lg_w); len2 = 3, the value for lg_w = 4 and 9 <= n <= 136, which
 // covers every set.
@@ -106,4 +106,4 @@ inline constexpr Shape kShape192f = {24, 66, 22, 3, 8, 33, 4, 42};
 inline constexpr Shape kShape256s = {32, 64, 8, 8, 14, 22, 4, 47};
 inline constexpr Shape kShape256f = {32, 68, 17, 4, 9, 35, 4, 49};
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

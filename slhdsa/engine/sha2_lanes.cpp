@@ -9,7 +9,7 @@
 #include "hash/sha2_constants.h"
 #include "hash/sha2_core.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -96,4 +96,4 @@ void sha512_many_portable(const std::uint64_t *iv, const std::uint8_t *const *bl
   }
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

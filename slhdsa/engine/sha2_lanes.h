@@ -10,7 +10,7 @@
 
 #define VESK_SHANI_FN __attribute__((target("sha,sse4.1")))
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 inline constexpr std::size_t kSha256BlockBytes = 64;
 inline constexpr std::size_t kSha512BlockBytes = 128;
@@ -60,4 +60,4 @@ void sha256_many_avx2(const std::uint32_t *iv, const std::uint8_t *const *blocks
 void sha512_many_avx2(const std::uint64_t *iv, const std::uint8_t *const *blocks, std::uint64_t (*out)[8],
                       std::size_t count) noexcept;
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -9,9 +9,9 @@
 
 namespace {
 
-using slhdsa::kMaxN;
+using vesk::slhdsa::kMaxN;
 
-using slhdsa::kFramedMessage;
+using vesk::slhdsa::kFramedMessage;
 constexpr std::size_t kMaxContext = 255;
 
 // The hashing context of one operation; it holds SK.seed and SK.prf while signing and during key
@@ -24,10 +24,10 @@ void compute_root(std::uint8_t *sk, std::uint8_t *pk, const slh_param *prm) {
   const std::size_t n = prm->n;
   Context var;
   prm->mk_var(&*var, nullptr, sk, prm);
-  slhdsa::clear_address(var->adrs);
-  slhdsa::set_layer(var->adrs, prm->d - 1);
+  vesk::slhdsa::clear_address(var->adrs);
+  vesk::slhdsa::set_layer(var->adrs, prm->d - 1);
   std::uint8_t root[kMaxN];
-  slhdsa::xmss_node(&*var, root, 0, prm->hp);
+  vesk::slhdsa::xmss_node(&*var, root, 0, prm->hp);
   vesk::ct::declassify(root, n);  // PK.root
   std::memcpy(sk + 3 * n, root, n);
   std::memcpy(pk + n, root, n);
@@ -47,25 +47,25 @@ std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t
   std::uint8_t randomizer[kMaxN];  // R
   prm->prf_msg(&*var, randomizer, opt_rand, msg, msg_len, ctx, ctx_len);
   vesk::ct::declassify(randomizer, n);  // R opens the signature
-  std::uint8_t digest[slhdsa::kDigestBuffer];
+  std::uint8_t digest[vesk::slhdsa::kDigestBuffer];
   prm->h_msg(&*var, digest, randomizer, msg, msg_len, ctx, ctx_len);
   // The digest, and the FORS indices and tree and leaf indices taken from it, follow from R and
   // the message: public.
   vesk::ct::declassify(digest, sizeof digest);
   std::memcpy(sig, randomizer, n);
-  return n + slhdsa::sign_digest(&*var, sig + n, digest);
+  return n + vesk::slhdsa::sign_digest(&*var, sig + n, digest);
 }
 
 // FIPS 205 Algorithm 20 with the same framing.
 int verify_message(const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig, std::size_t sig_len,
                    const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *pk,
                    const slh_param *prm) {
-  if (sig_len != slhdsa::signature_bytes(*prm)) return 0;  // the signature is not read
+  if (sig_len != vesk::slhdsa::signature_bytes(*prm)) return 0;  // the signature is not read
   slh_var var;
   prm->mk_var(&var, pk, nullptr, prm);
-  std::uint8_t digest[slhdsa::kDigestBuffer];
+  std::uint8_t digest[vesk::slhdsa::kDigestBuffer];
   prm->h_msg(&var, digest, sig, msg, msg_len, ctx, ctx_len);
-  return slhdsa::verify_digest(&var, digest, sig, sig_len, *prm);
+  return vesk::slhdsa::verify_digest(&var, digest, sig, sig_len, *prm);
 }
 
 // The pre-hash functions of FIPS 205 section 10.2, with the last byte of their OID under

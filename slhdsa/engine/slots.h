@@ -10,7 +10,7 @@
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/params.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 // The record, the keys (from sk when given, else PK.seed and PK.root from pk) and the address
 // buffer of a context: the common part of both mk_var slots.
@@ -67,4 +67,4 @@ void fors_hash_slot(slh_var *var, std::uint8_t *out, std::uint32_t mode) {
   }
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -10,7 +10,7 @@
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/params.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 // FIPS 205 Algorithm 4 (base_2b): out_len values of b bits, most significant bit first.
 void base_2b(std::uint32_t *out, const std::uint8_t *in, std::uint32_t b, std::uint32_t out_len);
@@ -88,4 +88,4 @@ void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, std::
   }
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -1,7 +1,7 @@
 // WOTS+ message digits and checksum (FIPS 205 section 5).
 #include "slhdsa/engine/tree.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 void base_2b(std::uint32_t *out, const std::uint8_t *in, std::uint32_t b, std::uint32_t out_len) {
   std::uint32_t total = 0;
@@ -35,4 +35,4 @@ void wots_csum(std::uint32_t *digits, const std::uint8_t *msg, const slh_param &
   base_2b(digits + len1, encoded, prm.lg_w, len2);
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -6,7 +6,7 @@
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/tree.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -88,4 +88,4 @@ void xmss_pk_from_sig(slh_var *var, std::uint8_t *root, std::uint32_t idx, const
   }
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

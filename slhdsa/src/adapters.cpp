@@ -28,7 +28,7 @@ std::int32_t keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk) {
 std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,
                   std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *sk) {
   if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  std::uint8_t addrnd[::slhdsa::kMaxN];
+  std::uint8_t addrnd[vesk::slhdsa::kMaxN];
   vesk::WipeGuard wipe(addrnd, sizeof addrnd);
   if (vesk_slhdsa_randombytes(addrnd, static_cast<std::int32_t>(prm->n)) != 0) return VESK_SLHDSA_ERROR_RNG;
   vesk::ct::secret(addrnd, prm->n);
@@ -42,7 +42,7 @@ std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t m
                     const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *ctx,
                     std::size_t ctx_len, const std::uint8_t *pk) {
   if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  if (sig_len != ::slhdsa::signature_bytes(*prm)) return VESK_SLHDSA_ERROR_VERIFICATION;
+  if (sig_len != vesk::slhdsa::signature_bytes(*prm)) return VESK_SLHDSA_ERROR_VERIFICATION;
   return slh_verify(msg, msg_len, sig, sig_len, ctx, ctx_len, pk, prm) == 1 ? VESK_SLHDSA_SUCCESS
                                                                             : VESK_SLHDSA_ERROR_VERIFICATION;
 }

@@ -10,7 +10,7 @@
 #include "common/config_file.h"
 #include "vesk/slhdsa.h"
 
-namespace vesk::slhdsa {
+namespace vesk::slhdsa_sets {
 namespace {
 
 static_assert(sizeof(VESK_SLHDSA_CONFIG) == 320, "sixteen flags and the log name");
@@ -68,17 +68,17 @@ VESK_SLHDSA_CONFIG defaults() noexcept {
 }
 
 }  // namespace
-}  // namespace vesk::slhdsa
+}  // namespace vesk::slhdsa_sets
 
 extern "C" {
 
 VESK_SLHDSA_CONFIG *VESK_SLHDSA_config_default(void) {
-  return vesk::config::new_record(vesk::slhdsa::defaults());
+  return vesk::config::new_record(vesk::slhdsa_sets::defaults());
 }
 
 VESK_SLHDSA_CONFIG *VESK_SLHDSA_config_load(const char *path) {
-  return vesk::config::load_record<VESK_SLHDSA_CONFIG>(path, vesk::slhdsa::defaults(),
-                                                       vesk::slhdsa::kSettings);
+  return vesk::config::load_record<VESK_SLHDSA_CONFIG>(path, vesk::slhdsa_sets::defaults(),
+                                                       vesk::slhdsa_sets::kSettings);
 }
 
 int32_t VESK_SLHDSA_config_save(const VESK_SLHDSA_CONFIG *config, const char *path) {
@@ -93,17 +93,18 @@ int32_t VESK_SLHDSA_config_save(const VESK_SLHDSA_CONFIG *config, const char *pa
   text.add("[general]\n");
   text.add("verbose = %d\n", static_cast<int>(config->verbose));
   text.add("log_file = %.*s\n\n", static_cast<int>(log_file.size()), log_file.data());
-  vesk::config::add_flag_section(text, "parameter_sets", *config, vesk::slhdsa::kSetFlags);
-  vesk::config::add_flag_section(text, "performance", *config, vesk::slhdsa::kPerformanceFlags);
-  vesk::config::add_flag_section(text, "security", *config, vesk::slhdsa::kSecurityFlags, true);
+  vesk::config::add_flag_section(text, "parameter_sets", *config, vesk::slhdsa_sets::kSetFlags);
+  vesk::config::add_flag_section(text, "performance", *config, vesk::slhdsa_sets::kPerformanceFlags);
+  vesk::config::add_flag_section(text, "security", *config, vesk::slhdsa_sets::kSecurityFlags, true);
   if (!text.save(path)) return VESK_SLHDSA_ERROR_FILE_IO;
   return VESK_SLHDSA_SUCCESS;
 }
 
 int32_t VESK_SLHDSA_config_validate(const VESK_SLHDSA_CONFIG *config) {
   if (config == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  return vesk::config::any_flag_set(*config, vesk::slhdsa::kSetFlags) ? VESK_SLHDSA_SUCCESS
-                                                                      : VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  return vesk::config::any_flag_set(*config, vesk::slhdsa_sets::kSetFlags)
+             ? VESK_SLHDSA_SUCCESS
+             : VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
 }
 
 // Nothing is stored and the record is not checked.

@@ -4,6 +4,8 @@
 //
 // The plain exports label a key by its length alone (the SHA2 "s" set of its security level);
 // the _ex forms take the set id and write that set's OID, and their imports report the set.
+#include "slhdsa/src/key_encoding.h"
+
 #include <openssl/crypto.h>
 
 #include <cstdlib>
@@ -110,6 +112,23 @@ int32_t deliver_key(const uint8_t *source, std::size_t size, int32_t set_id, uin
   return VESK_SLHDSA_SUCCESS;
 }
 
+// The tail of the DER exports: a null output asks for the size (reported, nothing written); a
+// buffer below size is refused with the length unchanged; a set id of 0 (no set for the key's
+// length) is refused; otherwise the DER of body_of(OID of the set) is written.
+template <class BodyOf>
+int32_t write_export(std::size_t size, int32_t set_id, uint8_t *der_out, uint64_t *der_len,
+                     BodyOf body_of) noexcept {
+  if (der_out == nullptr) {
+    *der_len = size;
+    return VESK_SLHDSA_SUCCESS;
+  }
+  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  const SetOid oid = oid_of(set_id);
+  *der_len = der::write(der_out, body_of(oid.bytes));
+  return VESK_SLHDSA_SUCCESS;
+}
+
 // ---- Public keys ------------------------------------------------------------------------------
 
 int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
@@ -117,16 +136,9 @@ int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
   const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
   if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  if (der_out == nullptr) {
-    *der_len = size;
-    return VESK_SLHDSA_SUCCESS;
-  }
-  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
   if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
-  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  const SetOid oid = oid_of(set_id);
-  *der_len = der::write(der_out, public_key_info(oid.bytes, key, key_len));
-  return VESK_SLHDSA_SUCCESS;
+  return write_export(size, set_id, der_out, der_len,
+                      [&](const uint8_t *oid) { return public_key_info(oid, key, key_len); });
 }
 
 int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
@@ -185,8 +197,9 @@ int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_lin
 int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
   if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
-  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  uint64_t size = 0;  // the DER export's size query: its length checks, then the size
+  const int32_t status = export_public_der(key, key_len, nullptr, &size, set_id);
+  if (status != VESK_SLHDSA_SUCCESS) return status;
   return export_pem(
       size,
       [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
@@ -237,14 +250,8 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
   if (set_id == 0) set_id = sha2_small_set_for_secret_key(key_len);
   if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
   const std::size_t size = der_size(key_len, private_key_info(nullptr, key, key_len));
-  if (der_out == nullptr) {
-    *der_len = size;
-    return VESK_SLHDSA_SUCCESS;
-  }
-  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
-  const SetOid oid = oid_of(set_id);
-  *der_len = der::write(der_out, private_key_info(oid.bytes, key, key_len));
-  return VESK_SLHDSA_SUCCESS;
+  return write_export(size, set_id, der_out, der_len,
+                      [&](const uint8_t *oid) { return private_key_info(oid, key, key_len); });
 }
 
 int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
@@ -284,88 +291,31 @@ int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int
                                             });
 }
 
-// The _ex forms check the set and the key length before anything else.
-bool set_fits_public(int32_t set_id, uint64_t key_len) noexcept {
-  return valid_set(set_id) && key_len == public_key_bytes(set_id);
-}
-bool set_fits_secret(int32_t set_id, uint64_t key_len) noexcept {
-  return valid_set(set_id) && key_len == secret_key_bytes(set_id);
-}
-
 }  // namespace
 
-extern "C" {
+namespace vesk::slhdsa_keys {
 
-int32_t VESK_SLHDSA_export_public_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                          uint64_t *der_len) {
-  return export_public_der(key, key_len, der, der_len, 0);
-}
-int32_t VESK_SLHDSA_import_public_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                          uint64_t *key_len) {
-  return import_public_der(der, der_len, key, key_len, nullptr);
-}
-int32_t VESK_SLHDSA_export_public_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
-                                          uint64_t *pem_len) {
-  return export_public_pem(key, key_len, pem, pem_len, 0);
-}
-int32_t VESK_SLHDSA_import_public_key_pem(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
-                                          uint64_t *key_len) {
-  return import_public_pem(pem, key, key_len, nullptr);
-}
+using enum Part;
 
-int32_t VESK_SLHDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
-                                           uint64_t *der_len) {
-  return export_secret_der(key, key_len, der, der_len, 0);
+int32_t export_key_der(Part part, const uint8_t *key, uint64_t key_len, uint8_t *der, uint64_t *der_len,
+                       int32_t set_id) noexcept {
+  return (part == public_key ? export_public_der : export_secret_der)(key, key_len, der, der_len, set_id);
 }
-int32_t VESK_SLHDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                           uint64_t *key_len) {
-  return import_secret_der(der, der_len, key, key_len, nullptr);
+int32_t import_key_der(Part part, const uint8_t *der, uint64_t der_len, uint8_t *key, uint64_t *key_len,
+                       int32_t *set_out) noexcept {
+  return (part == public_key ? import_public_der : import_secret_der)(der, der_len, key, key_len, set_out);
 }
-int32_t VESK_SLHDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
-                                           uint64_t *pem_len) {
-  return export_secret_pem(key, key_len, pem, pem_len, 0);
+int32_t export_key_pem(Part part, const uint8_t *key, uint64_t key_len, char *pem, uint64_t *pem_len,
+                       int32_t set_id) noexcept {
+  return (part == public_key ? export_public_pem : export_secret_pem)(key, key_len, pem, pem_len, set_id);
 }
-int32_t VESK_SLHDSA_import_private_key_pem(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
-                                           uint64_t *key_len) {
-  return import_secret_pem(pem, key, key_len, nullptr);
+int32_t import_key_pem(Part part, const char *pem, uint64_t /*pem_len: the text ends at its NUL*/,
+                       uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
+  return (part == public_key ? import_public_pem : import_secret_pem)(pem, key, key_len, set_out);
 }
 
-int32_t VESK_SLHDSA_export_public_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
-                                             uint8_t *der, uint64_t *der_len) {
-  if (!set_fits_public(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  return export_public_der(key, key_len, der, der_len, set_id);
-}
-int32_t VESK_SLHDSA_import_public_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                             uint64_t *key_len, int32_t *set_id) {
-  return import_public_der(der, der_len, key, key_len, set_id);
-}
-int32_t VESK_SLHDSA_export_public_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len, char *pem,
-                                             uint64_t *pem_len) {
-  if (!set_fits_public(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  return export_public_pem(key, key_len, pem, pem_len, set_id);
-}
-int32_t VESK_SLHDSA_import_public_key_pem_ex(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
-                                             uint64_t *key_len, int32_t *set_id) {
-  return import_public_pem(pem, key, key_len, set_id);
+bool key_fits_set(Part part, int32_t set_id, uint64_t key_len) noexcept {
+  return valid_set(set_id) && key_len == (part == public_key ? public_key_bytes : secret_key_bytes)(set_id);
 }
 
-int32_t VESK_SLHDSA_export_private_key_der_ex(int32_t set_id, const uint8_t *key, uint64_t key_len,
-                                              uint8_t *der, uint64_t *der_len) {
-  if (!set_fits_secret(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  return export_secret_der(key, key_len, der, der_len, set_id);
-}
-int32_t VESK_SLHDSA_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, uint8_t *key,
-                                              uint64_t *key_len, int32_t *set_id) {
-  return import_secret_der(der, der_len, key, key_len, set_id);
-}
-int32_t VESK_SLHDSA_export_private_key_pem_ex(int32_t set_id, const uint8_t *key, uint64_t key_len, char *pem,
-                                              uint64_t *pem_len) {
-  if (!set_fits_secret(set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  return export_secret_pem(key, key_len, pem, pem_len, set_id);
-}
-int32_t VESK_SLHDSA_import_private_key_pem_ex(const char *pem, uint64_t /*pem_len: not used*/, uint8_t *key,
-                                              uint64_t *key_len, int32_t *set_id) {
-  return import_secret_pem(pem, key, key_len, set_id);
-}
-
-}  // extern "C"
+}  // namespace vesk::slhdsa_keys

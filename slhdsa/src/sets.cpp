@@ -28,18 +28,19 @@ namespace {
 
 // The front door's rows are the engine's numbers: ids in order, the names of the records and the
 // sizes computed from the FIPS 205 Table 2 shapes.
-constexpr ::slhdsa::Shape kShapes[6] = {::slhdsa::kShape128s, ::slhdsa::kShape128f, ::slhdsa::kShape192s,
-                                        ::slhdsa::kShape192f, ::slhdsa::kShape256s, ::slhdsa::kShape256f};
+constexpr vesk::slhdsa::Shape kShapes[6] = {vesk::slhdsa::kShape128s, vesk::slhdsa::kShape128f,
+                                            vesk::slhdsa::kShape192s, vesk::slhdsa::kShape192f,
+                                            vesk::slhdsa::kShape256s, vesk::slhdsa::kShape256f};
 constexpr bool rows_match_shapes() {
   for (int i = 0; i < kSetCount; ++i) {
     const SetRow &row = param_table[i];
-    const ::slhdsa::Shape &shape = kShapes[i % 6];
+    const vesk::slhdsa::Shape &shape = kShapes[i % 6];
     if (row.set_id != i + 1 || std::string_view(row.name) != slhdsa_alg_names[i] ||
         std::string_view(row.name).substr(0, i < 6 ? 13 : 14) !=
             (i < 6 ? "SLH-DSA-SHA2-" : "SLH-DSA-SHAKE-") ||
-        row.public_key_bytes != ::slhdsa::public_key_bytes(shape) ||
-        row.secret_key_bytes != ::slhdsa::secret_key_bytes(shape) ||
-        row.signature_bytes != ::slhdsa::signature_bytes(shape) ||
+        row.public_key_bytes != vesk::slhdsa::public_key_bytes(shape) ||
+        row.secret_key_bytes != vesk::slhdsa::secret_key_bytes(shape) ||
+        row.signature_bytes != vesk::slhdsa::signature_bytes(shape) ||
         row.security_level != (shape.n == 16   ? 1
                                : shape.n == 24 ? 3
                                                : 5))

@@ -84,7 +84,7 @@ struct Mldsa {
                                                        {"deterministic", &Record::deterministic},
                                                        {"enable_context", &Record::enable_context}};
   static constexpr std::size_t kEnableCount = 3;
-  static bool active(Record &out) { return vesk::mldsa::active_config(out); }
+  static bool active(Record &out) { return vesk::mldsa_front::active_config(out); }
   static constexpr const char *kDefaultText =
       "# ML-DSA Configuration File\n"
       "# Auto-generated\n"

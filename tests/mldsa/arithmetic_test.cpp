@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <random>
 
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rounding.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 namespace {
 
 std::int64_t mod_q(std::int64_t a) { return ((a % kQ) + kQ) % kQ; }
@@ -211,4 +211,4 @@ TEST(MlDsaRounding, NormCheckExaminesEveryCoefficient) {
 }
 
 }  // namespace
-}  // namespace mldsa
+}  // namespace vesk::mldsa

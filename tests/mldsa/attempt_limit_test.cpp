@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/keygen.h"
-#include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
 #include "mldsa/engine/verify.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 namespace {
 
 struct OneAttempt44 : MlDsa44 {
@@ -50,4 +50,4 @@ TEST(MlDsaAttemptLimit, GivingUpZeroesTheSignature) {
 }
 
 }  // namespace
-}  // namespace mldsa
+}  // namespace vesk::mldsa

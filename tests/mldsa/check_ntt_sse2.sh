@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Disassembles the shared library and fails unless the portable ML-DSA forward and inverse NTT
-# (mldsa::Portable::ntt and mldsa::Portable::invntt_tomont, with any layer routine the compiler
+# (vesk::mldsa::Portable::ntt and vesk::mldsa::Portable::invntt_tomont, with any layer routine the compiler
 # kept out of line) hold the SSE2 multiply pmuludq: on x86-64 they take four butterflies at a
 # time with SSE2, and a guard that no compiler defines would silently leave only the scalar
 # butterflies.
@@ -10,12 +10,12 @@ objdump -d -C --no-show-raw-insn "$lib" | awk '
   /^[0-9a-f]+ <.*>:$/ {
     fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn)
     which = ""
-    if (fn ~ /^mldsa::Portable::ntt\(/) which = "ntt"
-    else if (fn ~ /^mldsa::Portable::invntt_tomont\(/) which = "invntt_tomont"
-    # (clang demangles function templates with their return type first: "void mldsa::...")
-    else if (fn ~ /^(void )?mldsa::\(anonymous namespace\)::layer<[0-9]+u?, false>/) which = "ntt"
-    else if (fn ~ /^(void )?mldsa::\(anonymous namespace\)::layer<[0-9]+u?, true>/) which = "invntt_tomont"
-    if (fn ~ /^mldsa::Portable::(ntt|invntt_tomont)\(/) found[which] = 1
+    if (fn ~ /^vesk::mldsa::Portable::ntt\(/) which = "ntt"
+    else if (fn ~ /^vesk::mldsa::Portable::invntt_tomont\(/) which = "invntt_tomont"
+    # (clang demangles function templates with their return type first: "void vesk::mldsa::...")
+    else if (fn ~ /^(void )?vesk::mldsa::\(anonymous namespace\)::layer<[0-9]+u?, false>/) which = "ntt"
+    else if (fn ~ /^(void )?vesk::mldsa::\(anonymous namespace\)::layer<[0-9]+u?, true>/) which = "invntt_tomont"
+    if (fn ~ /^vesk::mldsa::Portable::(ntt|invntt_tomont)\(/) found[which] = 1
     next
   }
   which != "" && /^ *[0-9a-f]+:\t/ {
@@ -27,9 +27,9 @@ objdump -d -C --no-show-raw-insn "$lib" | awk '
     split("ntt invntt_tomont", names, " ")
     for (i = 1; i <= 2; ++i) {
       n = names[i]
-      if (!(n in found)) { printf "mldsa::Portable::%s not found in the library\n", n; bad = 1; continue }
-      if (!(n in count)) { printf "mldsa::Portable::%s holds no pmuludq: the SSE2 butterflies are not built\n", n; bad = 1; continue }
-      printf "mldsa::Portable::%s: %d pmuludq\n", n, count[n]
+      if (!(n in found)) { printf "vesk::mldsa::Portable::%s not found in the library\n", n; bad = 1; continue }
+      if (!(n in count)) { printf "vesk::mldsa::Portable::%s holds no pmuludq: the SSE2 butterflies are not built\n", n; bad = 1; continue }
+      printf "vesk::mldsa::Portable::%s: %d pmuludq\n", n, count[n]
     }
     exit bad
   }'

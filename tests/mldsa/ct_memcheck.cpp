@@ -29,12 +29,12 @@
 
 #include "common/impl.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/keygen.h"
-#include "mldsa/engine/portable.h"
 #include "mldsa/engine/sign.h"
 #include "vesk/mldsa.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 namespace {
 
 using vesk::test::secret;
@@ -147,10 +147,10 @@ void prepared_signing(const char *name) {
 }
 
 }  // namespace
-}  // namespace mldsa
+}  // namespace vesk::mldsa
 
 int main(int argc, char **argv) {
-  using namespace mldsa;
+  using namespace vesk::mldsa;
   if (!RUNNING_ON_VALGRIND) {
     std::printf("must run under valgrind --tool=memcheck\n");
     return 1;

@@ -10,13 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/packing.h"
-#include "mldsa/engine/portable.h"
 #include "mldsa/engine/rejection.h"
 #include "mldsa/engine/sampling.h"
 #include "vesk/hash.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 namespace {
 
 TEST(MlDsaSampling, UniformCandidateBoundaries) {
@@ -332,4 +332,4 @@ TEST(MlDsaPacking, MalformedHintAreas) {
 }
 
 }  // namespace
-}  // namespace mldsa
+}  // namespace vesk::mldsa

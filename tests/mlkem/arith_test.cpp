@@ -9,7 +9,7 @@
 
 #include "mlkem/engine/ntt.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 namespace {
 
 int mod_q(long long x) { return static_cast<int>(((x % kQ) + kQ) % kQ); }
@@ -208,4 +208,4 @@ TEST(MlKemArith, ProductSumOverVectorAtTheRangeLimits) {
 }
 
 }  // namespace
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -97,7 +97,7 @@ void run(const Instance &in) {
 
   // The prepared forms: the key checks at preparation look at public parts only.
   alignas(32) static std::uint8_t prepared[16384];
-  static_assert(sizeof(mlkem::PreparedDecapsKey<mlkem::MlKem1024>) <= sizeof prepared);
+  static_assert(sizeof(vesk::mlkem::PreparedDecapsKey<vesk::mlkem::MlKem1024>) <= sizeof prepared);
   ct[3] ^= 1;
   check(in.prepare_decaps_key(prepared, sk) == 0, "preparation failed");
   check(in.prepared_enc_derand(ct, ss, prepared, m) == 0, "prepared encapsulation failed");

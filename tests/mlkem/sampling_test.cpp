@@ -15,7 +15,7 @@
 #include "mlkem/engine/serialize.h"
 #include "vesk/hash.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 namespace {
 
 // Compress_d by its definition: round(2^d x / q) mod 2^d, rounding half up.
@@ -300,4 +300,4 @@ TEST(MlKemNoise, FourLaneNoiseEqualsSinglePrf) {
 }
 
 }  // namespace
-}  // namespace mlkem
+}  // namespace vesk::mlkem

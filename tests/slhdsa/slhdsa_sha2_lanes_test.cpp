@@ -12,7 +12,7 @@
 #include "slhdsa/engine/sha2_lanes.h"
 #include "vesk/hash.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 namespace {
 
 std::mt19937_64 &rng() {
@@ -154,4 +154,4 @@ TEST(Sha2Lanes, Avx2Sha512FourWayMatchesPortable) {
 }
 
 }  // namespace
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

@@ -84,40 +84,8 @@ VESK_API uint32_t slh_pk_sz(const slh_param *prm);
 VESK_API uint32_t slh_sk_sz(const slh_param *prm);
 VESK_API const char *slh_alg_id(const slh_param *prm);
 
-/* SHA2 instantiation. F and PRF always use SHA-256; H, T_l, PRF_msg and H_msg use SHA-256 for
-   n = 16 and SHA-512 otherwise. */
-VESK_API void sha2_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm);
-VESK_API void sha2_256_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, uint32_t steps);
-VESK_API void sha2_256_wots_chain(slh_var *var, uint8_t *out, uint32_t steps);
-VESK_API void sha2_256_fors_hash(slh_var *var, uint8_t *out, uint32_t mode);
-VESK_API void sha2_256_h_msg(slh_var *var, uint8_t *out, const uint8_t *r, const uint8_t *msg, size_t msg_len,
-                             const uint8_t *ctx, size_t ctx_len);
-VESK_API void sha2_512_h_msg(slh_var *var, uint8_t *out, const uint8_t *r, const uint8_t *msg, size_t msg_len,
-                             const uint8_t *ctx, size_t ctx_len);
-VESK_API void sha2_256_prf(slh_var *var, uint8_t *out);
-VESK_API void sha2_256_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg,
-                               size_t msg_len, const uint8_t *ctx, size_t ctx_len);
-VESK_API void sha2_512_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg,
-                               size_t msg_len, const uint8_t *ctx, size_t ctx_len);
-VESK_API void sha2_256_f(slh_var *var, uint8_t *out, const uint8_t *in);
-VESK_API void sha2_256_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right);
-VESK_API void sha2_512_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right);
-VESK_API void sha2_256_tl(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len);
-VESK_API void sha2_512_tl(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len);
-
-/* SHAKE instantiation, all with SHAKE256. */
-VESK_API void shake_mk_var(slh_var *var, const uint8_t *pk, const uint8_t *sk, const slh_param *prm);
-VESK_API void shake_chain(slh_var *var, uint8_t *out, const uint8_t *in, uint32_t start, uint32_t steps);
-VESK_API void shake_wots_chain(slh_var *var, uint8_t *out, uint32_t steps);
-VESK_API void shake_fors_hash(slh_var *var, uint8_t *out, uint32_t mode);
-VESK_API void shake_h_msg(slh_var *var, uint8_t *out, const uint8_t *r, const uint8_t *msg, size_t msg_len,
-                          const uint8_t *ctx, size_t ctx_len);
-VESK_API void shake_prf(slh_var *var, uint8_t *out);
-VESK_API void shake_prf_msg(slh_var *var, uint8_t *out, const uint8_t *opt_rand, const uint8_t *msg,
-                            size_t msg_len, const uint8_t *ctx, size_t ctx_len);
-VESK_API void shake_f(slh_var *var, uint8_t *out, const uint8_t *in);
-VESK_API void shake_h(slh_var *var, uint8_t *out, const uint8_t *left, const uint8_t *right);
-VESK_API void shake_t(slh_var *var, uint8_t *out, const uint8_t *in, size_t in_len);
+/* The slot operations of the SHA2 and SHAKE instantiations. */
+#include "vesk/engine/slhdsa_slots.h"
 
 /* Random source of key generation: fills buf with len bytes, 0 on success, non-zero on failure. */
 typedef int (*slh_random_fn)(uint8_t *buf, int32_t len);

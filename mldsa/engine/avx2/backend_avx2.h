@@ -11,14 +11,14 @@
 #include "fips202/fips202.h"
 #include "fips202/lanes.h"
 #include "mldsa/engine/backend.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/packing.h"
 #include "mldsa/engine/poly.h"
-#include "mldsa/engine/portable.h"
 #include "mldsa/engine/rejection.h"
 #include "vesk/engine/mldsa_avx2.h"
 #include "vesk/hash.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 
 // SampleInBall's placements with the challenge held in vector registers (see
 // Portable::challenge_place).
@@ -30,9 +30,9 @@ void polyz_pack_19_avx2(std::uint8_t *r, const std::int32_t a[256]) noexcept;
 unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[256], const std::int32_t a1[256],
                         std::int32_t gamma2) noexcept;
 
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 struct Avx2 : vesk::fips202::MldsaAvx2Hash {
   static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kAvx2;  // common/impl.h
@@ -137,4 +137,4 @@ struct Avx2 : vesk::fips202::MldsaAvx2Hash {
 
 static_assert(Backend<Avx2>);
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

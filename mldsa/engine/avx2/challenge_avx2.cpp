@@ -8,7 +8,7 @@
 #include "common/cpu.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 
 VESK_AVX2_FN void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *positions,
                                        std::uint64_t signs, int tau) noexcept {
@@ -54,4 +54,4 @@ VESK_AVX2_FN void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *
   }
 }
 
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2

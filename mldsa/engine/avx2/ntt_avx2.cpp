@@ -9,11 +9,11 @@
 // the same steps backwards with Gentleman-Sande butterflies and ends in natural order; its
 // per-lane twiddles come from a table laid out in the order it consumes them, and its last
 // layer folds in the final factor, as the portable transform does.
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 namespace {
 
 // A twiddle pair (zeta * q^-1, zeta) and zeta's odd lanes in even position (the per-lane
@@ -55,9 +55,9 @@ static inline VESK_AVX2_FN void gs_butterfly_avx2(__m256i &a, __m256i &b, const 
 }
 
 }  // namespace
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2
 
-using namespace mldsa::avx2;
+using namespace vesk::mldsa::avx2;
 
 extern "C" {
 

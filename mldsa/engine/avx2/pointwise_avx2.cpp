@@ -1,10 +1,10 @@
 // Slot-wise Montgomery products of the ML-DSA AVX2 back-end. The slot order does not matter
 // here, so these routines serve both the natural and the AVX2 NTT order.
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 namespace {
 
 // w_i := (sum over the L members of u_j,i * v_j,i) * 2^-32: the exact 64-bit products are
@@ -27,9 +27,9 @@ static inline VESK_AVX2_FN void pointwise_acc_avx2(std::int32_t *w, const std::i
 }
 
 }  // namespace
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2
 
-using namespace mldsa::avx2;
+using namespace vesk::mldsa::avx2;
 
 extern "C" {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "mldsa/engine/avx2/backend_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 
 // reduce32 on every coefficient: a - t q with t = (a + 2^22) >> 23, and t q formed as
 // (t << 23) - (t << 13) + t (q = 2^23 - 2^13 + 1), the same value in 32-bit wrap-around.
@@ -74,4 +74,4 @@ VESK_AVX2_FN unsigned make_hint_avx2(std::int32_t h[256], const std::int32_t a0[
   return static_cast<unsigned>(_mm_cvtsi128_si32(sum));
 }
 
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2

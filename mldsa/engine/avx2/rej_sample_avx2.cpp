@@ -8,11 +8,11 @@
 // RejBoundedPoly, whose candidates come from the secret rho', those decisions are declassified
 // where they are taken.
 #include "common/declassify.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 namespace {
 
 constexpr int kN = 256;
@@ -88,9 +88,9 @@ static inline VESK_AVX2_FN int rej_eta_avx2(std::int32_t *a, const std::uint8_t 
 }
 
 }  // namespace
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2
 
-using namespace mldsa::avx2;
+using namespace vesk::mldsa::avx2;
 
 extern "C" {
 
@@ -101,7 +101,7 @@ VESK_AVX2_FN int mldsa_avx2_mld_rej_uniform_avx2(int32_t a[256], const uint8_t b
   const __m256i shuffle = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6, -1,
                                            7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
   const __m256i low23 = _mm256_set1_epi32(0x7FFFFF);
-  const __m256i q = _mm256_set1_epi32(mldsa::kQ);
+  const __m256i q = _mm256_set1_epi32(vesk::mldsa::kQ);
   int ctr = 0;
   int pos = 0;
   while (ctr <= kN - 8 && pos <= kLastUniformStep) {
@@ -116,7 +116,8 @@ VESK_AVX2_FN int mldsa_avx2_mld_rej_uniform_avx2(int32_t a[256], const uint8_t b
     const std::uint32_t candidate = buf[pos] | (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
                                     (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
     pos += 3;
-    if (candidate < static_cast<std::uint32_t>(mldsa::kQ)) a[ctr++] = static_cast<std::int32_t>(candidate);
+    if (candidate < static_cast<std::uint32_t>(vesk::mldsa::kQ))
+      a[ctr++] = static_cast<std::int32_t>(candidate);
   }
   return ctr;
 }

@@ -1,11 +1,11 @@
 // Conditional addition of q, the norm check, and FIPS 204 Decompose (Algorithm 36) and UseHint
 // (Algorithm 40) in vector form for the two values of gamma2. No branch depends on a
 // coefficient value.
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 namespace {
 
 // Decompose of eight coefficients in [0, q) for gamma2 = (q - 1) / Divisor (88 or 32).
@@ -65,14 +65,14 @@ static inline VESK_AVX2_FN void poly_use_hint_avx2(std::int32_t *b, const std::i
 }
 
 }  // namespace
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2
 
-using namespace mldsa::avx2;
+using namespace vesk::mldsa::avx2;
 
 extern "C" {
 
 VESK_AVX2_FN void mldsa_avx2_poly_caddq_avx2(int32_t a[256]) {
-  const __m256i q = _mm256_set1_epi32(mldsa::kQ);
+  const __m256i q = _mm256_set1_epi32(vesk::mldsa::kQ);
   for (int i = 0; i < 256; i += 8) {
     const __m256i x = load_avx2(a + i);
     store_avx2(a + i, _mm256_add_epi32(x, _mm256_and_si256(q, _mm256_srai_epi32(x, 31))));

@@ -6,8 +6,8 @@
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace {
-constexpr auto &kQd = mldsa::avx2::kQdata;
-constexpr auto &kRej = mldsa::avx2::kRejUniformTable;
+constexpr auto &kQd = vesk::mldsa::avx2::kQdata;
+constexpr auto &kRej = vesk::mldsa::avx2::kRejUniformTable;
 }  // namespace
 
 #define VESK_QD8(i) \
@@ -40,4 +40,4 @@ alignas(32) const uint8_t mldsa_avx2_mld_rej_uniform_table[256][8] = {
 
 }  // extern "C"
 
-static_assert(sizeof(mldsa_avx2_qdata) == sizeof(mldsa::avx2::kQdata));
+static_assert(sizeof(mldsa_avx2_qdata) == sizeof(vesk::mldsa::avx2::kQdata));

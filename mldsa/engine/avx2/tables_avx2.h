@@ -10,7 +10,7 @@
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/zetas.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 
 // Offsets inside mldsa_avx2_qdata (in 32-bit values).
 inline constexpr int kQdataQ = 0;           // q, eight lanes
@@ -173,4 +173,4 @@ static_assert(kRejUniformTable[0xFF][7] == 7 && kRejUniformTable[0x80][0] == 7 &
 static_assert(kRejUniformTable[0x05][0] == 0 && kRejUniformTable[0x05][1] == 2 &&
               kRejUniformTable[0x05][2] == 0);
 
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "common/secure.h"
-#include "mldsa/engine/avx2/vector_avx2.h"
+#include "mldsa/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mldsa_avx2.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 namespace {
 
 // Bits = 18 (gamma1 = 2^17) or 20 (gamma1 = 2^19). A step decodes one group of 8 coefficients
@@ -44,15 +44,15 @@ static inline VESK_AVX2_FN void polyz_unpack_avx2(std::int32_t *z, const std::ui
 }
 
 }  // namespace
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2
 
 extern "C" {
 
 VESK_AVX2_FN void mldsa_avx2_mld_polyz_unpack_17_avx2(int32_t z[256], const uint8_t *bytes) {
-  mldsa::avx2::polyz_unpack_avx2<18>(z, bytes);
+  vesk::mldsa::avx2::polyz_unpack_avx2<18>(z, bytes);
 }
 VESK_AVX2_FN void mldsa_avx2_mld_polyz_unpack_19_avx2(int32_t z[256], const uint8_t *bytes) {
-  mldsa::avx2::polyz_unpack_avx2<20>(z, bytes);
+  vesk::mldsa::avx2::polyz_unpack_avx2<20>(z, bytes);
 }
 
 }  // extern "C"

@@ -19,12 +19,12 @@
 
 namespace {
 
-using mldsa::interop::KeyBytes;
-using mldsa::interop::KeyForm;
-using mldsa::interop::kParamSets;
-using mldsa::interop::kSeedBytes;
-using mldsa::interop::ParamSet;
-using mldsa::interop::ParsedKey;
+using vesk::mldsa::interop::KeyBytes;
+using vesk::mldsa::interop::KeyForm;
+using vesk::mldsa::interop::kParamSets;
+using vesk::mldsa::interop::kSeedBytes;
+using vesk::mldsa::interop::ParamSet;
+using vesk::mldsa::interop::ParsedKey;
 
 using KeypairFromSeed = int32_t (*)(uint8_t *, uint8_t *, const uint8_t *);
 
@@ -41,8 +41,8 @@ bool known_format(int32_t format) noexcept {
 }
 
 // FIPS 204 skEncode (Algorithm 24) stores tr = H(pk, 64) after rho and K.
-constexpr std::size_t kTrOffset = 2 * mldsa::kSeedBytes;
-using mldsa::kTrBytes;
+constexpr std::size_t kTrOffset = 2 * vesk::mldsa::kSeedBytes;
+using vesk::mldsa::kTrBytes;
 
 // 0 when public_key hashes to the tr stored in the expanded key, non-zero otherwise. One
 // SHAKE256 and a constant-time comparison.
@@ -64,12 +64,12 @@ template <class P>
 uint8_t derive_public_key(const uint8_t *expanded, uint8_t *public_key,
                           ComputeFromComponents compute) noexcept {
   struct Parts {
-    uint8_t rho[mldsa::kSeedBytes], key[mldsa::kSeedBytes], tr[kTrBytes], derived_tr[kTrBytes];
-    mldsa::PolyVec<P::l> s1;
-    mldsa::PolyVec<P::k> s2, t0, derived_t0, t1;
+    uint8_t rho[vesk::mldsa::kSeedBytes], key[vesk::mldsa::kSeedBytes], tr[kTrBytes], derived_tr[kTrBytes];
+    vesk::mldsa::PolyVec<P::l> s1;
+    vesk::mldsa::PolyVec<P::k> s2, t0, derived_t0, t1;
   };
   vesk::Wiped<Parts> parts;
-  mldsa::unpack_sk<P>(parts->rho, parts->tr, parts->key, parts->t0, parts->s1, parts->s2, expanded);
+  vesk::mldsa::unpack_sk<P>(parts->rho, parts->tr, parts->key, parts->t0, parts->s1, parts->s2, expanded);
   compute(parts->derived_t0.vec[0].coeffs, parts->t1.vec[0].coeffs, parts->derived_tr, public_key, parts->rho,
           parts->s1.vec[0].coeffs, parts->s2.vec[0].coeffs);
   return vesk::ct::compare_mask(parts->derived_tr, parts->tr, kTrBytes) |
@@ -79,10 +79,13 @@ uint8_t derive_public_key(const uint8_t *expanded, uint8_t *public_key,
 
 uint8_t derive_public_key(const ParamSet &set, const uint8_t *expanded, uint8_t *public_key) noexcept {
   if (&set == &kParamSets[0])
-    return derive_public_key<mldsa::MlDsa44>(expanded, public_key, mld_compute_t0_t1_tr_from_sk_components44);
+    return derive_public_key<vesk::mldsa::MlDsa44>(expanded, public_key,
+                                                   mld_compute_t0_t1_tr_from_sk_components44);
   if (&set == &kParamSets[1])
-    return derive_public_key<mldsa::MlDsa65>(expanded, public_key, mld_compute_t0_t1_tr_from_sk_components65);
-  return derive_public_key<mldsa::MlDsa87>(expanded, public_key, mld_compute_t0_t1_tr_from_sk_components87);
+    return derive_public_key<vesk::mldsa::MlDsa65>(expanded, public_key,
+                                                   mld_compute_t0_t1_tr_from_sk_components65);
+  return derive_public_key<vesk::mldsa::MlDsa87>(expanded, public_key,
+                                                 mld_compute_t0_t1_tr_from_sk_components87);
 }
 
 // A secure-heap buffer for a regenerated key pair (taken only when needed), wiped and released
@@ -116,8 +119,9 @@ class RegeneratedKeys {
 // ML-DSA.KeyGen_internal, Algorithm 6), which must give the stored expanded key and every
 // stored public key; without a seed, every stored public key must hash to the expanded key's
 // tr. With derive (an expanded key alone, whose public key is wanted) the public key is derived
-// from the expanded key, which must belong to it (derive_public_key). Returns 0, -7 when the
-// parts disagree, -11 when the secure buffer cannot be had, or the key generation's status.
+// from the expanded key, which must belong to it (derive_public_key). Returns VESK_MLDSA_SUCCESS,
+// VESK_MLDSA_ERROR_DECODING when the parts disagree, VESK_MLDSA_ERROR_MEMORY when the secure
+// buffer cannot be had, or the key generation's status.
 int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8_t *&expanded,
                   const uint8_t *&public_key, bool derive) noexcept {
   const ParamSet &set = *parsed.set;
@@ -157,7 +161,7 @@ void wipe_output(uint8_t *out, uint64_t *len, std::size_t size) noexcept {
 
 }  // namespace
 
-namespace mldsa::interop {
+namespace vesk::mldsa::interop {
 
 int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, uint64_t *sk_len, uint8_t *pk,
                            uint64_t *pk_len) noexcept {
@@ -207,7 +211,7 @@ int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, ui
   return VESK_MLDSA_SUCCESS;
 }
 
-}  // namespace mldsa::interop
+}  // namespace vesk::mldsa::interop
 
 extern "C" {
 
@@ -216,18 +220,18 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
   if (!known_format(format)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
   KeyBytes form;
-  if (!mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (!vesk::mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
   const ParamSet &set = *form.set;
   ParsedKey parts;
-  mldsa::interop::split_key_bytes(key, form, parts);
-  mldsa::interop::Content content;
+  vesk::mldsa::interop::split_key_bytes(key, form, parts);
+  vesk::mldsa::interop::Content content;
   switch (format) {
     case VESK_MLDSA_KEY_FORMAT_RAW:
-      content = mldsa::interop::plain_content(key, key_len);
+      content = vesk::mldsa::interop::plain_content(key, key_len);
       break;
     case VESK_MLDSA_KEY_FORMAT_EXPANDED:
       // An expanded-and-public key is cut to its leading expanded key.
-      content = mldsa::interop::plain_content(
+      content = vesk::mldsa::interop::plain_content(
           key, form.form == KeyForm::expanded_and_public ? set.expanded : key_len);
       break;
     case VESK_MLDSA_KEY_FORMAT_BOTH:
@@ -235,14 +239,14 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
       // Both need the seed: the seed-and-expanded form.
       if (form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
       content = format == VESK_MLDSA_KEY_FORMAT_BOTH
-                    ? mldsa::interop::nested_content(parts.seed, parts.expanded)
-                    : mldsa::interop::seed_content(parts.seed);
+                    ? vesk::mldsa::interop::nested_content(parts.seed, parts.expanded)
+                    : vesk::mldsa::interop::seed_content(parts.seed);
       break;
     default:  // VESK_MLDSA_KEY_FORMAT_EXPANDED_KEY: the expanded part of any form
-      content = mldsa::interop::expanded_key_content(parts.expanded);
+      content = vesk::mldsa::interop::expanded_key_content(parts.expanded);
       break;
   }
-  const std::size_t size = mldsa::interop::der_size(set, content);
+  const std::size_t size = vesk::mldsa::interop::der_size(set, content);
   if (*der_len < size) {
     *der_len = size;
     return VESK_MLDSA_ERROR_BUFFER_TOO_SMALL;
@@ -254,20 +258,20 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
   const uint8_t *public_key = nullptr;
   const int32_t status = check_key(parts, rebuilt, expanded, public_key, false);
   if (status != VESK_MLDSA_SUCCESS) return status;
-  *der_len = mldsa::interop::write_der(set, content, der);
+  *der_len = vesk::mldsa::interop::write_der(set, content, der);
   return VESK_MLDSA_SUCCESS;
 }
 
 int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,
                                                  uint64_t *sk_len, uint8_t *pk, uint64_t *pk_len) {
   if (der == nullptr || sk == nullptr || sk_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return mldsa::interop::import_private_key(der, der_len, sk, sk_len, pk, pk_len);
+  return vesk::mldsa::interop::import_private_key(der, der_len, sk, sk_len, pk, pk_len);
 }
 
 int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t key_len, char *pem,
                                                  uint64_t *pem_len, int32_t format) {
   if (key == nullptr || pem == nullptr || pem_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return mldsa::interop::export_private_pem(
+  return vesk::mldsa::interop::export_private_pem(
       [&](uint8_t *der, uint64_t *der_len) {
         return VESK_MLDSA_export_private_key_der_format(key, key_len, der, der_len, format);
       },
@@ -277,7 +281,7 @@ int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t ke
 int32_t VESK_MLDSA_import_private_key_pem_format(const char *pem, uint8_t *sk, uint64_t *sk_len, uint8_t *pk,
                                                  uint64_t *pk_len) {
   if (pem == nullptr || sk == nullptr || sk_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  return mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
+  return vesk::mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
     return VESK_MLDSA_import_private_key_der_format(der, der_len, sk, sk_len, pk, pk_len);
   });
 }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace mldsa::interop {
+namespace vesk::mldsa::interop {
 namespace {
 
 using vesk::der::Reader;
@@ -108,4 +108,4 @@ std::size_t write_der(const ParamSet &set, const Content &c, std::uint8_t *out) 
   return vesk::der::write(out, [&](auto &w) { private_key_info(w, set, c); });
 }
 
-}  // namespace mldsa::interop
+}  // namespace vesk::mldsa::interop

@@ -9,7 +9,7 @@
 #include "common/der.h"
 #include "mldsa/engine/params.h"
 
-namespace mldsa::interop {
+namespace vesk::mldsa::interop {
 
 // The 32-byte seed ξ of FIPS 204 key generation (ML-DSA.KeyGen_internal, Algorithm 6).
 inline constexpr std::size_t kSeedBytes = 32;
@@ -159,7 +159,8 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
 // sk_len checked by the caller). Every part the DER holds must belong to one key pair: a seed
 // rebuilds the key pair, which must give the stored expanded key and any stored public key;
 // without a seed, a stored public key must hash to the tr inside the expanded key. On a
-// mismatch both outputs are wiped, both lengths report 0 and the result is -7. Without a
+// mismatch both outputs are wiped, both lengths report 0 and the result is
+// VESK_MLDSA_ERROR_DECODING. Without a
 // public-key output (pk or pk_len null) the key bytes are the expanded key, or the whole
 // expanded-and-public form; with one, the expanded key and the public key: found, rebuilt from
 // the seed, or derived from an expanded key stored alone (whose tr and t0 must be those of the
@@ -167,4 +168,4 @@ bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey
 std::int32_t import_private_key(const std::uint8_t *der, std::uint64_t der_len, std::uint8_t *sk,
                                 std::uint64_t *sk_len, std::uint8_t *pk, std::uint64_t *pk_len) noexcept;
 
-}  // namespace mldsa::interop
+}  // namespace vesk::mldsa::interop

@@ -10,7 +10,7 @@
 #include "common/spki.h"
 #include "vesk/mldsa.h"
 
-namespace mldsa::interop {
+namespace vesk::mldsa::interop {
 
 // Largest private-key DER the PEM paths handle: the 7488-byte expanded-and-public ML-DSA-87 key
 // plus 24, with room for a version-1 public key and attributes.
@@ -40,4 +40,4 @@ std::int32_t import_private_pem(const char *text, ImportDer import_der) noexcept
   return import_der(der, static_cast<std::uint64_t>(got));
 }
 
-}  // namespace mldsa::interop
+}  // namespace vesk::mldsa::interop

@@ -18,7 +18,7 @@
 #include "vesk/engine/mlkem_avx2.h"
 #include "vesk/hash.h"
 
-namespace mlkem {
+namespace vesk::mlkem {
 
 namespace avx2 {
 // Uniform sampling (FIPS 203 Algorithm 7) in standard slot order: three SHAKE128 blocks parsed
@@ -127,4 +127,4 @@ struct Avx2 {
 
 static_assert(Backend<Avx2>);
 
-}  // namespace mlkem
+}  // namespace vesk::mlkem

@@ -11,7 +11,7 @@
 #include "mlkem/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mlkem_avx2.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 namespace {
 
 template <int K>
@@ -36,9 +36,9 @@ static inline VESK_AVX2_FN void basemul_acc_avx2(int16_t *r, const int16_t *a, c
 }
 
 }  // namespace
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2
 
-using namespace mlkem::avx2;
+using namespace vesk::mlkem::avx2;
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #include "common/cpu.h"
 #include "mlkem/engine/avx2/backend_avx2.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 
 // eta = 2: byte k holds coefficients 2k (low nibble) and 2k + 1 (high nibble), each the
 // difference of the popcounts of its two bit pairs. Per nibble a - b + 2 lies in [0, 4], so the
@@ -69,4 +69,4 @@ VESK_AVX2_FN void poly_cbd3_avx2(std::int16_t *r, const std::uint8_t *buf) {
   }
 }
 
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2

@@ -6,7 +6,7 @@
 #include "mlkem/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mlkem_avx2.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 namespace {
 
 // 16 coefficients (12 bits each) to 24 bytes: pairs become 24-bit words c0 + 4096·c1, the top
@@ -37,9 +37,9 @@ static inline VESK_AVX2_FN Vec decode12_avx2(const uint8_t *in) {
 }
 
 }  // namespace
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2
 
-using namespace mlkem::avx2;
+using namespace vesk::mlkem::avx2;
 
 extern "C" {
 

@@ -9,7 +9,7 @@
 #include "mlkem/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mlkem_avx2.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 namespace {
 
 // Compress_d(x) for x in [0, q), d in {4, 5}: t = x · 2^10 / q (high half of x · 20159), then a
@@ -119,9 +119,9 @@ static inline VESK_AVX2_FN Vec unpack_avx2(const uint8_t *in, bool first_group) 
 }
 
 }  // namespace
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2
 
-using namespace mlkem::avx2;
+using namespace vesk::mlkem::avx2;
 
 extern "C" {
 

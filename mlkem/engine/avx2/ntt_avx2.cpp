@@ -12,7 +12,7 @@
 #include "mlkem/engine/avx2/simd_avx2.h"
 #include "vesk/engine/mlkem_avx2.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 namespace {
 
 // Twiddle vectors of level l (2..7) of one half: a twisted vector followed by a plain one.
@@ -100,9 +100,9 @@ static inline VESK_AVX2_FN void invntt_half_avx2(std::int16_t *p, const std::int
 }
 
 }  // namespace
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2
 
-using namespace mlkem::avx2;
+using namespace vesk::mlkem::avx2;
 
 extern "C" {
 

@@ -11,7 +11,7 @@
 #include "vesk/engine/mlkem_avx2.h"
 
 namespace {
-constexpr unsigned kN = mlkem::kN;
+constexpr unsigned kN = vesk::mlkem::kN;
 }  // namespace
 
 extern "C" {
@@ -21,7 +21,7 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
   // 256 accepted values plus room for the last full 16-byte store.
   alignas(32) int16_t accepted[kN + 8];
   const __m128i pick = _mm_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11);
-  const __m128i bound = _mm_set1_epi16(mlkem::kQ);
+  const __m128i bound = _mm_set1_epi16(vesk::mlkem::kQ);
   unsigned count = 0;
   for (unsigned pos = 0; count < kN && pos + 12 <= buflen; pos += 12) {
     __m128i v;
@@ -50,7 +50,7 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
 unsigned int mlk_rej_uniform(int16_t *r, unsigned int count, const uint8_t *buf, unsigned int buflen) {
   if (count == 0 && buflen % 12 == 0)
     return mlkem_avx2_rej_uniform_asm(r, buf, buflen, &mlkem_avx2_rej_uniform_table[0][0]);
-  return mlkem::ref::rej_uniform(r, count, buf, buflen);
+  return vesk::mlkem::ref::rej_uniform(r, count, buf, buflen);
 }
 
 }  // extern "C"

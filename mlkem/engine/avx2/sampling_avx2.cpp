@@ -6,7 +6,7 @@
 #include "mlkem/engine/sampling.h"
 #include "mlkem/engine/wipe.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 namespace {
 
 constexpr unsigned kFull = kN;
@@ -65,4 +65,4 @@ void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen
   mlkem_avx2_shake256x4(out[0], out[1], out[2], out[3], outlen, in[0], in[1], in[2], in[3], kSymBytes + 1);
 }
 
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2

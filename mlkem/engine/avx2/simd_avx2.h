@@ -10,7 +10,7 @@
 #include "common/cpu.h"
 #include "mlkem/engine/avx2/tables_avx2.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 
 using Vec = __m256i;
 
@@ -101,4 +101,4 @@ static inline VESK_AVX2_FN void ntt_order_to_natural_avx2(Vec (&x)[8]) {
   for (int i = 0; i < 4; ++i) exchange128_avx2(x[i], x[i + 4]);
 }
 
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2

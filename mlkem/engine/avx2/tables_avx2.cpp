@@ -5,8 +5,8 @@
 #include "vesk/engine/mlkem_avx2.h"
 
 namespace {
-using mlkem::avx2::qdata;
-using mlkem::avx2::rej_uniform_table;
+using vesk::mlkem::avx2::qdata;
+using vesk::mlkem::avx2::rej_uniform_table;
 }  // namespace
 
 // Element lists of 4, 16, 64 and 256 consecutive entries of a constexpr table T.

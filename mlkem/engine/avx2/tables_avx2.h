@@ -8,7 +8,7 @@
 
 #include "mlkem/engine/arith.h"
 
-namespace mlkem::avx2 {
+namespace vesk::mlkem::avx2 {
 
 // The twiddle table and the twisted constants are those of the portable arithmetic.
 using mlkem::twisted;
@@ -108,4 +108,4 @@ static_assert(rej_uniform_table[0x82][0] == 2 && rej_uniform_table[0x82][1] == 3
               rej_uniform_table[0x82][4] == 0xFF);
 static_assert(rej_uniform_table[255][14] == 14 && rej_uniform_table[255][15] == 15);
 
-}  // namespace mlkem::avx2
+}  // namespace vesk::mlkem::avx2

@@ -13,7 +13,7 @@
 #include "common/cpu.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::int32_t montgomery_reduce(std::int64_t a) {
 }
 
 void scalar_ntt(Poly &a) {
-  const auto &zetas = mldsa::avx2::kZetas;
+  const auto &zetas = vesk::mldsa::avx2::kZetas;
   int k = 0;
   for (int len = 128; len > 0; len >>= 1)
     for (int start = 0; start < 256; start += 2 * len) {
@@ -49,7 +49,7 @@ void scalar_ntt(Poly &a) {
 }
 
 void scalar_invntt(Poly &a) {
-  const auto &zetas = mldsa::avx2::kZetas;
+  const auto &zetas = vesk::mldsa::avx2::kZetas;
   int k = 256;
   for (int len = 1; len < 128; len <<= 1)
     for (int start = 0; start < 256; start += 2 * len) {
@@ -154,7 +154,7 @@ TEST(MldsaAvx2Tables, QdataAndCompactionTable) {
     seen.push_back(z);
   }
   for (int k = 1; k < 256; ++k)
-    EXPECT_NE(std::find(seen.begin(), seen.end(), mldsa::avx2::kZetas[k]), seen.end()) << k;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), vesk::mldsa::avx2::kZetas[k]), seen.end()) << k;
   for (int m = 0; m < 256; ++m) {
     int n = 0;
     for (int bit = 0; bit < 8; ++bit)
@@ -231,9 +231,9 @@ TEST(MldsaAvx2Ntt, TransformsEqualPortableAtTheInputBounds) {
     inputs.push_back(p);
   }
   for (std::size_t n = 0; n < inputs.size(); ++n) {
-    mldsa::Poly expected;
+    vesk::mldsa::Poly expected;
     std::copy(inputs[n].begin(), inputs[n].end(), expected.coeffs);
-    mldsa::Portable::ntt(expected);
+    vesk::mldsa::Portable::ntt(expected);
     alignas(32) Poly got = inputs[n];
     mldsa_avx2_ntt_avx2(got.data(), mldsa_avx2_qdata);
     Poly expected_ntt;
@@ -241,7 +241,7 @@ TEST(MldsaAvx2Ntt, TransformsEqualPortableAtTheInputBounds) {
     EXPECT_EQ(got, transposed_blocks(expected_ntt)) << "forward, input " << n;
 
     std::copy(inputs[n].begin(), inputs[n].end(), expected.coeffs);
-    mldsa::Portable::invntt_tomont(expected);
+    vesk::mldsa::Portable::invntt_tomont(expected);
     got = transposed_blocks(inputs[n]);
     mldsa_avx2_invntt_avx2(got.data(), mldsa_avx2_qdata);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.coeffs)) << "inverse, input " << n;
@@ -276,9 +276,9 @@ TEST(MldsaAvx2Ntt, AgreesWithThePortableBuildModuloQ) {
   std::mt19937_64 rng(9);
   for (int trial = 0; trial < 10; ++trial) {
     const Poly a = random_poly(rng, -kQ + 1, kQ - 1);
-    mldsa::Poly portable;
+    vesk::mldsa::Poly portable;
     std::copy(a.begin(), a.end(), portable.coeffs);
-    mldsa::Portable::ntt(portable);
+    vesk::mldsa::Portable::ntt(portable);
     alignas(32) Poly avx2 = a;
     mldsa_avx2_ntt_avx2(avx2.data(), mldsa_avx2_qdata);
     Poly portable_order;
@@ -287,7 +287,7 @@ TEST(MldsaAvx2Ntt, AgreesWithThePortableBuildModuloQ) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(avx2[i]), mod_q(expected[i])) << i;
 
     std::copy(a.begin(), a.end(), portable.coeffs);
-    mldsa::Portable::invntt_tomont(portable);
+    vesk::mldsa::Portable::invntt_tomont(portable);
     alignas(32) Poly inv = transposed_blocks(a);
     mldsa_avx2_invntt_avx2(inv.data(), mldsa_avx2_qdata);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(inv[i]), mod_q(portable.coeffs[i])) << i;
@@ -444,8 +444,8 @@ TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
                                 2147483647 - (1 << 22)};
   std::copy(std::begin(edges), std::end(edges), a.begin() + 3);
   Poly expected = a;
-  for (auto &x : expected) x = mldsa::reduce32(x);
-  mldsa::avx2::reduce_avx2(a.data());
+  for (auto &x : expected) x = vesk::mldsa::reduce32(x);
+  vesk::mldsa::avx2::reduce_avx2(a.data());
   EXPECT_EQ(a, expected);
 
   constexpr std::int32_t gamma1 = 1 << 19;
@@ -461,7 +461,7 @@ TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
           bits[(i * 20 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 20 + bit) % 8));
     }
     std::vector<std::uint8_t> out(640 + 16, 0xA5);
-    mldsa::avx2::polyz_pack_19_avx2(out.data(), z.data());
+    vesk::mldsa::avx2::polyz_pack_19_avx2(out.data(), z.data());
     EXPECT_TRUE(std::equal(bits.begin(), bits.end(), out.begin())) << "round " << round;
     EXPECT_TRUE(std::all_of(out.begin() + 640, out.end(), [](std::uint8_t b) { return b == 0xA5; }))
         << "wrote past the polynomial, round " << round;
@@ -482,11 +482,12 @@ TEST(MldsaAvx2Poly, MakeHintAgreesWithTheScalarRule) {
         a1[2 * e + high] = high * 5;
       }
     alignas(32) Poly h;
-    const unsigned count = mldsa::avx2::make_hint_avx2(h.data(), a0.data(), a1.data(), gamma2);
+    const unsigned count = vesk::mldsa::avx2::make_hint_avx2(h.data(), a0.data(), a1.data(), gamma2);
     unsigned expected_count = 0;
     for (int i = 0; i < 256; ++i) {
-      const std::int32_t expected = gamma2 == (kQ - 1) / 88 ? mldsa::make_hint<(kQ - 1) / 88>(a0[i], a1[i])
-                                                            : mldsa::make_hint<(kQ - 1) / 32>(a0[i], a1[i]);
+      const std::int32_t expected = gamma2 == (kQ - 1) / 88
+                                        ? vesk::mldsa::make_hint<(kQ - 1) / 88>(a0[i], a1[i])
+                                        : vesk::mldsa::make_hint<(kQ - 1) / 32>(a0[i], a1[i]);
       EXPECT_EQ(h[i], expected) << "a0 " << a0[i] << ", a1 " << a1[i];
       expected_count += static_cast<unsigned>(expected);
     }

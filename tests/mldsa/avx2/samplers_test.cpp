@@ -10,15 +10,15 @@
 
 #include "common/cpu.h"
 #include "mldsa/engine/avx2/backend_avx2.h"
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/sampling.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace {
 
-using mldsa::Avx2;
-using mldsa::Poly;
-using mldsa::Portable;
+using vesk::mldsa::Avx2;
+using vesk::mldsa::Poly;
+using vesk::mldsa::Portable;
 
 template <class P>
 class MlDsaAvx2Samplers : public ::testing::Test {
@@ -27,7 +27,7 @@ class MlDsaAvx2Samplers : public ::testing::Test {
     if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
   }
 };
-using Sets = ::testing::Types<mldsa::MlDsa44, mldsa::MlDsa65, mldsa::MlDsa87>;
+using Sets = ::testing::Types<vesk::mldsa::MlDsa44, vesk::mldsa::MlDsa65, vesk::mldsa::MlDsa87>;
 TYPED_TEST_SUITE(MlDsaAvx2Samplers, Sets);
 
 bool same(const void *a, const void *b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
@@ -39,9 +39,9 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     std::uint8_t seed[64];
     for (auto &b : seed) b = static_cast<std::uint8_t>(rng());
 
-    auto ref = std::make_unique<mldsa::PolyMat<P>>(), avx = std::make_unique<mldsa::PolyMat<P>>();
-    mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
-    mldsa::polyvec_matrix_expand<P, Avx2>(*avx, seed);
+    auto ref = std::make_unique<vesk::mldsa::PolyMat<P>>(), avx = std::make_unique<vesk::mldsa::PolyMat<P>>();
+    vesk::mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
+    vesk::mldsa::polyvec_matrix_expand<P, Avx2>(*avx, seed);
     for (int i = 0; i < P::k; ++i)
       for (int j = 0; j < P::l; ++j) {
         Poly expected = ref->rows[i].vec[j];
@@ -49,22 +49,22 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
         ASSERT_TRUE(same(&expected, &avx->rows[i].vec[j], sizeof(Poly))) << "A[" << i << "][" << j << "]";
       }
 
-    mldsa::PolyVec<P::l> s1_ref, s1_avx, y_ref, y_avx;
-    mldsa::PolyVec<P::k> s2_ref, s2_avx;
-    mldsa::expand_s<P, Portable>(s1_ref, s2_ref, seed);
-    mldsa::expand_s<P, Avx2>(s1_avx, s2_avx, seed);
+    vesk::mldsa::PolyVec<P::l> s1_ref, s1_avx, y_ref, y_avx;
+    vesk::mldsa::PolyVec<P::k> s2_ref, s2_avx;
+    vesk::mldsa::expand_s<P, Portable>(s1_ref, s2_ref, seed);
+    vesk::mldsa::expand_s<P, Avx2>(s1_avx, s2_avx, seed);
     EXPECT_TRUE(same(&s1_ref, &s1_avx, sizeof s1_ref));
     EXPECT_TRUE(same(&s2_ref, &s2_avx, sizeof s2_ref));
 
     const auto attempt = static_cast<std::uint16_t>(rng() % 1000);
-    mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
-    mldsa::polyvecl_uniform_gamma1<P, Avx2>(y_avx, seed, attempt);
+    vesk::mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, attempt);
+    vesk::mldsa::polyvecl_uniform_gamma1<P, Avx2>(y_avx, seed, attempt);
     EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "attempt " << attempt;
     // The signing loop's mask sampler, on a fresh batch and on a kept fifth polynomial.
-    mldsa::MaskSampler<P, Avx2> masks;
+    vesk::mldsa::MaskSampler<P, Avx2> masks;
     for (int k = 0; k < 2; ++k) {
       const auto a = static_cast<std::uint16_t>(attempt + k);
-      mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, a);
+      vesk::mldsa::polyvecl_uniform_gamma1<P, Portable>(y_ref, seed, a);
       masks.expand(y_avx, seed, a);
       EXPECT_TRUE(same(&y_ref, &y_avx, sizeof y_ref)) << "mask sampler, attempt " << a;
     }
@@ -74,16 +74,16 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
       for (auto &b : lane) b = static_cast<std::uint8_t>(rng());
     Poly out[4], single;
     Poly *const ptrs[4] = {&out[0], &out[1], &out[2], &out[3]};
-    mldsa::poly_uniform_4x<Avx2>(ptrs, in);
+    vesk::mldsa::poly_uniform_4x<Avx2>(ptrs, in);
     for (int j = 0; j < 4; ++j) {
-      mldsa::poly_uniform<Portable>(single, in[j]);
+      vesk::mldsa::poly_uniform<Portable>(single, in[j]);
       EXPECT_TRUE(same(&single, &out[j], sizeof single)) << "lane " << j;
     }
 
     // SampleInBall of signing with the vector masked step.
     Poly c_ref, c_avx;
-    mldsa::poly_challenge<P, Portable>(c_ref, seed);
-    mldsa::poly_challenge<P, Avx2>(c_avx, seed);
+    vesk::mldsa::poly_challenge<P, Portable>(c_ref, seed);
+    vesk::mldsa::poly_challenge<P, Avx2>(c_avx, seed);
     EXPECT_TRUE(same(&c_ref, &c_avx, sizeof c_ref));
   }
 }
@@ -98,7 +98,7 @@ TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
       std::uint8_t positions[64];
       const std::uint64_t signs = pattern == 3 ? 0x5555555555555555u : rng();
       for (int k = 0; k < tau; ++k) {
-        const int i = mldsa::kN - tau + k;
+        const int i = vesk::mldsa::kN - tau + k;
         positions[k] = static_cast<std::uint8_t>(pattern == 0   ? i
                                                  : pattern == 1 ? 0
                                                  : pattern == 2 ? (k % 2 ? i : 0)
@@ -106,7 +106,7 @@ TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
       }
       Poly expected{};
       for (int k = 0; k < tau; ++k) {
-        const int i = mldsa::kN - tau + k;
+        const int i = vesk::mldsa::kN - tau + k;
         expected.coeffs[i] = expected.coeffs[positions[k]];
         expected.coeffs[positions[k]] = ((signs >> k) & 1) ? -1 : 1;
       }

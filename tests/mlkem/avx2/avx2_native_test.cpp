@@ -23,9 +23,9 @@
 
 namespace {
 
-using mlkem::kQ;
-using mlkem::Poly;
-using mlkem::PolyMulcache;
+using vesk::mlkem::kQ;
+using vesk::mlkem::Poly;
+using vesk::mlkem::PolyMulcache;
 
 // Position in the transposed order of standard slot s: within each half, slot 8k + j sits at
 // position 16j + k.
@@ -101,7 +101,7 @@ TEST_F(MlKemAvx2Native, ForwardNttMatchesPortable) {
   inputs.push_back(one);
   for (const Poly &in : inputs) {
     Poly ref = in, vec = in;
-    mlkem::ref::poly_ntt(ref);
+    vesk::mlkem::ref::poly_ntt(ref);
     mlkem_avx2_ntt_avx2(vec.coeffs, mlkem_avx2_qdata);
     expect_below(vec, 8 * kQ, "ntt magnitude");
     expect_congruent(to_standard_order(vec), ref, "ntt");
@@ -118,7 +118,7 @@ TEST_F(MlKemAvx2Native, InverseNttMatchesPortable) {
     Poly standard = random_poly(-32768, 32767);
     if (t == 0) std::memset(standard.coeffs, 0, sizeof standard.coeffs);
     Poly ref = standard, vec = to_avx2_order(standard);
-    mlkem::ref::poly_invntt_tomont(ref);
+    vesk::mlkem::ref::poly_invntt_tomont(ref);
     mlkem_avx2_invntt_avx2(vec.coeffs, mlkem_avx2_qdata);
     expect_below(vec, 8 * kQ, "invntt magnitude");
     expect_congruent(vec, ref, "invntt");
@@ -137,7 +137,7 @@ TEST_F(MlKemAvx2Native, TwelveBitCodecs) {
     for (auto &b : bytes) b = static_cast<std::uint8_t>(t == 0 ? 0xFF : byte(rng_));
     Poly vec, ref;
     mlkem_avx2_nttfrombytes_avx2(vec.coeffs, bytes);
-    mlkem::ref::poly_frombytes(ref, bytes);
+    vesk::mlkem::ref::poly_frombytes(ref, bytes);
     ASSERT_EQ(std::memcmp(vec.coeffs, to_avx2_order(ref).coeffs, sizeof vec.coeffs), 0);
     mlkem_avx2_ntttobytes_avx2(back, vec.coeffs);
     ASSERT_EQ(std::memcmp(back, bytes, 384), 0);
@@ -145,7 +145,7 @@ TEST_F(MlKemAvx2Native, TwelveBitCodecs) {
     Poly reduced = random_poly(0, kQ - 1);
     Poly reduced_avx2 = to_avx2_order(reduced);
     mlkem_avx2_ntttobytes_avx2(back, reduced_avx2.coeffs);
-    mlkem::ref::poly_tobytes(ref_bytes, reduced);
+    vesk::mlkem::ref::poly_tobytes(ref_bytes, reduced);
     ASSERT_EQ(std::memcmp(back, ref_bytes, 384), 0);
   }
 }
@@ -156,10 +156,10 @@ TEST_F(MlKemAvx2Native, ReduceAndTomontOnEveryInput) {
     for (int i = 0; i < 256; ++i) vec.coeffs[i] = ref.coeffs[i] = static_cast<std::int16_t>(base + i);
     Poly mont_vec = vec, mont_ref = ref;
     mlkem_avx2_reduce_avx2(vec.coeffs);
-    mlkem::ref::poly_reduce(ref);
+    vesk::mlkem::ref::poly_reduce(ref);
     ASSERT_EQ(std::memcmp(vec.coeffs, ref.coeffs, sizeof vec.coeffs), 0) << "reduce near " << base;
     mlkem_avx2_tomont_avx2(mont_vec.coeffs);
-    mlkem::ref::poly_tomont(mont_ref);
+    vesk::mlkem::ref::poly_tomont(mont_ref);
     expect_below(mont_vec, kQ, "tomont range");
     expect_congruent(mont_vec, mont_ref, "tomont");
   }
@@ -169,21 +169,21 @@ template <int K>
 void check_product_sum(std::mt19937 &rng) {
   std::uniform_int_distribution<int> coeff(-(kQ - 1), kQ - 1), key(0, 4095), matrix(0, kQ - 1);
   for (int t = 0; t < 20; ++t) {
-    mlkem::PolyVec<K> a_ref, b_ref, a_vec, b_vec;
-    mlkem::PolyVecMulcache<K> c_ref, c_vec;
+    vesk::mlkem::PolyVec<K> a_ref, b_ref, a_vec, b_vec;
+    vesk::mlkem::PolyVecMulcache<K> c_ref, c_vec;
     for (int k = 0; k < K; ++k) {
       for (auto &c : a_ref.vec[k].coeffs) c = static_cast<std::int16_t>(t % 2 ? key(rng) : matrix(rng));
       for (auto &c : b_ref.vec[k].coeffs) c = static_cast<std::int16_t>(coeff(rng));
       b_vec.vec[k] = b_ref.vec[k];
-      mlkem::ref::poly_ntt(b_ref.vec[k]);
+      vesk::mlkem::ref::poly_ntt(b_ref.vec[k]);
       mlkem_avx2_ntt_avx2(b_vec.vec[k].coeffs, mlkem_avx2_qdata);
       a_vec.vec[k] = to_avx2_order(a_ref.vec[k]);
-      mlkem::ref::poly_mulcache_compute(c_ref.vec[k], b_ref.vec[k]);
+      vesk::mlkem::ref::poly_mulcache_compute(c_ref.vec[k], b_ref.vec[k]);
       mlkem_avx2_poly_mulcache_compute_avx2(c_vec.vec[k].coeffs, b_vec.vec[k].coeffs, mlkem_avx2_qdata);
       for (int i = 0; i < 128; ++i) ASSERT_LT(std::abs(c_vec.vec[k].coeffs[i]), kQ);
     }
     Poly r_ref, r_vec;
-    mlkem::ref::polyvec_basemul_acc_montgomery_cached<K>(r_ref, a_ref, b_ref, c_ref);
+    vesk::mlkem::ref::polyvec_basemul_acc_montgomery_cached<K>(r_ref, a_ref, b_ref, c_ref);
     if constexpr (K == 2)
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k2(r_vec.coeffs, a_vec.vec[0].coeffs,
                                                               b_vec.vec[0].coeffs, c_vec.vec[0].coeffs);
@@ -216,7 +216,7 @@ void check_compression(std::mt19937 &rng, void (*compress)(std::uint8_t *, const
     std::uint8_t vec[bytes + 16], ref[bytes];
     std::memset(vec, 0xA5, sizeof vec);
     compress(vec, a.coeffs);
-    mlkem::ref::poly_compress<D>(ref, a);
+    vesk::mlkem::ref::poly_compress<D>(ref, a);
     ASSERT_EQ(std::memcmp(vec, ref, bytes), 0) << "compress near " << base;
     for (int i = bytes; i < bytes + 16; ++i) ASSERT_EQ(vec[i], 0xA5) << "wrote past the end";
   }
@@ -226,7 +226,7 @@ void check_compression(std::mt19937 &rng, void (*compress)(std::uint8_t *, const
     for (auto &b : in) b = static_cast<std::uint8_t>(t == 0 ? 0xFF : byte(rng));
     Poly vec, ref;
     decompress(vec.coeffs, in);
-    mlkem::ref::poly_decompress<D>(ref, in);
+    vesk::mlkem::ref::poly_decompress<D>(ref, in);
     ASSERT_EQ(std::memcmp(vec.coeffs, ref.coeffs, sizeof vec.coeffs), 0);
   }
 }
@@ -247,11 +247,11 @@ TEST_F(MlKemAvx2Native, NoiseSamplersMatchPortable) {
     for (auto *buf : {&buf2, &buf3})
       for (auto &b : *buf) b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
     Poly vec, ref;
-    mlkem::avx2::poly_cbd2_avx2(vec.coeffs, buf2.data());
-    mlkem::ref::poly_cbd2(ref, buf2.data());
+    vesk::mlkem::avx2::poly_cbd2_avx2(vec.coeffs, buf2.data());
+    vesk::mlkem::ref::poly_cbd2(ref, buf2.data());
     ASSERT_EQ(std::memcmp(vec.coeffs, ref.coeffs, sizeof vec.coeffs), 0) << "eta 2, trial " << t;
-    mlkem::avx2::poly_cbd3_avx2(vec.coeffs, buf3.data());
-    mlkem::ref::poly_cbd3(ref, buf3.data());
+    vesk::mlkem::avx2::poly_cbd3_avx2(vec.coeffs, buf3.data());
+    vesk::mlkem::ref::poly_cbd3(ref, buf3.data());
     ASSERT_EQ(std::memcmp(vec.coeffs, ref.coeffs, sizeof vec.coeffs), 0) << "eta 3, trial " << t;
   }
 }
@@ -293,7 +293,7 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
     const unsigned n = mlkem_avx2_rej_uniform_asm(vec.coeffs, buf.data(), 504, table);
     ASSERT_EQ(n, expected.size());
     for (unsigned i = 0; i < n; ++i) ASSERT_EQ(vec.coeffs[i], expected[i]) << i;
-    EXPECT_EQ(mlkem::ref::rej_uniform(ref.coeffs, 0, buf.data(), 504), n);
+    EXPECT_EQ(vesk::mlkem::ref::rej_uniform(ref.coeffs, 0, buf.data(), 504), n);
     // The continuation: a first parse of 168 bytes then the rest agrees with one parse.
     Poly cont{};
     unsigned count = mlk_rej_uniform(cont.coeffs, 0, buf.data(), 168);
@@ -306,7 +306,7 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
       std::vector<std::uint8_t> part(buf.begin(), buf.begin() + len);
       Poly a{}, b{};
       const unsigned got = mlkem_avx2_rej_uniform_asm(a.coeffs, part.data(), len, table);
-      ASSERT_EQ(got, mlkem::ref::rej_uniform(b.coeffs, 0, part.data(), len)) << len;
+      ASSERT_EQ(got, vesk::mlkem::ref::rej_uniform(b.coeffs, 0, part.data(), len)) << len;
       ASSERT_EQ(std::memcmp(a.coeffs, b.coeffs, got * sizeof(std::int16_t)), 0) << len;
     }
   }
@@ -327,7 +327,7 @@ unsigned accepted_in_first_blocks(const std::uint8_t *seed) {
   mlkem_ref_shake128_squeezeblocks(buf, 3, &state);
   mlkem_ref_shake128_release(&state);
   Poly scratch;
-  return mlkem::ref::rej_uniform(scratch.coeffs, 0, buf, sizeof buf);
+  return vesk::mlkem::ref::rej_uniform(scratch.coeffs, 0, buf, sizeof buf);
 }
 
 // The AVX2 samplers (vector parser, then top-ups through mlk_rej_uniform) against the portable
@@ -339,14 +339,14 @@ TEST_F(MlKemAvx2Native, SamplersMatchPortable) {
     alignas(32) std::uint8_t seeds[4 * 64];
     for (auto &b : seeds) b = static_cast<std::uint8_t>(byte(rng_));
     Poly ref[4], vec[4];
-    mlkem::ref::poly_rej_uniform_x4(ref[0], ref[1], ref[2], ref[3], seeds);
-    mlkem::avx2::poly_rej_uniform_x4(vec[0], vec[1], vec[2], vec[3], seeds);
+    vesk::mlkem::ref::poly_rej_uniform_x4(ref[0], ref[1], ref[2], ref[3], seeds);
+    vesk::mlkem::avx2::poly_rej_uniform_x4(vec[0], vec[1], vec[2], vec[3], seeds);
     for (int j = 0; j < 4; ++j) {
       ASSERT_EQ(std::memcmp(ref[j].coeffs, vec[j].coeffs, sizeof ref[j].coeffs), 0) << t << " lane " << j;
       if (accepted_in_first_blocks(seeds + 64 * j) < 256) ++topped_up;
     }
     Poly single;
-    mlkem::avx2::poly_rej_uniform(single, seeds + 64);
+    vesk::mlkem::avx2::poly_rej_uniform(single, seeds + 64);
     ASSERT_EQ(std::memcmp(single.coeffs, ref[1].coeffs, sizeof single.coeffs), 0) << t;
   }
   EXPECT_GT(topped_up, 0) << "no seed needed a top-up block";

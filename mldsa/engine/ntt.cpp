@@ -11,10 +11,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "mldsa/engine/portable.h"
+#include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/zetas.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 namespace {
 
 // zetas[k] * q^-1 mod 2^32, so that a butterfly's Montgomery factor t = low32(b * zeta * q^-1)
@@ -242,4 +242,4 @@ void Portable::invntt_tomont(Poly &p) noexcept {
   }
 }
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -13,7 +13,7 @@
 #include "hash/sha2_constants.h"
 #include "slhdsa/engine/sha2_lanes.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -160,4 +160,4 @@ VESK_AVX2_FN void sha512_many_avx2(const std::uint64_t *iv, const std::uint8_t *
   many_avx2<Sha512Avx2>(iv, blocks, out, count);
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa

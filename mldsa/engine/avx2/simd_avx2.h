@@ -9,7 +9,7 @@
 
 #include "common/cpu.h"
 
-namespace mldsa::avx2 {
+namespace vesk::mldsa::avx2 {
 
 static inline VESK_AVX2_FN __m256i load_avx2(const std::int32_t *p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
@@ -72,4 +72,4 @@ static inline VESK_AVX2_FN void transpose8x8_avx2(__m256i r[8]) {
   r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-}  // namespace mldsa::avx2
+}  // namespace vesk::mldsa::avx2

@@ -18,7 +18,7 @@
 #include "mldsa/engine/rounding.h"
 #include "vesk/hash.h"
 
-namespace mldsa {
+namespace vesk::mldsa {
 
 struct Portable : vesk::fips202::MldsaRefHash {
   // The variant this backend is to the implementation selector (common/impl.h).
@@ -160,4 +160,4 @@ void Portable::polyz_unpack(Poly &r, const std::uint8_t *a) noexcept {
 
 static_assert(Backend<Portable>);
 
-}  // namespace mldsa
+}  // namespace vesk::mldsa

@@ -11,7 +11,7 @@
 #include "hash/sha2_constants.h"
 #include "slhdsa/engine/sha2_lanes.h"
 
-namespace slhdsa {
+namespace vesk::slhdsa {
 
 namespace {
 
@@ -205,4 +205,4 @@ VESK_SHANI_FN void sha256_chain_steps_shani(const std::uint32_t *iv, std::uint8_
   if (count - 1 < kShaNiMaxStreams) kChainStepsShani[count - 1](iv, blocks, n, steps);
 }
 
-}  // namespace slhdsa
+}  // namespace vesk::slhdsa
