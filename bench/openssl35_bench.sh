@@ -32,6 +32,9 @@ rm -rf "${chroot_dir:?}$stage"
 mkdir -p "$chroot_dir$stage/lib" "$chroot_dir$stage/bin"
 stage_tree "$build" this
 [ -z "$other" ] || stage_tree "$other" other
+# The files are copied (cp), never linked into place: on this project's machines the library's
+# code ran up to 1.6x slower from a library file as the linker wrote it than from a copy of it
+# (the same bytes), so a figure taken from a build tree is not comparable with one taken here.
 # Each program runs with the library of the tree it is staged in (LD_LIBRARY_PATH: without /proc
 # in the chroot the dynamic loader cannot expand a program's $ORIGIN).
 cp "$build/bench/provider_bench" "$build/bench/tls_bench" "$chroot_dir$stage/this/bin/"
