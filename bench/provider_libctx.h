@@ -1,8 +1,10 @@
-// The library contexts of the provider benchmarks. The vesk provider comes from the build tree,
-// or from OPENSSL_MODULES when that is set (as where the programs run inside another system's
-// tree, such as an OpenSSL 3.5 chroot); OpenSSL's default provider is loaded beside it.
+// What the provider benchmarks share: their library contexts, and a main that registers the
+// benchmarks once the command line is read. The vesk provider comes from the build tree, or from
+// OPENSSL_MODULES when that is set (as where the programs run inside another system's tree, such
+// as an OpenSSL 3.5 chroot); OpenSSL's default provider is loaded beside it.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -30,4 +32,15 @@ inline OSSL_LIB_CTX *make_provider_libctx(bool with_vesk, const char *properties
 inline OSSL_LIB_CTX *provider_libctx() {
   static OSSL_LIB_CTX *libctx = make_provider_libctx(true, nullptr);
   return libctx;
+}
+
+// The body of a benchmark program's main: its benchmarks are registered by register_all, which
+// may ask which providers load and what they offer.
+inline int run_benchmarks(int argc, char **argv, void (*register_all)()) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
