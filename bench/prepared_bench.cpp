@@ -60,7 +60,7 @@ const DsaInstance kDsa[] = {
 };
 
 // One key pair, the message pool, rnd, a signature of each message and the prepared keys (made
-// in the instance's build: the portable one with the portable variants selected).
+// in the instance's build, selected for prepared keys while they are made).
 struct DsaFixture {
   Bytes pk, sk, rnd;
   std::vector<Bytes> messages, signatures;
@@ -70,7 +70,7 @@ struct DsaFixture {
     if (in.keypair(pk.data(), sk.data()) != 0) std::abort();
     {
       vesk::impl::ScopedSelection selection;
-      if (!in.avx2) selection.portable();
+      if (!in.avx2) (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
       private_key = VESK_MLDSA_prepare_private_key(in.level, sk.data(), sk.size(), nullptr);
       public_key = VESK_MLDSA_prepare_public_key(in.level, pk.data(), pk.size(), nullptr);
     }
@@ -158,7 +158,7 @@ struct KemFixture {
       std::abort();
     {
       vesk::impl::ScopedSelection selection;
-      if (!in.avx2) selection.portable();
+      if (!in.avx2) (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
       encaps_key = VESK_KEM_prepare_encapsulation_key(in.level, pk.data(), pk.size(), nullptr);
       decaps_key = VESK_KEM_prepare_decapsulation_key(in.level, sk.data(), sk.size(), nullptr);
     }

@@ -27,6 +27,7 @@ constexpr unsigned kVariantsOf[kFamilyCount] = {
     bit(Variant::kPortable) | bit(Variant::kBmi2),  // kKeccak
     bit(Variant::kAvx2) | bit(Variant::kAvx512vl),  // kKeccakX4 (reached from AVX2 code only)
     bit(Variant::kPortable) | bit(Variant::kAvx2),  // kLanes
+    bit(Variant::kPortable) | bit(Variant::kAvx2),  // kPrepared
 };
 
 // The processor's extensions, asked once (a function-local static is initialised exactly once,
@@ -61,7 +62,7 @@ bool processor_has(Variant variant) noexcept {
 
 std::uint64_t with(std::uint64_t word, Family family, Variant variant) noexcept {
   const int shift = 8 * position(family);
-  return (word & ~(std::uint64_t{0xFF} << shift)) |
+  return (word & ~(detail::kVariantMask << shift)) |
          (std::uint64_t{static_cast<std::uint8_t>(variant)} << shift);
 }
 
@@ -89,7 +90,7 @@ std::uint64_t publish_detected() noexcept {
 
 const char *family_name(Family family) noexcept {
   static constexpr const char *kNames[kFamilyCount] = {"mlkem",  "mldsa",     "slhdsa_sha2", "slhdsa_shake",
-                                                       "keccak", "keccak_x4", "lanes"};
+                                                       "keccak", "keccak_x4", "lanes",       "prepared"};
   return kNames[position(family)];
 }
 
@@ -113,6 +114,7 @@ Variant detected(Family family) noexcept {
     case Family::kMlKem:
     case Family::kSlhDsaShake:
     case Family::kLanes:
+    case Family::kPrepared:  // the fastest build, in either family, dispatch built in or not
       return x.avx2 ? Variant::kAvx2 : Variant::kPortable;
     case Family::kMlDsa:
 #if defined(VESK_MLDSA_RUNTIME_DISPATCH)

@@ -1,7 +1,7 @@
 // The one selector of implementation variants. Every place where the library picks between
 // instruction-set variants of the same code (the lattice engines' builds, the SLH-DSA batch
-// tables, the Keccak forms, the lane layer) asks chosen() here. The choice is made once per
-// process from the CPU queries (common/cpu.h) and published with release order; it changes only
+// tables, the Keccak forms, the lane layer, the build of prepared keys) asks chosen() here. The choice is
+// made once per process from the CPU queries (common/cpu.h) and published with release order; it changes only
 // through select(), which a single-threaded test or benchmark may call at any time. None of this
 // is exported from the shared library.
 //
@@ -25,8 +25,11 @@ enum class Family : std::uint8_t {
   kKeccak,       // the single-state Keccak-f[1600]: portable or BMI2
   kKeccakX4,     // the 4-way Keccak-f[1600] of the AVX2 code: AVX2 or AVX-512VL
   kLanes,        // the lane layer (fips202/lanes.h): one stream at a time or AVX2 4-way
+  kPrepared,     // the engine build that prepares and serves prepared keys of both lattice families
+                 // (vesk/prepared.h): portable or AVX2, the fastest the processor runs, whatever the
+                 // byte-oriented functions of the family choose
 };
-inline constexpr int kFamilyCount = 7;
+inline constexpr int kFamilyCount = 8;
 
 enum class Variant : std::uint8_t { kPortable, kAvx2, kBmi2, kShaNi, kShaNiAvx2, kAvx512vl };
 inline constexpr int kVariantCount = 6;
@@ -43,9 +46,13 @@ bool runnable(Family family, Variant variant) noexcept;
 Variant detected(Family family) noexcept;
 
 namespace detail {
-// Byte f of the word is family f's variant; 0 until the first choice is published.
+// The low four bits of byte f of the word are family f's variant; the word is 0 until the first
+// choice is published, and the published word has its top bit set (above the last family's
+// variant bits).
 extern std::atomic<std::uint64_t> g_choice;
 inline constexpr std::uint64_t kPublished = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t kVariantMask = 0x0F;
+static_assert(kVariantCount <= kVariantMask + 1 && kFamilyCount <= 8, "the choice must fit one word");
 std::uint64_t publish_detected() noexcept;
 extern std::atomic<bool> g_ran[kFamilyCount][kVariantCount];
 }  // namespace detail
@@ -54,7 +61,7 @@ extern std::atomic<bool> g_ran[kFamilyCount][kVariantCount];
 inline Variant chosen(Family family) noexcept {
   std::uint64_t word = detail::g_choice.load(std::memory_order_acquire);
   if (__builtin_expect(word == 0, 0)) word = detail::publish_detected();
-  return static_cast<Variant>((word >> (8 * static_cast<int>(family))) & 0xFF);
+  return static_cast<Variant>((word >> (8 * static_cast<int>(family))) & detail::kVariantMask);
 }
 
 // The answer of the lattice families' feature queries (mlk_cpu_has_extension,
@@ -63,6 +70,10 @@ inline Variant chosen(Family family) noexcept {
 inline int has_extension(Family family, int extension) noexcept {
   return extension == cpu::kExtensionAvx2 && chosen(family) == Variant::kAvx2 ? 1 : 0;
 }
+
+// The build of prepared keys in force, as the prepared keys number it (0 portable, 1 AVX2), and
+// the record that one of that build ran.
+inline int prepared_build() noexcept { return chosen(Family::kPrepared) == Variant::kAvx2 ? 1 : 0; }
 
 // Puts variant in force for the family and returns true; returns false and changes nothing when
 // the variant is not runnable(). Choosing the ML-DSA build refills the 36 slots once they have
@@ -79,6 +90,9 @@ void set_mldsa_refill(void (*refill)() noexcept) noexcept;
 inline void record(Family family, Variant variant) noexcept {
   std::atomic<bool> &flag = detail::g_ran[static_cast<int>(family)][static_cast<int>(variant)];
   if (!flag.load(std::memory_order_relaxed)) flag.store(true, std::memory_order_relaxed);
+}
+inline void record_prepared(int build) noexcept {
+  record(Family::kPrepared, build == 1 ? Variant::kAvx2 : Variant::kPortable);
 }
 bool ran(Family family, Variant variant) noexcept;
 void clear_ran() noexcept;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "common/cpu.h"
 #include "common/impl.h"
 #include "common/prepared_key.h"
 #include "common/secure.h"
@@ -65,6 +64,7 @@ VESK_MLDSA_PREPARED *fail(std::int32_t *status, std::int32_t code) noexcept {
 template <class Prepare>
 VESK_MLDSA_PREPARED *make(int set, bool secret, std::int32_t *status, Prepare prepare) noexcept {
   const int build = preparing_build();
+  impl::record_prepared(build);
   const std::uint64_t body_size = secret ? kSets[set].private_body : kSets[set].public_body;
   auto *header = prepared::allocate(body_size, set, build, secret);
   if (header == nullptr) return fail(status, VESK_MLDSA_ERROR_ALLOCATION);
@@ -76,7 +76,9 @@ VESK_MLDSA_PREPARED *make(int set, bool secret, std::int32_t *status, Prepare pr
   return reinterpret_cast<VESK_MLDSA_PREPARED *>(header);
 }
 
+// The key's operations, recording that its build serves the call.
 const PreparedOps &ops_of(const VESK_MLDSA_PREPARED *key) noexcept {
+  impl::record_prepared(key->header.build);
   return kTable[key->header.build][key->header.set];
 }
 
@@ -123,10 +125,10 @@ struct Prefix {
 
 }  // namespace
 
-// The fastest build the processor has, as the selector chose it for the lattice engines (its
-// ML-KEM choice: AVX2 wherever it runs, unless a test has selected the portable variants). The
+// The fastest build the processor has, as the selector's prepared-key point chooses it (AVX2
+// wherever it runs, unless a test or benchmark has selected the portable build). The
 // byte-oriented ML-DSA functions keep their own, portable-by-default choice.
-int preparing_build() noexcept { return impl::chosen(impl::Family::kMlKem) == impl::Variant::kAvx2 ? 1 : 0; }
+int preparing_build() noexcept { return impl::prepared_build(); }
 
 int build_of(const VESK_MLDSA_PREPARED *key) noexcept { return key->header.build; }
 

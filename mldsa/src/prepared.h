@@ -5,9 +5,9 @@
 
 namespace vesk::mldsa_prepared {
 
-// The engine build that serves keys prepared now: 1 (AVX2) where AVX2 is usable and the
-// portable-only switch is off (the AVX2 query of the lattice families, which
-// mld_cpu_has_extension answers only with run-time dispatch built in), else 0 (portable).
+// The engine build that serves keys prepared now, as the selector's prepared-key point chooses
+// it: 1 (AVX2) wherever AVX2 is usable, else 0 (portable), whether or not the byte-oriented
+// functions dispatch (mld_cpu_has_extension answers 1 only with run-time dispatch built in).
 int preparing_build() noexcept;
 
 // The build that prepared the key (and runs its operations).

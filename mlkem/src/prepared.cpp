@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/cpu.h"
+#include "common/impl.h"
 #include "common/prepared_key.h"
 #include "common/secure.h"
 #include "mlkem/engine/kem.h"
@@ -52,7 +52,9 @@ VESK_KEM_PREPARED *fail(std::int32_t *status, std::int32_t code) noexcept {
   return nullptr;
 }
 
+// The key's instance, recording that its build serves the operation.
 const PreparedInstance &instance_of(const VESK_KEM_PREPARED *key) noexcept {
+  impl::record_prepared(key->header.build);
   return kTable[key->header.build][key->header.set];
 }
 
@@ -61,6 +63,7 @@ const PreparedInstance &instance_of(const VESK_KEM_PREPARED *key) noexcept {
 template <class Prepare>
 VESK_KEM_PREPARED *make(int set, bool secret, std::int32_t *status, Prepare prepare) noexcept {
   const int build = preparing_build();
+  impl::record_prepared(build);
   const std::uint64_t body_size = secret ? kSets[set].decaps_key : kSets[set].encaps_key;
   auto *header = prepared::allocate(body_size, set, build, secret);
   if (header == nullptr) return fail(status, VESK_KEM_ERROR_RESOURCE);
@@ -74,7 +77,7 @@ VESK_KEM_PREPARED *make(int set, bool secret, std::int32_t *status, Prepare prep
 
 }  // namespace
 
-int preparing_build() noexcept { return mlk_cpu_has_extension(cpu::kExtensionAvx2) != 0 ? 1 : 0; }
+int preparing_build() noexcept { return impl::prepared_build(); }
 
 int build_of(const VESK_KEM_PREPARED *key) noexcept { return key->header.build; }
 

@@ -2,8 +2,9 @@
 // it ran (common/impl.h). For each family, each build the processor has, and each form of the
 // Keccak code beneath it, the test puts that combination in force, clears the records, runs the
 // family's public operations and checks that at every selection point only the variant in force
-// ran, and that the points the operations must pass through did run. Variants this processor
-// cannot run are printed as not covered.
+// ran, and that the points the operations must pass through did run. Prepared keys have their own
+// point, which both lattice families' prepared keys follow whatever their byte-oriented functions
+// choose. Variants this processor cannot run are printed as not covered.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "common/impl.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
+#include "vesk/prepared.h"
 #include "vesk/slhdsa.h"
 
 namespace {
@@ -23,9 +25,9 @@ using vesk::impl::Family;
 using vesk::impl::Variant;
 namespace impl = vesk::impl;
 
-constexpr Family kAllFamilies[] = {Family::kMlKem,       Family::kMlDsa,  Family::kSlhDsaSha2,
-                                   Family::kSlhDsaShake, Family::kKeccak, Family::kKeccakX4,
-                                   Family::kLanes};
+constexpr Family kAllFamilies[] = {Family::kMlKem,       Family::kMlDsa,   Family::kSlhDsaSha2,
+                                   Family::kSlhDsaShake, Family::kKeccak,  Family::kKeccakX4,
+                                   Family::kLanes,       Family::kPrepared};
 constexpr Variant kAllVariants[] = {Variant::kPortable, Variant::kAvx2,      Variant::kBmi2,
                                     Variant::kShaNi,    Variant::kShaNiAvx2, Variant::kAvx512vl};
 
@@ -93,25 +95,32 @@ std::string describe() {
   return text;
 }
 
-// The records after one run: at every point only the variant in force; at the required points
-// that variant.
+// The records after one run: at every point no variant but the expected one (the one in force,
+// unless expected() says otherwise); at the required points that variant.
+template <class Required, class Expected>
+void check_records(Required required, Expected expected) {
+  for (Family f : kAllFamilies) {
+    const Variant want = expected(f);
+    if (required(f)) {
+      EXPECT_TRUE(impl::ran(f, want)) << impl::family_name(f) << " did not run " << impl::variant_name(want);
+    }
+    for (Variant v : kAllVariants) {
+      if (v == want) continue;
+      EXPECT_FALSE(impl::ran(f, v)) << impl::family_name(f) << " ran " << impl::variant_name(v) << " where "
+                                    << impl::variant_name(want) << " was to run";
+    }
+  }
+}
+
 void check_records(const FamilyCase &c) {
   const bool lattice_avx2 =
       (c.family == Family::kMlKem || c.family == Family::kMlDsa) && impl::chosen(c.family) == Variant::kAvx2;
-  for (Family f : kAllFamilies) {
-    const Variant in_force = impl::chosen(f);
-    const bool required =
-        f == c.family || (f == Family::kKeccak && c.keccak) || (f == Family::kKeccakX4 && lattice_avx2);
-    if (required) {
-      EXPECT_TRUE(impl::ran(f, in_force))
-          << impl::family_name(f) << " did not run " << impl::variant_name(in_force);
-    }
-    for (Variant v : kAllVariants) {
-      if (v == in_force) continue;
-      EXPECT_FALSE(impl::ran(f, v)) << impl::family_name(f) << " ran " << impl::variant_name(v) << " while "
-                                    << impl::variant_name(in_force) << " was in force";
-    }
-  }
+  check_records(
+      [&](Family f) {
+        return f == c.family || (f == Family::kKeccak && c.keccak) ||
+               (f == Family::kKeccakX4 && lattice_avx2);
+      },
+      [](Family f) { return impl::chosen(f); });
 }
 
 TEST(WhichRan, EveryPublicCallRunsTheVariantInForce) {
@@ -141,6 +150,53 @@ TEST(WhichRan, EveryPublicCallRunsTheVariantInForce) {
     for (Variant v : kAllVariants)
       if (impl::offered(f, v) && !impl::runnable(f, v))
         std::printf("not covered on this processor: %s %s\n", impl::family_name(f), impl::variant_name(v));
+}
+
+// Prepares an ML-KEM-768 decapsulation key and an ML-DSA-44 private and public key from the bytes
+// given, and runs every kind of prepared operation on them; false when one of them fails.
+bool run_prepared(const std::uint8_t *kem_sk, const std::uint8_t *dsa_pk, const std::uint8_t *dsa_sk) {
+  VESK_KEM_PREPARED *dk = VESK_KEM_prepare_decapsulation_key(3, kem_sk, 2400, nullptr);
+  VESK_MLDSA_PREPARED *signer = VESK_MLDSA_prepare_private_key(2, dsa_sk, 2560, nullptr);
+  VESK_MLDSA_PREPARED *verifier = VESK_MLDSA_prepare_public_key(2, dsa_pk, 1312, nullptr);
+  std::uint8_t ct[1088], ss[32], ss2[32], sig[2420];
+  const std::uint8_t message[] = "which ran";
+  std::uint64_t siglen = sizeof sig;
+  const bool ok =
+      dk != nullptr && signer != nullptr && verifier != nullptr &&
+      VESK_KEM_prepared_encapsulate(dk, ct, ss) == 0 && VESK_KEM_prepared_decapsulate(dk, ss2, ct) == 0 &&
+      std::string(ss, ss + 32) == std::string(ss2, ss2 + 32) &&
+      VESK_MLDSA_prepared_sign(signer, sig, &siglen, message, sizeof message, nullptr, 0, nullptr) == 0 &&
+      VESK_MLDSA_prepared_verify(verifier, sig, siglen, message, sizeof message, nullptr, 0) == 0;
+  VESK_KEM_prepared_free(dk);
+  VESK_MLDSA_prepared_free(signer);
+  VESK_MLDSA_prepared_free(verifier);
+  return ok;
+}
+
+// Prepared keys run the build their own point has in force: with the byte-oriented builds of
+// both lattice families set to the other variant (where the processor has two), the engines of
+// both families record the prepared build, and the point records it.
+TEST(WhichRan, PreparedKeysRunTheirOwnSelection) {
+  static std::uint8_t kem_pk[1184], kem_sk[2400], dsa_pk[1312], dsa_sk[2560];
+  ASSERT_EQ(VESK_KEM_keypair_generate(3, kem_pk, kem_sk), 0);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_44_keypair(dsa_pk, dsa_sk), 0);
+  EXPECT_EQ(impl::detected(Family::kPrepared),
+            impl::runnable(Family::kPrepared, Variant::kAvx2) ? Variant::kAvx2 : Variant::kPortable);
+  for (Variant build : runnable_variants(Family::kPrepared)) {
+    const Variant other = build == Variant::kAvx2 ? Variant::kPortable : Variant::kAvx2;
+    impl::ScopedSelection selection;
+    ASSERT_TRUE(impl::select(Family::kPrepared, build));
+    for (Family f : {Family::kMlKem, Family::kMlDsa}) (void)impl::select(f, other);
+    SCOPED_TRACE(std::string("prepared keys:") + describe());
+    impl::clear_ran();
+    ASSERT_TRUE(run_prepared(kem_sk, dsa_pk, dsa_sk));
+    check_records(
+        [&](Family f) {
+          return f == Family::kPrepared || f == Family::kMlKem || f == Family::kMlDsa ||
+                 f == Family::kKeccak || (f == Family::kKeccakX4 && build == Variant::kAvx2);
+        },
+        [&](Family f) { return f == Family::kMlKem || f == Family::kMlDsa ? build : impl::chosen(f); });
+  }
 }
 
 // The ML-DSA slots follow the selector: after select() the slot route runs the build in force

@@ -25,14 +25,14 @@ using PreparedKey = std::unique_ptr<VESK_MLDSA_PREPARED, PreparedDeleter>;
 
 constexpr int level_of_set(int set) { return set == 44 ? 2 : set == 65 ? 3 : 5; }
 
-// Prepares in build 0 (portable: the portable variants are selected while the key is prepared) or
-// build 1 (the fastest, AVX2 here). A key of another build than asked for is refused.
+// Prepares in build 0 (portable: the portable build of prepared keys is selected while the key is
+// prepared) or build 1 (the fastest, AVX2 here). A key of another build than asked for is refused.
 inline PreparedKey prepare_in_build(int build, int set, bool secret, const std::uint8_t *key,
                                     std::uint64_t len, std::int32_t *status = nullptr) {
   PreparedKey k;
   {
     impl::ScopedSelection selection;
-    if (build == 0) selection.portable();
+    if (build == 0) (void)impl::select(impl::Family::kPrepared, impl::Variant::kPortable);
     k.reset(secret ? VESK_MLDSA_prepare_private_key(level_of_set(set), key, len, status)
                    : VESK_MLDSA_prepare_public_key(level_of_set(set), key, len, status));
   }
@@ -136,7 +136,7 @@ template <int Set>
 std::vector<MlDsaEngine> prepared_entries_of() {
   const MlDsaEngine portable = mldsa_engines_for(Set).front();
   std::vector<MlDsaEngine> out = {PreparedEntries<Set, 0>::entry(portable)};
-  if (impl::runnable(impl::Family::kMlKem, impl::Variant::kAvx2))
+  if (impl::runnable(impl::Family::kPrepared, impl::Variant::kAvx2))
     out.push_back(PreparedEntries<Set, 1>::entry(portable));
   return out;
 }

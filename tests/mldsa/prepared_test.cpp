@@ -47,7 +47,7 @@ class MlDsaPrepared : public ::testing::TestWithParam<std::tuple<int, int>> {
   int build() const { return std::get<1>(GetParam()); }
   const MlDsaEngine &engine() const { return engine_; }
   void SetUp() override {
-    if (build() == 1 && !impl::runnable(impl::Family::kMlKem, impl::Variant::kAvx2))
+    if (build() == 1 && !impl::runnable(impl::Family::kPrepared, impl::Variant::kAvx2))
       GTEST_SKIP() << "no AVX2";
     engine_ = mldsa_engines_for(set()).front();  // the portable engine: the byte-oriented reference
   }
@@ -228,22 +228,29 @@ TEST_P(MlDsaPrepared, RefusedInputsAndStatuses) {
 }
 
 // A key records the build that prepared it: AVX2 wherever it is usable (whether or not the
-// byte-oriented functions dispatch), portable under the portable-only switch; its block is
+// byte-oriented functions dispatch, and whichever build the lattice families' byte-oriented
+// functions have in force), portable once a test selects it for prepared keys; its block is
 // 32-byte aligned.
 TEST(MlDsaPreparedBuild, KeysRecordTheBuildThatPreparedThem) {
   const MlDsaEngine e = mldsa_engines_for(65).front();
   Bytes pk(e.pk_bytes), sk(e.sk_bytes);
   ASSERT_EQ(e.keypair(pk.data(), sk.data()), 0);
-  const PreparedKey fastest(VESK_MLDSA_prepare_private_key(3, sk.data(), sk.size(), nullptr));
-  ASSERT_NE(fastest, nullptr);
   const int avx2 = cpu::avx2_usable() ? 1 : 0;
+  PreparedKey fastest;
+  {
+    impl::ScopedSelection selection;
+    ASSERT_TRUE(impl::select(impl::Family::kMlKem, impl::Variant::kPortable));
+    ASSERT_TRUE(impl::select(impl::Family::kMlDsa, impl::Variant::kPortable));
+    fastest.reset(VESK_MLDSA_prepare_private_key(3, sk.data(), sk.size(), nullptr));
+    EXPECT_EQ(mldsa_prepared::preparing_build(), avx2);
+  }
+  ASSERT_NE(fastest, nullptr);
   EXPECT_EQ(mldsa_prepared::build_of(fastest.get()), avx2);
-  EXPECT_EQ(mldsa_prepared::preparing_build(), avx2);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fastest.get()) % 32, 0u);
   PreparedKey portable;
   {
     impl::ScopedSelection selection;
-    selection.portable();
+    ASSERT_TRUE(impl::select(impl::Family::kPrepared, impl::Variant::kPortable));
     portable.reset(VESK_MLDSA_prepare_public_key(3, pk.data(), pk.size(), nullptr));
   }
   ASSERT_NE(portable, nullptr);

@@ -39,7 +39,7 @@ VESK_KEM_PREPARED *prepare(int level, bool decaps, const std::uint8_t *key, std:
   VESK_KEM_PREPARED *prepared = nullptr;
   {
     vesk::impl::ScopedSelection selection;
-    if (Build == 0) (void)vesk::impl::select(vesk::impl::Family::kMlKem, vesk::impl::Variant::kPortable);
+    if (Build == 0) (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
     prepared = decaps ? VESK_KEM_prepare_decapsulation_key(level, key, len, status)
                       : VESK_KEM_prepare_encapsulation_key(level, key, len, status);
   }

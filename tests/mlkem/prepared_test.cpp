@@ -40,7 +40,7 @@ constexpr Sizes kSets[] = {{1, 800, 1632, 768}, {3, 1184, 2400, 1088}, {5, 1568,
 // Prepares in the portable build (build 0) or the fastest one (build 1).
 Key prepare(int build, int32_t level, bool decaps, const Bytes &key, int32_t *status) {
   impl::ScopedSelection selection;
-  if (build == 0) (void)impl::select(impl::Family::kMlKem, impl::Variant::kPortable);
+  if (build == 0) (void)impl::select(impl::Family::kPrepared, impl::Variant::kPortable);
   return Key(decaps ? VESK_KEM_prepare_decapsulation_key(level, key.data(), key.size(), status)
                     : VESK_KEM_prepare_encapsulation_key(level, key.data(), key.size(), status));
 }
@@ -173,16 +173,22 @@ TEST_P(MlKemPrepared, RefusedInputsAndStatuses) {
   VESK_KEM_prepared_free(nullptr);
 }
 
-// A key records the build that prepared it: the fastest the processor has (the AVX2 build where
-// mlk_cpu_has_extension(1) answers 1), or the portable one under the portable-only switch; its
-// block is 32-byte aligned.
+// A key records the build that prepared it: the fastest the processor has (AVX2 wherever it is
+// usable, even while the byte-oriented functions run the portable build), or the portable one
+// once a test selects it for prepared keys; its block is 32-byte aligned.
 TEST(MlKemPreparedBuild, KeysRecordTheBuildThatPreparedThem) {
   Bytes pk(1184), sk(2400);
   ASSERT_EQ(VESK_KEM_keypair_generate(3, pk.data(), sk.data()), 0);
-  const Key fastest(VESK_KEM_prepare_decapsulation_key(3, sk.data(), sk.size(), nullptr));
+  const int avx2 = cpu::avx2_usable() ? 1 : 0;
+  Key fastest;
+  {
+    impl::ScopedSelection selection;
+    ASSERT_TRUE(impl::select(impl::Family::kMlKem, impl::Variant::kPortable));
+    fastest.reset(VESK_KEM_prepare_decapsulation_key(3, sk.data(), sk.size(), nullptr));
+    EXPECT_EQ(mlkem_prepared::preparing_build(), avx2);
+  }
   ASSERT_NE(fastest, nullptr);
-  EXPECT_EQ(mlkem_prepared::build_of(fastest.get()), mlk_cpu_has_extension(1));
-  EXPECT_EQ(mlkem_prepared::preparing_build(), mlk_cpu_has_extension(1));
+  EXPECT_EQ(mlkem_prepared::build_of(fastest.get()), avx2);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fastest.get()) % 32, 0u);
   const Key portable = prepare(0, 3, false, pk, nullptr);
   ASSERT_NE(portable, nullptr);

@@ -1,39 +1,84 @@
 // Two TLS 1.3 endpoints in one process over a memory BIO pair: a server with an ECDSA P-256
-// certificate and a client, each offering the groups it is given.
+// certificate (self-signed, not checked by the client) or with a certificate of another
+// signature algorithm issued by a CA of the same algorithm, which the client checks (the chain
+// and the handshake signature), and a client, each offering the groups it is given.
 #pragma once
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <memory>
 #include <string>
 
 namespace vesk::test {
 
+// A certificate for key with the common name given, issued (and signed with a digest for a
+// classical key, without one otherwise) by issuer_key under the name of issuer, or self-signed
+// when issuer is null; a CA certificate carries basicConstraints CA:TRUE. Null on failure.
+inline X509 *make_certificate(OSSL_LIB_CTX *libctx, EVP_PKEY *key, const char *cn, long serial, bool ca,
+                              X509 *issuer, EVP_PKEY *issuer_key, const EVP_MD *md) {
+  X509 *cert = X509_new_ex(libctx, nullptr);
+  if (cert == nullptr) return nullptr;
+  X509_NAME *name = X509_get_subject_name(cert);
+  bool ok = X509_set_version(cert, X509_VERSION_3) == 1 &&
+            ASN1_INTEGER_set(X509_get_serialNumber(cert), serial) == 1 &&
+            X509_gmtime_adj(X509_getm_notBefore(cert), 0) != nullptr &&
+            X509_gmtime_adj(X509_getm_notAfter(cert), 86400) != nullptr && X509_set_pubkey(cert, key) == 1 &&
+            X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(cn),
+                                       -1, -1, 0) == 1 &&
+            X509_set_issuer_name(cert, issuer != nullptr ? X509_get_subject_name(issuer) : name) == 1;
+  if (ok && ca) {
+    BASIC_CONSTRAINTS *bc = BASIC_CONSTRAINTS_new();
+    if (bc != nullptr) bc->ca = 1;
+    ok = bc != nullptr && X509_add1_ext_i2d(cert, NID_basic_constraints, bc, 1, X509V3_ADD_DEFAULT) == 1;
+    BASIC_CONSTRAINTS_free(bc);
+  }
+  if (!ok || X509_sign(cert, issuer_key != nullptr ? issuer_key : key, md) <= 0) {
+    X509_free(cert);
+    return nullptr;
+  }
+  return cert;
+}
+
 struct TlsContexts {
   SSL_CTX *server = nullptr;
   SSL_CTX *client = nullptr;
   EVP_PKEY *key = nullptr;
   X509 *cert = nullptr;
+  EVP_PKEY *ca_key = nullptr;  // the issuer's key and certificate of a chain
+  X509 *ca = nullptr;
 
   TlsContexts(const TlsContexts &) = delete;
   TlsContexts &operator=(const TlsContexts &) = delete;
-  explicit TlsContexts(OSSL_LIB_CTX *libctx) {
+  // A P-256 server certificate, or with signature_algorithm (a key type of the library context
+  // such as "ML-DSA-65") a server certificate of that type issued by a CA of that type, whose
+  // certificate the client trusts: every handshake then verifies the chain and the server's
+  // handshake signature.
+  explicit TlsContexts(OSSL_LIB_CTX *libctx, const char *signature_algorithm = nullptr) {
     server = SSL_CTX_new_ex(libctx, nullptr, TLS_server_method());
     client = SSL_CTX_new_ex(libctx, nullptr, TLS_client_method());
-    key = EVP_PKEY_Q_keygen(libctx, nullptr, "EC", "P-256");
-    cert = X509_new_ex(libctx, nullptr);
-    if (server == nullptr || client == nullptr || key == nullptr || cert == nullptr) return;
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME *name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("localhost"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
+    if (server == nullptr || client == nullptr) return;
+    if (signature_algorithm == nullptr) {
+      key = EVP_PKEY_Q_keygen(libctx, nullptr, "EC", "P-256");
+      if (key == nullptr) return;
+      cert = make_certificate(libctx, key, "localhost", 1, false, nullptr, nullptr, EVP_sha256());
+    } else {
+      ca_key = EVP_PKEY_Q_keygen(libctx, nullptr, signature_algorithm);
+      key = EVP_PKEY_Q_keygen(libctx, nullptr, signature_algorithm);
+      if (ca_key == nullptr || key == nullptr) return;
+      ca = make_certificate(libctx, ca_key, "vesk test CA", 1, true, nullptr, nullptr, nullptr);
+      if (ca == nullptr) return;
+      cert = make_certificate(libctx, key, "localhost", 2, false, ca, ca_key, nullptr);
+      if (cert == nullptr || X509_STORE_add_cert(SSL_CTX_get_cert_store(client), ca) != 1) {
+        X509_free(cert);
+        cert = nullptr;
+        return;
+      }
+      SSL_CTX_set_verify(client, SSL_VERIFY_PEER, nullptr);
+    }
+    if (cert == nullptr) return;
     SSL_CTX_use_certificate(server, cert);
     SSL_CTX_use_PrivateKey(server, key);
     for (SSL_CTX *ctx : {server, client}) {
@@ -47,6 +92,8 @@ struct TlsContexts {
     SSL_CTX_free(client);
     EVP_PKEY_free(key);
     X509_free(cert);
+    EVP_PKEY_free(ca_key);
+    X509_free(ca);
   }
   bool ok() const { return server && client && key && cert; }
   bool set_groups(const char *server_groups, const char *client_groups) {
