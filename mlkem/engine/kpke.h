@@ -149,7 +149,7 @@ int indcpa_enc_prepared(std::uint8_t *ct, const std::uint8_t *m, const std::uint
   } w;
   WipeGuard guard(w);
 
-  ref::poly_frommsg(w.mu, m);
+  B::poly_frommsg(w.mu, m);
   w.noise.prepare(coins, w.noise_streams);
   hash_noise(w.noise_streams, EncryptNoise<P>::kCount);
   w.noise.template finish<B>(w.y, w.e1, w.e2);
@@ -218,7 +218,7 @@ int indcpa_dec_prepared(std::uint8_t *m, const std::uint8_t *ct, const PolyVec<P
 
   ref::poly_sub(w.v, w.w);
   B::poly_reduce(w.v);
-  ref::poly_tomsg(m, w.v);
+  B::poly_tomsg(m, w.v);
   return 0;
 }
 

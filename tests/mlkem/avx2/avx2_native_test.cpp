@@ -256,6 +256,35 @@ TEST_F(MlKemAvx2Native, NoiseSamplersMatchPortable) {
   }
 }
 
+// The vector message codec against the portable one: every value of [0, q) in every position
+// (each position's bit must come from its own coefficient), random polynomials and messages, and
+// the all-zero and all-one messages.
+TEST_F(MlKemAvx2Native, MessageCodecMatchesPortable) {
+  std::uint8_t vec[32], ref[32];
+  for (int x = 0; x < kQ; ++x) {
+    Poly p{};
+    for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>((x + 97 * i) % kQ);
+    mlkem::avx2::poly_tomsg_avx2(vec, p.coeffs);
+    mlkem::ref::poly_tomsg(ref, p);
+    ASSERT_EQ(std::memcmp(vec, ref, 32), 0) << "tomsg, value " << x;
+  }
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int t = 0; t < 64; ++t) {
+    const Poly p = random_poly(0, kQ - 1);
+    mlkem::avx2::poly_tomsg_avx2(vec, p.coeffs);
+    mlkem::ref::poly_tomsg(ref, p);
+    ASSERT_EQ(std::memcmp(vec, ref, 32), 0) << "tomsg, trial " << t;
+
+    std::uint8_t msg[32];
+    for (auto &b : msg) b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+    Poly from_vec, from_ref;
+    mlkem::avx2::poly_frommsg_avx2(from_vec.coeffs, msg);
+    mlkem::ref::poly_frommsg(from_ref, msg);
+    ASSERT_EQ(std::memcmp(from_vec.coeffs, from_ref.coeffs, sizeof from_vec.coeffs), 0)
+        << "frommsg, trial " << t;
+  }
+}
+
 // 12-bit candidates packed two per three bytes, as SampleNTT reads them.
 std::vector<std::uint8_t> pack_candidates(const std::vector<int> &values) {
   std::vector<std::uint8_t> out;
