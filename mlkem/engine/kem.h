@@ -81,16 +81,28 @@ struct PreparedDecapsKey {
   alignas(32) std::uint8_t z[kSymBytes];
 };
 
-// Prepares pk after its modulus check (FIPS 203 section 7.2): H(ek) and the transposed matrix
-// are independent hashes of pk, one batch of lane streams. -1 (key not to be used) when the
-// check fails.
+// The modulus check (FIPS 203 section 7.2) on t-hat decoded without reduction: re-encoding t-hat
+// mod q gives the bytes of pk back exactly when every decoded coefficient is already below q, so
+// the decoded key needs neither the reduction nor the re-encoding of check_pk. Every coefficient
+// is examined.
+template <int K>
+bool polyvec_below_q(const PolyVec<K> &t) {
+  unsigned above = 0;
+  for (const Poly &p : t.vec)
+    for (const std::int16_t c : p.coeffs) above |= static_cast<unsigned>(kQ - 1 - c) >> 31;
+  return above == 0;
+}
+
+// Prepares pk after its modulus check (FIPS 203 section 7.2, on the decoded t-hat): H(ek) and the
+// transposed matrix are independent hashes of pk, one batch of lane streams. -1 (key not to be
+// used) when the check fails.
 template <class P, class B>
 int prepare_encaps_key(PreparedEncapsKey<P> &key, const std::uint8_t *pk) {
-  if (check_pk<P, B>(pk) != 0) return -1;
+  polyvec_frombytes<B>(key.t, pk);
+  if (!polyvec_below_q(key.t)) return -1;
   const vesk::fips202::Stream hash_pk =
       vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), key.hash_pk);
   gen_matrix_with<B, P::k>(key.at, pk + polyvec_bytes<P>(), true, &hash_pk, 1);
-  polyvec_frombytes<B>(key.t, pk);
   return 0;
 }
 
