@@ -331,7 +331,7 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
     ASSERT_EQ(count, n);
     ASSERT_EQ(std::memcmp(cont.coeffs, vec.coeffs, n * sizeof(std::int16_t)), 0);
     // Shorter buffers of whole groups, each exactly as long as its length.
-    for (unsigned len : {12u, 36u, 168u, 492u}) {
+    for (unsigned len : {12u, 24u, 36u, 60u, 168u, 492u}) {
       std::vector<std::uint8_t> part(buf.begin(), buf.begin() + len);
       Poly a{}, b{};
       const unsigned got = mlkem_avx2_rej_uniform_asm(a.coeffs, part.data(), len, table);
