@@ -136,11 +136,11 @@ int enc_prepared(std::uint8_t *ct, std::uint8_t *ss, const PreparedEncapsKey<P> 
 }
 
 // ML-KEM.Encaps_internal (FIPS 203 Algorithm 17) with message m, after the modulus check of pk:
-// pk prepared on the stack, then the prepared encapsulation. The prepared key holds nothing but
-// public values (the matrix from rho, t-hat and H(ek)), so it is not wiped.
+// pk prepared on the stack, then the prepared encapsulation.
 template <class P, class B>
 int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *coins) {
   PreparedEncapsKey<P> key;
+  WipeGuard guard(key);
   if (prepare_encaps_key<P, B>(key, pk) != 0) return -1;
   return enc_prepared<P, B>(ct, ss, key, coins);
 }
