@@ -96,12 +96,17 @@ std::string describe() {
 // The records after one run: at every point only the variant in force; at the required points
 // that variant.
 void check_records(const FamilyCase &c) {
+  // The AVX2 builds reach the 4-way permutation: ML-DSA's also directly, ML-KEM's only through the
+  // lane layer (its matrix, noise and hash batches are all lane streams), so that one not with
+  // the portable lane layer in force.
   const bool lattice_avx2 =
       (c.family == Family::kMlKem || c.family == Family::kMlDsa) && impl::chosen(c.family) == Variant::kAvx2;
+  const bool x4_required =
+      lattice_avx2 && (c.family == Family::kMlDsa || impl::chosen(Family::kLanes) == Variant::kAvx2);
   for (Family f : kAllFamilies) {
     const Variant in_force = impl::chosen(f);
     const bool required =
-        f == c.family || (f == Family::kKeccak && c.keccak) || (f == Family::kKeccakX4 && lattice_avx2);
+        f == c.family || (f == Family::kKeccak && c.keccak) || (f == Family::kKeccakX4 && x4_required);
     if (required) {
       EXPECT_TRUE(impl::ran(f, in_force))
           << impl::family_name(f) << " did not run " << impl::variant_name(in_force);
