@@ -76,7 +76,11 @@ __attribute__((noinline)) void gen_matrix_with(PolyMat<K> &a, const std::uint8_t
     Draw draw;
     vesk::fips202::Stream streams[kMaxBatchStreams + Draw::kGroup];
   } w;
-  WipeGuard guard(w.draw);
+  // The lane buffers and seeds of the entries a group uses (fewer than kGroup when the range is
+  // shorter), each wiped once.
+  const auto used = static_cast<std::size_t>(end - begin < Draw::kGroup ? end - begin : Draw::kGroup);
+  WipeGuard blocks_guard(w.draw.blocks, used * sizeof w.draw.blocks[0]);
+  WipeGuard seeds_guard(w.draw.seeds, used * sizeof w.draw.seeds[0]);
   for (int first = begin; first < end; first += Draw::kGroup) {
     const int count = end - first < Draw::kGroup ? end - first : Draw::kGroup;
     const std::size_t extras = first == begin ? extra_count : 0;
