@@ -62,14 +62,9 @@ inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexc
 
 }  // namespace
 
-// The permutations start on a cache line, so that their speed does not depend on where the
-// linker happens to place them (their long straight-line bodies ran up to a fifth slower from
-// some 16-byte offsets).
-__attribute__((aligned(64))) void keccakf1600_permute_portable(std::uint64_t *s) noexcept {
-  permute_lanes<false>(s);
-}
+void keccakf1600_permute_portable(std::uint64_t *s) noexcept { permute_lanes<false>(s); }
 
-__attribute__((target("bmi,bmi2"), aligned(64))) void keccakf1600_permute_bmi2(std::uint64_t *s) noexcept {
+__attribute__((target("bmi,bmi2"))) void keccakf1600_permute_bmi2(std::uint64_t *s) noexcept {
   permute_lanes<true>(s);
 }
 

@@ -140,10 +140,7 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void scatter4_avx2(std::uint6
   s[74] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));                              \
   s[99] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
 
-// Each form starts on a cache line, like the single-state permutations (fips202/keccak_f1600.cpp).
-VESK_AVX2_FN __attribute__((aligned(64))) void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept {
-  VESK_KECCAK_X4_PERMUTE();
-}
+VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
 
 #define VESK_AVX512VL_FN __attribute__((target("avx2,avx512f,avx512vl")))
 
@@ -163,9 +160,7 @@ inline VESK_AVX512VL_FN __attribute__((always_inline)) __m256i rol_avx512vl(__m2
 #undef VESK_K_ROL
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
 
-VESK_AVX512VL_FN __attribute__((aligned(64))) void keccakf1600x4_permute_avx512vl(std::uint64_t *s) noexcept {
-  VESK_KECCAK_X4_PERMUTE();
-}
+VESK_AVX512VL_FN void keccakf1600x4_permute_avx512vl(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
 
 void keccakf1600x4_permute_wide(std::uint64_t *s) noexcept {
   using impl::Family, impl::Variant;
