@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/x4_form.h"
 #include "common/cpu.h"
 #include "common/impl.h"
 #include "vesk/engine/mldsa.h"

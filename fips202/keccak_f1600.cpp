@@ -1,13 +1,16 @@
 // Single-state Keccak-f[1600] in two variants of one body: all 25 lanes held in local variables,
 // each round fully unrolled over the lanes, rounds in pairs that alternate between two sets of
 // lane variables (no lane copies).
-//  - keccakf1600_permute_portable: plain x86-64 (or any target). The loop over the twelve pairs
-//    is kept rolled: unrolling all 24 rounds measured slower here (the larger body spills more
-//    and strains the instruction cache).
+//  - keccakf1600_permute_portable: plain x86-64 (or any target).
 //  - keccakf1600_permute_bmi2: the same body compiled for BMI1 and BMI2, where chi's ~a & b is
 //    one andn and every rotation one rorx that leaves its source intact (no copy before a
-//    rotate). Fully unrolled it measured about 3% faster than rolled (1.22 against 1.18 times the
-//    portable speed); lane complementing, which saves NOTs, gains nothing once andn exists.
+//    rotate); lane complementing, which saves NOTs, gains nothing once andn exists.
+// In both the loop over the twelve pairs is kept rolled (about 2 KiB of code). Fully unrolled
+// (about 20 KiB) the BMI2 form was 2% faster back to back on its own, but slower wherever other
+// code runs between the calls, as in every sponge: on a Zen 5 core SHAKE256 absorbing took 5%
+// longer, portable ML-KEM key generation 25% and with the AVX2 forms 13%, and its speed varied
+// by a fifth with where the linker placed it (the unrolled body does not stay in the op cache
+// beside its callers).
 // keccakf1600_permute runs the one the implementation selector has in force (common/impl.h).
 #include <bit>
 #include <cstdint>
@@ -28,9 +31,7 @@ constexpr auto kRho = keccak_rho_offsets;
 #define VESK_K_RC(i) mlk_KeccakF_RoundConstants[(i)]
 #include "fips202/keccak_round.inc"
 
-// The permutation body, inlined into each variant so that each is compiled for its own target;
-// Unrolled unrolls all twelve round pairs (round constants become immediates).
-template <bool Unrolled>
+// The permutation body, inlined into each variant so that each is compiled for its own target.
 inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexcept {
   std::uint64_t A00 = s[0], A10 = s[1], A20 = s[2], A30 = s[3], A40 = s[4];
   std::uint64_t A01 = s[5], A11 = s[6], A21 = s[7], A31 = s[8], A41 = s[9];
@@ -40,18 +41,10 @@ inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexc
   std::uint64_t E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
   std::uint64_t E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
   std::uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
-  if constexpr (Unrolled) {
-#pragma GCC unroll 12
-    for (int round = 0; round < 24; round += 2) {
-      VESK_KECCAK_ROUND(A, E, round);
-      VESK_KECCAK_ROUND(E, A, round + 1);
-    }
-  } else {
 #pragma GCC unroll 1
-    for (int round = 0; round < 24; round += 2) {
-      VESK_KECCAK_ROUND(A, E, round);
-      VESK_KECCAK_ROUND(E, A, round + 1);
-    }
+  for (int round = 0; round < 24; round += 2) {
+    VESK_KECCAK_ROUND(A, E, round);
+    VESK_KECCAK_ROUND(E, A, round + 1);
   }
   s[0] = A00, s[1] = A10, s[2] = A20, s[3] = A30, s[4] = A40;
   s[5] = A01, s[6] = A11, s[7] = A21, s[8] = A31, s[9] = A41;
@@ -62,10 +55,10 @@ inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexc
 
 }  // namespace
 
-void keccakf1600_permute_portable(std::uint64_t *s) noexcept { permute_lanes<false>(s); }
+void keccakf1600_permute_portable(std::uint64_t *s) noexcept { permute_lanes(s); }
 
 __attribute__((target("bmi,bmi2"))) void keccakf1600_permute_bmi2(std::uint64_t *s) noexcept {
-  permute_lanes<true>(s);
+  permute_lanes(s);
 }
 
 // The variant the selector has in force (BMI2 where the processor has BMI1 and BMI2).

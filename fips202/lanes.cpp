@@ -21,6 +21,15 @@ namespace vesk::fips202 {
 
 namespace {
 
+// Zeroes n lanes with plain stores. The constant is hidden from the optimizer, which would turn a
+// zero loop of this size into a `rep stos`, whose start-up costs more than the stores themselves
+// (the lane scheduler zeroes a state for every stream it starts).
+inline void zero_lanes(std::uint64_t *lanes, int n) noexcept {
+  std::uint64_t zero = 0;
+  __asm__("" : "+r"(zero));
+  for (int i = 0; i < n; ++i) lanes[i] = zero;
+}
+
 // Progress of one stream in one lane.
 struct Lane {
   Stream *stream = nullptr;  // null: the lane is idle
@@ -39,7 +48,7 @@ bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t c
     return false;
   }
   lane = Lane{&streams[next++], 0, 0, false};
-  for (int i = 0; i < 25; ++i) state[i] = 0;
+  zero_lanes(state, 25);
   return true;
 }
 
@@ -113,7 +122,7 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
       if (!start_next(lanes[j], states + 25 * j, streams, count, next)) --busy;
     }
   }
-  vesk::quick_wipe(states, sizeof states);
+  vesk::bulk_wipe(states, sizeof states);
 }
 
 // One-block streams (input shorter than the rate, output at most one rate, as every F, H and PRF
@@ -132,8 +141,8 @@ bool one_block(const Stream *streams, std::size_t count) noexcept {
 
 void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
   auto *bytes = reinterpret_cast<unsigned char *>(state);
+  zero_lanes(state, 25);
   if (s.in_len != 0) std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
-  std::memset(bytes + s.in_len, 0, 200 - s.in_len);
   bytes[s.in_len] = s.domain;
   bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
 }
@@ -156,7 +165,7 @@ void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
     keccakf1600_permute(states);
     store_one_block(states, streams[i]);
   }
-  vesk::quick_wipe(states, sizeof states);
+  vesk::bulk_wipe(states, sizeof states);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@
 //         the same from the first three SHAKE128 blocks of the seed's stream, already squeezed
 //         (504 bytes used; the buffer has 512 so that vector loads stay inside)
 //
+//   The message codec of K-PKE (natural order; the message is secret).
+//     static void poly_frommsg(Poly &a, const std::uint8_t msg[32]);   Decompress_1(ByteDecode_1(msg))
+//     static void poly_tomsg(std::uint8_t msg[32], const Poly &a);     ByteEncode_1(Compress_1(a)),
+//                                                 a in [0, q)
+//
 //   Noise (FIPS 203 Algorithm 8), eta in {2, 3}: 64 eta bytes in, coefficients in [-eta, eta].
 //     template <int Eta> static void poly_cbd(Poly &r, const std::uint8_t *buf);
 //
@@ -95,6 +100,8 @@ concept Backend = requires(Poly &p, const Poly &cp, PolyMulcache &c, std::uint8_
   B::template poly_decompress<4>(p, in);
   B::template poly_compress<10>(out, cp);
   B::template poly_decompress<11>(p, in);
+  B::poly_frommsg(p, in);
+  B::poly_tomsg(out, cp);
   B::template poly_cbd<2>(p, in);
   B::template poly_cbd<3>(p, in);
   B::poly_rej_uniform(p, in);

@@ -44,6 +44,9 @@ struct Portable {
     ref::poly_decompress<D>(a, in);
   }
 
+  static void poly_frommsg(Poly &a, const std::uint8_t *msg) { ref::poly_frommsg(a, msg); }
+  static void poly_tomsg(std::uint8_t *msg, const Poly &a) { ref::poly_tomsg(msg, a); }
+
   template <int Eta>
   static void poly_cbd(Poly &r, const std::uint8_t *buf) {
     ref::poly_cbd<Eta>(r, buf);

@@ -81,16 +81,28 @@ struct PreparedDecapsKey {
   alignas(32) std::uint8_t z[kSymBytes];
 };
 
-// Prepares pk after its modulus check (FIPS 203 section 7.2): H(ek) and the transposed matrix
-// are independent hashes of pk, one batch of lane streams. -1 (key not to be used) when the
-// check fails.
+// The modulus check (FIPS 203 section 7.2) on t-hat decoded without reduction: re-encoding t-hat
+// mod q gives the bytes of pk back exactly when every decoded coefficient is already below q, so
+// the decoded key needs neither the reduction nor the re-encoding of check_pk. Every coefficient
+// is examined.
+template <int K>
+bool polyvec_below_q(const PolyVec<K> &t) {
+  unsigned above = 0;
+  for (const Poly &p : t.vec)
+    for (const std::int16_t c : p.coeffs) above |= static_cast<unsigned>(kQ - 1 - c) >> 31;
+  return above == 0;
+}
+
+// Prepares pk after its modulus check (FIPS 203 section 7.2, on the decoded t-hat): H(ek) and the
+// transposed matrix are independent hashes of pk, one batch of lane streams. -1 (key not to be
+// used) when the check fails.
 template <class P, class B>
 int prepare_encaps_key(PreparedEncapsKey<P> &key, const std::uint8_t *pk) {
-  if (check_pk<P, B>(pk) != 0) return -1;
+  polyvec_frombytes<B>(key.t, pk);
+  if (!polyvec_below_q(key.t)) return -1;
   const vesk::fips202::Stream hash_pk =
       vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), key.hash_pk);
   gen_matrix_with<B, P::k>(key.at, pk + polyvec_bytes<P>(), true, &hash_pk, 1);
-  polyvec_frombytes<B>(key.t, pk);
   return 0;
 }
 
@@ -144,15 +156,17 @@ int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
 }
 
 // The part of ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) after the key checks, with the
-// key's decoded s-hat, its transposed matrix and J(z || c) given, and t-hat from
-// t_after_decryption(), which is called once the decryption is done (so that the byte-oriented
-// form can decode t-hat where s-hat was). The decryption, the re-encryption, the full-length
-// comparison and the selection run on every call, so the time does not depend on whether the
-// ciphertext is valid. A ciphertext that does not re-encrypt to itself yields J(z || c).
-template <class P, class B, class TAfterDecryption>
+// key's decoded s-hat and its transposed matrix given, and t-hat from t_after_decryption(),
+// which is called once the decryption is done (so that the byte-oriented form can decode t-hat
+// where s-hat was). hash_noise hashes the re-encryption's noise streams (indcpa_enc_prepared)
+// together with what the caller still has to hash: J(z || c) into reject, or the last entries of
+// `at`. The decryption, the re-encryption, the full-length comparison and the selection run on
+// every call, so the time does not depend on whether the ciphertext is valid. A ciphertext that
+// does not re-encrypt to itself yields J(z || c).
+template <class P, class B, class TAfterDecryption, class HashNoise>
 void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> &at, const PolyVec<P::k> &s,
                   TAfterDecryption &&t_after_decryption, const std::uint8_t hash_pk[kSymBytes],
-                  const std::uint8_t reject[kSymBytes]) {
+                  const std::uint8_t reject[kSymBytes], HashNoise &&hash_noise) {
   vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
   struct Work {
@@ -164,21 +178,34 @@ void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> 
   indcpa_dec_prepared<P, B>(w.buf, ct, s);
   std::memcpy(w.buf + kSymBytes, hash_pk, kSymBytes);
   B::sha3_512(w.kr, w.buf, sizeof w.buf);
-  indcpa_enc_prepared<P, B>(w.reenc, w.buf, w.kr + kSymBytes, at, t_after_decryption());
+  indcpa_enc_prepared<P, B>(w.reenc, w.buf, w.kr + kSymBytes, at, t_after_decryption(), hash_noise);
   const std::uint8_t fail = vesk::ct::compare_mask(ct, w.reenc, ct_len);
   // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
   for (std::size_t i = 0; i < kSharedSecretBytes; ++i)
     ss[i] = static_cast<std::uint8_t>(w.kr[i] ^ (fail & (w.kr[i] ^ reject[i])));
 }
 
+// How many entries of the re-encryption's matrix byte-oriented decapsulation draws in the batch
+// of its hash check; the others are drawn in the batch of the encryption noise. ML-KEM-768's
+// check batch (H(ek) and J(z || c), nine blocks each) with six entries of three blocks is nine
+// 4-way permutations, and the three entries left with the seven one-block noise draws four
+// more: 13 in all, where the whole matrix in the check batch (12) and the noise on its own (2)
+// take 14. ML-KEM-512 and ML-KEM-1024 fill their lanes best with the whole matrix in the check
+// batch.
+template <class P>
+inline constexpr int kDecapsCheckEntries = P::k == 3 ? 6 : P::k *P::k;
+
 // ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) with the hash check of sk. The hash check
 // H(ek), the implicit-rejection secret J(z || c) and the transposed matrix of the re-encryption
-// depend on sk and c only, so they run as one batch of lane streams; the hash check then decides
+// depend on sk and c only, so they run as one batch of lane streams (the matrix entries that do
+// not fit the lanes best there run with the re-encryption's noise); the hash check then decides
 // before anything else is computed, and on failure J's value is wiped unused and ss is not
 // written. Result 0 otherwise (dec_with_key).
 template <class P, class B>
 int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
+  constexpr int kEntries = P::k * P::k, kCheckEntries = kDecapsCheckEntries<P>;
+  static_assert(kCheckEntries == kEntries || EncryptNoise<P>::kCount <= static_cast<int>(kMaxBatchStreams));
   struct Work {
     alignas(32) std::uint8_t hash_pk[kSymBytes];      // H(ek) for the hash check
     alignas(32) std::uint8_t reject[kSymBytes];       // J(z || c)
@@ -191,13 +218,14 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
   } w;
   WipeGuard guard(w);
   const std::uint8_t *pk = sk + sk_offset_pk<P>();
+  const std::uint8_t *rho = pk + polyvec_bytes<P>();
 
   std::memcpy(w.zc, sk + sk_offset_z<P>(), kSymBytes);
   std::memcpy(w.zc + kSymBytes, ct, ct_len);
   const vesk::fips202::Stream streams[2] = {
       vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), w.hash_pk),
       vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes)};
-  gen_matrix_with<B, P::k>(w.at, pk + polyvec_bytes<P>(), true, streams, 2);
+  gen_matrix_with<B, P::k>(w.at, rho, true, streams, 2, 0, kCheckEntries);
   // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
   if (vesk::ct::compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
 
@@ -206,25 +234,39 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
     polyvec_frombytes<B>(w.key.t, pk);
     return w.key.t;
   };
-  dec_with_key<P, B>(ss, ct, w.at, w.key.s, decode_t, w.hash_pk, w.reject);
+  const auto hash_noise = [&](vesk::fips202::Stream *noise, std::size_t count) {
+    if constexpr (kCheckEntries < kEntries) {
+      gen_matrix_with<B, P::k>(w.at, rho, true, noise, count, kCheckEntries, kEntries, ExtraStreams::kLast);
+    } else {
+      B::hash_streams(noise, count);
+    }
+  };
+  dec_with_key<P, B>(ss, ct, w.at, w.key.s, decode_t, w.hash_pk, w.reject, hash_noise);
   return 0;
 }
 
 // ML-KEM.Decaps_internal (FIPS 203 Algorithm 18) under a prepared key, whose checks were made at
-// preparation: J(z || c), then dec_with_key. Always 0.
+// preparation: dec_with_key, with J(z || c) hashed in the batch of the re-encryption's noise
+// (its first lane; the one-block noise draws fill the other three). Always 0.
 template <class P, class B>
 int dec_prepared(std::uint8_t *ss, const std::uint8_t *ct, const PreparedDecapsKey<P> &key) {
   constexpr std::size_t ct_len = ciphertext_bytes<P>();
+  constexpr std::size_t kNoise = EncryptNoise<P>::kCount;
   struct Work {
-    alignas(32) std::uint8_t reject[kSymBytes] = {};  // J(z || c)
+    alignas(32) std::uint8_t reject[kSymBytes];       // J(z || c)
     alignas(32) std::uint8_t zc[kSymBytes + ct_len];  // z || c
+    vesk::fips202::Stream streams[1 + kNoise];
   } w;
   WipeGuard guard(w);
   std::memcpy(w.zc, key.z, kSymBytes);
   std::memcpy(w.zc + kSymBytes, ct, ct_len);
-  B::shake256(w.reject, kSymBytes, w.zc, sizeof w.zc);
   const auto prepared_t = [&]() -> const PolyVec<P::k> & { return key.pub.t; };
-  dec_with_key<P, B>(ss, ct, key.pub.at, key.s, prepared_t, key.pub.hash_pk, w.reject);
+  const auto hash_noise = [&](vesk::fips202::Stream *noise, std::size_t count) {
+    w.streams[0] = vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes);
+    for (std::size_t i = 0; i < count; ++i) w.streams[1 + i] = noise[i];
+    B::hash_streams(w.streams, 1 + count);
+  };
+  dec_with_key<P, B>(ss, ct, key.pub.at, key.s, prepared_t, key.pub.hash_pk, w.reject, hash_noise);
   return 0;
 }
 

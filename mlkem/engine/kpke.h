@@ -45,24 +45,44 @@ struct KeygenNoise {
   }
 };
 
-// The noise of encryption from r: y (eta1) with nonces 0 .. K-1, e1 (eta2) with K .. 2K-1,
-// e2 (eta2) with 2K.
-template <class P, class B>
-void encrypt_noise(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2, const std::uint8_t r[kSymBytes]) {
-  if constexpr (P::k == 2) {
-    poly_getnoise_eta1122_4x<P, B>(&y.vec[0], &y.vec[1], &e1.vec[0], &e1.vec[1], r, 0, 1, 2, 3);
-    poly_getnoise_eta2<P, B>(e2, r, 4);
-  } else if constexpr (P::k == 3) {
-    static_assert(P::eta1 == P::eta2, "one sampler serves both noise widths of ML-KEM-768");
-    poly_getnoise_eta1_4x<P, B>(&y.vec[0], &y.vec[1], &y.vec[2], nullptr, r, 0, 1, 2, 0xFF);
-    poly_getnoise_eta1_4x<P, B>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e2, r, 3, 4, 5, 6);
-  } else {
-    static_assert(P::k == 4 && P::eta1 == P::eta2);
-    poly_getnoise_eta1_4x<P, B>(&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3], r, 0, 1, 2, 3);
-    poly_getnoise_eta1_4x<P, B>(&e1.vec[0], &e1.vec[1], &e1.vec[2], &e1.vec[3], r, 4, 5, 6, 7);
-    poly_getnoise_eta2<P, B>(e2, r, 8);
+// The PRF draws of encryption's 2K + 1 noise polynomials from r (FIPS 203 Algorithm 14 lines 9
+// to 17) as lane streams: y (eta1) with nonces 0 .. K-1, e1 (eta2) with K .. 2K-1, e2 (eta2) with
+// 2K, each SHAKE256(r || nonce). As streams they share the four lanes with each other (ML-KEM-512's
+// e2 runs beside its other four draws) and with other independent hashes of the same step (the
+// matrix entries or J(z || c) of decapsulation). Secret: the owner wipes it.
+template <class P>
+struct EncryptNoise {
+  static constexpr int kCount = 2 * P::k + 1;
+  static constexpr std::size_t kBytes1 = 64 * P::eta1, kBytes2 = 64 * P::eta2;
+  std::uint8_t ext[kCount][kSymBytes + 1];
+  std::uint8_t out[kCount][kBytes1 > kBytes2 ? kBytes1 : kBytes2];
+
+  void prepare(const std::uint8_t r[kSymBytes], vesk::fips202::Stream *streams) {
+    for (int i = 0; i < kCount; ++i) {
+      std::memcpy(ext[i], r, kSymBytes);
+      ext[i][kSymBytes] = static_cast<std::uint8_t>(i);
+      streams[i] =
+          vesk::fips202::shake256_stream(ext[i], sizeof ext[i], out[i], i < P::k ? kBytes1 : kBytes2);
+    }
   }
-}
+  // SamplePolyCBD of each draw.
+  template <class B>
+  void finish(PolyVec<P::k> &y, PolyVec<P::k> &e1, Poly &e2) const {
+    for (int i = 0; i < P::k; ++i) {
+      B::template poly_cbd<P::eta1>(y.vec[i], out[i]);
+      B::template poly_cbd<P::eta2>(e1.vec[i], out[P::k + i]);
+    }
+    B::template poly_cbd<P::eta2>(e2, out[2 * P::k]);
+  }
+};
+
+// The hashing of encryption's noise streams when nothing else runs beside them.
+template <class B>
+struct NoiseAlone {
+  void operator()(vesk::fips202::Stream *streams, std::size_t count) const {
+    B::hash_streams(streams, count);
+  }
+};
 
 // K-PKE.KeyGen (FIPS 203 Algorithm 13) from the 32-byte seed d: pk = ByteEncode_12(t-hat) || rho,
 // sk = ByteEncode_12(s-hat). Always returns 0.
@@ -85,9 +105,13 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
   const std::uint8_t *rho = w.g, *sigma = w.g + kSymBytes;
   vesk::ct::declassify(rho, kSymBytes);  // rho goes into the public key; SampleNTT rejects on it
 
-  // The matrix and the noise are independent: one batch of lane streams.
+  // The matrix and the noise are independent: one batch of lane streams, the short noise draws
+  // after the matrix entries, so that they fill the lanes the entries leave at the end
+  // (ML-KEM-768: eight 4-way permutations and one single-state one; eight and two with the noise
+  // first).
   w.noise.prepare(sigma, w.noise_streams);
-  gen_matrix_with<B, kK>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount);
+  gen_matrix_with<B, kK>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount, 0, kK * kK,
+                         ExtraStreams::kLast);
   w.noise.template finish<B>(w.s, w.e);
   polyvec_ntt<B>(w.s);
   polyvec_ntt<B>(w.e);
@@ -109,20 +133,26 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
 
 // K-PKE.Encrypt (FIPS 203 Algorithm 14) of the 32-byte message m with coins r, under a key whose
 // decoded t-hat and transposed matrix `at` (lines 2 to 8) are given: the form of a prepared
-// encapsulation key, and the common part of every encryption. Always returns 0.
-template <class P, class B>
+// encapsulation key, and the common part of every encryption. hash_noise(streams, count) hashes
+// the noise streams, alone or in one batch with other independent streams of the caller (which
+// may complete `at` there: it is read only afterwards). Always returns 0.
+template <class P, class B, class HashNoise = NoiseAlone<B>>
 int indcpa_enc_prepared(std::uint8_t *ct, const std::uint8_t *m, const std::uint8_t *coins,
-                        const PolyMat<P::k> &at, const PolyVec<P::k> &t) {
+                        const PolyMat<P::k> &at, const PolyVec<P::k> &t, HashNoise &&hash_noise = {}) {
   constexpr int kK = P::k;
   struct Work {
     PolyVec<kK> y, e1, u;
     PolyVecMulcache<kK> y_cache;
     Poly v, mu, e2;
+    EncryptNoise<P> noise;
+    vesk::fips202::Stream noise_streams[EncryptNoise<P>::kCount];
   } w;
   WipeGuard guard(w);
 
-  ref::poly_frommsg(w.mu, m);
-  encrypt_noise<P, B>(w.y, w.e1, w.e2, coins);
+  B::poly_frommsg(w.mu, m);
+  w.noise.prepare(coins, w.noise_streams);
+  hash_noise(w.noise_streams, EncryptNoise<P>::kCount);
+  w.noise.template finish<B>(w.y, w.e1, w.e2);
 
   polyvec_ntt<B>(w.y);
   polyvec_mulcache_compute<B>(w.y_cache, w.y);
@@ -188,7 +218,7 @@ int indcpa_dec_prepared(std::uint8_t *m, const std::uint8_t *ct, const PolyVec<P
 
   ref::poly_sub(w.v, w.w);
   B::poly_reduce(w.v);
-  ref::poly_tomsg(m, w.v);
+  B::poly_tomsg(m, w.v);
   return 0;
 }
 

@@ -35,9 +35,10 @@ struct MatrixDraw {
   alignas(32) std::uint8_t blocks[kGroup][ref::kRejLaneBytes];
   std::uint8_t seeds[kGroup][kSymBytes + 2];
 
-  // Writes the streams of entries first .. first + kGroup - 1 to out.
-  void prepare(int first, const std::uint8_t rho[kSymBytes], bool transposed, vesk::fips202::Stream *out) {
-    for (int g = 0; g < kGroup; ++g) {
+  // Writes the streams of entries first .. first + count - 1 (count <= kGroup) to out.
+  void prepare(int first, int count, const std::uint8_t rho[kSymBytes], bool transposed,
+               vesk::fips202::Stream *out) {
+    for (int g = 0; g < count; ++g) {
       const int i = (first + g) / K, j = (first + g) % K;
       std::memcpy(seeds[g], rho, kSymBytes);
       seeds[g][kSymBytes] = static_cast<std::uint8_t>(transposed ? i : j);
@@ -47,35 +48,48 @@ struct MatrixDraw {
   }
 
   // Parses the squeezed blocks into those entries, in the backend's NTT order.
-  void finish(int first, PolyMat<K> &a) {
-    for (int g = 0; g < kGroup; ++g) {
+  void finish(int first, int count, PolyMat<K> &a) {
+    for (int g = 0; g < count; ++g) {
       B::poly_rej_uniform_from_blocks(a.entry(first + g), blocks[g], seeds[g]);
       B::poly_from_standard_order(a.entry(first + g));
     }
   }
 };
 
-// A-hat (or its transpose) together with `extra` other independent streams, which run through
-// the backend's lane scheduler with the first group of entries. The extra streams go first: they
-// are the long ones (H(ek) and J(z || c) take nine or more blocks), and the three-block matrix
-// streams fill the other lanes around them. Kept out of line so that its buffers leave the stack
-// before the caller goes on.
+// Where the extra streams of gen_matrix_with go in the lane scheduler's list: first when they
+// are the long ones (H(ek) and J(z || c) take nine or more blocks), so that the three-block
+// matrix streams fill the other lanes around them; last when they are one-block streams (the
+// noise), which fill the lanes the matrix streams leave at the end.
+enum class ExtraStreams { kFirst, kLast };
+
+// Entries begin .. end - 1 (begin < end) of A-hat, or of its transpose, in row-major order,
+// together with `extra` other independent streams, which run through the backend's lane
+// scheduler with the first group of entries. Kept out of line so that its buffers leave the
+// stack before the caller goes on.
 template <class B, int K>
 __attribute__((noinline)) void gen_matrix_with(PolyMat<K> &a, const std::uint8_t rho[kSymBytes],
                                                bool transposed, const vesk::fips202::Stream *extra,
-                                               std::size_t extra_count) {
+                                               std::size_t extra_count, int begin = 0, int end = K * K,
+                                               ExtraStreams place = ExtraStreams::kFirst) {
   using Draw = MatrixDraw<B, K>;
   struct Work {
     Draw draw;
     vesk::fips202::Stream streams[kMaxBatchStreams + Draw::kGroup];
   } w;
-  WipeGuard guard(w.draw);
-  for (int first = 0; first < Draw::kEntries; first += Draw::kGroup) {
-    std::size_t n = 0;
-    for (; first == 0 && n < extra_count; ++n) w.streams[n] = extra[n];
-    w.draw.prepare(first, rho, transposed, w.streams + n);
-    B::hash_streams(w.streams, n + Draw::kGroup);
-    w.draw.finish(first, a);
+  // The lane buffers and seeds of the entries a group uses (fewer than kGroup when the range is
+  // shorter), each wiped once.
+  const auto used = static_cast<std::size_t>(end - begin < Draw::kGroup ? end - begin : Draw::kGroup);
+  WipeGuard blocks_guard(w.draw.blocks, used * sizeof w.draw.blocks[0]);
+  WipeGuard seeds_guard(w.draw.seeds, used * sizeof w.draw.seeds[0]);
+  for (int first = begin; first < end; first += Draw::kGroup) {
+    const int count = end - first < Draw::kGroup ? end - first : Draw::kGroup;
+    const std::size_t extras = first == begin ? extra_count : 0;
+    const bool extras_first = place == ExtraStreams::kFirst;
+    w.draw.prepare(first, count, rho, transposed, w.streams + (extras_first ? extras : 0));
+    vesk::fips202::Stream *const to = w.streams + (extras_first ? 0 : static_cast<std::size_t>(count));
+    for (std::size_t n = 0; n < extras; ++n) to[n] = extra[n];
+    B::hash_streams(w.streams, extras + static_cast<std::size_t>(count));
+    w.draw.finish(first, count, a);
   }
 }
 

@@ -113,12 +113,16 @@ void check_records(Required required, Expected expected) {
 }
 
 void check_records(const FamilyCase &c) {
+  // The AVX2 builds reach the 4-way permutation: ML-DSA's also directly, ML-KEM's only through the
+  // lane layer (its matrix, noise and hash batches are all lane streams), so that one not with
+  // the portable lane layer in force.
   const bool lattice_avx2 =
       (c.family == Family::kMlKem || c.family == Family::kMlDsa) && impl::chosen(c.family) == Variant::kAvx2;
+  const bool x4_required =
+      lattice_avx2 && (c.family == Family::kMlDsa || impl::chosen(Family::kLanes) == Variant::kAvx2);
   check_records(
       [&](Family f) {
-        return f == c.family || (f == Family::kKeccak && c.keccak) ||
-               (f == Family::kKeccakX4 && lattice_avx2);
+        return f == c.family || (f == Family::kKeccak && c.keccak) || (f == Family::kKeccakX4 && x4_required);
       },
       [](Family f) { return impl::chosen(f); });
 }

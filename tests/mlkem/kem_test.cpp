@@ -131,11 +131,16 @@ TEST_P(MlKemEngine, ModulusCheckRefusesUnreducedKey) {
     EXPECT_EQ(ct, Bytes(e().ct, 0xC3));
     EXPECT_EQ(ss, Bytes(32, 0x3C));
   }
-  // The largest canonical value passes, and rho is not examined.
+  // The largest canonical value passes (in check_pk and in encapsulation, which checks the
+  // decoded key), and rho is not examined.
   Bytes pk = pk_;
   pk[0] = 3328 & 0xFF;
   pk[1] = static_cast<std::uint8_t>((pk[1] & 0xF0) | (3328 >> 8));
   EXPECT_EQ(e().check_pk(pk.data()), 0);
+  {
+    Bytes ct(e().ct), ss(32);
+    EXPECT_EQ(e().enc_derand(ct.data(), ss.data(), pk.data(), m.data()), 0);
+  }
   pk = pk_;
   for (std::size_t i = pk.size() - 32; i < pk.size(); ++i) pk[i] ^= 0xFF;
   EXPECT_EQ(e().check_pk(pk.data()), 0);

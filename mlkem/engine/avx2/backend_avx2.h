@@ -32,6 +32,10 @@ void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[ref::kRejLa
 // result is computed and left to the caller to discard).
 void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
             const std::uint8_t *const in[4]);
+// The message codec with vectors: Decompress_1(ByteDecode_1(msg)) and ByteEncode_1(Compress_1(a)),
+// a in [0, q).
+void poly_frommsg_avx2(std::int16_t *r, const std::uint8_t msg[kMsgBytes]);
+void poly_tomsg_avx2(std::uint8_t msg[kMsgBytes], const std::int16_t *a);
 // SamplePolyCBD_2 (128 bytes) and SamplePolyCBD_3 (192 bytes) with vectors.
 void poly_cbd2_avx2(std::int16_t *r, const std::uint8_t *buf);
 void poly_cbd3_avx2(std::int16_t *r, const std::uint8_t *buf);
@@ -88,6 +92,9 @@ struct Avx2 {
     if constexpr (D == 10) mlkem_avx2_poly_decompress10_avx2(a.coeffs, in);
     if constexpr (D == 11) mlkem_avx2_poly_decompress11_avx2(a.coeffs, in);
   }
+
+  static void poly_frommsg(Poly &a, const std::uint8_t *msg) { avx2::poly_frommsg_avx2(a.coeffs, msg); }
+  static void poly_tomsg(std::uint8_t *msg, const Poly &a) { avx2::poly_tomsg_avx2(msg, a.coeffs); }
 
   template <int Eta>
   static void poly_cbd(Poly &r, const std::uint8_t *buf) {

@@ -1,4 +1,5 @@
-// Uniform rejection sampling (FIPS 203, Algorithm 7, SampleNTT parse) eight candidates at a time.
+// Uniform rejection sampling (FIPS 203, Algorithm 7, SampleNTT parse) sixteen candidates (two
+// 12-byte groups of eight) at a time.
 // The accept/reject pattern drives a table lookup and the count; it belongs to candidates of a
 // public matrix, and rejected candidates are discarded, as the standard allows.
 #include <immintrin.h>
@@ -18,12 +19,46 @@ extern "C" {
 
 VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *buf, unsigned int buflen,
                                                      const uint8_t *table) {
-  // 256 accepted values plus room for the last full 16-byte store.
-  alignas(32) int16_t accepted[kN + 8];
+  // 256 accepted values plus room for the last two full 16-byte stores (a pair of groups may
+  // begin at count 255).
+  alignas(32) int16_t accepted[kN + 16];
   const __m128i pick = _mm_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11);
-  const __m128i bound = _mm_set1_epi16(vesk::mlkem::kQ);
-  unsigned count = 0;
-  for (unsigned pos = 0; count < kN && pos + 12 <= buflen; pos += 12) {
+  const __m256i pick2 = _mm256_broadcastsi128_si256(pick);
+  const __m256i bound = _mm256_set1_epi16(vesk::mlkem::kQ), low12 = _mm256_set1_epi16(0x0FFF);
+  unsigned count = 0, pos = 0;
+  // Two 12-byte groups per step, one in each 128-bit half: the same expansion, comparison and
+  // table compaction as one group at a time, with the group at pos stored before the group at
+  // pos + 12, so the accepted values keep their order.
+  for (; count < kN && pos + 24 <= buflen; pos += 24) {
+    __m128i lo, hi;
+    if (pos + 28 <= buflen) {
+      lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos));
+      hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos + 12));
+    } else {  // the last pair: never read past the end of the buffer
+      alignas(16) uint8_t tail[32] = {};
+      std::memcpy(tail, buf + pos, 24);
+      lo = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+      hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tail + 12));
+    }
+    __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    v = _mm256_shuffle_epi8(v, pick2);
+    v = _mm256_blend_epi16(_mm256_and_si256(v, low12), _mm256_srli_epi16(v, 4), 0xAA);
+    const __m256i ok = _mm256_cmpgt_epi16(bound, v);
+    const auto masks =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(ok, _mm256_setzero_si256())));
+    const unsigned mask0 = masks & 0xFF, mask1 = (masks >> 16) & 0xFF;
+    const __m128i ctl0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask0));
+    const __m128i ctl1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count),
+                     _mm_shuffle_epi8(_mm256_castsi256_si128(v), ctl0));
+    count += static_cast<unsigned>(__builtin_popcount(mask0));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count),
+                     _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), ctl1));
+    count += static_cast<unsigned>(__builtin_popcount(mask1));
+  }
+  // A last single group (an odd number of groups).
+  const __m128i bound1 = _mm_set1_epi16(vesk::mlkem::kQ);
+  for (; count < kN && pos + 12 <= buflen; pos += 12) {
     __m128i v;
     if (pos + 16 <= buflen) {
       v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos));
@@ -34,7 +69,7 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
     }
     v = _mm_shuffle_epi8(v, pick);
     v = _mm_blend_epi16(_mm_and_si128(v, _mm_set1_epi16(0x0FFF)), _mm_srli_epi16(v, 4), 0xAA);
-    __m128i ok = _mm_cmpgt_epi16(bound, v);
+    __m128i ok = _mm_cmpgt_epi16(bound1, v);
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ok, _mm_setzero_si128())));
     __m128i ctl = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count), _mm_shuffle_epi8(v, ctl));

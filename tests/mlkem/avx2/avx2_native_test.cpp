@@ -256,6 +256,35 @@ TEST_F(MlKemAvx2Native, NoiseSamplersMatchPortable) {
   }
 }
 
+// The vector message codec against the portable one: every value of [0, q) in every position
+// (each position's bit must come from its own coefficient), random polynomials and messages, and
+// the all-zero and all-one messages.
+TEST_F(MlKemAvx2Native, MessageCodecMatchesPortable) {
+  std::uint8_t vec[32], ref[32];
+  for (int x = 0; x < kQ; ++x) {
+    Poly p{};
+    for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>((x + 97 * i) % kQ);
+    vesk::mlkem::avx2::poly_tomsg_avx2(vec, p.coeffs);
+    vesk::mlkem::ref::poly_tomsg(ref, p);
+    ASSERT_EQ(std::memcmp(vec, ref, 32), 0) << "tomsg, value " << x;
+  }
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int t = 0; t < 64; ++t) {
+    const Poly p = random_poly(0, kQ - 1);
+    vesk::mlkem::avx2::poly_tomsg_avx2(vec, p.coeffs);
+    vesk::mlkem::ref::poly_tomsg(ref, p);
+    ASSERT_EQ(std::memcmp(vec, ref, 32), 0) << "tomsg, trial " << t;
+
+    std::uint8_t msg[32];
+    for (auto &b : msg) b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+    Poly from_vec, from_ref;
+    vesk::mlkem::avx2::poly_frommsg_avx2(from_vec.coeffs, msg);
+    vesk::mlkem::ref::poly_frommsg(from_ref, msg);
+    ASSERT_EQ(std::memcmp(from_vec.coeffs, from_ref.coeffs, sizeof from_vec.coeffs), 0)
+        << "frommsg, trial " << t;
+  }
+}
+
 // 12-bit candidates packed two per three bytes, as SampleNTT reads them.
 std::vector<std::uint8_t> pack_candidates(const std::vector<int> &values) {
   std::vector<std::uint8_t> out;
@@ -302,7 +331,7 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
     ASSERT_EQ(count, n);
     ASSERT_EQ(std::memcmp(cont.coeffs, vec.coeffs, n * sizeof(std::int16_t)), 0);
     // Shorter buffers of whole groups, each exactly as long as its length.
-    for (unsigned len : {12u, 36u, 168u, 492u}) {
+    for (unsigned len : {12u, 24u, 36u, 60u, 168u, 492u}) {
       std::vector<std::uint8_t> part(buf.begin(), buf.begin() + len);
       Poly a{}, b{};
       const unsigned got = mlkem_avx2_rej_uniform_asm(a.coeffs, part.data(), len, table);
