@@ -9,12 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "slhdsa/engine/params.h"
 #include "vesk/engine/slhdsa.h"
 
 namespace slhdsa {
 
 // One tweakable hash of a batch. Its address is the context's current address with word 6 (chain
 // address or tree height) and word 7 (hash address or tree index) replaced by the job's.
+// A tree node (the first n bytes used).
+using Node = std::uint8_t[kMaxN];
+
 struct HashJob {
   std::uint8_t *out;        // n bytes
   const std::uint8_t *in;   // F: the n-byte input; H: the left node; PRF: unused
@@ -41,6 +45,11 @@ struct BatchOps {
                       const std::uint32_t *steps);
   // T_l of the record (the WOTS+ public key and FORS roots compressions), one at a time.
   void (*tl)(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len);
+  // The XMSS leaves first .. first + count - 1 of the tree that words 0 to 3 of the context's
+  // address name: the WOTS+ public key of each, compressed with T_len (FIPS 205 Algorithm 6),
+  // into out[i]. Words 4 to 7 of the address are left unspecified. Null where the table has
+  // nothing faster than one leaf at a time through wots_chains and tl.
+  void (*wots_leaves)(slh_var *var, Node *out, std::uint32_t first, std::uint32_t count);
 };
 
 // The table of the variant that the implementation selector (common/impl.h) has in force for the

@@ -229,7 +229,7 @@ static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kCompressedWord7At
 
 template <const Sha2Engine &E>
 constexpr BatchOps make_sha2_ops(const char *path) {
-  return {path, sha2_f<E>, sha2_h<E>, sha2_prf<E>, sha2_wots_chains<E>, sha2_tl<E>};
+  return {path, sha2_f<E>, sha2_h<E>, sha2_prf<E>, sha2_wots_chains<E>, sha2_tl<E>, nullptr};
 }
 
 }  // namespace
