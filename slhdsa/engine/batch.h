@@ -27,6 +27,14 @@ struct HashJob {
   std::uint32_t word7;
 };
 
+// The WOTS+ signature of one leaf (FIPS 205 Algorithm 10's chains): chain j after digits[j]
+// steps from its secret value, into sig + j * n.
+struct WotsSignature {
+  std::uint32_t leaf;
+  const std::uint32_t *digits;
+  std::uint8_t *sig;
+};
+
 struct BatchOps {
   // Which hashing serves the table, for reports: "portable", "SHA-NI", "AVX2", ...
   const char *path;
@@ -47,9 +55,12 @@ struct BatchOps {
   void (*tl)(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len);
   // The XMSS leaves first .. first + count - 1 of the tree that words 0 to 3 of the context's
   // address name: the WOTS+ public key of each, compressed with T_len (FIPS 205 Algorithm 6),
-  // into out[i]. Words 4 to 7 of the address are left unspecified. Null where the table has
-  // nothing faster than one leaf at a time through wots_chains and tl.
-  void (*wots_leaves)(slh_var *var, Node *out, std::uint32_t first, std::uint32_t count);
+  // into out[i]. When signature is not null and its leaf is among them, that leaf's WOTS+
+  // signature comes out on the way (its chain values at the digits). Words 4 to 7 of the address
+  // are left unspecified. Null where the table has nothing faster than one leaf at a time
+  // through wots_chains and tl.
+  void (*wots_leaves)(slh_var *var, Node *out, std::uint32_t first, std::uint32_t count,
+                      const WotsSignature *signature);
 };
 
 // The table of the variant that the implementation selector (common/impl.h) has in force for the

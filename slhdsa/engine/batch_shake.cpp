@@ -204,8 +204,11 @@ class TlSponges {
 // The WOTS+ public keys of leaves first .. first + count - 1, four at a time, leaf j of a group
 // in lane j (FIPS 205 Algorithm 6 in each lane): chain i of the four leaves is a PRF step and
 // w - 1 chain steps, and its ends go straight into the four T_len sponges, whose input is
-// PK.seed || ADRS (type WOTS_PK, the leaf's key pair) || the len chain ends.
-void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::uint32_t count) {
+// PK.seed || ADRS (type WOTS_PK, the leaf's key pair) || the len chain ends. In the group of a
+// signed leaf the steps of chain i stop once at its digit, where the signed lane's value is
+// the signature's.
+void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::uint32_t count,
+                             const WotsSignature *signature) {
   const slh_param &prm = *var->prm;
   const std::size_t n = prm.n;
   LaneRow tmpl[kMaxTemplateRows];
@@ -217,25 +220,39 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
   fill_template(tmpl, var);
   for (std::uint32_t group = 0; group < count; group += kShakeX4) {
     const std::uint32_t leaves = std::min<std::uint32_t>(kShakeX4, count - group);
+    const std::uint32_t group_first = first + group;
+    const bool signs = signature != nullptr && signature->leaf - group_first < leaves;
     TlSponges tl;
     for (std::size_t r = 0; r < template_rows(n); ++r) {
       LaneRow row;
       for (std::size_t j = 0; j < kShakeX4; ++j) {
-        const auto key_pair = static_cast<std::uint32_t>(first + group + j);
+        const auto key_pair = static_cast<std::uint32_t>(group_first + j);
         row[j] = r == type_row(n) ? address_pair(kWotsPk, key_pair) : r == words_row(n) ? 0 : tmpl[r][j];
       }
       tl.absorb(row);
     }
     for (std::uint32_t chain = 0; chain < wots_len(prm); ++chain) {
       for (std::size_t j = 0; j < kShakeX4; ++j) {
-        tmpl[type_row(n)][j] = address_pair(kWotsPrf, static_cast<std::uint32_t>(first + group + j));
+        tmpl[type_row(n)][j] = address_pair(kWotsPrf, static_cast<std::uint32_t>(group_first + j));
         tmpl[words_row(n)][j] = address_pair(chain, 0);
       }
       std::memcpy(value, sk_seed, sizeof value);
       shake_x4_steps(tmpl, value, n, n / 8, 1);
       for (std::size_t j = 0; j < kShakeX4; ++j)
-        tmpl[type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(first + group + j));
-      shake_x4_steps(tmpl, value, n, n / 8, wots_w(prm) - 1);
+        tmpl[type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(group_first + j));
+      // Steps from hash address `from` on.
+      auto steps = [&](std::uint32_t from, std::uint32_t count_steps) {
+        std::fill_n(tmpl[words_row(n)], kShakeX4, address_pair(chain, from));
+        if (count_steps != 0) shake_x4_steps(tmpl, value, n, n / 8, count_steps);
+      };
+      if (signs) {
+        const std::uint32_t digit = signature->digits[chain];
+        steps(0, digit);
+        get_value(signature->sig + chain * n, value, signature->leaf - group_first, n);
+        steps(digit, wots_w(prm) - 1 - digit);
+      } else {
+        steps(0, wots_w(prm) - 1);
+      }
       for (std::size_t k = 0; k < n / 8; ++k) tl.absorb(value[k]);
     }
     tl.finish();

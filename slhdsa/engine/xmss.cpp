@@ -28,7 +28,7 @@ void xmss_leaf(const BatchOps &ops, slh_var *var, std::uint8_t *out, std::uint32
 // Leaves through the table: in batches where it has them, else one at a time.
 void table_leaves(const BatchOps &ops, slh_var *var, Node *nodes, std::uint32_t first, std::uint32_t count) {
   if (ops.wots_leaves != nullptr) {
-    ops.wots_leaves(var, nodes, first, count);
+    ops.wots_leaves(var, nodes, first, count, nullptr);
   } else {
     for (std::uint32_t c = 0; c < count; ++c) xmss_leaf(ops, var, nodes[c], first + c);
   }
@@ -72,8 +72,9 @@ void xmss_node(slh_var *var, std::uint8_t *out, std::uint32_t i, std::uint32_t z
 
 // The authentication path comes from one pass over the whole tree (the nodes beside the path
 // from leaf idx), which gives the root too. Where the table computes leaves in batches, leaf idx
-// is one lane of a batch; one leaf at a time, it comes from the signature (the rest of each
-// chain), or is left out when the root is not wanted (only the nodes on its own path depend on it).
+// is one lane of a batch, and its lane gives the WOTS+ signature on the way; one leaf at a time,
+// the signature is computed first and the leaf from it (the rest of each chain), or left out
+// when the root is not wanted (only the nodes on its own path depend on it).
 std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, std::uint32_t idx,
                       std::uint8_t *root) {
   const slh_param &prm = *var->prm;
@@ -83,14 +84,17 @@ std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, 
   std::uint32_t digits[kMaxLen];
   wots_csum(digits, msg, prm);  // msg is not read after this, so root may alias it
 
-  set_type_and_clear(var->adrs, kWotsHash);
-  set_key_pair(var->adrs, idx);
-  ops.wots_chains(var, sig, nullptr, nullptr, digits);
+  const WotsSignature signature = {idx, digits, sig};
+  if (ops.wots_leaves == nullptr) {
+    set_type_and_clear(var->adrs, kWotsHash);
+    set_key_pair(var->adrs, idx);
+    ops.wots_chains(var, sig, nullptr, nullptr, digits);
+  }
 
   std::uint8_t *auth = sig + len * n;
   auto leaves = [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
     if (ops.wots_leaves != nullptr) {
-      ops.wots_leaves(var, nodes, first, count);
+      ops.wots_leaves(var, nodes, first, count, &signature);
       return;
     }
     for (std::uint32_t c = 0; c < count; ++c) {
