@@ -166,7 +166,7 @@ void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t
                              const std::uint32_t *start, const std::uint32_t *steps) {
   set_type(var->adrs, kWotsHash);
   ShakeChainLanes lanes(var);
-  run_chain_lanes(lanes, kMaxChainLanes, var, out, in, start, steps);
+  run_chain_lanes(lanes, kShakeX4, var, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
