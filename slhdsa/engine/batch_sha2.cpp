@@ -136,6 +136,7 @@ void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
 // in-place chain steps.
 template <const Sha2Engine &E>
 struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
+  static constexpr bool kLongestFirst = false;
   std::uint32_t iv[8];
   std::uint32_t states[kMaxChainLanes][8];
   std::uint8_t *ptrs[kMaxChainLanes];

@@ -112,6 +112,7 @@ void shake_batch_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
 // chain values) stay in the rows between runs and are wiped.
 class ShakeChainLanes {
  public:
+  static constexpr bool kLongestFirst = true;  // a 4-way step costs the same with idle lanes
   explicit ShakeChainLanes(const slh_var *var) : n_(var->prm->n), key_pair_(load_be32(var->adrs + 20)) {
     for (auto &group : tmpl_) fill_template(group, var);
   }

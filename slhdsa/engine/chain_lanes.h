@@ -97,9 +97,11 @@ struct ChainInputs {
 //   result(lane, out)               the lane's value (n bytes) to out
 //   move(to, from)                  lane `from` takes the place of lane `to`
 // All busy lanes run together until the shortest of their chains ends, or for one step while a
-// lane computes its secret value. The chains start longest first, so that the last lanes to
-// finish have short chains left and few steps run with idle lanes (the lengths are public: they
-// come from the message digits).
+// lane computes its secret value. Where a step costs the same however many lanes are busy
+// (Lanes::kLongestFirst), the chains start longest first, so that the last lanes to finish have
+// short chains left and few steps run with idle lanes (the lengths are public: they come from the
+// message digits); elsewhere in their order (the SHA-NI streams cost by the busy lane, and take
+// the sorting as a loss).
 template <class Lanes>
 void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::uint8_t *out,
                      const std::uint8_t *in, const std::uint32_t *start, const std::uint32_t *steps) {
@@ -115,9 +117,8 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
   std::uint32_t next = 0;
   // The chains by length, longest first (a counting sort over 0 .. w - 1 steps).
   std::uint32_t order[kMaxLen];
-  if (steps == nullptr) {
-    for (std::uint32_t j = 0; j < len; ++j) order[j] = j;
-  } else {
+  const bool sorted = Lanes::kLongestFirst && steps != nullptr;
+  if (sorted) {
     std::uint32_t at = 0;
     for (std::uint32_t length = full_chain + 1; length-- > 0;)
       for (std::uint32_t j = 0; j < len; ++j)
@@ -125,7 +126,7 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
   }
   auto refill = [&] {
     while (active < width && next < len) {
-      const std::uint32_t j = order[next++];
+      const std::uint32_t j = sorted ? order[next++] : next++;
       const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
       if (in == nullptr) {
         state[active] = {j, chain_steps + 1, true};
