@@ -115,14 +115,15 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
   } state[kMaxChainLanes];
   std::size_t active = 0;
   std::uint32_t next = 0;
-  // The chains by length, longest first (a counting sort over 0 .. w - 1 steps).
+  // The chains by length, longest first (an insertion sort, stable among equal lengths).
   std::uint32_t order[kMaxLen];
   const bool sorted = Lanes::kLongestFirst && steps != nullptr;
   if (sorted) {
-    std::uint32_t at = 0;
-    for (std::uint32_t length = full_chain + 1; length-- > 0;)
-      for (std::uint32_t j = 0; j < len; ++j)
-        if (steps[j] == length) order[at++] = j;
+    for (std::uint32_t j = 0; j < len; ++j) {
+      std::uint32_t at = j;
+      for (; at > 0 && steps[order[at - 1]] < steps[j]; --at) order[at] = order[at - 1];
+      order[at] = j;
+    }
   }
   auto refill = [&] {
     while (active < width && next < len) {
