@@ -24,7 +24,7 @@ constexpr std::size_t kMaxValueRows = kMaxN / 8;
 constexpr std::size_t kRateLanes = 17;  // SHAKE256: 136 bytes
 constexpr std::uint64_t kSuffix = 0x1F;
 constexpr std::uint64_t kLastPadBit = std::uint64_t{1} << 63;
-static_assert(kMaxChainLanes % kShakeX4 == 0);
+static_assert(kShakeX4 <= kMaxChainLanes, "the chain pool holds at most kMaxChainLanes lanes");
 
 // The bytes of a lane as FIPS 202 reads them (little-endian), and back.
 std::uint64_t load_lane(const std::uint8_t *p) {
@@ -106,15 +106,16 @@ void shake_batch_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
   tweak_batch<Tweak::kPrf>(var, jobs, count);
 }
 
-// The lanes of the WOTS+ chains (see run_chain_lanes), in groups of four lane-major states:
-// each lane's chain address, hash address and type (WOTS_HASH, or WOTS_PRF for the step that
-// computes its secret value) go into its group's template before each run; the values (secret
-// chain values) stay in the rows between runs and are wiped.
+// The lanes of the WOTS+ chains (see run_chain_lanes): four lane-major states, one 4-way step
+// for every step of the busy lanes. Each lane's chain address, hash address and type (WOTS_HASH,
+// or WOTS_PRF for the step that computes its secret value) go into the template before each run;
+// the values (secret chain values) stay in the rows between runs and are wiped.
 class ShakeChainLanes {
  public:
   static constexpr bool kLongestFirst = true;  // a 4-way step costs the same with idle lanes
+  static constexpr std::size_t kWidth = kShakeX4;
   explicit ShakeChainLanes(const slh_var *var) : n_(var->prm->n), key_pair_(load_be32(var->adrs + 20)) {
-    for (auto &group : tmpl_) fill_template(group, var);
+    fill_template(tmpl_, var);
   }
   ~ShakeChainLanes() { vesk::quick_wipe(values_, sizeof values_); }
   ShakeChainLanes(const ShakeChainLanes &) = delete;
@@ -122,7 +123,7 @@ class ShakeChainLanes {
 
   void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
     lanes_[lane] = {chain, hash, kWotsHash};
-    put_value(values_[lane / kShakeX4], lane % kShakeX4, value, n_);
+    put_value(values_, lane, value, n_);
   }
   void load_secret(std::size_t lane, std::uint32_t chain, const std::uint8_t *sk_seed) {
     load(lane, chain, 0, sk_seed);
@@ -132,23 +133,18 @@ class ShakeChainLanes {
     lanes_[lane].hash = hash, lanes_[lane].type = kWotsHash;
   }
   void run(std::size_t count, std::uint32_t steps) {
-    for (std::size_t g = 0; g * kShakeX4 < count; ++g) {
-      for (std::size_t j = 0; j < kShakeX4 && g * kShakeX4 + j < count; ++j) {
-        Lane &lane = lanes_[g * kShakeX4 + j];
-        tmpl_[g][type_row(n_)][j] = address_pair(lane.type, key_pair_);
-        tmpl_[g][words_row(n_)][j] = address_pair(lane.chain, lane.hash);
-        lane.hash += steps;
-      }
-      shake_x4_steps(tmpl_[g], values_[g], n_, n_ / 8, steps);
+    for (std::size_t j = 0; j < count; ++j) {
+      Lane &lane = lanes_[j];
+      tmpl_[type_row(n_)][j] = address_pair(lane.type, key_pair_);
+      tmpl_[words_row(n_)][j] = address_pair(lane.chain, lane.hash);
+      lane.hash += steps;
     }
+    shake_x4_steps(tmpl_, values_, n_, n_ / 8, steps);
   }
-  void result(std::size_t lane, std::uint8_t *out) const {
-    get_value(out, values_[lane / kShakeX4], lane % kShakeX4, n_);
-  }
+  void result(std::size_t lane, std::uint8_t *out) const { get_value(out, values_, lane, n_); }
   void move(std::size_t to, std::size_t from) {
     lanes_[to] = lanes_[from];
-    for (std::size_t k = 0; k < n_ / 8; ++k)
-      values_[to / kShakeX4][k][to % kShakeX4] = values_[from / kShakeX4][k][from % kShakeX4];
+    for (std::size_t k = 0; k < n_ / 8; ++k) values_[k][to] = values_[k][from];
   }
 
  private:
@@ -158,16 +154,16 @@ class ShakeChainLanes {
   };
   std::size_t n_;
   std::uint32_t key_pair_;
-  Lane lanes_[kMaxChainLanes] = {};
-  LaneRow tmpl_[kMaxChainLanes / kShakeX4][kMaxTemplateRows];
-  LaneRow values_[kMaxChainLanes / kShakeX4][kMaxValueRows] = {};
+  Lane lanes_[kWidth] = {};
+  LaneRow tmpl_[kMaxTemplateRows];
+  LaneRow values_[kMaxValueRows] = {};
 };
 
 void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
                              const std::uint32_t *start, const std::uint32_t *steps) {
   set_type(var->adrs, kWotsHash);
   ShakeChainLanes lanes(var);
-  run_chain_lanes(lanes, kShakeX4, var, out, in, start, steps);
+  run_chain_lanes(lanes, ShakeChainLanes::kWidth, var, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
