@@ -55,8 +55,12 @@ struct Lanes {
   static std::size_t width(const Sha2Engine &e) { return kSha256 ? e.width256 : e.width512; }
   static void many(const Sha2Engine &e, const Word *iv, const std::uint8_t *const *b, Word (*out)[8],
                    std::size_t count) {
+    // A lone SHA-512 block (the top of a tree level, a merge) costs less in one portable
+    // compression than in the AVX2 4-way one with three idle lanes.
     if constexpr (kSha256)
       e.many256(iv, b, out, count);
+    else if (count == 1)
+      sha512_many_portable(iv, b, out, count);
     else
       e.many512(iv, b, out, count);
   }

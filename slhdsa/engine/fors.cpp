@@ -42,10 +42,8 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md, s
       ops.f(var, jobs, count);
     };
     auto merge = [&](const HashJob *jobs, std::size_t count) { ops.h(var, jobs, count); };
-    auto on_node = [&](std::uint32_t height, std::uint32_t index, const std::uint8_t *node) {
-      if (index == ((signed_leaf >> height) ^ 1u)) std::memcpy(auth + height * n, node, n);
-    };
-    subtree_root<kMaxA - 1, kForsChunkHeight>(roots + i * n, i << a, a, n, leaves, merge, on_node);
+    const AuthPath path = {signed_leaf, auth};
+    subtree_root<kMaxA - 1, kForsChunkHeight>(roots + i * n, i << a, a, n, leaves, merge, &path);
     out += (a + 1) * n;
   }
   set_type(var->adrs, kForsRoots);

@@ -106,13 +106,11 @@ std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, 
         std::memset(nodes[c], 0, n);
     }
   };
-  auto on_node = [&](std::uint32_t height, std::uint32_t index, const std::uint8_t *node) {
-    if (index == ((idx >> height) ^ 1u)) std::memcpy(auth + height * n, node, n);
-  };
+  const AuthPath path = {idx, auth};
   Node unused_root;
   subtree_root<kMaxHp, kXmssChunkHeight>(
       root != nullptr ? root : unused_root, 0, prm.hp, n, leaves,
-      [&](const HashJob *jobs, std::size_t count) { tree_merge(ops, var, jobs, count); }, on_node);
+      [&](const HashJob *jobs, std::size_t count) { tree_merge(ops, var, jobs, count); }, &path);
   return xmss_signature_bytes(prm);
 }
 
