@@ -11,6 +11,7 @@
 #include "common/impl.h"
 #include "slhdsa/engine/batch.h"
 #include "slhdsa/engine/sha2_lanes.h"
+#include "slhdsa/engine/shake_x4.h"
 #include "vesk/engine/slhdsa.h"
 
 namespace {
@@ -183,6 +184,22 @@ void BM_Sha512Block_Avx2x4(benchmark::State &state) {
   compress_blocks<std::uint64_t, 128>(state, vesk::slhdsa::sha512_many_avx2, vesk::slhdsa::kAvx2Sha512Lanes);
 }
 BENCHMARK(BM_Sha512Block_Avx2x4);
+
+// The lane-major 4-way SHAKE256 chain steps of the SHAKE sets, w - 1 = 15 steps a call, in the
+// 4-way form in force (VESK_BENCH_X4_FORM=avx2 for the AVX2 one); items are steps of four
+// states, so the time per item is one 4-way step.
+void BM_ShakeX4ChainSteps(benchmark::State &state) {
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  vesk::slhdsa::LaneRow tmpl[vesk::slhdsa::template_rows(32)] = {}, value[4] = {};
+  constexpr std::uint32_t kSteps = 15;
+  for (auto _ : state) {
+    vesk::slhdsa::shake_x4_steps(tmpl, value, n, n / 8, kSteps);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSteps));
+}
+BENCHMARK(BM_ShakeX4ChainSteps)->Arg(16)->Arg(32)->ArgName("n");
 
 }  // namespace
 

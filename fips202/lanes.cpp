@@ -125,8 +125,8 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
   vesk::bulk_wipe(states, sizeof states);
 }
 
-// One-block streams (input shorter than the rate, output at most one rate, as every F, H and PRF
-// of the hash-based signatures and the lattice PRFs): the whole sponge is one permutation, so a
+// One-block streams (input shorter than the rate, output at most one rate, as the lattice
+// PRFs): the whole sponge is one permutation, so a
 // lane needs no progress record. The block is built by copying the input bytes into the state
 // (on a little-endian machine the state's bytes are the FIPS 202 byte string) and the output is
 // copied straight out of it.

@@ -1,7 +1,6 @@
 // The Keccak lane layer: independent sponge computations of any FIPS 202 function, run four
 // lanes at a time through the 4-way permutation where that is available. Callers (the lattice
-// backends, the SHAKE parameter sets of the hash-based engine) hand over a batch of unrelated
-// hashes and get exactly the single-state results back.
+// backends) hand over a batch of unrelated hashes and get exactly the single-state results back.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,7 @@
 // AVX2 4-way Keccak-f[1600]: lane i of the four states (25 lanes apart) is gathered into one
 // 256-bit vector with 4x4 transposes of 64-bit words, the 24 rounds run on 25 such vectors with
 // the same round code as the portable permutation, and the lanes are scattered back in place.
-// Vector shifts are the bottleneck (there is no 64-bit vector rotate in AVX2), so rotations by a
-// whole number of bytes are shuffles, and a rotation by 8k + 1 is a shuffle and x + x.
+// The rotations (fips202/avx2/keccak_rol_avx2.h) spare the vector shifts.
 // keccakf1600x4_permute_avx512vl is the same code on the same 256-bit vectors for processors with
 // AVX-512VL, whose vprolq rotates in one instruction and whose vpternlogq merges the three-input
 // XORs of theta and the XOR-AND-NOT of chi; keccakf1600x4_permute_wide takes the form
@@ -16,6 +15,7 @@
 
 #include "common/cpu.h"
 #include "common/impl.h"
+#include "fips202/avx2/keccak_rol_avx2.h"
 #include "fips202/keccak_constants.h"
 #include "vesk/hash.h"
 
@@ -24,39 +24,6 @@ namespace vesk::fips202::avx2 {
 namespace {
 
 constexpr auto kRho = keccak_rho_offsets;
-
-// Rotation of each 64-bit word left by n; the byte-multiple rotations 8 and 56 are one shuffle.
-template <int n>
-inline VESK_AVX2_FN __attribute__((always_inline)) __m256i rol_avx2(__m256i x) {
-  if constexpr (n == 0) {
-    return x;
-  } else if constexpr (n == 1) {
-    // x + x is the left shift by one on any vector ALU, sparing the shift unit.
-    return _mm256_or_si256(_mm256_add_epi64(x, x), _mm256_srli_epi64(x, 63));
-  } else if constexpr (n == 8) {
-    const __m256i shuffle = _mm256_setr_epi8(7, 0, 1, 2, 3, 4, 5, 6, 15, 8, 9, 10, 11, 12, 13, 14, 7, 0, 1, 2,
-                                             3, 4, 5, 6, 15, 8, 9, 10, 11, 12, 13, 14);
-    return _mm256_shuffle_epi8(x, shuffle);
-  } else if constexpr (n == 56) {
-    const __m256i shuffle = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 12, 13, 14, 15, 8, 1, 2, 3, 4,
-                                             5, 6, 7, 0, 9, 10, 11, 12, 13, 14, 15, 8);
-    return _mm256_shuffle_epi8(x, shuffle);
-  } else if constexpr (n == 25 || n == 41) {
-    // A whole-byte rotation by n - 1 as one shuffle, then a rotation by one.
-    constexpr int k = (n - 1) / 8;
-    const __m256i shuffle = _mm256_setr_epi8(
-        (8 - k) % 8, (9 - k) % 8, (10 - k) % 8, (11 - k) % 8, (12 - k) % 8, (13 - k) % 8, (14 - k) % 8,
-        (15 - k) % 8, 8 + (8 - k) % 8, 8 + (9 - k) % 8, 8 + (10 - k) % 8, 8 + (11 - k) % 8, 8 + (12 - k) % 8,
-        8 + (13 - k) % 8, 8 + (14 - k) % 8, 8 + (15 - k) % 8, (8 - k) % 8, (9 - k) % 8, (10 - k) % 8,
-        (11 - k) % 8, (12 - k) % 8, (13 - k) % 8, (14 - k) % 8, (15 - k) % 8, 8 + (8 - k) % 8,
-        8 + (9 - k) % 8, 8 + (10 - k) % 8, 8 + (11 - k) % 8, 8 + (12 - k) % 8, 8 + (13 - k) % 8,
-        8 + (14 - k) % 8, 8 + (15 - k) % 8);
-    const __m256i y = _mm256_shuffle_epi8(x, shuffle);
-    return _mm256_or_si256(_mm256_add_epi64(y, y), _mm256_srli_epi64(y, 63));
-  } else {
-    return _mm256_or_si256(_mm256_slli_epi64(x, n), _mm256_srli_epi64(x, 64 - n));
-  }
-}
 
 #define VESK_K_XOR(a, b) _mm256_xor_si256((a), (b))
 #define VESK_K_ANDN(a, b) _mm256_andnot_si256((a), (b))
@@ -141,21 +108,6 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void scatter4_avx2(std::uint6
   s[99] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
 
 VESK_AVX2_FN void keccakf1600x4_permute_avx2(std::uint64_t *s) noexcept { VESK_KECCAK_X4_PERMUTE(); }
-
-#define VESK_AVX512VL_FN __attribute__((target("avx2,avx512f,avx512vl")))
-
-namespace {
-
-template <int n>
-inline VESK_AVX512VL_FN __attribute__((always_inline)) __m256i rol_avx512vl(__m256i x) {
-  if constexpr (n == 0) {
-    return x;
-  } else {
-    return _mm256_rol_epi64(x, n);
-  }
-}
-
-}  // namespace
 
 #undef VESK_K_ROL
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)

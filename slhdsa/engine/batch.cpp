@@ -59,8 +59,8 @@ bool is_shake(const slh_param &prm) { return prm.mk_var == shake_mk_var; }
 
 }  // namespace
 
-const BatchOps kPortableBatch = {"portable",   portable_f,           portable_h,
-                                 portable_prf, portable_wots_chains, portable_tl};
+const BatchOps kPortableBatch = {"portable",           portable_f,  portable_h, portable_prf,
+                                 portable_wots_chains, portable_tl, nullptr};
 
 // The table of the variant the selector has in force for the set's hash family: for SHA2, the
 // SHA extensions where they exist (with the AVX2 SHA-512 where AVX2 exists too), else AVX2 8-way;

@@ -9,18 +9,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "slhdsa/engine/params.h"
 #include "vesk/engine/slhdsa.h"
 
 namespace vesk::slhdsa {
 
 // One tweakable hash of a batch. Its address is the context's current address with word 6 (chain
 // address or tree height) and word 7 (hash address or tree index) replaced by the job's.
+// A tree node (the first n bytes used).
+using Node = std::uint8_t[kMaxN];
+
 struct HashJob {
   std::uint8_t *out;        // n bytes
   const std::uint8_t *in;   // F: the n-byte input; H: the left node; PRF: unused
   const std::uint8_t *in2;  // H: the right node; otherwise unused
   std::uint32_t word6;
   std::uint32_t word7;
+};
+
+// The WOTS+ signature of one leaf (FIPS 205 Algorithm 10's chains): chain j after digits[j]
+// steps from its secret value, into sig + j * n.
+struct WotsSignature {
+  std::uint32_t leaf;
+  const std::uint32_t *digits;
+  std::uint8_t *sig;
 };
 
 struct BatchOps {
@@ -41,6 +53,14 @@ struct BatchOps {
                       const std::uint32_t *steps);
   // T_l of the record (the WOTS+ public key and FORS roots compressions), one at a time.
   void (*tl)(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len);
+  // The XMSS leaves first .. first + count - 1 of the tree that words 0 to 3 of the context's
+  // address name: the WOTS+ public key of each, compressed with T_len (FIPS 205 Algorithm 6),
+  // into out[i]. When signature is not null and its leaf is among them, that leaf's WOTS+
+  // signature comes out on the way (its chain values at the digits). Words 4 to 7 of the address
+  // are left unspecified. Null where the table has nothing faster than one leaf at a time
+  // through wots_chains and tl.
+  void (*wots_leaves)(slh_var *var, Node *out, std::uint32_t first, std::uint32_t count,
+                      const WotsSignature *signature);
 };
 
 // The table of the variant that the implementation selector (common/impl.h) has in force for the

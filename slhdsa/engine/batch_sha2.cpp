@@ -55,8 +55,12 @@ struct Lanes {
   static std::size_t width(const Sha2Engine &e) { return kSha256 ? e.width256 : e.width512; }
   static void many(const Sha2Engine &e, const Word *iv, const std::uint8_t *const *b, Word (*out)[8],
                    std::size_t count) {
+    // A lone SHA-512 block (the top of a tree level, a merge) costs less in one portable
+    // compression than in the AVX2 4-way one with three idle lanes.
     if constexpr (kSha256)
       e.many256(iv, b, out, count);
+    else if (count == 1)
+      sha512_many_portable(iv, b, out, count);
     else
       e.many512(iv, b, out, count);
   }
@@ -136,6 +140,7 @@ void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
 // in-place chain steps.
 template <const Sha2Engine &E>
 struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
+  static constexpr bool kLongestFirst = false;
   std::uint32_t iv[8];
   std::uint32_t states[kMaxChainLanes][8];
   std::uint8_t *ptrs[kMaxChainLanes];
@@ -229,7 +234,7 @@ static_assert(kChainValueAt == kAdrscBytes && kChainHashAt == kCompressedWord7At
 
 template <const Sha2Engine &E>
 constexpr BatchOps make_sha2_ops(const char *path) {
-  return {path, sha2_f<E>, sha2_h<E>, sha2_prf<E>, sha2_wots_chains<E>, sha2_tl<E>};
+  return {path, sha2_f<E>, sha2_h<E>, sha2_prf<E>, sha2_wots_chains<E>, sha2_tl<E>, nullptr};
 }
 
 }  // namespace

@@ -97,7 +97,11 @@ struct ChainInputs {
 //   result(lane, out)               the lane's value (n bytes) to out
 //   move(to, from)                  lane `from` takes the place of lane `to`
 // All busy lanes run together until the shortest of their chains ends, or for one step while a
-// lane computes its secret value.
+// lane computes its secret value. Where a step costs the same however many lanes are busy
+// (Lanes::kLongestFirst), the chains start longest first, so that the last lanes to finish have
+// short chains left and few steps run with idle lanes (the lengths are public: they come from the
+// message digits); elsewhere in their order (the SHA-NI streams cost by the busy lane, and take
+// the sorting as a loss).
 template <class Lanes>
 void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::uint8_t *out,
                      const std::uint8_t *in, const std::uint32_t *start, const std::uint32_t *steps) {
@@ -111,9 +115,19 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
   } state[kMaxChainLanes];
   std::size_t active = 0;
   std::uint32_t next = 0;
+  // The chains by length, longest first (an insertion sort, stable among equal lengths).
+  std::uint32_t order[kMaxLen];
+  const bool sorted = Lanes::kLongestFirst && steps != nullptr;
+  if (sorted) {
+    for (std::uint32_t j = 0; j < len; ++j) {
+      std::uint32_t at = j;
+      for (; at > 0 && steps[order[at - 1]] < steps[j]; --at) order[at] = order[at - 1];
+      order[at] = j;
+    }
+  }
   auto refill = [&] {
     while (active < width && next < len) {
-      const std::uint32_t j = next++;
+      const std::uint32_t j = sorted ? order[next++] : next++;
       const std::uint32_t chain_steps = steps != nullptr ? steps[j] : full_chain;
       if (in == nullptr) {
         state[active] = {j, chain_steps + 1, true};

@@ -1,6 +1,8 @@
 // FORS (FIPS 205 section 8): signing with authentication nodes by the stack method, and the
 // public key from a signature. Leaves (PRF, then F), tree levels and the k trees of a
 // verification go to the record's batched operations.
+#include <cstring>
+
 #include "common/secure.h"
 #include "slhdsa/engine/address.h"
 #include "slhdsa/engine/batch.h"
@@ -13,42 +15,41 @@ namespace {
 constexpr std::uint32_t kForsChunkHeight = 5;
 }  // namespace
 
-std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md) {
+// Each tree in one pass over all its leaves, which gives its root, the authentication path (the
+// nodes beside the path from the signed leaf) and the signed leaf's secret value on the way.
+std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md, std::uint8_t *pk) {
   const slh_param &prm = *var->prm;
   const BatchOps &ops = batch_ops(prm);
   const std::size_t n = prm.n;
   const std::uint32_t a = prm.a;
   std::uint32_t indices[kMaxK];
   base_2b(indices, md, a, prm.k);
-
-  // count leaves from tree index first: the secret values (FORS_PRF), then F of each (FORS_TREE),
-  // both at tree height 0.
-  auto leaves = [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
-    HashJob jobs[std::size_t{1} << kForsChunkHeight];
-    for (std::uint32_t c = 0; c < count; ++c) jobs[c] = {nodes[c], nodes[c], nullptr, 0, first + c};
-    set_type(var->adrs, kForsPrf);
-    ops.prf(var, jobs, count);
-    set_type(var->adrs, kForsTree);
-    ops.f(var, jobs, count);
-  };
-  auto merge = [&](const HashJob *jobs, std::size_t count) { ops.h(var, jobs, count); };
+  std::uint8_t roots[kMaxK * kMaxN];
 
   std::uint8_t *out = sig;
   for (std::uint32_t i = 0; i < prm.k; ++i) {
-    const std::uint32_t idx = indices[i];
-    // The secret value of the chosen leaf.
-    set_tree_index(var->adrs, (i << a) + idx);
-    prm.fors_hash(var, out, kForsSecretValue);
-    set_type(var->adrs, kForsTree);
-    out += n;
-    // Authentication node at height l: the root of the sibling subtree of height l. Together
-    // these subtrees cover every leaf of tree i except the signed one.
-    for (std::uint32_t l = 0; l < a; ++l) {
-      const std::uint32_t first = ((i << (a - l)) + ((idx >> l) ^ 1u)) << l;
-      subtree_root<kMaxA - 1, kForsChunkHeight>(out, first, l, n, leaves, merge);
-      out += n;
-    }
+    const std::uint32_t signed_leaf = (i << a) + indices[i];
+    std::uint8_t *auth = out + n;
+    // count leaves from tree index first: the secret values (FORS_PRF), then F of each
+    // (FORS_TREE), both at tree height 0.
+    auto leaves = [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
+      HashJob jobs[std::size_t{1} << kForsChunkHeight];
+      for (std::uint32_t c = 0; c < count; ++c) jobs[c] = {nodes[c], nodes[c], nullptr, 0, first + c};
+      set_type(var->adrs, kForsPrf);
+      ops.prf(var, jobs, count);
+      if (signed_leaf - first < count) std::memcpy(out, nodes[signed_leaf - first], n);
+      set_type(var->adrs, kForsTree);
+      ops.f(var, jobs, count);
+    };
+    auto merge = [&](const HashJob *jobs, std::size_t count) { ops.h(var, jobs, count); };
+    const AuthPath path = {signed_leaf, auth};
+    subtree_root<kMaxA - 1, kForsChunkHeight>(roots + i * n, i << a, a, n, leaves, merge, &path);
+    out += (a + 1) * n;
   }
+  set_type(var->adrs, kForsRoots);
+  set_tree_height(var->adrs, 0);
+  set_tree_index(var->adrs, 0);
+  prm.tl(var, pk, roots, prm.k * n);
   return fors_signature_bytes(prm);
 }
 

@@ -52,30 +52,25 @@ std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *dig
   set_tree(var->adrs, idx_tree);
   set_type(var->adrs, kForsTree);
   set_key_pair(var->adrs, idx_leaf);
-  const std::size_t fors_len = fors_sign(var, sig, md);
-  // The FORS public key, recomputed from the signature just written.
   std::uint8_t root[kMaxN];
-  set_type(var->adrs, kForsTree);
-  fors_pk_from_sig(var, root, sig, md);
+  sig += fors_sign(var, sig, md, root);
   // The FORS public key and each tree root follow from the signature: public once computed (the
   // WOTS+ signature of each takes its chain lengths from it).
   vesk::ct::declassify(root, prm.n);
-  sig += fors_len;
 
+  // Each layer signs the root of the tree below, which its own signing gives (but the top one,
+  // PK.root).
   clear_address(var->adrs);
   set_tree(var->adrs, idx_tree);
-  std::size_t xmss_len = xmss_sign(var, sig, root, idx_leaf);
-  for (std::uint32_t layer = 1; layer < prm.d; ++layer) {
-    // The root of the tree just signed with, recomputed from its signature, is signed next.
-    xmss_pk_from_sig(var, root, idx_leaf, sig, root);
+  for (std::uint32_t layer = 0; layer < prm.d; ++layer) {
+    if (layer > 0) {
+      next_layer(idx_tree, idx_leaf, prm);
+      set_layer(var->adrs, layer);
+      set_tree(var->adrs, idx_tree);
+    }
+    sig += xmss_sign(var, sig, root, idx_leaf, layer + 1 < prm.d ? root : nullptr);
     vesk::ct::declassify(root, prm.n);
-    sig += xmss_len;
-    next_layer(idx_tree, idx_leaf, prm);
-    set_layer(var->adrs, layer);
-    set_tree(var->adrs, idx_tree);
-    xmss_len = xmss_sign(var, sig, root, idx_leaf);
   }
-  sig += xmss_len;
   return static_cast<std::size_t>(sig - start);
 }
 

@@ -88,8 +88,11 @@ void sha256_many_portable(const std::uint32_t *iv, const std::uint8_t *const *bl
   }
 }
 
-void sha512_many_portable(const std::uint64_t *iv, const std::uint8_t *const *blocks, std::uint64_t (*out)[8],
-                          std::size_t count) noexcept {
+// Aligned to a cache line (the SHA-512 compression is inlined here), so that where the linker
+// happens to place it does not move its round loop across fetch boundaries.
+__attribute__((aligned(64))) void sha512_many_portable(const std::uint64_t *iv,
+                                                       const std::uint8_t *const *blocks,
+                                                       std::uint64_t (*out)[8], std::size_t count) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
     for (int j = 0; j < 8; ++j) out[i][j] = iv[j];
     sha512_blocks_portable(out[i], blocks[i], 1);

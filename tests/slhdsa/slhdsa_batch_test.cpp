@@ -1,7 +1,8 @@
 // The batched hash operations of every fast table against the portable table (the record's own
 // slots, one job at a time): F, H and PRF for every lane count up to past two groups of the widest
 // engine, WOTS+ chains of equal and unequal lengths (from secret values and from given values),
-// and T_l over lengths that straddle block boundaries.
+// T_l over lengths that straddle block boundaries, and the WOTS+ leaves of the tables that
+// compute several at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +146,57 @@ TEST_P(BatchTables, TlAcrossBlockBoundaries) {
     portable().tl(&var_, expected.data(), in.data(), len);
     fast().tl(&var_, got.data(), in.data(), len);
     ASSERT_EQ(to_hex(got), to_hex(expected)) << len << " bytes";
+  }
+}
+
+// The WOTS+ leaves of a table that computes them in batches, against one leaf at a time on the
+// portable table (FIPS 205 Algorithm 6: the whole chains, then T_len with a WOTS_PK address), for
+// runs that fill no, one and several groups of lanes; with the signature of a leaf at the start,
+// inside and at the end of the run (against the portable chains to the digits), and of a leaf
+// outside it, which must leave the signature alone.
+TEST_P(BatchTables, WotsLeavesWithAndWithoutASignature) {
+  if (fast().wots_leaves == nullptr) GTEST_SKIP() << "the table computes one leaf at a time";
+  const slh_param &prm = *GetParam().prm;
+  const std::uint32_t len = slhdsa::wots_len(prm);
+  std::vector<std::uint32_t> digits(len);
+  for (auto &d : digits) d = static_cast<std::uint32_t>(rng_() % slhdsa::wots_w(prm));
+  const Bytes saved_adrs(var_.adrs, var_.adrs + slhdsa::kAddressBytes);  // words 0 to 3 name the tree
+  auto restore = [&] { std::memcpy(var_.adrs, saved_adrs.data(), saved_adrs.size()); };
+  auto portable_leaf = [&](std::uint32_t leaf) {
+    restore();
+    Bytes ends(len * n_), out(n_);
+    slhdsa::set_key_pair(var_.adrs, leaf);
+    portable().wots_chains(&var_, ends.data(), nullptr, nullptr, nullptr);
+    slhdsa::set_type(var_.adrs, slhdsa::kWotsPk);
+    slhdsa::set_chain(var_.adrs, 0);
+    slhdsa::set_hash(var_.adrs, 0);
+    portable().tl(&var_, out.data(), ends.data(), ends.size());
+    return to_hex(out);
+  };
+  auto portable_signature = [&](std::uint32_t leaf) {
+    restore();
+    Bytes sig(len * n_);
+    slhdsa::set_type_and_clear(var_.adrs, slhdsa::kWotsHash);
+    slhdsa::set_key_pair(var_.adrs, leaf);
+    portable().wots_chains(&var_, sig.data(), nullptr, nullptr, digits.data());
+    return to_hex(sig);
+  };
+  for (const std::uint32_t count : {1u, 3u, 4u, 5u, 9u}) {
+    const std::uint32_t first = 6 + count;
+    for (const std::uint32_t signed_leaf : {first, first + count / 2, first + count - 1, first + count}) {
+      Bytes sig(len * n_, 0xEE);
+      const Bytes untouched = sig;
+      const slhdsa::WotsSignature signature = {signed_leaf, digits.data(), sig.data()};
+      std::vector<slhdsa::Node> leaves(count);
+      restore();
+      fast().wots_leaves(&var_, leaves.data(), first, count, &signature);
+      for (std::uint32_t c = 0; c < count; ++c)
+        EXPECT_EQ(to_hex(Bytes(leaves[c], leaves[c] + n_)), portable_leaf(first + c))
+            << "leaf " << first + c << " of " << count;
+      const bool inside = signed_leaf < first + count;
+      EXPECT_EQ(to_hex(sig), inside ? portable_signature(signed_leaf) : to_hex(untouched))
+          << "signature of leaf " << signed_leaf << " with " << count << " leaves from " << first;
+    }
   }
 }
 

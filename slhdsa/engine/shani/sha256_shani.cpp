@@ -123,9 +123,12 @@ VESK_SHANI_FN void many_shani(const std::uint32_t *iv, const std::uint8_t *const
 // into x.
 static_assert(kChainHashAt == 18 && kChainValueAt == 22, "the pieces above");
 
+// Aligned to a cache line, so that where the linker happens to place it does not move its step
+// loop across fetch boundaries (a few percent of SHA2 signing either way).
 template <std::size_t kStreams>
-VESK_SHANI_FN void chain_steps_shani(const std::uint32_t *iv, std::uint8_t *const *blocks, std::size_t n,
-                                     std::uint32_t steps) {
+VESK_SHANI_FN __attribute__((aligned(64))) void chain_steps_shani(const std::uint32_t *iv,
+                                                                  std::uint8_t *const *blocks, std::size_t n,
+                                                                  std::uint32_t steps) {
   const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   alignas(16) std::uint8_t mask_bytes[16] = {};
   for (std::size_t i = 16; i < n; ++i) mask_bytes[i - 16] = 0xFF;

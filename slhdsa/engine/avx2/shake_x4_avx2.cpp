@@ -1,0 +1,160 @@
+// The lane-major 4-way SHAKE256 steps of the SHAKE sets (slhdsa/engine/shake_x4.h) in the AVX2
+// and AVX-512VL forms: the rounds of the 4-way Keccak (fips202/keccak_round.inc with the
+// rotations of fips202/avx2/keccak_rol_avx2.h) on 25 vectors that are built, step after step,
+// from the template rows, the previous output and compile-time constants (the SHAKE suffix, the
+// last padding bit, zeros), so the compiler drops the work on zero lanes in the first round and
+// every lane but the output ones in the last.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "common/cpu.h"
+#include "common/impl.h"
+#include "fips202/avx2/keccak_rol_avx2.h"
+#include "fips202/keccak_constants.h"
+#include "slhdsa/engine/shake_x4.h"
+
+namespace vesk::slhdsa {
+
+namespace {
+
+using vesk::fips202::avx2::rol_avx2;
+using vesk::fips202::avx2::rol_avx512vl;
+constexpr auto kRho = vesk::fips202::keccak_rho_offsets;
+constexpr auto kRoundConstants = vesk::fips202::keccak_round_constants;
+
+constexpr std::size_t kRateLanes = 17;  // SHAKE256: 136 bytes
+constexpr std::uint64_t kSuffix = 0x1F;
+constexpr std::uint64_t kLastPadBit = std::uint64_t{1} << 63;  // byte 135 = 0x80
+
+inline VESK_AVX2_FN __attribute__((always_inline)) __m256i load_row(const LaneRow &row) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row));
+}
+
+// Lane l of a step's input: PK.seed and address words 0 to 5 from the template, words 6 and 7,
+// the input, the suffix, the last padding bit and zeros. Lanes past the suffix are constants.
+template <std::size_t kL, std::size_t kN, std::size_t kIn>
+inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const LaneRow *tmpl, const __m256i *v,
+                                                                      __m256i words) {
+  constexpr std::size_t kWords = words_row(kN), kValue = template_rows(kN), kSuffixLane = kValue + kIn;
+  static_assert(kSuffixLane < kRateLanes, "PK.seed, ADRS, the input and the suffix fit one block");
+  constexpr std::uint64_t kPad = kL == kRateLanes - 1 ? kLastPadBit : 0;
+  if constexpr (kL < kWords) {
+    return load_row(tmpl[kL]);
+  } else if constexpr (kL == kWords) {
+    return words;
+  } else if constexpr (kL < kSuffixLane) {
+    return v[kL - kValue];
+  } else if constexpr (kL == kSuffixLane) {
+    return _mm256_set1_epi64x(static_cast<long long>(kSuffix | kPad));
+  } else if constexpr (kPad != 0) {
+    return _mm256_set1_epi64x(static_cast<long long>(kPad));
+  } else {
+    return _mm256_setzero_si256();
+  }
+}
+
+#define VESK_K_XOR(a, b) _mm256_xor_si256((a), (b))
+#define VESK_K_ANDN(a, b) _mm256_andnot_si256((a), (b))
+#define VESK_K_RC(i) _mm256_set1_epi64x(static_cast<long long>(kRoundConstants[(i)]))
+#include "fips202/keccak_round.inc"
+
+// The steps on the local tmpl, value and steps, with the lane rotation VESK_K_ROL in force where
+// it is expanded. Word 7 is kept in native order in the high half of each word of `words`
+// (byte-swapped on the way in and out of the big-endian address), so a step adds 2^32.
+#define VESK_SHAKE_X4_STEPS()                                                                               \
+  constexpr std::size_t kOut = kN / 8;                                                                      \
+  static_assert(kIn == kOut || kIn == 2 * kOut);                                                            \
+  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;                        \
+  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;                                                 \
+  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;                        \
+  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;                                                 \
+  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;                                       \
+  __m256i v[kIn];                                                                                           \
+  for (std::size_t k = 0; k < kIn; ++k) v[k] = load_row(value[k]);                                          \
+  const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, \
+                                          7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);                        \
+  const __m256i next_hash = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 32));             \
+  __m256i words = _mm256_shuffle_epi8(load_row(tmpl[words_row(kN)]), swap32);                               \
+  for (std::uint32_t step = 0;;) {                                                                          \
+    const __m256i w = _mm256_shuffle_epi8(words, swap32);                                                   \
+    A00 = input_lane<0, kN, kIn>(tmpl, v, w);                                                               \
+    A10 = input_lane<1, kN, kIn>(tmpl, v, w);                                                               \
+    A20 = input_lane<2, kN, kIn>(tmpl, v, w);                                                               \
+    A30 = input_lane<3, kN, kIn>(tmpl, v, w);                                                               \
+    A40 = input_lane<4, kN, kIn>(tmpl, v, w);                                                               \
+    A01 = input_lane<5, kN, kIn>(tmpl, v, w);                                                               \
+    A11 = input_lane<6, kN, kIn>(tmpl, v, w);                                                               \
+    A21 = input_lane<7, kN, kIn>(tmpl, v, w);                                                               \
+    A31 = input_lane<8, kN, kIn>(tmpl, v, w);                                                               \
+    A41 = input_lane<9, kN, kIn>(tmpl, v, w);                                                               \
+    A02 = input_lane<10, kN, kIn>(tmpl, v, w);                                                              \
+    A12 = input_lane<11, kN, kIn>(tmpl, v, w);                                                              \
+    A22 = input_lane<12, kN, kIn>(tmpl, v, w);                                                              \
+    A32 = input_lane<13, kN, kIn>(tmpl, v, w);                                                              \
+    A42 = input_lane<14, kN, kIn>(tmpl, v, w);                                                              \
+    A03 = input_lane<15, kN, kIn>(tmpl, v, w);                                                              \
+    A13 = input_lane<16, kN, kIn>(tmpl, v, w);                                                              \
+    A23 = input_lane<17, kN, kIn>(tmpl, v, w);                                                              \
+    A33 = input_lane<18, kN, kIn>(tmpl, v, w);                                                              \
+    A43 = input_lane<19, kN, kIn>(tmpl, v, w);                                                              \
+    A04 = input_lane<20, kN, kIn>(tmpl, v, w);                                                              \
+    A14 = input_lane<21, kN, kIn>(tmpl, v, w);                                                              \
+    A24 = input_lane<22, kN, kIn>(tmpl, v, w);                                                              \
+    A34 = input_lane<23, kN, kIn>(tmpl, v, w);                                                              \
+    A44 = input_lane<24, kN, kIn>(tmpl, v, w);                                                              \
+    VESK_KECCAK_ROUND(A, E, 0);                                                                             \
+    _Pragma("GCC unroll 1") for (int round = 1; round < 23; round += 2) {                                   \
+      VESK_KECCAK_ROUND(E, A, round);                                                                       \
+      VESK_KECCAK_ROUND(A, E, round + 1);                                                                   \
+    }                                                                                                       \
+    VESK_KECCAK_ROUND(E, A, 23);                                                                            \
+    /* The output: lanes 0 .. n/8 - 1, the first row. */                                                    \
+    v[0] = A00;                                                                                             \
+    v[1] = A10;                                                                                             \
+    if constexpr (kOut > 2) v[2] = A20;                                                                     \
+    if constexpr (kOut > 3) v[3] = A30;                                                                     \
+    if (++step == steps) break;                                                                             \
+    words = _mm256_add_epi64(words, next_hash);                                                             \
+  }                                                                                                         \
+  for (std::size_t k = 0; k < kOut; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
+
+#define VESK_K_ROL(a, n) rol_avx2<(n)>(a)
+template <std::size_t kN, std::size_t kIn>
+VESK_AVX2_FN void shake_x4_steps_avx2(const LaneRow *tmpl, LaneRow *value, std::uint32_t steps) noexcept {
+  VESK_SHAKE_X4_STEPS();
+}
+#undef VESK_K_ROL
+
+#define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
+template <std::size_t kN, std::size_t kIn>
+VESK_AVX512VL_FN void shake_x4_steps_avx512vl(const LaneRow *tmpl, LaneRow *value,
+                                              std::uint32_t steps) noexcept {
+  VESK_SHAKE_X4_STEPS();
+}
+#undef VESK_K_ROL
+
+using StepsFn = void (*)(const LaneRow *, LaneRow *, std::uint32_t) noexcept;
+
+template <std::size_t kN>
+StepsFn steps_for(bool avx512vl, bool two_inputs) {
+  if (avx512vl) return two_inputs ? shake_x4_steps_avx512vl<kN, kN / 4> : shake_x4_steps_avx512vl<kN, kN / 8>;
+  return two_inputs ? shake_x4_steps_avx2<kN, kN / 4> : shake_x4_steps_avx2<kN, kN / 8>;
+}
+
+}  // namespace
+
+void shake_x4_steps(const LaneRow *tmpl, LaneRow *value, std::size_t n, std::size_t in_rows,
+                    std::uint32_t steps) noexcept {
+  using vesk::impl::Family, vesk::impl::Variant;
+  const Variant form =
+      vesk::impl::chosen(Family::kKeccakX4) == Variant::kAvx512vl ? Variant::kAvx512vl : Variant::kAvx2;
+  vesk::impl::record(Family::kKeccakX4, form);
+  const bool avx512vl = form == Variant::kAvx512vl, two_inputs = in_rows != n / 8;
+  const StepsFn fn = n == 16   ? steps_for<16>(avx512vl, two_inputs)
+                     : n == 24 ? steps_for<24>(avx512vl, two_inputs)
+                               : steps_for<32>(avx512vl, two_inputs);
+  fn(tmpl, value, steps);
+}
+
+}  // namespace vesk::slhdsa
