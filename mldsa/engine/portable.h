@@ -1,6 +1,6 @@
 // The portable arithmetic backend of the ML-DSA engine: scalar NTT, Montgomery products,
 // reductions, rounding, the norm check, the z decoder, the first-buffer samplers and the
-// portable FIPS 202 services. It satisfies the backend contract of backend.h.
+// FIPS 202 services it hashes with. It satisfies the backend contract of backend.h.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@
 
 namespace mldsa {
 
-struct Portable : vesk::fips202::MldsaRefHash {
+struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
   // The variant this backend is to the implementation selector (common/impl.h).
   static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kPortable;
   // ---- NTT domain -------------------------------------------------------------------------
@@ -100,7 +100,6 @@ struct Portable : vesk::fips202::MldsaRefHash {
     return rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
-  // ---- FIPS 202 services of this build -----------------------------------------------------
   // ---- SampleInBall's placements (signing) -----------------------------------------------
   // From c = 0, step k (i = 256 - tau + k, j = positions[k] <= i): c[i] := c[j], then
   // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over c[0..i] with every
@@ -123,13 +122,16 @@ struct Portable : vesk::fips202::MldsaRefHash {
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
-  // Independent sponge computations one at a time (fips202/lanes.h).
+  // Independent sponge computations go through the library's lane layer (fips202/lanes.h), and
+  // the 4-way SHAKE calls through its 4-way permutation: four lanes at a time with the vector
+  // permutation where the selector has the AVX2 lane layer in force, one at a time elsewhere. The
+  // engine's own code stays portable; only the called permutation differs, never the bytes.
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
-    vesk::fips202::hash_streams_portable(streams, count);
+    vesk::fips202::hash_streams(streams, count);
   }
   // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
   // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
-  // the build's operation set in fips202/fips202.h.
+  // the mldsa_ operation set of fips202/fips202.h over the lane layer's 4-way permutation.
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
 };
