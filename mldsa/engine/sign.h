@@ -62,7 +62,8 @@ struct PackedProducts {
 
 // NTT(s1_i + 2^e s2_i) for i < l (l <= k in every set), reduced, in the backend's order.
 template <class P, Backend B>
-void pack_secret_products(PolyVec<P::l> &packed, const PolyVec<P::l> &s1hat, const PolyVec<P::k> &s2hat) noexcept {
+void pack_secret_products(PolyVec<P::l> &packed, const PolyVec<P::l> &s1hat,
+                          const PolyVec<P::k> &s2hat) noexcept {
   static_assert(P::l <= P::k);
   Poly scale;
   for (auto &x : scale.coeffs) x = PackedProducts<P>::kScaleMont;

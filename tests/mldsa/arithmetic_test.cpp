@@ -8,6 +8,7 @@
 #include "mldsa/engine/portable.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rounding.h"
+#include "tests/mldsa/packed_products.h"
 
 namespace mldsa {
 namespace {
@@ -80,6 +81,13 @@ TEST(MlDsaArithmetic, PointwiseAccumulateMatchesSum) {
     }
     ASSERT_EQ(mod_q(acc.coeffs[i]), mod_q(sum));
   }
+}
+
+// Signing's c s1_i and c s2_i from one inverse NTT are the exact products (packed_products.h).
+TEST(MlDsaArithmetic, PackedSecretProductsSplitExactly) {
+  test::check_packed_products<MlDsa44, Portable>();
+  test::check_packed_products<MlDsa65, Portable>();
+  test::check_packed_products<MlDsa87, Portable>();
 }
 
 TEST(MlDsaArithmetic, ReductionEdges) {
