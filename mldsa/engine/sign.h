@@ -195,11 +195,11 @@ int signature_internal_prepared(std::uint8_t *sig, std::uint64_t *siglen, const 
   for (std::uint16_t attempt = 0; attempt < P::kAttemptLimit; ++attempt) {
     const int accepted = signing_attempt<P, B>(at, masks, sig, attempt, mat, values.packed, secrets.s2hat,
                                                secrets.t0hat, values.mu, values.rhopp);
-    wipe(&at, sizeof at);
     if (accepted >= 0) {
       *siglen = P::kSigBytes;
-      return 0;
+      return 0;  // wipe_at wipes the accepted attempt's values
     }
+    wipe(&at, sizeof at);
   }
   wipe(sig, P::kSigBytes);
   *siglen = 0;
