@@ -29,19 +29,12 @@ struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
   // The portable NTT order is the FIPS 204 order, so sampled matrix entries need no reordering.
   static void nttunpack(Poly &) noexcept {}
 
-  static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
-    for (int i = 0; i < kN; ++i)
-      c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
-  }
-  // w := (sum_j u_j o v_j) * 2^-32, the products summed in 64 bits, one reduction per slot.
+  // c = a o b 2^-32 (c may alias a or b), and w = (sum of the M products u_j o v_j) 2^-32 with
+  // the products summed in 64 bits and one Montgomery reduction per slot (M = 4, 5, 7); with SSE2
+  // four slots at a time, like the transforms (ntt_ref.cpp).
+  static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept;
   template <int M>
-  static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
-    for (int i = 0; i < kN; ++i) {
-      std::int64_t sum = 0;
-      for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
-      w.coeffs[i] = montgomery_reduce(sum);
-    }
-  }
+  static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept;
 
   // ---- Normal domain ----------------------------------------------------------------------
   static void reduce(Poly &a) noexcept {
