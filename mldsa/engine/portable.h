@@ -3,6 +3,7 @@
 // FIPS 202 services it hashes with. It satisfies the backend contract of backend.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rejection.h"
 #include "mldsa/engine/rounding.h"
+#include "mldsa/engine/wipe.h"
 #include "vesk/hash.h"
 
 namespace mldsa {
@@ -95,23 +97,32 @@ struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
 
   // ---- SampleInBall's placements (signing) -----------------------------------------------
   // From c = 0, step k (i = 256 - tau + k, j = positions[k] <= i): c[i] := c[j], then
-  // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over c[0..i] with every
-  // access made whatever j is (the positions are secret in signing).
+  // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over all 256
+  // coefficients, held as signed bytes (a fixed-length byte loop, which compilers turn into
+  // sixteen-byte vector passes), with every access made whatever j is (the positions are secret
+  // in signing); the coefficients past i are still 0 and stay so.
+  static constexpr std::array<std::uint8_t, kN> kByteIndex = [] {  // 0, 1, ..., 255
+    std::array<std::uint8_t, kN> t{};
+    for (int k = 0; k < kN; ++k) t[k] = static_cast<std::uint8_t>(k);
+    return t;
+  }();
   static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
-    std::memset(c.coeffs, 0, sizeof c.coeffs);
+    alignas(16) std::uint8_t v[kN] = {};
+    WipeGuard wipe_v(v, sizeof v);
     for (int step = 0; step < tau; ++step) {
       const int i = kN - tau + step;
-      const std::int32_t j = positions[step];
-      const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>((signs >> step) & 1);
-      std::int32_t cj = 0;
-      for (int k = 0; k <= i; ++k) {
-        const std::int32_t here = -static_cast<std::int32_t>(k == j);
-        cj |= c.coeffs[k] & here;
-        c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
+      const std::uint8_t j = positions[step];
+      const auto sign = static_cast<std::uint8_t>((signs >> step) & 1 ? 0xFF : 0x01);  // -1 or 1
+      std::uint8_t cj = 0;
+      for (int k = 0; k < kN; ++k) {
+        const auto here = static_cast<std::uint8_t>(-static_cast<int>(kByteIndex[k] == j));
+        cj = static_cast<std::uint8_t>(cj | (v[k] & here));
+        v[k] = static_cast<std::uint8_t>((sign & here) | (v[k] & ~here));
       }
       // c[i] was 0 before this step, so when j == i the pass collected 0 and the sign goes back.
-      c.coeffs[i] = cj | (sign & -static_cast<std::int32_t>(i == j));
+      v[i] = static_cast<std::uint8_t>(cj | (sign & -static_cast<int>(i == j)));
     }
+    for (int k = 0; k < kN; ++k) c.coeffs[k] = static_cast<std::int8_t>(v[k]);
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
