@@ -122,7 +122,7 @@ struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
       // c[i] was 0 before this step, so when j == i the pass collected 0 and the sign goes back.
       v[i] = static_cast<std::uint8_t>(cj | (sign & -static_cast<int>(i == j)));
     }
-    for (int k = 0; k < kN; ++k) c.coeffs[k] = static_cast<std::int8_t>(v[k]);
+    for (int k = 0; k < kN; ++k) c.coeffs[k] = v[k] - ((v[k] & 0x80) << 1);  // 0xFF is -1
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
