@@ -1,8 +1,9 @@
 // The portable arithmetic backend of the ML-DSA engine: scalar NTT, Montgomery products,
 // reductions, rounding, the norm check, the z decoder, the first-buffer samplers and the
-// portable FIPS 202 services. It satisfies the backend contract of backend.h.
+// FIPS 202 services it hashes with. It satisfies the backend contract of backend.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,11 +17,12 @@
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rejection.h"
 #include "mldsa/engine/rounding.h"
+#include "mldsa/engine/wipe.h"
 #include "vesk/hash.h"
 
 namespace vesk::mldsa {
 
-struct Portable : vesk::fips202::MldsaRefHash {
+struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
   // The variant this backend is to the implementation selector (common/impl.h).
   static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kPortable;
   // ---- NTT domain -------------------------------------------------------------------------
@@ -29,19 +31,12 @@ struct Portable : vesk::fips202::MldsaRefHash {
   // The portable NTT order is the FIPS 204 order, so sampled matrix entries need no reordering.
   static void nttunpack(Poly &) noexcept {}
 
-  static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
-    for (int i = 0; i < kN; ++i)
-      c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
-  }
-  // w := (sum_j u_j o v_j) * 2^-32, the products summed in 64 bits, one reduction per slot.
+  // c = a o b 2^-32 (c may alias a or b), and w = (sum of the M products u_j o v_j) 2^-32 with
+  // the products summed in 64 bits and one Montgomery reduction per slot (M = 4, 5, 7); with SSE2
+  // four slots at a time, like the transforms (ntt_ref.cpp).
+  static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept;
   template <int M>
-  static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
-    for (int i = 0; i < kN; ++i) {
-      std::int64_t sum = 0;
-      for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
-      w.coeffs[i] = montgomery_reduce(sum);
-    }
-  }
+  static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept;
 
   // ---- Normal domain ----------------------------------------------------------------------
   static void reduce(Poly &a) noexcept {
@@ -100,36 +95,47 @@ struct Portable : vesk::fips202::MldsaRefHash {
     return rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
-  // ---- FIPS 202 services of this build -----------------------------------------------------
   // ---- SampleInBall's placements (signing) -----------------------------------------------
   // From c = 0, step k (i = 256 - tau + k, j = positions[k] <= i): c[i] := c[j], then
-  // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over c[0..i] with every
-  // access made whatever j is (the positions are secret in signing).
+  // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over all 256
+  // coefficients, held as signed bytes (a fixed-length byte loop, which compilers turn into
+  // sixteen-byte vector passes), with every access made whatever j is (the positions are secret
+  // in signing); the coefficients past i are still 0 and stay so.
+  static constexpr std::array<std::uint8_t, kN> kByteIndex = [] {  // 0, 1, ..., 255
+    std::array<std::uint8_t, kN> t{};
+    for (int k = 0; k < kN; ++k) t[k] = static_cast<std::uint8_t>(k);
+    return t;
+  }();
   static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
-    std::memset(c.coeffs, 0, sizeof c.coeffs);
+    alignas(16) std::uint8_t v[kN] = {};
+    WipeGuard wipe_v(v, sizeof v);
     for (int step = 0; step < tau; ++step) {
       const int i = kN - tau + step;
-      const std::int32_t j = positions[step];
-      const std::int32_t sign = 1 - 2 * static_cast<std::int32_t>((signs >> step) & 1);
-      std::int32_t cj = 0;
-      for (int k = 0; k <= i; ++k) {
-        const std::int32_t here = -static_cast<std::int32_t>(k == j);
-        cj |= c.coeffs[k] & here;
-        c.coeffs[k] = (sign & here) | (c.coeffs[k] & ~here);
+      const std::uint8_t j = positions[step];
+      const auto sign = static_cast<std::uint8_t>((signs >> step) & 1 ? 0xFF : 0x01);  // -1 or 1
+      std::uint8_t cj = 0;
+      for (int k = 0; k < kN; ++k) {
+        const auto here = static_cast<std::uint8_t>(-static_cast<int>(kByteIndex[k] == j));
+        cj = static_cast<std::uint8_t>(cj | (v[k] & here));
+        v[k] = static_cast<std::uint8_t>((sign & here) | (v[k] & ~here));
       }
       // c[i] was 0 before this step, so when j == i the pass collected 0 and the sign goes back.
-      c.coeffs[i] = cj | (sign & -static_cast<std::int32_t>(i == j));
+      v[i] = static_cast<std::uint8_t>(cj | (sign & -static_cast<int>(i == j)));
     }
+    for (int k = 0; k < kN; ++k) c.coeffs[k] = v[k] - ((v[k] & 0x80) << 1);  // 0xFF is -1
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
-  // Independent sponge computations one at a time (fips202/lanes.h).
+  // Independent sponge computations go through the library's lane layer (fips202/lanes.h), and
+  // the 4-way SHAKE calls through its 4-way permutation: four lanes at a time with the vector
+  // permutation where the selector has the AVX2 lane layer in force, one at a time elsewhere. The
+  // engine's own code stays portable; only the called permutation differs, never the bytes.
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
-    vesk::fips202::hash_streams_portable(streams, count);
+    vesk::fips202::hash_streams(streams, count);
   }
   // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
   // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
-  // the build's operation set in fips202/fips202.h.
+  // the mldsa_ operation set of fips202/fips202.h over the lane layer's 4-way permutation.
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
 };

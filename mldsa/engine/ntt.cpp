@@ -1,6 +1,6 @@
 // The portable forward and inverse NTT (FIPS 204 Algorithms 41 and 42) with Montgomery
-// multiplication by the twiddle table. Each layer is a template over its butterfly distance so
-// that the compiler sees fixed trip counts.
+// multiplication by the twiddle table, and the NTT-domain products. Each layer is a template
+// over its butterfly distance so that the compiler sees fixed trip counts.
 #include <array>
 #include <cstdint>
 // Four butterflies at a time with SSE2 wherever the compiler targets it (every x86-64 build), the
@@ -79,6 +79,38 @@ inline __m128i load4(const std::int32_t *p) noexcept {
 inline void store4(std::int32_t *p, __m128i v) noexcept {
   _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
 }
+
+// Sums of signed 32 x 32-bit products in 64 bits on four lanes, then one Montgomery reduction
+// per lane (the NTT-domain products). pmuludq forms the unsigned products of the even lanes and,
+// after a shift, of the odd ones; a signed product is the unsigned one minus 2^32 ((a < 0 ? b :
+// 0) + (b < 0 ? a : 0)) modulo 2^64, and since only those terms modulo 2^32 matter they are
+// summed in 32-bit lanes and taken off once. The reduction is montmul4's: r = high32(s - t q)
+// with t = low32(s) q^-1, exactly montgomery_reduce(s) for every |s| < 2^31 q.
+class ProductSum4 {
+ public:
+  void add(__m128i a, __m128i b) noexcept {
+    even_ = _mm_add_epi64(even_, _mm_mul_epu32(a, b));
+    odd_ = _mm_add_epi64(odd_, _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32)));
+    const __m128i corr =
+        _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(a, 31), b), _mm_and_si128(_mm_srai_epi32(b, 31), a));
+    correction_ = _mm_add_epi32(correction_, corr);
+  }
+  __m128i reduce() const noexcept {
+    const __m128i q = _mm_set1_epi32(kQ), qinv = _mm_set1_epi32(kQinv);
+    const __m128i low = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i even = _mm_sub_epi64(even_, _mm_slli_epi64(correction_, 32));
+    const __m128i odd = _mm_sub_epi64(odd_, _mm_andnot_si128(low, correction_));
+    const __m128i t_even = _mm_mul_epu32(even, qinv), t_odd = _mm_mul_epu32(odd, qinv);
+    const __m128i d_even = _mm_sub_epi64(even, _mm_mul_epu32(t_even, q));
+    const __m128i d_odd = _mm_sub_epi64(odd, _mm_mul_epu32(t_odd, q));
+    const __m128i high = _mm_or_si128(_mm_srli_epi64(d_even, 32), _mm_andnot_si128(low, d_odd));
+    const __m128i t = _mm_or_si128(_mm_and_si128(t_even, low), _mm_slli_epi64(t_odd, 32));
+    return _mm_add_epi32(high, _mm_and_si128(_mm_srai_epi32(t, 31), q));
+  }
+
+ private:
+  __m128i even_ = _mm_setzero_si128(), odd_ = _mm_setzero_si128(), correction_ = _mm_setzero_si128();
+};
 
 // The layers of distance 1 and 2 take eight coefficients (four butterflies) at a time: split
 // gathers their four lower and four upper members into two vectors, join puts them back.
@@ -241,5 +273,41 @@ void Portable::invntt_tomont(Poly &p) noexcept {
     a[j + kN / 2] = montmul(t - u, zf, zf_qinv);
   }
 }
+
+// c = a o b 2^-32, one reduction per slot (c may alias a or b: each group is read before it is
+// written).
+void Portable::pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
+#if defined(VESK_NTT_SSE2)
+  for (int i = 0; i < kN; i += 4) {
+    ProductSum4 sum;
+    sum.add(load4(a.coeffs + i), load4(b.coeffs + i));
+    store4(c.coeffs + i, sum.reduce());
+  }
+#else
+  for (int i = 0; i < kN; ++i)
+    c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
+#endif
+}
+
+// w := (sum_j u_j o v_j) 2^-32, the products summed in 64 bits, one reduction per slot.
+template <int M>
+void Portable::pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
+#if defined(VESK_NTT_SSE2)
+  for (int i = 0; i < kN; i += 4) {
+    ProductSum4 sum;
+    for (int j = 0; j < M; ++j) sum.add(load4(u.vec[j].coeffs + i), load4(v.vec[j].coeffs + i));
+    store4(w.coeffs + i, sum.reduce());
+  }
+#else
+  for (int i = 0; i < kN; ++i) {
+    std::int64_t sum = 0;
+    for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+    w.coeffs[i] = montgomery_reduce(sum);
+  }
+#endif
+}
+template void Portable::pointwise_acc<4>(Poly &, const PolyVec<4> &, const PolyVec<4> &) noexcept;
+template void Portable::pointwise_acc<5>(Poly &, const PolyVec<5> &, const PolyVec<5> &) noexcept;
+template void Portable::pointwise_acc<7>(Poly &, const PolyVec<7> &, const PolyVec<7> &) noexcept;
 
 }  // namespace vesk::mldsa

@@ -216,9 +216,17 @@ void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P
   std::uint8_t *hint = sig + P::kSigHOffset;
   std::memset(hint, 0, P::kPolyVecHPackedBytes);
   unsigned index = 0;
+  // The hints are public here (the signature carries them), and at most omega of the k * 256
+  // are set: groups of eight without one are skipped whole.
   for (int i = 0; i < P::k; ++i) {
-    for (int j = 0; j < kN; ++j)
-      if (h.vec[i].coeffs[j] != 0 && index < count) hint[index++] = static_cast<std::uint8_t>(j);
+    const std::int32_t *bits = h.vec[i].coeffs;
+    for (int group = 0; group < kN; group += 8) {
+      std::int32_t any = 0;
+      for (int j = group; j < group + 8; ++j) any |= bits[j];
+      if (any == 0) continue;
+      for (int j = group; j < group + 8; ++j)
+        if (bits[j] != 0 && index < count) hint[index++] = static_cast<std::uint8_t>(j);
+    }
     hint[P::omega + i] = static_cast<std::uint8_t>(index);
   }
 }

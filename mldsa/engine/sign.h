@@ -3,6 +3,7 @@
 // with caller-supplied randomness, and the signed-message form sig || m.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,57 @@ struct SigningAttempt {
   std::uint8_t ctilde[P::kCtildeBytes];
 };
 
+// c s1_i and c s2_i from one inverse NTT. Every coefficient skDecode gives s1 and s2 lies in
+// [-s_max, eta] (eta - v for a 3-bit v when eta = 2, a 4-bit v when eta = 4), so each coefficient
+// of c s1_i and c s2_i is an integer of magnitude at most tau s_max. With 2^e above twice that
+// bound, c (s1_i + 2^e s2_i) is the integer c s1_i + 2^e c s2_i, far inside (-q/2, q/2): the
+// inverse NTT of NTT(c) o NTT(s1_i + 2^e s2_i) gives it modulo q, and its centred representative
+// splits into the two products exactly. Both are then the exact integers, so the sums with y_i
+// and w0 need no reduction.
+template <class P>
+struct PackedProducts {
+  static constexpr std::int32_t kSecretMax = (P::eta == 2 ? 7 : 15) - P::eta;  // largest |eta - v|
+  static constexpr std::int32_t kBound = P::tau * kSecretMax;                  // |c s|, s from skDecode
+  static constexpr int kShift = std::bit_width(static_cast<std::uint32_t>(2 * kBound));  // 2^e > 2 bound
+  static constexpr std::int32_t kScale = std::int32_t{1} << kShift;
+  // 2^e * 2^32 mod q, centred: pointwise by it multiplies by 2^e.
+  static constexpr std::int32_t kScaleMont = [] {
+    const auto r = static_cast<std::int32_t>((static_cast<std::int64_t>(kScale) << 32) % kQ);
+    return r > (kQ - 1) / 2 ? r - kQ : r;
+  }();
+  static_assert(kScale > 2 * kBound);
+  static_assert(kBound + static_cast<std::int64_t>(kScale) * kBound < (kQ - 1) / 2);
+};
+
+// NTT(s1_i + 2^e s2_i) for i < l (l <= k in every set), reduced, in the backend's order.
+template <class P, Backend B>
+void pack_secret_products(PolyVec<P::l> &packed, const PolyVec<P::l> &s1hat,
+                          const PolyVec<P::k> &s2hat) noexcept {
+  static_assert(P::l <= P::k);
+  Poly scale;
+  for (auto &x : scale.coeffs) x = PackedProducts<P>::kScaleMont;
+  for (int i = 0; i < P::l; ++i) {
+    B::pointwise(packed.vec[i], scale, s2hat.vec[i]);
+    poly_add(packed.vec[i], s1hat.vec[i]);
+    B::reduce(packed.vec[i]);
+  }
+}
+
+// packed holds c s1_i + 2^e c s2_i modulo q in (-q, q): cs1 := c s1_i, packed := c s2_i.
+template <class P>
+void split_products(Poly &cs1, Poly &packed) noexcept {
+  using PP = PackedProducts<P>;
+  constexpr std::int32_t half = (kQ - 1) / 2;
+  for (int i = 0; i < kN; ++i) {
+    std::int32_t v = packed.coeffs[i];
+    v -= kQ & ((half - v) >> 31);  // centred: the exact integer
+    v += kQ & ((v + half) >> 31);
+    const std::int32_t high = (v + PP::kScale / 2) >> PP::kShift;
+    cs1.coeffs[i] = v - high * PP::kScale;
+    packed.coeffs[i] = high;
+  }
+}
+
 // Runs the rejection loop's body once. Returns the hint count when every check passed, or -1
 // when the attempt is rejected; on acceptance the signature holds z, c~ and the hints.
 // What the attempt loop discloses is declassified where it is decided: the verdict of each
@@ -45,7 +97,7 @@ struct SigningAttempt {
 // published, so SampleInBall discloses only its rejections of discarded candidates.
 template <class P, Backend B>
 int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_t *sig, std::uint16_t attempt,
-                    const PolyMat<P> &mat, const PolyVec<P::l> &s1hat, const PolyVec<P::k> &s2hat,
+                    const PolyMat<P> &mat, const PolyVec<P::l> &packed, const PolyVec<P::k> &s2hat,
                     const PolyVec<P::k> &t0hat, const std::uint8_t mu[kCrhBytes],
                     const std::uint8_t rhopp[kCrhBytes]) noexcept {
   // y := ExpandMask(rho'', attempt); w := A NTT(y); (w1, w0) := Decompose(w)
@@ -64,21 +116,24 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   poly_challenge<P, B>(at.c, at.ctilde);
   B::ntt(at.c);
 
-  // z_i := y_i + c s1_i, each stored once it passes ||z_i|| < gamma1 - beta.
+  // z_i := y_i + c s1_i, each stored once it passes ||z_i|| < gamma1 - beta; c s2_i comes out of
+  // the same inverse NTT and waits in tmp.
   for (int i = 0; i < P::l; ++i) {
-    B::pointwise(at.z, at.c, s1hat.vec[i]);
-    B::invntt_tomont(at.z);
+    B::pointwise(at.tmp.vec[i], at.c, packed.vec[i]);
+    B::invntt_tomont(at.tmp.vec[i]);
+    split_products<P>(at.z, at.tmp.vec[i]);
     poly_add(at.z, at.y.vec[i]);
-    B::reduce(at.z);
     if (vesk::ct::declassified(B::chknorm(at.z, P::gamma1 - P::beta)) != 0) return -1;
     pack_sig_z<P, B>(sig, at.z, i);
   }
 
-  // r0 := w0 - c s2 with ||r0|| < gamma2 - beta.
-  polyvec_pointwise_poly_montgomery<B>(at.tmp, at.c, s2hat);
-  polyvec_invntt_tomont<B>(at.tmp);
+  // r0 := w0 - c s2 with ||r0|| < gamma2 - beta (the rows past l alone need their own product).
+  for (int i = P::l; i < P::k; ++i) {
+    B::pointwise(at.tmp.vec[i], at.c, s2hat.vec[i]);
+    B::invntt_tomont(at.tmp.vec[i]);
+    B::reduce(at.tmp.vec[i]);
+  }
   polyvec_sub(at.w0, at.tmp);
-  polyvec_reduce<B>(at.w0);
   if (vesk::ct::declassified(polyvec_chknorm<B>(at.w0, P::gamma2 - P::beta)) != 0) return -1;
 
   // ||c t0|| < gamma2.
@@ -120,29 +175,31 @@ int signature_internal_prepared(std::uint8_t *sig, std::uint64_t *siglen, const 
                                 const std::uint8_t tr[kTrBytes], const SigningSecrets<P> &secrets,
                                 int externalmu) noexcept {
   vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
-  struct Seeds {
+  struct PerSignature {  // secret, and the same for every attempt
     std::uint8_t mu[kCrhBytes];
     std::uint8_t rhopp[kCrhBytes];
+    PolyVec<P::l> packed;  // NTT(s1_i + 2^e s2_i), which does not depend on the attempt
   };
-  Seeds seeds;
+  PerSignature values;
   SigningAttempt<P> at;
   MaskSampler<P, B> masks;
-  WipeGuard wipe_seeds(seeds), wipe_at(at), wipe_masks(masks);
+  WipeGuard wipe_values(values), wipe_at(at), wipe_masks(masks);
 
   if (externalmu)
-    std::memcpy(seeds.mu, m, kCrhBytes);
+    std::memcpy(values.mu, m, kCrhBytes);
   else
-    mld_H<B>(seeds.mu, kCrhBytes, tr, kTrBytes, pre, prelen, m, mlen);
-  mld_H<B>(seeds.rhopp, kCrhBytes, secrets.key, kSeedBytes, rnd, kRndBytes, seeds.mu, kCrhBytes);
+    mld_H<B>(values.mu, kCrhBytes, tr, kTrBytes, pre, prelen, m, mlen);
+  mld_H<B>(values.rhopp, kCrhBytes, secrets.key, kSeedBytes, rnd, kRndBytes, values.mu, kCrhBytes);
+  pack_secret_products<P, B>(values.packed, secrets.s1hat, secrets.s2hat);
 
   for (std::uint16_t attempt = 0; attempt < P::kAttemptLimit; ++attempt) {
-    const int accepted = signing_attempt<P, B>(at, masks, sig, attempt, mat, secrets.s1hat, secrets.s2hat,
-                                               secrets.t0hat, seeds.mu, seeds.rhopp);
-    wipe(&at, sizeof at);
+    const int accepted = signing_attempt<P, B>(at, masks, sig, attempt, mat, values.packed, secrets.s2hat,
+                                               secrets.t0hat, values.mu, values.rhopp);
     if (accepted >= 0) {
       *siglen = P::kSigBytes;
-      return 0;
+      return 0;  // wipe_at wipes the accepted attempt's values
     }
+    wipe(&at, sizeof at);
   }
   wipe(sig, P::kSigBytes);
   *siglen = 0;

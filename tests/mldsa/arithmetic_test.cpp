@@ -8,6 +8,7 @@
 #include "mldsa/engine/backend_portable.h"
 #include "mldsa/engine/reduce.h"
 #include "mldsa/engine/rounding.h"
+#include "tests/mldsa/packed_products.h"
 
 namespace vesk::mldsa {
 namespace {
@@ -61,25 +62,50 @@ TEST(MlDsaArithmetic, NttRoundTripAndRange) {
   for (int i = 0; i < kN; ++i) ASSERT_EQ(mod_q(montgomery_reduce(a.coeffs[i])), mod_q(input.coeffs[i]));
 }
 
-// The accumulating product equals the sum of single products.
-TEST(MlDsaArithmetic, PointwiseAccumulateMatchesSum) {
+template <int M>
+PolyVec<M> first_members(const PolyVec<7> &v) {
+  PolyVec<M> r;
+  for (int j = 0; j < M; ++j) r.vec[j] = v.vec[j];
+  return r;
+}
+
+// The products (single and accumulating, M = 4, 5, 7) are montgomery_reduce of the exact 64-bit
+// sums, slot by slot: random operands in the engine's ranges (|u| < q, |v| < 9q) and, in slots 0
+// to 3, every sign combination at those bounds.
+TEST(MlDsaArithmetic, PointwiseProductsReduceTheExactSums) {
   std::mt19937 rng(3);
   PolyVec<7> u, v;
   for (int j = 0; j < 7; ++j) {
     u.vec[j] = random_poly(rng, kQ);
     v.vec[j] = random_poly(rng, 9 * kQ);
-  }
-  Poly acc;
-  Portable::pointwise_acc<7>(acc, u, v);
-  for (int i = 0; i < kN; ++i) {
-    std::int64_t sum = 0;
-    for (int j = 0; j < 7; ++j) {
-      Poly p;
-      Portable::pointwise(p, u.vec[j], v.vec[j]);
-      sum += p.coeffs[i];
+    for (int slot = 0; slot < 4; ++slot) {
+      u.vec[j].coeffs[slot] = (slot & 1 ? -1 : 1) * (kQ - 1);
+      v.vec[j].coeffs[slot] = (slot & 2 ? -1 : 1) * (9 * kQ - 1);
     }
-    ASSERT_EQ(mod_q(acc.coeffs[i]), mod_q(sum));
   }
+  auto expect_sums = [&](const Poly &w, int m) {
+    for (int i = 0; i < kN; ++i) {
+      std::int64_t sum = 0;
+      for (int j = 0; j < m; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+      ASSERT_EQ(w.coeffs[i], montgomery_reduce(sum)) << "M = " << m << ", slot " << i;
+    }
+  };
+  Poly w;
+  Portable::pointwise(w, u.vec[0], v.vec[0]);
+  expect_sums(w, 1);
+  Portable::pointwise_acc<4>(w, first_members<4>(u), first_members<4>(v));
+  expect_sums(w, 4);
+  Portable::pointwise_acc<5>(w, first_members<5>(u), first_members<5>(v));
+  expect_sums(w, 5);
+  Portable::pointwise_acc<7>(w, u, v);
+  expect_sums(w, 7);
+}
+
+// Signing's c s1_i and c s2_i from one inverse NTT are the exact products (packed_products.h).
+TEST(MlDsaArithmetic, PackedSecretProductsSplitExactly) {
+  test::check_packed_products<MlDsa44, Portable>();
+  test::check_packed_products<MlDsa65, Portable>();
+  test::check_packed_products<MlDsa87, Portable>();
 }
 
 TEST(MlDsaArithmetic, ReductionEdges) {

@@ -14,6 +14,7 @@
 #include "mldsa/engine/avx2/backend_avx2.h"
 #include "mldsa/engine/avx2/tables_avx2.h"
 #include "mldsa/engine/backend_portable.h"
+#include "tests/mldsa/packed_products.h"
 #include "vesk/engine/mldsa_avx2.h"
 
 namespace {
@@ -322,6 +323,14 @@ TEST(MldsaAvx2Pointwise, AccumulatingFormsSumIn64BitsAndReduceOnce) {
   alignas(32) Poly c;
   mldsa_avx2_pointwise_avx2(c.data(), a.data(), b.data(), mldsa_avx2_qdata);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(c[i], montgomery_reduce(static_cast<std::int64_t>(a[i]) * b[i]));
+}
+
+// Signing's c s1_i and c s2_i from one inverse NTT in the AVX2 order (packed_products.h).
+TEST(MldsaAvx2Pointwise, PackedSecretProductsSplitExactly) {
+  REQUIRE_AVX2();
+  vesk::mldsa::test::check_packed_products<vesk::mldsa::MlDsa44, vesk::mldsa::Avx2>();
+  vesk::mldsa::test::check_packed_products<vesk::mldsa::MlDsa65, vesk::mldsa::Avx2>();
+  vesk::mldsa::test::check_packed_products<vesk::mldsa::MlDsa87, vesk::mldsa::Avx2>();
 }
 
 // ---- rounding ----
