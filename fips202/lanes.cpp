@@ -170,17 +170,6 @@ void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
 
 }  // namespace
 
-void keccakf1600x4_permute_lanes(std::uint64_t *states) noexcept {
-  using impl::Family, impl::Variant;
-  if (impl::chosen(Family::kLanes) == Variant::kAvx2) {
-    impl::record(Family::kLanes, Variant::kAvx2);
-    avx2::keccakf1600x4_permute_wide(states);
-  } else {
-    impl::record(Family::kLanes, Variant::kPortable);
-    keccakf1600x4_permute_portable(states);
-  }
-}
-
 // A single stream runs the single-state path whatever is in force; from two streams on, the
 // variant the selector has in force.
 void hash_streams(Stream *streams, std::size_t count) noexcept {

@@ -47,13 +47,4 @@ void hash_streams(Stream *streams, std::size_t count) noexcept;
 // portable builds' form and the reference of the 4-way one.
 void hash_streams_portable(Stream *streams, std::size_t count) noexcept;
 
-// The 4-way Keccak-f[1600] of the lane layer's form: the AVX2 4-way permutation where the selector
-// has the AVX2 lane layer in force, the portable one (four single permutations) elsewhere. For
-// code that must run on any processor but may use the vector permutation where it exists.
-void keccakf1600x4_permute_lanes(std::uint64_t *states) noexcept;
-
-struct LanesX4 {
-  static void permute(std::uint64_t *states) noexcept { keccakf1600x4_permute_lanes(states); }
-};
-
 }  // namespace vesk::fips202

@@ -54,14 +54,12 @@
 //                                         on a position (they are secret)
 //
 // Lane streams (fips202/lanes.h): static void hash_streams(vesk::fips202::Stream *, std::size_t),
-// the library's lane layer in both backends (four lanes at a time where the selector has its AVX2
-// form in force).
+// one at a time in the portable backend, four lanes at a time in a vector backend.
 //
 // FIPS 202 services of the build: types ShakeCtx (mld_shake_ctx) and ShakeX4 (keccak_state_x4)
 // and shake128_/shake256_ {init, absorb, finalize, squeeze, release}, shake256 (one-shot),
 // shake128x4_/shake256x4_ {absorb_once, squeezeblocks, release}: a backend inherits them from
-// an mldsa_ operation set of fips202/fips202.h (the portable backend's over the lane layer's 4-way
-// permutation, fips202::LanesX4; the AVX2 backend's MldsaAvx2Hash).
+// its build's operation set (vesk::fips202::MldsaRefHash or MldsaAvx2Hash, fips202/fips202.h).
 //
 // Everything else (reduce-free add/sub/shift, Power2Round, packing but for the z encoder, SampleInBall
 // around its placements, the rejection loop and its order of checks, contexts, pre-hash, external mu, signed

@@ -1,6 +1,6 @@
 // The portable arithmetic backend of the ML-DSA engine: scalar NTT, Montgomery products,
 // reductions, rounding, the norm check, the z decoder, the first-buffer samplers and the
-// FIPS 202 services it hashes with. It satisfies the backend contract of backend.h.
+// portable FIPS 202 services. It satisfies the backend contract of backend.h.
 #pragma once
 
 #include <array>
@@ -22,7 +22,7 @@
 
 namespace vesk::mldsa {
 
-struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
+struct Portable : vesk::fips202::MldsaRefHash {
   // The variant this backend is to the implementation selector (common/impl.h).
   static constexpr vesk::impl::Variant kVariant = vesk::impl::Variant::kPortable;
   // ---- NTT domain -------------------------------------------------------------------------
@@ -95,6 +95,7 @@ struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
     return rej_eta_scalar<Eta>(a, 0, buf, Eta == 2 ? 136 : 272);
   }
 
+  // ---- FIPS 202 services of this build -----------------------------------------------------
   // ---- SampleInBall's placements (signing) -----------------------------------------------
   // From c = 0, step k (i = 256 - tau + k, j = positions[k] <= i): c[i] := c[j], then
   // c[j] := -1 if bit k of signs is set, else 1. Each step is one pass over all 256
@@ -126,16 +127,13 @@ struct Portable : vesk::fips202::MldsaHash<vesk::fips202::LanesX4> {
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
-  // Independent sponge computations go through the library's lane layer (fips202/lanes.h), and
-  // the 4-way SHAKE calls through its 4-way permutation: four lanes at a time with the vector
-  // permutation where the selector has the AVX2 lane layer in force, one at a time elsewhere. The
-  // engine's own code stays portable; only the called permutation differs, never the bytes.
+  // Independent sponge computations one at a time (fips202/lanes.h).
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
-    vesk::fips202::hash_streams(streams, count);
+    vesk::fips202::hash_streams_portable(streams, count);
   }
   // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
   // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
-  // the mldsa_ operation set of fips202/fips202.h over the lane layer's 4-way permutation.
+  // the build's operation set in fips202/fips202.h.
   using ShakeCtx = mld_shake_ctx;
   using ShakeX4 = keccak_state_x4;
 };
