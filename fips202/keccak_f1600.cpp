@@ -12,6 +12,9 @@
 // by a fifth with where the linker placed it (the unrolled body does not stay in the op cache
 // beside its callers).
 // keccakf1600_permute runs the one the implementation selector has in force (common/impl.h).
+// keccakf1600_absorb_blocks is the same body with an outer loop over whole input blocks (the
+// sponge's absorbing of a long message), which keeps the state in the lane variables from one
+// block to the next, in the same two variants.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +36,9 @@ constexpr auto kRho = keccak_rho_offsets;
 #define VESK_K_RC(i) mlk_KeccakF_RoundConstants[(i)]
 #include "fips202/keccak_round.inc"
 
-#define VESK_K_LOAD_LANES(s)                                                               \
+// The lane variables of a body, loaded from and stored to its state pointer s; the two rounds
+// of each step of the rolled loop.
+#define VESK_K_LOAD_LANES()                                                                \
   std::uint64_t A00 = s[0], A10 = s[1], A20 = s[2], A30 = s[3], A40 = s[4];                \
   std::uint64_t A01 = s[5], A11 = s[6], A21 = s[7], A31 = s[8], A41 = s[9];                \
   std::uint64_t A02 = s[10], A12 = s[11], A22 = s[12], A32 = s[13], A42 = s[14];           \
@@ -43,7 +48,7 @@ constexpr auto kRho = keccak_rho_offsets;
   std::uint64_t E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;                          \
   std::uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4
 
-#define VESK_K_STORE_LANES(s)                                      \
+#define VESK_K_STORE_LANES()                                       \
   s[0] = A00, s[1] = A10, s[2] = A20, s[3] = A30, s[4] = A40;      \
   s[5] = A01, s[6] = A11, s[7] = A21, s[8] = A31, s[9] = A41;      \
   s[10] = A02, s[11] = A12, s[12] = A22, s[13] = A32, s[14] = A42; \
@@ -58,9 +63,9 @@ constexpr auto kRho = keccak_rho_offsets;
 
 // The permutation body, inlined into each variant so that each is compiled for its own target.
 inline __attribute__((always_inline)) void permute_lanes(std::uint64_t *s) noexcept {
-  VESK_K_LOAD_LANES(s);
+  VESK_K_LOAD_LANES();
   VESK_K_ROUNDS();
-  VESK_K_STORE_LANES(s);
+  VESK_K_STORE_LANES();
 }
 
 // Lane i of an input block, as the state's byte order reads it (little-endian).
@@ -78,7 +83,7 @@ inline std::uint64_t block_lane(const std::uint8_t *block, int i) noexcept {
 // block's lanes XORed into them before its permutation. rate in bytes: 72, 104, 136 or 168.
 inline __attribute__((always_inline)) void absorb_lanes(std::uint64_t *s, const std::uint8_t *in,
                                                         std::size_t nblocks, unsigned rate) noexcept {
-  VESK_K_LOAD_LANES(s);
+  VESK_K_LOAD_LANES();
   for (std::size_t block = 0; block < nblocks; ++block, in += rate) {
     A00 ^= block_lane(in, 0), A10 ^= block_lane(in, 1), A20 ^= block_lane(in, 2);
     A30 ^= block_lane(in, 3), A40 ^= block_lane(in, 4), A01 ^= block_lane(in, 5);
@@ -97,7 +102,7 @@ inline __attribute__((always_inline)) void absorb_lanes(std::uint64_t *s, const 
     }
     VESK_K_ROUNDS();
   }
-  VESK_K_STORE_LANES(s);
+  VESK_K_STORE_LANES();
 }
 
 }  // namespace
