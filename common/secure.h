@@ -19,11 +19,23 @@ void secure_zero(void *ptr, std::size_t len) noexcept;
 // nothing.
 void bulk_wipe(void *ptr, std::size_t len) noexcept;
 
-// Word-wide clear for small states wiped on hot paths (hash contexts, chain states): memset
-// followed by a compiler barrier that makes the stores observable, so they are never dropped as
-// dead stores, and inlined where it is used.
+// The same stores as bulk_wipe with 32-byte AVX2 stores, for the AVX2 builds of the engines,
+// which choose it through the selector (they run only where the processor has AVX2). Never
+// inlined either, so that a profile shows its share.
+void bulk_wipe_avx2(void *ptr, std::size_t len) noexcept;
+
+// Word-wide clear for small states wiped on hot paths (hash contexts, chain states): 8-byte
+// stores of a zero the optimizer cannot see (so that it neither calls memset nor starts a
+// `rep stos`, whose start-up costs more than a 200-byte state's stores), the byte tail, then a
+// compiler barrier that makes the stores observable, so they are never dropped as dead stores;
+// inlined where it is used.
 inline void quick_wipe(void *ptr, std::size_t len) noexcept {
-  std::memset(ptr, 0, len);
+  auto *p = static_cast<unsigned char *>(ptr);
+  std::uint64_t zero = 0;
+  __asm__("" : "+r"(zero));
+  std::size_t i = 0;
+  for (; i + 8 <= len; i += 8) std::memcpy(p + i, &zero, 8);
+  for (; i < len; ++i) p[i] = static_cast<unsigned char>(zero);
   __asm__ __volatile__("" : : "r"(ptr) : "memory");
 }
 

@@ -24,6 +24,17 @@ void keccakf1600_permute(std::uint64_t *state) noexcept;
 void keccakf1600_permute_portable(std::uint64_t *state) noexcept;
 void keccakf1600_permute_bmi2(std::uint64_t *state) noexcept;
 
+// Absorbs nblocks whole blocks of rate bytes (72, 104, 136 or 168) from in: for each block, its
+// bytes XORed into state bytes 0 .. rate - 1, then Keccak-f[1600]. The same result as
+// keccakf1600_xor_bytes and keccakf1600_permute block by block, with the state kept in registers
+// between blocks. The variant the selector has in force, and the two variants.
+void keccakf1600_absorb_blocks(std::uint64_t *state, const std::uint8_t *in, std::size_t nblocks,
+                               unsigned rate) noexcept;
+void keccakf1600_absorb_blocks_portable(std::uint64_t *state, const std::uint8_t *in, std::size_t nblocks,
+                                        unsigned rate) noexcept;
+void keccakf1600_absorb_blocks_bmi2(std::uint64_t *state, const std::uint8_t *in, std::size_t nblocks,
+                                    unsigned rate) noexcept;
+
 // Keccak-f[1600] on each of four consecutive 25-lane states, one after the other.
 void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept;
 

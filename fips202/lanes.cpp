@@ -152,11 +152,12 @@ void store_one_block(const std::uint64_t *state, const Stream &s) noexcept {
 }
 
 void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
-  alignas(32) std::uint64_t states[100] = {};
+  alignas(32) std::uint64_t states[100];
   std::size_t i = 0;
   for (; i + 2 <= count; i += 4) {
     const std::size_t group = std::min<std::size_t>(4, count - i);
     for (std::size_t j = 0; j < group; ++j) load_one_block(states + 25 * j, streams[i + j]);
+    for (std::size_t j = group; j < 4; ++j) zero_lanes(states + 25 * j, 25);  // idle lanes: defined
     avx2::keccakf1600x4_permute_wide(states);
     for (std::size_t j = 0; j < group; ++j) store_one_block(states + 25 * j, streams[i + j]);
   }

@@ -12,13 +12,11 @@ namespace vesk::fips202 {
 
 void mlk_keccak_absorb_once(std::uint64_t *state, unsigned rate, const std::uint8_t *input, std::size_t inlen,
                             std::uint8_t domain) noexcept {
-  for (int i = 0; i < 25; ++i) state[i] = 0;
-  while (inlen >= rate) {
-    keccakf1600_xor_bytes(state, input, 0, rate);
-    keccakf1600_permute(state);
-    input += rate;
-    inlen -= rate;
-  }
+  vesk::quick_wipe(state, 25 * sizeof(std::uint64_t));  // the zero state, without a rep stos
+  const std::size_t blocks = inlen / rate;
+  keccakf1600_absorb_blocks(state, input, blocks, rate);
+  input += blocks * rate;
+  inlen -= blocks * rate;
   const auto tail = static_cast<unsigned>(inlen);
   keccakf1600_xor_bytes(state, input, 0, tail);
   if (tail == rate - 1) {
@@ -72,7 +70,7 @@ void sha3_512(std::uint8_t *out, const std::uint8_t *input, std::size_t inlen) n
 }
 
 void incremental_init(std::uint64_t *state, std::uint32_t *pos) noexcept {
-  for (int i = 0; i < 25; ++i) state[i] = 0;
+  vesk::quick_wipe(state, 25 * sizeof(std::uint64_t));  // the zero state, without a rep stos
   *pos = 0;
 }
 

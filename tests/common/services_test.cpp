@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/impl.h"
 #include "common/secure.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
@@ -214,21 +215,49 @@ TEST(EngineRandomSource, SameContractAsTheFamilies) {
   EXPECT_EQ(ERR_peek_error(), 0u);
 }
 
-// The engines' wide wipe clears exactly its range, whatever its alignment and length (the
-// 64-byte, 16-byte and byte tails), and nothing around it.
+// The engines' wide wipes (the baseline one and, where the processor has AVX2, the AVX2 one)
+// clear exactly their range, whatever its alignment and length (the wide-store blocks, the
+// single wide stores, the 16-byte and byte tails), and nothing around it.
 TEST(EngineWipe, ClearsExactlyTheRangeAtEveryAlignmentAndLength) {
+  struct Form {
+    const char *name;
+    void (*wipe)(void *, std::size_t) noexcept;
+    bool usable;
+  };
+  const Form forms[] = {{"bulk_wipe", vesk::bulk_wipe, true},
+                        {"bulk_wipe_avx2", vesk::bulk_wipe_avx2,
+                         vesk::impl::runnable(vesk::impl::Family::kMlKem, vesk::impl::Variant::kAvx2)}};
   alignas(64) std::array<uint8_t, 320> buf{};
-  for (std::size_t offset = 0; offset < 17; ++offset) {
-    for (std::size_t len = 0; len <= 200; ++len) {
-      buf.fill(0xA5);
-      vesk::bulk_wipe(buf.data() + offset, len);
+  for (const Form &form : forms) {
+    if (!form.usable) continue;
+    for (std::size_t offset = 0; offset < 33; ++offset) {
+      for (std::size_t len = 0; len <= 280; ++len) {
+        buf.fill(0xA5);
+        form.wipe(buf.data() + offset, len);
+        for (std::size_t i = 0; i < buf.size(); ++i) {
+          const bool inside = i >= offset && i < offset + len;
+          ASSERT_EQ(buf[i], inside ? 0 : 0xA5)
+              << form.name << " offset " << offset << " length " << len << " byte " << i;
+        }
+      }
+    }
+    form.wipe(nullptr, 16);  // nothing to do
+  }
+}
+
+// The hot-path clear of small states: exactly its range, every length up to a state and a bit.
+TEST(EngineWipe, QuickWipeClearsExactlyTheRange) {
+  alignas(16) std::array<uint8_t, 232> buf{};
+  for (std::size_t offset = 0; offset < 9; ++offset) {
+    for (std::size_t len = 0; len <= 220; ++len) {
+      buf.fill(0x5A);
+      vesk::quick_wipe(buf.data() + offset, len);
       for (std::size_t i = 0; i < buf.size(); ++i) {
         const bool inside = i >= offset && i < offset + len;
-        ASSERT_EQ(buf[i], inside ? 0 : 0xA5) << "offset " << offset << " length " << len << " byte " << i;
+        ASSERT_EQ(buf[i], inside ? 0 : 0x5A) << "offset " << offset << " length " << len << " byte " << i;
       }
     }
   }
-  vesk::bulk_wipe(nullptr, 16);  // nothing to do
 }
 
 }  // namespace

@@ -410,6 +410,44 @@ TEST(KeccakF1600, SingleStateVariantsAgree) {
   }
 }
 
+// The absorbing of whole blocks with the state kept in registers (both variants and the entry
+// point, under the selector's choice and the portable one) against XOR and permutation block by
+// block, from random states, for every rate it has a body for and one it does not (SHA3-224's).
+TEST(KeccakF1600, AbsorbBlocksMatchesBlockByBlock) {
+  const bool bmi2 = vesk::cpu::bmi2_usable();
+  std::mt19937_64 rng(0x5eed'0006);
+  for (unsigned rate : {72u, 104u, 136u, 144u, 168u}) {
+    for (std::size_t nblocks = 0; nblocks <= 3; ++nblocks) {
+      const Bytes in = random_bytes(rng, nblocks * rate);
+      uint64_t start[25], expect[25], s[25];
+      for (auto &lane : start) lane = rng();
+      std::memcpy(expect, start, sizeof start);
+      for (std::size_t b = 0; b < nblocks; ++b) {
+        vesk::fips202::keccakf1600_xor_bytes(expect, in.data() + b * rate, 0, rate);
+        vesk::fips202::keccakf1600_permute_portable(expect);
+      }
+      const std::string where = "rate " + std::to_string(rate) + ", blocks " + std::to_string(nblocks);
+      if (rate != 144) {
+        std::memcpy(s, start, sizeof s);
+        vesk::fips202::keccakf1600_absorb_blocks_portable(s, in.data(), nblocks, rate);
+        ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "portable, " << where;
+        if (bmi2) {
+          std::memcpy(s, start, sizeof s);
+          vesk::fips202::keccakf1600_absorb_blocks_bmi2(s, in.data(), nblocks, rate);
+          ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "BMI2, " << where;
+        }
+      }
+      for (bool portable : {false, true}) {
+        vesk::impl::ScopedSelection selection;
+        if (portable) selection.portable();
+        std::memcpy(s, start, sizeof s);
+        vesk::fips202::keccakf1600_absorb_blocks(s, in.data(), nblocks, rate);
+        ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "entry point, " << where;
+      }
+    }
+  }
+}
+
 // On the emulated processor of the nehalem runs (which set VESK_EXPECT_NO_AVX2) the feature
 // queries must answer no, so that those runs prove the portable permutation and the one-lane
 // scheduler.

@@ -37,8 +37,9 @@ VESK_API void mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k3(int16_t *r
 VESK_API void mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k4(int16_t *r, const int16_t *a,
                                                                       const int16_t *b,
                                                                       const int16_t *b_cache);
-/* Parses buf (buflen a multiple of 12) as SampleNTT does; returns the number of coefficients
-   written to r, at most 256. */
+/* Parses buf (buflen a multiple of 12) as SampleNTT does into r (room for 256 coefficients);
+   returns the number of coefficients accepted, at most 256. r from that count on may hold
+   rejected candidates. */
 VESK_API unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *buf, unsigned int buflen,
                                                  const uint8_t *table);
 /* Continues a SampleNTT parse at index count; returns the new count (at most 256). */

@@ -19,9 +19,18 @@ extern "C" {
 
 VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *buf, unsigned int buflen,
                                                      const uint8_t *table) {
-  // 256 accepted values plus room for the last two full 16-byte stores (a pair of groups may
-  // begin at count 255).
-  alignas(32) int16_t accepted[kN + 16];
+  // The accepted values go straight into r while a step's full 16-byte stores end inside it
+  // (count + 16 <= 256); the last ones, from kSpillFrom on, into a spill buffer with room for
+  // those stores, which is copied into r at the end (a few values, rather than a copy of the
+  // whole polynomial). r[count..255] may hold rejected candidates on return.
+  constexpr unsigned kSpillFrom = kN - 16;
+  alignas(16) int16_t spill[32];
+  unsigned spilled_from = kN;  // the count at the first store into the spill buffer
+  const auto dst = [&](unsigned count) {
+    if (count <= kSpillFrom) return r + count;
+    if (spilled_from == kN) spilled_from = count;
+    return spill + (count - kSpillFrom);
+  };
   const __m128i pick = _mm_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11);
   const __m256i pick2 = _mm256_broadcastsi128_si256(pick);
   const __m256i bound = _mm256_set1_epi16(vesk::mlkem::kQ), low12 = _mm256_set1_epi16(0x0FFF);
@@ -49,12 +58,19 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
     const unsigned mask0 = masks & 0xFF, mask1 = (masks >> 16) & 0xFF;
     const __m128i ctl0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask0));
     const __m128i ctl1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask1));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count),
-                     _mm_shuffle_epi8(_mm256_castsi256_si128(v), ctl0));
-    count += static_cast<unsigned>(__builtin_popcount(mask0));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count),
-                     _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), ctl1));
-    count += static_cast<unsigned>(__builtin_popcount(mask1));
+    const unsigned count1 = count + static_cast<unsigned>(__builtin_popcount(mask0));
+    if (count <= kSpillFrom) {  // both stores end inside r: count1 <= count + 8
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(r + count),
+                       _mm_shuffle_epi8(_mm256_castsi256_si128(v), ctl0));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(r + count1),
+                       _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), ctl1));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst(count)),
+                       _mm_shuffle_epi8(_mm256_castsi256_si128(v), ctl0));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst(count1)),
+                       _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), ctl1));
+    }
+    count = count1 + static_cast<unsigned>(__builtin_popcount(mask1));
   }
   // A last single group (an odd number of groups).
   const __m128i bound1 = _mm_set1_epi16(vesk::mlkem::kQ);
@@ -72,11 +88,11 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
     __m128i ok = _mm_cmpgt_epi16(bound1, v);
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ok, _mm_setzero_si128())));
     __m128i ctl = _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * mask));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(accepted + count), _mm_shuffle_epi8(v, ctl));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst(count)), _mm_shuffle_epi8(v, ctl));
     count += static_cast<unsigned>(__builtin_popcount(mask));
   }
   if (count > kN) count = kN;
-  std::memcpy(r, accepted, count * sizeof(int16_t));
+  for (unsigned i = spilled_from; i < count; ++i) r[i] = spill[i - kSpillFrom];
   return count;
 }
 
