@@ -53,9 +53,9 @@ constexpr std::uint64_t kTagStep = std::uint64_t{1} << 32;
 
 struct alignas(64) ClassState {
   std::atomic<std::uint64_t> head{0};
-  std::atomic<std::uintptr_t> base{0};  // the reservation, published once
-  std::mutex grow_lock;                 // guards committed and the reservation's creation
-  std::uint32_t committed = 0;          // blocks committed so far
+  std::atomic<unsigned char *> base{nullptr};  // the reservation, published once
+  std::mutex grow_lock;                        // guards committed and the reservation's creation
+  std::uint32_t committed = 0;                 // blocks committed so far
 };
 
 constinit ClassState g_classes[kClassCount];
@@ -70,8 +70,8 @@ std::uint64_t span_of(int c) noexcept {
   return std::uint64_t{kClasses[c].block_bytes} * kClasses[c].capacity;
 }
 
-void *block_at(std::uintptr_t base, int c, std::uint32_t index) noexcept {
-  return reinterpret_cast<void *>(base + std::uint64_t{kClasses[c].block_bytes} * index);
+void *block_at(unsigned char *base, int c, std::uint32_t index) noexcept {
+  return base + std::uint64_t{kClasses[c].block_bytes} * index;
 }
 
 // Pushes the chain first..last (already linked from first down to last) onto the class's stack.
@@ -106,15 +106,15 @@ void *grow(int c) noexcept {
   ClassState &state = g_classes[c];
   const std::lock_guard<std::mutex> lock(state.grow_lock);
   if (void *block = pop(c)) return block;
-  std::uintptr_t base = state.base.load(std::memory_order_relaxed);
-  if (base == 0) {
+  unsigned char *base = state.base.load(std::memory_order_relaxed);
+  if (base == nullptr) {
     void *range = mmap(nullptr, span_of(c), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (range == MAP_FAILED) return nullptr;
     // Neither is needed for the blocks to be valid: left out of core dumps, and never part of a
     // transparent huge page (whose split a later lock or unlock would pay).
     (void)madvise(range, span_of(c), MADV_DONTDUMP);
     (void)madvise(range, span_of(c), MADV_NOHUGEPAGE);
-    base = reinterpret_cast<std::uintptr_t>(range);
+    base = static_cast<unsigned char *>(range);
     state.base.store(base, std::memory_order_release);
   }
   const SizeClass &k = kClasses[c];
@@ -137,7 +137,7 @@ void *grow(int c) noexcept {
 int owner_of(const void *ptr) noexcept {
   const auto address = reinterpret_cast<std::uintptr_t>(ptr);
   for (int c = 0; c < kClassCount; ++c) {
-    const std::uintptr_t base = g_classes[c].base.load(std::memory_order_acquire);
+    const auto base = reinterpret_cast<std::uintptr_t>(g_classes[c].base.load(std::memory_order_acquire));
     if (base != 0 && address - base < span_of(c)) return c;
   }
   return -1;
@@ -163,9 +163,9 @@ bool give_back(void *ptr, std::uint64_t len) noexcept {
   if (c < 0) return false;
   const std::uint32_t block_bytes = kClasses[c].block_bytes;
   secure_zero(ptr, len < block_bytes ? len : block_bytes);
-  const std::uintptr_t offset =
-      reinterpret_cast<std::uintptr_t>(ptr) - g_classes[c].base.load(std::memory_order_relaxed);
-  const auto index = static_cast<std::uint32_t>(offset / block_bytes);
+  const std::ptrdiff_t offset =
+      static_cast<unsigned char *>(ptr) - g_classes[c].base.load(std::memory_order_relaxed);
+  const auto index = static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset) / block_bytes);
   push_chain(c, index, index);
   return true;
 }
