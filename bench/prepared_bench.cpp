@@ -196,6 +196,21 @@ void BM_MlKemDecaps(benchmark::State &state, const KemInstance &in, bool prepare
   }
 }
 
+// Preparation and release of a decapsulation key, in the instance's build: what a TLS peer pays
+// for each ephemeral ML-KEM key (the key check, the matrix, the private block and its wipe).
+void BM_MlKemPrepareFree(benchmark::State &state, const KemInstance &in) {
+  if (!runnable(state, in.avx2)) return;
+  KemFixture f(in);
+  vesk::impl::ScopedSelection selection;
+  if (!in.avx2) selection.portable();
+  for (auto _ : state) {
+    VESK_KEM_PREPARED *key = VESK_KEM_prepare_decapsulation_key(in.level, f.sk.data(), f.sk.size(), nullptr);
+    if (key == nullptr) state.SkipWithError("preparation failed");
+    benchmark::DoNotOptimize(key);
+    VESK_KEM_prepared_free(key);
+  }
+}
+
 const char *const kDsaNames[] = {"ML-DSA-44", "ML-DSA-65", "ML-DSA-87",
                                  "ML-DSA-44", "ML-DSA-65", "ML-DSA-87"};
 const char *const kKemNames[] = {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024",
@@ -219,6 +234,9 @@ const bool registered = [] {
                                    BM_MlKemDecaps, kKem[i], prepared)
           ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark(("MlKemPrepareFree/" + std::string(kKemNames[i]) + build).c_str(),
+                                 BM_MlKemPrepareFree, kKem[i])
+        ->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();

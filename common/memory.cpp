@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/ct.h"
+#include "common/locked_pool.h"
 #include "common/secure.h"
 
 namespace vesk {
@@ -18,6 +19,11 @@ void *zero_and_lock(void *block, std::uint64_t len) noexcept {
   return block;
 }
 
+// posix_memalign's condition on an alignment: a power-of-two multiple of the pointer size.
+bool valid_alignment(std::uint64_t alignment) noexcept {
+  return alignment != 0 && (alignment & (alignment - 1)) == 0 && alignment % sizeof(void *) == 0;
+}
+
 }  // namespace
 
 void *secure_alloc(std::uint64_t len) noexcept {
@@ -26,21 +32,25 @@ void *secure_alloc(std::uint64_t len) noexcept {
 }
 
 void *secure_alloc_aligned(std::uint64_t alignment, std::uint64_t len) noexcept {
+  if (valid_alignment(alignment) && alignment <= locked_pool::kBlockAlignment) {
+    bool refused = false;
+    if (void *block = locked_pool::take(len, &refused)) return block;
+    if (refused) return nullptr;
+  }
   return zero_and_lock(aligned_alloc(alignment, len), len);
 }
 
 void secure_free(void *ptr, std::uint64_t len) noexcept {
-  if (ptr == nullptr) return;
+  if (ptr == nullptr || locked_pool::give_back(ptr, len)) return;
   secure_zero(ptr, len);
   (void)munlock(ptr, len);
   std::free(ptr);
 }
 
 void *aligned_alloc(std::uint64_t alignment, std::uint64_t size) noexcept {
-  if (alignment == 0 || size == 0) return nullptr;
   // posix_memalign refuses (EINVAL) an alignment that is not a power-of-two multiple of the
   // pointer size; answer that case here the same way, without handing it to the allocator.
-  if ((alignment & (alignment - 1)) != 0 || alignment % sizeof(void *) != 0) return nullptr;
+  if (!valid_alignment(alignment) || size == 0) return nullptr;
   void *block = nullptr;
   if (posix_memalign(&block, alignment, size) != 0) return nullptr;
   return block;

@@ -7,9 +7,13 @@
 namespace vesk {
 
 void *secure_alloc(std::uint64_t len) noexcept;
-// secure_alloc's zeroed, locked block at an alignment that aligned_alloc accepts.
+// secure_alloc's zeroed, locked block at an alignment that aligned_alloc accepts. A length and
+// alignment that the locked pool serves (common/locked_pool.h) take a pool block, with no system
+// call once its chunk is mapped; other requests, and those the pool cannot serve, take a heap
+// block as secure_alloc does. Null when the allocation fails.
 void *secure_alloc_aligned(std::uint64_t alignment, std::uint64_t len) noexcept;
-// Wipes, unlocks and frees a block of secure_alloc or secure_alloc_aligned.
+// Wipes, unlocks and frees a block of secure_alloc or secure_alloc_aligned; a pool block is
+// wiped and returned to the pool.
 void secure_free(void *ptr, std::uint64_t len) noexcept;
 void *aligned_alloc(std::uint64_t alignment, std::uint64_t size) noexcept;
 void aligned_free(void *ptr) noexcept;

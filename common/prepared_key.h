@@ -1,13 +1,15 @@
 // The storage of a prepared key, shared by the lattice families: one 32-byte-aligned block
 // holding a small header (the set, the build that prepared it, whether it holds secrets) and
-// the engine's expanded key right after it. A block holding secrets is allocated, locked and
-// wiped as the secure allocator does; every block is wiped when freed.
+// the engine's expanded key right after it. A block holding secrets comes from the secure
+// allocator, which serves it from the locked pool (common/locked_pool.h) with no system call
+// once the pool has grown; every block is wiped when freed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+#include "common/locked_pool.h"
 #include "common/memory.h"
 #include "common/secure.h"
 
@@ -22,6 +24,12 @@ struct alignas(kAlignment) Header {
   std::int32_t build;  // the engine build that prepared the key: 0 portable, 1 AVX2
   bool secret;         // a private key (it also holds its public half)
 };
+
+// True when a private key with a body of body_size bytes fits a class of the locked pool (the
+// front doors check every set at compile time).
+constexpr bool pooled(std::size_t body_size) noexcept {
+  return locked_pool::class_of(sizeof(Header) + body_size) >= 0;
+}
 
 // The expanded key after the header.
 inline void *body(Header *key) noexcept { return reinterpret_cast<unsigned char *>(key) + sizeof(Header); }

@@ -47,6 +47,8 @@ constexpr SetSizes sizes_of(int level) {
 
 constexpr SetSizes kSets[3] = {sizes_of<mldsa::MlDsa44>(2), sizes_of<mldsa::MlDsa65>(3),
                                sizes_of<mldsa::MlDsa87>(5)};
+static_assert(prepared::pooled(kSets[0].private_body) && prepared::pooled(kSets[1].private_body) &&
+              prepared::pooled(kSets[2].private_body));
 
 int set_of_level(int level) noexcept {
   for (int set = 0; set < 3; ++set)

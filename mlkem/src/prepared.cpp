@@ -40,6 +40,8 @@ constexpr SetSizes sizes_of() {
 
 constexpr SetSizes kSets[3] = {sizes_of<mlkem::MlKem512>(), sizes_of<mlkem::MlKem768>(),
                                sizes_of<mlkem::MlKem1024>()};
+static_assert(prepared::pooled(kSets[0].decaps_key) && prepared::pooled(kSets[1].decaps_key) &&
+              prepared::pooled(kSets[2].decaps_key));
 
 int set_of_level(std::int32_t level) noexcept {
   for (int set = 0; set < 3; ++set)

@@ -4,6 +4,7 @@
 #define _GNU_SOURCE
 #include "tests/alloc/failing_allocator.h"
 
+#include <errno.h>
 #include <execinfo.h>
 #include <openssl/crypto.h>
 #include <stdatomic.h>
@@ -23,16 +24,25 @@
 void *__interceptor_malloc(size_t size);
 void *__interceptor_calloc(size_t count, size_t size);
 void *__interceptor_realloc(void *ptr, size_t size);
+int __interceptor_posix_memalign(void **out, size_t alignment, size_t size);
 #define REAL_MALLOC __interceptor_malloc
 #define REAL_CALLOC __interceptor_calloc
 #define REAL_REALLOC __interceptor_realloc
+#define REAL_POSIX_MEMALIGN __interceptor_posix_memalign
 #else
 void *__libc_malloc(size_t size);
 void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *ptr, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
 #define REAL_MALLOC __libc_malloc
 #define REAL_CALLOC __libc_calloc
 #define REAL_REALLOC __libc_realloc
+/* posix_memalign's checks of the alignment are the caller's here (the library makes them). */
+static int libc_posix_memalign(void **out, size_t alignment, size_t size) {
+  *out = __libc_memalign(alignment, size);
+  return *out != NULL ? 0 : ENOMEM;
+}
+#define REAL_POSIX_MEMALIGN libc_posix_memalign
 #endif
 
 /* The allocation functions can run before AddressSanitizer has mapped its shadow memory (its own
@@ -68,6 +78,14 @@ UNINSTRUMENTED void *realloc(void *ptr, size_t size) {
   if (ptr != NULL && size == 0) return REAL_REALLOC(ptr, size); /* a release, not an allocation */
   return allowed(0) ? REAL_REALLOC(ptr, size) : NULL;
 }
+
+UNINSTRUMENTED int posix_memalign(void **out, size_t alignment, size_t size) {
+  if (allowed(0)) return REAL_POSIX_MEMALIGN(out, alignment, size);
+  *out = NULL;
+  return ENOMEM;
+}
+/* The library's locked pool asks before it hands out a block. */
+UNINSTRUMENTED int vesk_locked_pool_refuse(void) { return !allowed(0); }
 
 /* OpenSSL's allocator hook: a size of zero gives NULL, as OpenSSL's own allocator does. */
 static void *openssl_malloc(size_t size, const char *file, int line) {

@@ -1,7 +1,9 @@
 /* An allocator for tests that fails exactly the Nth allocation of an operation. It counts, while
    armed, both OpenSSL's allocations (through CRYPTO_set_mem_functions, installed from a
-   constructor before main) and every other malloc, calloc and realloc in the process (the
-   program defines those functions, so the library's calls reach them), on one counter. */
+   constructor before main) and every other malloc, calloc, realloc and posix_memalign in the
+   process (the program defines those functions, so the library's calls reach them), on one
+   counter, with each block the library's locked pool hands out (the program defines the pool's
+   refusal hook, vesk_locked_pool_refuse). */
 #ifndef VESK_TEST_FAILING_ALLOCATOR_H
 #define VESK_TEST_FAILING_ALLOCATOR_H
 
@@ -13,7 +15,7 @@ extern "C" {
 
 typedef struct {
   uint64_t openssl; /* allocations through OpenSSL's allocator */
-  uint64_t own;     /* malloc, calloc and realloc called outside it */
+  uint64_t own;     /* malloc, calloc, realloc, posix_memalign and locked blocks outside it */
   int reached;      /* the allocation to fail was asked for (and refused) */
 } vesk_alloc_counts;
 

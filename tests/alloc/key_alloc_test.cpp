@@ -1,6 +1,8 @@
 // Allocation failure in each of the library's key import and export functions, DER and PEM, every
 // private-key format: a refused allocation gives a nonzero status, or the call succeeds with the
-// bytes an unhindered call gives.
+// bytes an unhindered call gives. And in each key preparation, private (a locked-pool block, or a
+// heap block under AddressSanitizer) and public (a heap block): a refusal gives the documented
+// allocation status, and each preparation must reach a refusal.
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 
@@ -15,6 +17,7 @@
 #include "tests/alloc/sweep.h"
 #include "vesk/kem.h"
 #include "vesk/mldsa.h"
+#include "vesk/prepared.h"
 #include "vesk/slhdsa.h"
 
 namespace vesk::test {
@@ -351,6 +354,105 @@ TEST(KeyEncodingAlloc, SlhDsa) {
        }},
   };
   sweep_calls(imports);
+}
+
+// One preparation: prepare makes the key (status set), use checks it against the unhindered
+// output, release frees it.
+struct Preparation {
+  std::string name;
+  std::int32_t allocation_status;
+  std::function<void *(std::int32_t *status)> prepare;
+  std::function<Bytes(void *key)> use;
+  std::function<void(void *key)> release;
+};
+
+TEST(PreparedKeyAlloc, EveryPreparationReportsARefusedAllocation) {
+  Bytes seed(64, 0x5C), kem_pk(1184), kem_sk(2400), ct(1088), ss(32), coins(32, 0x17);
+  ASSERT_EQ(VESK_KEM_keypair_from_seed(3, kem_pk.data(), kem_sk.data(), seed.data()), 0);
+  ASSERT_EQ(VESK_KEM_encaps_derand(&mlkem_768_kem, ct.data(), ss.data(), kem_pk.data(), coins.data()), 0);
+  Bytes dsa_pk(1952), dsa_sk(4032), rnd(32, 0x29), message(64, 0x44);
+  ASSERT_EQ(VESK_MLDSA_ML_DSA_65_keypair_internal(dsa_pk.data(), dsa_sk.data(), seed.data()), 0);
+  const auto kem_free = [](void *k) { VESK_KEM_prepared_free(static_cast<VESK_KEM_PREPARED *>(k)); };
+  const auto dsa_free = [](void *k) { VESK_MLDSA_prepared_free(static_cast<VESK_MLDSA_PREPARED *>(k)); };
+  const std::vector<Preparation> preparations = {
+      {"ML-KEM-768 decapsulation key", VESK_KEM_ERROR_RESOURCE,
+       [&](std::int32_t *st) {
+         return VESK_KEM_prepare_decapsulation_key(3, kem_sk.data(), kem_sk.size(), st);
+       },
+       [&](void *k) {
+         Bytes out(32);
+         if (VESK_KEM_prepared_decapsulate(static_cast<VESK_KEM_PREPARED *>(k), out.data(), ct.data()) != 0)
+           out.clear();
+         return out;
+       },
+       kem_free},
+      {"ML-KEM-768 encapsulation key", VESK_KEM_ERROR_RESOURCE,
+       [&](std::int32_t *st) {
+         return VESK_KEM_prepare_encapsulation_key(3, kem_pk.data(), kem_pk.size(), st);
+       },
+       [&](void *k) {
+         Bytes out(1088 + 32);
+         if (VESK_KEM_prepared_encapsulate_derand(static_cast<VESK_KEM_PREPARED *>(k), out.data(),
+                                                  out.data() + 1088, coins.data()) != 0)
+           out.clear();
+         return out;
+       },
+       kem_free},
+      {"ML-DSA-65 private key", VESK_MLDSA_ERROR_ALLOCATION,
+       [&](std::int32_t *st) { return VESK_MLDSA_prepare_private_key(3, dsa_sk.data(), dsa_sk.size(), st); },
+       [&](void *k) {
+         Bytes sig(3309);
+         std::uint64_t len = sig.size();
+         if (VESK_MLDSA_prepared_sign(static_cast<VESK_MLDSA_PREPARED *>(k), sig.data(), &len, message.data(),
+                                      message.size(), nullptr, 0, rnd.data()) != 0)
+           sig.clear();
+         return sig;
+       },
+       dsa_free},
+      {"ML-DSA-65 public key", VESK_MLDSA_ERROR_ALLOCATION,
+       [&](std::int32_t *st) { return VESK_MLDSA_prepare_public_key(3, dsa_pk.data(), dsa_pk.size(), st); },
+       [&](void *k) {
+         Bytes sig(3309);
+         std::uint64_t len = sig.size();
+         VESK_MLDSA_PREPARED *signer =
+             VESK_MLDSA_prepare_private_key(3, dsa_sk.data(), dsa_sk.size(), nullptr);
+         const bool signed_ok =
+             signer != nullptr && VESK_MLDSA_prepared_sign(signer, sig.data(), &len, message.data(),
+                                                           message.size(), nullptr, 0, rnd.data()) == 0;
+         VESK_MLDSA_prepared_free(signer);
+         const bool verified =
+             signed_ok && VESK_MLDSA_prepared_verify(static_cast<VESK_MLDSA_PREPARED *>(k), sig.data(), len,
+                                                     message.data(), message.size(), nullptr, 0) == 0;
+         return verified ? Bytes{1} : Bytes{};
+       },
+       dsa_free},
+  };
+  for (const Preparation &p : preparations) {
+    std::int32_t status = 1;
+    void *reference = p.prepare(&status);
+    ASSERT_NE(reference, nullptr) << p.name;
+    const Bytes want = p.use(reference);
+    p.release(reference);
+    ASSERT_FALSE(want.empty()) << p.name;
+    void *key = nullptr;
+    const SweepResult result = sweep(
+        "prepare " + p.name, {[&] {
+                                status = 1;
+                                key = p.prepare(&status);
+                                return key != nullptr;
+                              },
+                              [&] {
+                                const bool same = status == 0 && p.use(key) == want;
+                                p.release(key);
+                                return same ? std::string() : "another key, or a status other than 0";
+                              },
+                              [&] {
+                                return status == p.allocation_status
+                                           ? std::string()
+                                           : "status " + std::to_string(status) + " for a refused allocation";
+                              }});
+    EXPECT_GT(result.failed, 0) << p.name << ": no refused allocation reached the preparation";
+  }
 }
 
 }  // namespace

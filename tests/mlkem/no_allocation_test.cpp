@@ -112,8 +112,9 @@ TEST(MlKemNoAllocation, DeterministicOperationsOfEverySet) {
   }
 }
 
-// A prepared key is one allocation, made at preparation; its operations make none.
-TEST(MlKemNoAllocation, PreparedKeysAllocateOnceAndOperateWithoutAllocating) {
+// A prepared encapsulation key is one heap allocation, made at preparation; a decapsulation key
+// is a block of the locked pool, no heap allocation; their operations make none.
+TEST(MlKemNoAllocation, PreparedKeysAllocateAtPreparationOnlyAndOperateWithoutAllocating) {
   if (!VESK_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer runtime owns the allocator";
   for (const int32_t level : {1, 3, 5}) {
     SCOPED_TRACE(level);
@@ -123,7 +124,7 @@ TEST(MlKemNoAllocation, PreparedKeysAllocateOnceAndOperateWithoutAllocating) {
     mlk_cpu_init();
     long before = g_allocations;
     VESK_KEM_PREPARED *dk = VESK_KEM_prepare_decapsulation_key(level, sk.data(), sk.size(), nullptr);
-    EXPECT_EQ(g_allocations - before, 1);
+    EXPECT_EQ(g_allocations - before, 0);
     before = g_allocations;
     VESK_KEM_PREPARED *ek = VESK_KEM_prepare_encapsulation_key(level, pk.data(), pk.size(), nullptr);
     EXPECT_EQ(g_allocations - before, 1);
