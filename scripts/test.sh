@@ -4,7 +4,9 @@
 #            -Werror; the vector files are not sources), and clang-tidy with the root .clang-tidy
 #            over the sources compiled into the library (the list CMake writes,
 #            BUILD_DIR/style/library_sources.txt), from a configured but unbuilt tree's
-#            compile_commands.json: any finding fails; and the generated C-ABI shell
+#            compile_commands.json: any finding fails; every other compiled source (tests,
+#            benchmarks, the provider, the tool) is held to readability-braces-around-statements
+#            alone; and the generated C-ABI shell
 #            (cmake/shell/generate.cmake) matches its lists
 #   release  g++ Release, warnings as errors: every test, including those labelled slow, the
 #            hash, ML-KEM and ML-DSA suites and the SLH-DSA suites that are not slow re-run under
@@ -80,7 +82,22 @@ check_tidy() {  # name of a configured tree: clang-tidy over the library's sourc
   [ -s "$dir/library_sources.txt" ] || { echo "no $dir/library_sources.txt"; return 1; }
   # The file names are regular expressions to run-clang-tidy; each matches its own entry only.
   # shellcheck disable=SC2046
-  "$tidy" -quiet -j "$jobs" -p "$dir" $(cat "$dir/library_sources.txt")
+  "$tidy" -quiet -j "$jobs" -p "$dir" $(cat "$dir/library_sources.txt") || return 1
+  # Every other compiled source (tests, benchmarks, the provider, the tool) is held to braces only.
+  local others
+  others=$(python3 - "$dir" <<'PY'
+import json, re, sys
+d = sys.argv[1]
+lib = set(open(d + "/library_sources.txt").read().split())
+for e in json.load(open(d + "/compile_commands.json")):
+    if e["file"] not in lib and "/_deps/" not in e["file"]:
+        print("^" + re.escape(e["file"]) + "$")
+PY
+) || return 1
+  [ -n "$others" ] || { echo "no other sources in $dir/compile_commands.json"; return 1; }
+  # shellcheck disable=SC2086
+  "$tidy" -quiet -j "$jobs" -p "$dir" -checks='-*,readability-braces-around-statements' \
+    -header-filter="$root/(bench|provider|tests|tools)/" $others
 }
 
 run_ctest() {  # name, ctest arguments...
@@ -108,7 +125,7 @@ for config in "${configs[@]}"; do
       VESK_SHELL_WORK="$build_root/shell-generate" cmake -DCHECK=ON -P "$root/cmake/shell/generate.cmake" || result=1
       echo "==== [style] configure and clang-tidy"
       { configure style -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF && check_tidy style; } || result=1 ;;
+          -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON -DVESK_BUILD_TOOL=ON && check_tidy style; } || result=1 ;;
     release)
       { configure_and_build release "" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
           -DVESK_WERROR=ON && require_label release nehalem && require_label release provider && run_ctest release &&
