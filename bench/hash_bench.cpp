@@ -97,10 +97,14 @@ void alternating_batches(benchmark::State &state, void (*reference)(std::uint64_
   std::int64_t batches = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    for (int i = 0; i < 256; ++i) reference(a);
+    for (int i = 0; i < 256; ++i) {
+      reference(a);
+    }
     benchmark::DoNotOptimize(a);
     const auto t1 = Clock::now();
-    for (int i = 0; i < 256; ++i) variant(b);
+    for (int i = 0; i < 256; ++i) {
+      variant(b);
+    }
     benchmark::DoNotOptimize(b);
     const auto t2 = Clock::now();
     reference_time += t1 - t0;
@@ -243,7 +247,9 @@ double nanoseconds_per_cycle() {
   for (int run = 0; run < 5; ++run) {
     std::uint64_t x = 0;
     const auto t0 = Clock::now();
-    for (int i = 0; i < 100; ++i) asm volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
+    for (int i = 0; i < 100; ++i) {
+      asm volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
+    }
     const auto t1 = Clock::now();
     benchmark::DoNotOptimize(x);
     best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / 100000.0);
@@ -258,7 +264,9 @@ double median_call_ns(F f) {
   std::vector<double> batches;
   for (int batch = 0; batch < 15; ++batch) {
     const auto t0 = Clock::now();
-    for (int i = 0; i < 200; ++i) f();
+    for (int i = 0; i < 200; ++i) {
+      f();
+    }
     const auto t1 = Clock::now();
     batches.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / 200.0);
   }
@@ -280,8 +288,9 @@ void cycles_and_floors(benchmark::State &state, void (*permute)(std::uint64_t *)
     cycles.push_back(median_call_ns([&] { permute(s); }) / ns);
     alu_floor.push_back(median_call_ns([&] { alu(buffer); }) / ns);
     ldst_floor.push_back(median_call_ns([&] { ldst(buffer); }) / ns);
-    if (states == 4)
+    if (states == 4) {
       single.push_back(median_call_ns([&] { vesk::fips202::keccakf1600_permute_bmi2(s); }) / ns);
+    }
     benchmark::DoNotOptimize(s);
   }
   const auto median = [](std::vector<double> v) {
@@ -294,7 +303,9 @@ void cycles_and_floors(benchmark::State &state, void (*permute)(std::uint64_t *)
   state.counters["ldst_floor"] = l;
   state.counters["vs_alu_floor"] = c / a;
   state.counters["vs_ldst_floor"] = c / l;
-  if (states == 4) state.counters["per_state_vs_bmi2"] = c / 4.0 / median(single);
+  if (states == 4) {
+    state.counters["per_state_vs_bmi2"] = c / 4.0 / median(single);
+  }
 }
 
 void BM_KeccakCycles_Bmi2(benchmark::State &state) {
@@ -405,7 +416,9 @@ void BM_Shake128x4_SqueezeBlocks(benchmark::State &state) {
   auto squeeze = avx2 ? mlkem_avx2_shake128x4_squeezeblocks : mlkem_ref_shake128x4_squeezeblocks;
   absorb(&st, seed[0], seed[1], seed[2], seed[3], 34);
   std::vector<uint8_t> out[4];
-  for (auto &o : out) o.resize(6 * 168);
+  for (auto &o : out) {
+    o.resize(6 * 168);
+  }
   for (auto _ : state) {
     squeeze(out[0].data(), out[1].data(), out[2].data(), out[3].data(), 6, &st);
     benchmark::DoNotOptimize(out[0].data());

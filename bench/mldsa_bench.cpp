@@ -82,14 +82,20 @@ bool runnable(benchmark::State &state, const Instance &in) {
 }
 
 void keygen(benchmark::State &state, const Instance &in) {
-  if (!runnable(state, in)) return;
+  if (!runnable(state, in)) {
+    return;
+  }
   std::vector<uint8_t> pk(in.pk), sk(in.sk);
-  for (auto _ : state) benchmark::DoNotOptimize(in.keypair(pk.data(), sk.data()));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(in.keypair(pk.data(), sk.data()));
+  }
 }
 
 // Signs a different message each iteration so that the attempt counts vary as in real use.
 void sign(benchmark::State &state, const Instance &in) {
-  if (!runnable(state, in)) return;
+  if (!runnable(state, in)) {
+    return;
+  }
   std::vector<uint8_t> pk(in.pk), sk(in.sk), sig(in.sig), msg(59, 0);
   in.keypair(pk.data(), sk.data());
   uint64_t siglen = 0;
@@ -104,28 +110,41 @@ void sign(benchmark::State &state, const Instance &in) {
 }
 
 void verify(benchmark::State &state, const Instance &in) {
-  if (!runnable(state, in)) return;
+  if (!runnable(state, in)) {
+    return;
+  }
   std::vector<uint8_t> pk(in.pk), sk(in.sk), sig(in.sig), msg(59, 7);
   uint64_t siglen = 0;
   in.keypair(pk.data(), sk.data());
   in.signature(sig.data(), &siglen, msg.data(), msg.size(), nullptr, 0, sk.data());
-  for (auto _ : state)
+  for (auto _ : state) {
     benchmark::DoNotOptimize(in.verify(sig.data(), siglen, msg.data(), msg.size(), nullptr, 0, pk.data()));
+  }
 }
 
 // Deterministic signing (rnd = 0) over the same message sequence from the same key in every
 // build, so that both builds make exactly the same attempts and their times compare directly.
 void sign_deterministic(benchmark::State &state, const Instance &in) {
-  if (!runnable(state, in)) return;
+  if (!runnable(state, in)) {
+    return;
+  }
   std::vector<uint8_t> pk(in.pk), sk(in.sk), sig(in.sig), msg(59, 0);
   const uint8_t rnd[32] = {0};
   const uint8_t pre[2] = {0, 0};
   // A fixed seed, through the set's keypair_internal (the same for both builds).
   uint8_t seed[32];
-  for (int i = 0; i < 32; ++i) seed[i] = static_cast<uint8_t>(i);
-  if (in.pk == 1312) mldsa_ref44_keypair_internal(pk.data(), sk.data(), seed);
-  if (in.pk == 1952) mldsa_ref65_keypair_internal(pk.data(), sk.data(), seed);
-  if (in.pk == 2592) mldsa_ref87_keypair_internal(pk.data(), sk.data(), seed);
+  for (int i = 0; i < 32; ++i) {
+    seed[i] = static_cast<uint8_t>(i);
+  }
+  if (in.pk == 1312) {
+    mldsa_ref44_keypair_internal(pk.data(), sk.data(), seed);
+  }
+  if (in.pk == 1952) {
+    mldsa_ref65_keypair_internal(pk.data(), sk.data(), seed);
+  }
+  if (in.pk == 2592) {
+    mldsa_ref87_keypair_internal(pk.data(), sk.data(), seed);
+  }
   uint64_t siglen = 0;
   uint32_t counter = 0;
   for (auto _ : state) {
@@ -140,7 +159,9 @@ void sign_deterministic(benchmark::State &state, const Instance &in) {
 // The transforms of both builds, each on a fresh copy of an input in (-q, q).
 vesk::mldsa::Poly transform_input() {
   vesk::mldsa::Poly a{};
-  for (int i = 0; i < 256; ++i) a.coeffs[i] = (i * 977 * 8191) % 8380417 - 4190208;
+  for (int i = 0; i < 256; ++i) {
+    a.coeffs[i] = (i * 977 * 8191) % 8380417 - 4190208;
+  }
   return a;
 }
 template <bool Inverse>
@@ -149,10 +170,11 @@ void transform_portable(benchmark::State &state) {
   vesk::mldsa::Poly a;
   for (auto _ : state) {
     a = input;
-    if (Inverse)
+    if (Inverse) {
       vesk::mldsa::Portable::invntt_tomont(a);
-    else
+    } else {
       vesk::mldsa::Portable::ntt(a);
+    }
     benchmark::DoNotOptimize(a);
   }
 }
@@ -166,10 +188,11 @@ void transform_avx2(benchmark::State &state) {
   vesk::mldsa::Poly a;
   for (auto _ : state) {
     a = input;
-    if (Inverse)
+    if (Inverse) {
       mldsa_avx2_invntt_avx2(a.coeffs, mldsa_avx2_qdata);
-    else
+    } else {
       mldsa_avx2_ntt_avx2(a.coeffs, mldsa_avx2_qdata);
+    }
     benchmark::DoNotOptimize(a);
   }
 }

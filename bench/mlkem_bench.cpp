@@ -47,13 +47,17 @@ const Instance kFrontDoor768{1184, 2400, 1088, fd_keypair<3>, fd_enc<3>, fd_dec<
 
 // AVX2 cases run only where the processor has AVX2.
 bool skip_without_avx2(benchmark::State &state) {
-  if (mlk_cpu_has_extension(1) != 0) return false;
+  if (mlk_cpu_has_extension(1) != 0) {
+    return false;
+  }
   state.SkipWithError("no AVX2 on this processor");
   return true;
 }
 
 void Keygen(benchmark::State &state, const Instance &kem, bool avx2 = false) {
-  if (avx2 && skip_without_avx2(state)) return;
+  if (avx2 && skip_without_avx2(state)) {
+    return;
+  }
   std::vector<std::uint8_t> pk(kem.pk), sk(kem.sk);
   for (auto _ : state) {
     benchmark::DoNotOptimize(kem.keypair(pk.data(), sk.data()));
@@ -62,7 +66,9 @@ void Keygen(benchmark::State &state, const Instance &kem, bool avx2 = false) {
 }
 
 void Encaps(benchmark::State &state, const Instance &kem, bool avx2 = false) {
-  if (avx2 && skip_without_avx2(state)) return;
+  if (avx2 && skip_without_avx2(state)) {
+    return;
+  }
   std::vector<std::uint8_t> pk(kem.pk), sk(kem.sk), ct(kem.ct), ss(32);
   kem.keypair(pk.data(), sk.data());
   for (auto _ : state) {
@@ -72,7 +78,9 @@ void Encaps(benchmark::State &state, const Instance &kem, bool avx2 = false) {
 }
 
 void Decaps(benchmark::State &state, const Instance &kem, bool avx2 = false) {
-  if (avx2 && skip_without_avx2(state)) return;
+  if (avx2 && skip_without_avx2(state)) {
+    return;
+  }
   std::vector<std::uint8_t> pk(kem.pk), sk(kem.sk), ct(kem.ct), ss(32);
   kem.keypair(pk.data(), sk.data());
   kem.enc(ct.data(), ss.data(), pk.data());
@@ -112,7 +120,9 @@ namespace {
 
 vesk::mlkem::Poly bench_poly() {
   vesk::mlkem::Poly p;
-  for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>((i * 1237) % 3329 - 1664);
+  for (int i = 0; i < 256; ++i) {
+    p.coeffs[i] = static_cast<std::int16_t>((i * 1237) % 3329 - 1664);
+  }
   return p;
 }
 
@@ -125,7 +135,9 @@ void NttRef(benchmark::State &state) {
   }
 }
 void NttAvx2(benchmark::State &state) {
-  if (skip_without_avx2(state)) return;
+  if (skip_without_avx2(state)) {
+    return;
+  }
   vesk::mlkem::Poly p = bench_poly();
   for (auto _ : state) {
     mlkem_avx2_ntt_avx2(p.coeffs, mlkem_avx2_qdata);
@@ -136,23 +148,32 @@ void NttAvx2(benchmark::State &state) {
 void ProductSumRef(benchmark::State &state) {
   vesk::mlkem::PolyVec<3> a, b;
   vesk::mlkem::PolyVecMulcache<3> c;
-  for (int k = 0; k < 3; ++k) a.vec[k] = b.vec[k] = bench_poly();
+  for (int k = 0; k < 3; ++k) {
+    a.vec[k] = b.vec[k] = bench_poly();
+  }
   vesk::mlkem::Poly r;
   for (auto _ : state) {
-    for (int k = 0; k < 3; ++k) vesk::mlkem::ref::poly_mulcache_compute(c.vec[k], b.vec[k]);
+    for (int k = 0; k < 3; ++k) {
+      vesk::mlkem::ref::poly_mulcache_compute(c.vec[k], b.vec[k]);
+    }
     vesk::mlkem::ref::polyvec_basemul_acc_montgomery_cached<3>(r, a, b, c);
     benchmark::ClobberMemory();
   }
 }
 void ProductSumAvx2(benchmark::State &state) {
-  if (skip_without_avx2(state)) return;
+  if (skip_without_avx2(state)) {
+    return;
+  }
   vesk::mlkem::PolyVec<3> a, b;
   vesk::mlkem::PolyVecMulcache<3> c;
-  for (int k = 0; k < 3; ++k) a.vec[k] = b.vec[k] = bench_poly();
+  for (int k = 0; k < 3; ++k) {
+    a.vec[k] = b.vec[k] = bench_poly();
+  }
   vesk::mlkem::Poly r;
   for (auto _ : state) {
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
       mlkem_avx2_poly_mulcache_compute_avx2(c.vec[k].coeffs, b.vec[k].coeffs, mlkem_avx2_qdata);
+    }
     mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k3(r.coeffs, a.vec[0].coeffs, b.vec[0].coeffs,
                                                             c.vec[0].coeffs);
     benchmark::ClobberMemory();

@@ -26,7 +26,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes random_bytes(std::size_t n) {
   Bytes b(n);
-  if (RAND_bytes(b.data(), static_cast<int>(n)) != 1) std::abort();
+  if (RAND_bytes(b.data(), static_cast<int>(n)) != 1) {
+    std::abort();
+  }
   return b;
 }
 
@@ -68,22 +70,29 @@ struct DsaFixture {
   VESK_MLDSA_PREPARED *private_key = nullptr, *public_key = nullptr;
 
   explicit DsaFixture(const DsaInstance &in) : pk(in.pk), sk(in.sk), rnd(random_bytes(32)) {
-    if (in.keypair(pk.data(), sk.data()) != 0) std::abort();
+    if (in.keypair(pk.data(), sk.data()) != 0) {
+      std::abort();
+    }
     {
       vesk::impl::ScopedSelection selection;
-      if (!in.avx2) (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
+      if (!in.avx2) {
+        (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
+      }
       private_key = VESK_MLDSA_prepare_private_key(in.level, sk.data(), sk.size(), nullptr);
       public_key = VESK_MLDSA_prepare_public_key(in.level, pk.data(), pk.size(), nullptr);
     }
-    if (private_key == nullptr || public_key == nullptr) std::abort();
+    if (private_key == nullptr || public_key == nullptr) {
+      std::abort();
+    }
     for (int i = 0; i < 64; ++i) {
       messages.push_back(random_bytes(64));
       Bytes sig(in.sig);
       std::uint64_t len = 0;
       const std::uint8_t pre[2] = {0, 0};
       if (in.signature_internal(sig.data(), &len, messages.back().data(), 64, pre, 2, rnd.data(), sk.data(),
-                                0) != 0)
+                                0) != 0) {
         std::abort();
+      }
       signatures.push_back(sig);
     }
   }
@@ -96,7 +105,9 @@ struct DsaFixture {
 };
 
 void BM_MlDsaSign(benchmark::State &state, const DsaInstance &in, bool prepared) {
-  if (!runnable(state, in.avx2)) return;
+  if (!runnable(state, in.avx2)) {
+    return;
+  }
   DsaFixture f(in);
   Bytes sig(in.sig);
   const std::uint8_t pre[2] = {0, 0};
@@ -114,7 +125,9 @@ void BM_MlDsaSign(benchmark::State &state, const DsaInstance &in, bool prepared)
 }
 
 void BM_MlDsaVerify(benchmark::State &state, const DsaInstance &in, bool prepared) {
-  if (!runnable(state, in.avx2)) return;
+  if (!runnable(state, in.avx2)) {
+    return;
+  }
   DsaFixture f(in);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -123,7 +136,9 @@ void BM_MlDsaVerify(benchmark::State &state, const DsaInstance &in, bool prepare
     const int rc =
         prepared ? VESK_MLDSA_prepared_verify(f.public_key, sig.data(), sig.size(), m.data(), 64, nullptr, 0)
                  : in.verify(sig.data(), sig.size(), m.data(), 64, nullptr, 0, f.pk.data());
-    if (rc != 0) state.SkipWithError("verification failed");
+    if (rc != 0) {
+      state.SkipWithError("verification failed");
+    }
     benchmark::DoNotOptimize(rc);
   }
 }
@@ -155,15 +170,20 @@ struct KemFixture {
   explicit KemFixture(const KemInstance &in)
       : pk(in.pk), sk(in.sk), ct(in.ct), ss(32), coins(random_bytes(32)) {
     if (in.keypair(pk.data(), sk.data()) != 0 ||
-        in.enc_derand(ct.data(), ss.data(), pk.data(), coins.data()) != 0)
+        in.enc_derand(ct.data(), ss.data(), pk.data(), coins.data()) != 0) {
       std::abort();
+    }
     {
       vesk::impl::ScopedSelection selection;
-      if (!in.avx2) (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
+      if (!in.avx2) {
+        (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
+      }
       encaps_key = VESK_KEM_prepare_encapsulation_key(in.level, pk.data(), pk.size(), nullptr);
       decaps_key = VESK_KEM_prepare_decapsulation_key(in.level, sk.data(), sk.size(), nullptr);
     }
-    if (encaps_key == nullptr || decaps_key == nullptr) std::abort();
+    if (encaps_key == nullptr || decaps_key == nullptr) {
+      std::abort();
+    }
   }
   ~KemFixture() {
     VESK_KEM_prepared_free(encaps_key);
@@ -174,7 +194,9 @@ struct KemFixture {
 };
 
 void BM_MlKemEncaps(benchmark::State &state, const KemInstance &in, bool prepared) {
-  if (!runnable(state, in.avx2)) return;
+  if (!runnable(state, in.avx2)) {
+    return;
+  }
   KemFixture f(in);
   for (auto _ : state) {
     const int rc = prepared ? VESK_KEM_prepared_encapsulate_derand(f.encaps_key, f.ct.data(), f.ss.data(),
@@ -186,7 +208,9 @@ void BM_MlKemEncaps(benchmark::State &state, const KemInstance &in, bool prepare
 }
 
 void BM_MlKemDecaps(benchmark::State &state, const KemInstance &in, bool prepared) {
-  if (!runnable(state, in.avx2)) return;
+  if (!runnable(state, in.avx2)) {
+    return;
+  }
   KemFixture f(in);
   for (auto _ : state) {
     const int rc = prepared ? VESK_KEM_prepared_decapsulate(f.decaps_key, f.ss.data(), f.ct.data())
@@ -199,13 +223,19 @@ void BM_MlKemDecaps(benchmark::State &state, const KemInstance &in, bool prepare
 // Preparation and release of a decapsulation key, in the instance's build: what a TLS peer pays
 // for each ephemeral ML-KEM key (the key check, the matrix, the private block and its wipe).
 void BM_MlKemPrepareFree(benchmark::State &state, const KemInstance &in) {
-  if (!runnable(state, in.avx2)) return;
+  if (!runnable(state, in.avx2)) {
+    return;
+  }
   KemFixture f(in);
   vesk::impl::ScopedSelection selection;
-  if (!in.avx2) selection.portable();
+  if (!in.avx2) {
+    selection.portable();
+  }
   for (auto _ : state) {
     VESK_KEM_PREPARED *key = VESK_KEM_prepare_decapsulation_key(in.level, f.sk.data(), f.sk.size(), nullptr);
-    if (key == nullptr) state.SkipWithError("preparation failed");
+    if (key == nullptr) {
+      state.SkipWithError("preparation failed");
+    }
     benchmark::DoNotOptimize(key);
     VESK_KEM_prepared_free(key);
   }

@@ -43,14 +43,18 @@ constexpr const char *kIkme = "ikme";  // OSSL_KEM_PARAM_IKME of OpenSSL 3.2 and
 
 Bytes random_bytes(std::size_t n) {
   Bytes b(n);
-  if (RAND_bytes(b.data(), static_cast<int>(n)) != 1) std::abort();
+  if (RAND_bytes(b.data(), static_cast<int>(n)) != 1) {
+    std::abort();
+  }
   return b;
 }
 
 const std::vector<Bytes> &messages() {
   static const std::vector<Bytes> pool = [] {
     std::vector<Bytes> out;
-    for (std::size_t i = 0; i < kPool; ++i) out.push_back(random_bytes(kMessageBytes));
+    for (std::size_t i = 0; i < kPool; ++i) {
+      out.push_back(random_bytes(kMessageBytes));
+    }
     return out;
   }();
   return pool;
@@ -63,17 +67,22 @@ struct LibraryDsa {
   std::vector<Bytes> signatures;
   LibraryDsa() {
     Bytes pk(kPk65), sk(kSk65);
-    if (VESK_MLDSA_ML_DSA_65_keypair(pk.data(), sk.data()) != 0) std::abort();
+    if (VESK_MLDSA_ML_DSA_65_keypair(pk.data(), sk.data()) != 0) {
+      std::abort();
+    }
     private_key = VESK_MLDSA_prepare_private_key(3, sk.data(), sk.size(), nullptr);
     public_key = VESK_MLDSA_prepare_public_key(3, pk.data(), pk.size(), nullptr);
     VESK_MLDSA_secure_zero(sk.data(), sk.size());
-    if (private_key == nullptr || public_key == nullptr) std::abort();
+    if (private_key == nullptr || public_key == nullptr) {
+      std::abort();
+    }
     for (const Bytes &m : messages()) {
       Bytes sig(kSig65);
       std::uint64_t len = sig.size();
       if (VESK_MLDSA_prepared_sign(private_key, sig.data(), &len, m.data(), m.size(), nullptr, 0, nullptr) !=
-          0)
+          0) {
         std::abort();
+      }
       signatures.push_back(sig);
     }
   }
@@ -120,13 +129,16 @@ struct LibraryKem {
   Bytes ct = Bytes(kCt768), ss = Bytes(kSs), coins = random_bytes(32);
   LibraryKem() {
     Bytes ek(kEk768), dk(kDk768);
-    if (VESK_KEM_keypair_generate(3, ek.data(), dk.data()) != 0) std::abort();
+    if (VESK_KEM_keypair_generate(3, ek.data(), dk.data()) != 0) {
+      std::abort();
+    }
     encaps_key = VESK_KEM_prepare_encapsulation_key(3, ek.data(), ek.size(), nullptr);
     decaps_key = VESK_KEM_prepare_decapsulation_key(3, dk.data(), dk.size(), nullptr);
     VESK_KEM_secure_zero(dk.data(), dk.size());
     if (encaps_key == nullptr || decaps_key == nullptr ||
-        VESK_KEM_prepared_encapsulate(encaps_key, ct.data(), ss.data()) != 0)
+        VESK_KEM_prepared_encapsulate(encaps_key, ct.data(), ss.data()) != 0) {
       std::abort();
+    }
   }
   ~LibraryKem() {
     VESK_KEM_prepared_free(encaps_key);
@@ -171,7 +183,9 @@ void BM_LibraryRandom32(benchmark::State &state) {
 EVP_PKEY *generate(benchmark::State &state, const char *name, const std::string &query) {
   EVP_PKEY *key = nullptr;
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_name(provider_libctx(), name, query.c_str());
-  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx) != 1 || EVP_PKEY_generate(ctx, &key) != 1) key = nullptr;
+  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx) != 1 || EVP_PKEY_generate(ctx, &key) != 1) {
+    key = nullptr;
+  }
   EVP_PKEY_CTX_free(ctx);
   if (key == nullptr) {
     ERR_print_errors_fp(stderr);
@@ -189,7 +203,9 @@ bool sign(EVP_MD_CTX *md, EVP_PKEY *key, const std::string &query, const Bytes &
 
 void BM_EvpMlDsa65Sign(benchmark::State &state, const std::string &query) {
   EVP_PKEY *key = generate(state, "ML-DSA-65", query);
-  if (key == nullptr) return;
+  if (key == nullptr) {
+    return;
+  }
   Bytes sig(kSig65);
   std::size_t len = 0;
   EVP_MD_CTX *md = EVP_MD_CTX_new();
@@ -206,7 +222,9 @@ void BM_EvpMlDsa65Sign(benchmark::State &state, const std::string &query) {
 
 void BM_EvpMlDsa65Verify(benchmark::State &state, const std::string &query) {
   EVP_PKEY *key = generate(state, "ML-DSA-65", query);
-  if (key == nullptr) return;
+  if (key == nullptr) {
+    return;
+  }
   EVP_MD_CTX *md = EVP_MD_CTX_new();
   std::vector<Bytes> signatures;
   for (const Bytes &m : messages()) {
@@ -234,7 +252,9 @@ void BM_EvpMlDsa65Verify(benchmark::State &state, const std::string &query) {
 
 void BM_EvpMlKem768(benchmark::State &state, const std::string &query, KemOp op) {
   EVP_PKEY *key = generate(state, "ML-KEM-768", query);
-  if (key == nullptr) return;
+  if (key == nullptr) {
+    return;
+  }
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_pkey(provider_libctx(), key, query.c_str());
   Bytes ct(kCt768), ss(kSs), ikme = random_bytes(32);
   std::size_t ct_len = ct.size(), ss_len = ss.size();
@@ -288,7 +308,9 @@ void register_all() {
   }
   for (const char *provider : {"vesk", "default"}) {
     const std::string query = std::string("provider=") + provider;
-    if (!offers_both(query.c_str())) continue;
+    if (!offers_both(query.c_str())) {
+      continue;
+    }
     const std::string prefix = std::string("Evp/") + provider + "/";
     add(prefix + "MlDsa65Sign", BM_EvpMlDsa65Sign, query);
     add(prefix + "MlDsa65Verify", BM_EvpMlDsa65Verify, query);

@@ -16,9 +16,12 @@
 // to load.
 inline OSSL_LIB_CTX *make_provider_libctx(bool with_vesk, const char *properties) {
   OSSL_LIB_CTX *ctx = OSSL_LIB_CTX_new();
-  if (ctx == nullptr) return nullptr;
-  if (std::getenv("OPENSSL_MODULES") == nullptr)
+  if (ctx == nullptr) {
+    return nullptr;
+  }
+  if (std::getenv("OPENSSL_MODULES") == nullptr) {
     OSSL_PROVIDER_set_default_search_path(ctx, VESK_PROVIDER_DIR);
+  }
   if ((with_vesk && OSSL_PROVIDER_load(ctx, "vesk") == nullptr) ||
       OSSL_PROVIDER_load(ctx, "default") == nullptr ||
       (properties != nullptr && EVP_set_default_properties(ctx, properties) != 1)) {
@@ -38,7 +41,9 @@ inline OSSL_LIB_CTX *provider_libctx() {
 // may ask which providers load and what they offer.
 inline int run_benchmarks(int argc, char **argv, void (*register_all)()) {
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
   register_all();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

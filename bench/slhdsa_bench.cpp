@@ -20,7 +20,9 @@ namespace {
 class Path {
  public:
   explicit Path(bool portable) {
-    if (portable) selection_.portable();
+    if (portable) {
+      selection_.portable();
+    }
   }
 
  private:
@@ -32,7 +34,9 @@ struct Fixture {
   explicit Fixture(const slh_param *prm)
       : sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm)), sig(slh_sig_sz(prm)), msg(59, 0x5A) {
     std::vector<std::uint8_t> seeds(3 * prm->n);
-    for (std::size_t i = 0; i < seeds.size(); ++i) seeds[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+      seeds[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
     slh_keygen_internal(sk.data(), pk.data(), seeds.data(), seeds.data() + prm->n, seeds.data() + 2 * prm->n,
                         prm);
     slh_sign(sig.data(), msg.data(), msg.size(), nullptr, 0, sk.data(), nullptr, prm);
@@ -138,7 +142,9 @@ template <class Word, std::size_t kBlock, class Fn>
 void compress_blocks(benchmark::State &state, Fn fn, std::size_t lanes) {
   std::vector<std::uint8_t> data(kBlock * lanes, 0x3C);
   std::vector<const std::uint8_t *> blocks(lanes);
-  for (std::size_t i = 0; i < lanes; ++i) blocks[i] = data.data() + i * kBlock;
+  for (std::size_t i = 0; i < lanes; ++i) {
+    blocks[i] = data.data() + i * kBlock;
+  }
   Word iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<Word> out(8 * lanes);
   for (auto _ : state) {
@@ -157,19 +163,25 @@ BENCHMARK(BM_Sha256Block_Portable);
 
 // False, with the benchmark marked skipped, when the processor lacks what it needs.
 bool processor_has(benchmark::State &state, bool usable, const char *what) {
-  if (!usable) state.SkipWithError(what);
+  if (!usable) {
+    state.SkipWithError(what);
+  }
   return usable;
 }
 
 void BM_Sha256Block_ShaNi(benchmark::State &state) {
-  if (!processor_has(state, vesk::cpu::sha_ni_usable(), "processor lacks the SHA extensions")) return;
+  if (!processor_has(state, vesk::cpu::sha_ni_usable(), "processor lacks the SHA extensions")) {
+    return;
+  }
   compress_blocks<std::uint32_t, 64>(state, vesk::slhdsa::sha256_many_shani,
                                      static_cast<std::size_t>(state.range(0)));
 }
 BENCHMARK(BM_Sha256Block_ShaNi)->DenseRange(1, 4)->ArgName("streams");
 
 void BM_Sha256Block_Avx2x8(benchmark::State &state) {
-  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) {
+    return;
+  }
   compress_blocks<std::uint32_t, 64>(state, vesk::slhdsa::sha256_many_avx2, vesk::slhdsa::kAvx2Sha256Lanes);
 }
 BENCHMARK(BM_Sha256Block_Avx2x8);
@@ -180,7 +192,9 @@ void BM_Sha512Block_Portable(benchmark::State &state) {
 BENCHMARK(BM_Sha512Block_Portable);
 
 void BM_Sha512Block_Avx2x4(benchmark::State &state) {
-  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) {
+    return;
+  }
   compress_blocks<std::uint64_t, 128>(state, vesk::slhdsa::sha512_many_avx2, vesk::slhdsa::kAvx2Sha512Lanes);
 }
 BENCHMARK(BM_Sha512Block_Avx2x4);
@@ -189,7 +203,9 @@ BENCHMARK(BM_Sha512Block_Avx2x4);
 // 4-way form in force (VESK_BENCH_X4_FORM=avx2 for the AVX2 one); items are steps of four
 // states, so the time per item is one 4-way step.
 void BM_ShakeX4ChainSteps(benchmark::State &state) {
-  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) return;
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) {
+    return;
+  }
   const auto n = static_cast<std::size_t>(state.range(0));
   vesk::slhdsa::LaneRow tmpl[vesk::slhdsa::template_rows(32)] = {}, value[4] = {};
   constexpr std::uint32_t kSteps = 15;

@@ -97,10 +97,14 @@ double throughput(Work work, const Keys &keys, int threads, double seconds) {
     pool.emplace_back([&, t] {
       pin_to(t);
       Xorshift rng{0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(t + 1)};
-      while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+      while (!go.load(std::memory_order_acquire)) {
+        std::this_thread::yield();
+      }
       std::uint64_t n = 0;
       while (!stop.load(std::memory_order_relaxed)) {
-        if (!work(keys, rng)) failed.store(true);
+        if (!work(keys, rng)) {
+          failed.store(true);
+        }
         ++n;
       }
       counts[static_cast<std::size_t>(t) * 8] = n;
@@ -110,14 +114,18 @@ double throughput(Work work, const Keys &keys, int threads, double seconds) {
   go.store(true, std::memory_order_release);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop.store(true);
-  for (auto &th : pool) th.join();
+  for (auto &th : pool) {
+    th.join();
+  }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (failed.load()) {
     std::fprintf(stderr, "an operation failed\n");
     std::exit(1);
   }
   std::uint64_t total = 0;
-  for (int t = 0; t < threads; ++t) total += counts[static_cast<std::size_t>(t) * 8];
+  for (int t = 0; t < threads; ++t) {
+    total += counts[static_cast<std::size_t>(t) * 8];
+  }
   return static_cast<double>(total) / elapsed;
 }
 
@@ -146,7 +154,9 @@ int main(int argc, char **argv) {
     double one = 0;
     for (int threads : kThreadCounts) {
       const double rate = throughput(c.work, keys, threads, seconds);
-      if (threads == 1) one = rate;
+      if (threads == 1) {
+        one = rate;
+      }
       std::printf("%-55s %8d %14.0f %10.2f %12.3f\n", c.name, threads, rate, rate / one,
                   1e6 * threads / rate);
     }

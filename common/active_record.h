@@ -23,7 +23,9 @@ class ActiveRecord {
   // runs out, and then the previous copy stays active.
   bool replace(const Record &record) noexcept {
     Record *copy = new_record(record);
-    if (copy == nullptr) return false;
+    if (copy == nullptr) {
+      return false;
+    }
     Record *replaced = nullptr;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -37,7 +39,9 @@ class ActiveRecord {
   // Copies the active record into out; false, out unwritten, before the first replace.
   bool copy_to(Record &out) const noexcept {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (current_ == nullptr) return false;
+    if (current_ == nullptr) {
+      return false;
+    }
     out = *current_;
     return true;
   }

@@ -81,7 +81,9 @@ template <class Record>
 void apply_setting(Record &record, std::span<const Setting<Record>> settings, std::string_view key,
                    std::string_view value) noexcept {
   for (const Setting<Record> &setting : settings) {
-    if (key != setting.key) continue;
+    if (key != setting.key) {
+      continue;
+    }
     if (setting.flag != nullptr) {
       record.*setting.flag = is_true(value) ? 1 : 0;
     } else if (!value.empty() && value.size() <= kMaxTextValue) {
@@ -96,8 +98,11 @@ void apply_setting(Record &record, std::span<const Setting<Record>> settings, st
 // True when any of the flag settings is set in the record.
 template <class Record>
 bool any_flag_set(const Record &record, std::span<const Setting<Record>> flags) noexcept {
-  for (const Setting<Record> &setting : flags)
-    if (record.*setting.flag != 0) return true;
+  for (const Setting<Record> &setting : flags) {
+    if (record.*setting.flag != 0) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -107,16 +112,21 @@ template <class Record>
 void add_flag_section(FileText &text, const char *name, const Record &record,
                       std::span<const Setting<Record>> flags, bool last = false) noexcept {
   text.add("[%s]\n", name);
-  for (const Setting<Record> &setting : flags)
+  for (const Setting<Record> &setting : flags) {
     text.add("%s = %s\n", setting.key, flag_text(record.*setting.flag));
-  if (!last) text.add("\n");
+  }
+  if (!last) {
+    text.add("\n");
+  }
 }
 
 // A heap copy of the record, released with std::free; null when memory runs out.
 template <class Record>
 Record *new_record(const Record &source) noexcept {
   auto *record = static_cast<Record *>(std::malloc(sizeof(Record)));
-  if (record != nullptr) std::memcpy(record, &source, sizeof(Record));
+  if (record != nullptr) {
+    std::memcpy(record, &source, sizeof(Record));
+  }
   return record;
 }
 
@@ -126,7 +136,9 @@ template <class Record>
 Record *load_record(const char *path, const Record &defaults,
                     std::span<const Setting<Record>> settings) noexcept {
   Record *record = new_record(defaults);
-  if (record == nullptr) return nullptr;
+  if (record == nullptr) {
+    return nullptr;
+  }
   struct Target {
     Record *record;
     std::span<const Setting<Record>> settings;

@@ -47,8 +47,9 @@ inline std::uint8_t compare_mask(const std::uint8_t *a, const std::uint8_t *b, s
 inline void select_bytes(std::uint8_t *out, const std::uint8_t *a, const std::uint8_t *b, std::size_t len,
                          std::uint8_t mask) noexcept {
   mask = value_barrier(mask);
-  for (std::size_t i = 0; i < len; ++i)
+  for (std::size_t i = 0; i < len; ++i) {
     out[i] = static_cast<std::uint8_t>((a[i] & mask) | (b[i] & static_cast<std::uint8_t>(~mask)));
+  }
 }
 
 // Copies src over dst when mask is 0xFF, keeps dst when it is 0x00.

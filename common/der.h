@@ -65,7 +65,9 @@ class Reader {
 
   // The next byte equals tag; consumes it.
   bool expect(std::uint8_t tag) noexcept {
-    if (cursor_ >= end_ || *cursor_ != tag) return false;
+    if (cursor_ >= end_ || *cursor_ != tag) {
+      return false;
+    }
     ++cursor_;
     return true;
   }
@@ -73,13 +75,17 @@ class Reader {
   bool expect(const std::uint8_t *bytes, std::size_t len) noexcept;
   // One byte, whatever it is.
   bool byte(std::uint8_t &out) noexcept {
-    if (cursor_ >= end_) return false;
+    if (cursor_ >= end_) {
+      return false;
+    }
     out = *cursor_++;
     return true;
   }
   // The next byte, without consuming it.
   bool peek(std::uint8_t &out) const noexcept {
-    if (cursor_ >= end_) return false;
+    if (cursor_ >= end_) {
+      return false;
+    }
     out = *cursor_;
     return true;
   }
@@ -89,7 +95,9 @@ class Reader {
   bool element(std::uint8_t tag, Reader &inside) noexcept;
   // Moves past count bytes, which must all be there.
   bool skip(std::uint64_t count) noexcept {
-    if (count > remaining()) return false;
+    if (count > remaining()) {
+      return false;
+    }
     cursor_ += count;
     return true;
   }
@@ -193,7 +201,9 @@ class Writer {
   explicit Writer(std::uint8_t *out) noexcept : out_(out) {}
   void byte(std::uint8_t value) noexcept { out_[written_++] = value; }
   void bytes(const std::uint8_t *data, std::size_t len) noexcept {
-    if (len == 0) return;  // data may be null then
+    if (len == 0) {
+      return;  // data may be null then
+    }
     std::memcpy(out_ + written_, data, len);
     written_ += len;
   }

@@ -68,8 +68,9 @@ std::uint64_t with(std::uint64_t word, Family family, Variant variant) noexcept 
 
 std::uint64_t detected_word() noexcept {
   std::uint64_t word = kPublished;
-  for (int f = 0; f < kFamilyCount; ++f)
+  for (int f = 0; f < kFamilyCount; ++f) {
     word = with(word, static_cast<Family>(f), detected(static_cast<Family>(f)));
+  }
   return word;
 }
 
@@ -82,8 +83,10 @@ namespace detail {
 std::uint64_t publish_detected() noexcept {
   std::uint64_t expected = 0;
   const std::uint64_t word = detected_word();
-  if (g_choice.compare_exchange_strong(expected, word, std::memory_order_acq_rel, std::memory_order_acquire))
+  if (g_choice.compare_exchange_strong(expected, word, std::memory_order_acq_rel,
+                                       std::memory_order_acquire)) {
     return word;
+  }
   return expected;
 }
 }  // namespace detail
@@ -123,7 +126,9 @@ Variant detected(Family family) noexcept {
       return Variant::kPortable;  // run-time dispatch is not built in: the portable engine always
 #endif
     case Family::kSlhDsaSha2:
-      if (x.sha_ni) return x.avx2 ? Variant::kShaNiAvx2 : Variant::kShaNi;
+      if (x.sha_ni) {
+        return x.avx2 ? Variant::kShaNiAvx2 : Variant::kShaNi;
+      }
       return x.avx2 ? Variant::kAvx2 : Variant::kPortable;
     case Family::kKeccak:
       return x.bmi2 ? Variant::kBmi2 : Variant::kPortable;
@@ -134,11 +139,15 @@ Variant detected(Family family) noexcept {
 }
 
 bool select(Family family, Variant variant) noexcept {
-  if (!runnable(family, variant)) return false;
+  if (!runnable(family, variant)) {
+    return false;
+  }
   (void)chosen(family);  // publishes the detected choice first
   g_choice.store(with(g_choice.load(std::memory_order_relaxed), family, variant), std::memory_order_release);
   if (family == Family::kMlDsa) {
-    if (void (*refill)() noexcept = g_mldsa_refill.load(std::memory_order_acquire)) refill();
+    if (void (*refill)() noexcept = g_mldsa_refill.load(std::memory_order_acquire)) {
+      refill();
+    }
   }
   return true;
 }
@@ -152,8 +161,11 @@ bool ran(Family family, Variant variant) noexcept {
 }
 
 void clear_ran() noexcept {
-  for (auto &row : detail::g_ran)
-    for (auto &flag : row) flag.store(false, std::memory_order_relaxed);
+  for (auto &row : detail::g_ran) {
+    for (auto &flag : row) {
+      flag.store(false, std::memory_order_relaxed);
+    }
+  }
 }
 
 }  // namespace vesk::impl

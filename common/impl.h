@@ -60,7 +60,9 @@ extern std::atomic<bool> g_ran[kFamilyCount][kVariantCount];
 // The variant in force for the family: one acquire load once the choice is published.
 inline Variant chosen(Family family) noexcept {
   std::uint64_t word = detail::g_choice.load(std::memory_order_acquire);
-  if (__builtin_expect(word == 0, 0)) word = detail::publish_detected();
+  if (__builtin_expect(word == 0, 0)) {
+    word = detail::publish_detected();
+  }
   return static_cast<Variant>((word >> (8 * static_cast<int>(family))) & detail::kVariantMask);
 }
 
@@ -89,7 +91,9 @@ void set_mldsa_refill(void (*refill)() noexcept) noexcept;
 // load only, so that concurrent callers do not contend for the flag's cache line.
 inline void record(Family family, Variant variant) noexcept {
   std::atomic<bool> &flag = detail::g_ran[static_cast<int>(family)][static_cast<int>(variant)];
-  if (!flag.load(std::memory_order_relaxed)) flag.store(true, std::memory_order_relaxed);
+  if (!flag.load(std::memory_order_relaxed)) {
+    flag.store(true, std::memory_order_relaxed);
+  }
 }
 inline void record_prepared(int build) noexcept {
   record(Family::kPrepared, build == 1 ? Variant::kAvx2 : Variant::kPortable);
@@ -102,10 +106,14 @@ void clear_ran() noexcept;
 class ScopedSelection {
  public:
   ScopedSelection() noexcept {
-    for (int f = 0; f < kFamilyCount; ++f) saved_[f] = chosen(static_cast<Family>(f));
+    for (int f = 0; f < kFamilyCount; ++f) {
+      saved_[f] = chosen(static_cast<Family>(f));
+    }
   }
   ~ScopedSelection() {
-    for (int f = 0; f < kFamilyCount; ++f) (void)select(static_cast<Family>(f), saved_[f]);
+    for (int f = 0; f < kFamilyCount; ++f) {
+      (void)select(static_cast<Family>(f), saved_[f]);
+    }
   }
   ScopedSelection(const ScopedSelection &) = delete;
   ScopedSelection &operator=(const ScopedSelection &) = delete;
@@ -113,7 +121,9 @@ class ScopedSelection {
   // The portable variant at every selection point that has one (every instruction-set variant
   // off; the 4-way Keccak form has no portable variant and is reached from AVX2 code only).
   void portable() noexcept {
-    for (int f = 0; f < kFamilyCount; ++f) (void)select(static_cast<Family>(f), Variant::kPortable);
+    for (int f = 0; f < kFamilyCount; ++f) {
+      (void)select(static_cast<Family>(f), Variant::kPortable);
+    }
   }
 
  private:

@@ -23,11 +23,17 @@ class FamilyState {
   // lock, sets the flag when it returned 0 and returns its result.
   template <class Start>
   std::int32_t init(Start start) noexcept {
-    if (initialized_.load(std::memory_order_acquire) != 0) return 0;
+    if (initialized_.load(std::memory_order_acquire) != 0) {
+      return 0;
+    }
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (initialized_.load(std::memory_order_relaxed) != 0) return 0;
+    if (initialized_.load(std::memory_order_relaxed) != 0) {
+      return 0;
+    }
     const std::int32_t status = start();
-    if (status == 0) initialized_.store(1, std::memory_order_release);
+    if (status == 0) {
+      initialized_.store(1, std::memory_order_release);
+    }
     return status;
   }
 
@@ -35,7 +41,9 @@ class FamilyState {
   template <class Stop>
   void cleanup(Stop stop) noexcept {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (initialized_.load(std::memory_order_relaxed) != 1) return;
+    if (initialized_.load(std::memory_order_relaxed) != 1) {
+      return;
+    }
     stop();
     initialized_.store(0, std::memory_order_release);
   }

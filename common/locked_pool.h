@@ -38,8 +38,11 @@ inline constexpr std::uint64_t kBlockAlignment = 4096;
 
 // The smallest class holding len bytes, or -1.
 constexpr int class_of(std::uint64_t len) noexcept {
-  for (int c = 0; c < kClassCount; ++c)
-    if (len <= kClasses[c].block_bytes) return c;
+  for (int c = 0; c < kClassCount; ++c) {
+    if (len <= kClasses[c].block_bytes) {
+      return c;
+    }
+  }
   return -1;
 }
 

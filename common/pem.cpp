@@ -25,7 +25,9 @@ EncodedText::~EncodedText() {
 
 bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const char *begin_line,
             const char *end_line) noexcept {
-  if (len > static_cast<std::size_t>(INT_MAX)) return false;
+  if (len > static_cast<std::size_t>(INT_MAX)) {
+    return false;
+  }
   constexpr std::size_t kLineInput = 48;  // bytes per 64-character line
   const bool armoured = begin_line != nullptr && end_line != nullptr;
   const std::size_t begin_size = armoured ? std::strlen(begin_line) : 0;
@@ -35,7 +37,9 @@ bool encode(EncodedText &out, const std::uint8_t *data, std::size_t len, const c
   // One byte more for the zero byte EVP_EncodeBlock writes after each line.
   const std::size_t capacity = begin_size + base64_size + end_size + 1;
   auto *text = static_cast<char *>(std::malloc(capacity));
-  if (text == nullptr) return false;
+  if (text == nullptr) {
+    return false;
+  }
   out.data_ = text;
   out.capacity_ = capacity;
   char *p = text;
@@ -69,7 +73,9 @@ constexpr std::size_t kScrubLines = 40;
 constexpr std::size_t kScrubLine = 65;  // 64 characters and a line feed
 constexpr auto kScrubText = [] {
   std::array<char, kScrubLines * kScrubLine> text{};
-  for (std::size_t i = 0; i < text.size(); ++i) text[i] = i % kScrubLine == kScrubLine - 1 ? '\n' : 'A';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = i % kScrubLine == kScrubLine - 1 ? '\n' : 'A';
+  }
   return text;
 }();
 
@@ -95,7 +101,9 @@ bool base64_body(const char *body, std::size_t body_len) noexcept {
     const auto c = static_cast<unsigned char>(body[i]);
     const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                           c == '+' || c == '/' || c == '=';
-    if (!alphabet && c != '\n' && c != '\r' && c != ' ' && c != '\t') return false;
+    if (!alphabet && c != '\n' && c != '\r' && c != ' ' && c != '\t') {
+      return false;
+    }
   }
   return true;
 }
@@ -104,13 +112,19 @@ bool base64_body(const char *body, std::size_t body_len) noexcept {
 
 long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size_t capacity) noexcept {
   // A body beyond what a memory BIO can describe is no key of ours: nothing is read.
-  if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX)) return 0;
+  if (body_len == 0 || body_len > static_cast<std::size_t>(INT_MAX)) {
+    return 0;
+  }
   // The base64 text is read by the alphabet check below and by OpenSSL's decoder, which looks
   // characters up in a table: the constant-time check treats it as public.
   vesk::ct::declassify(body, body_len);
-  if (!base64_body(body, body_len)) return 0;
+  if (!base64_body(body, body_len)) {
+    return 0;
+  }
   BIO *zeros = scrub_text();
-  if (zeros == nullptr) return kBioFailure;
+  if (zeros == nullptr) {
+    return kBioFailure;
+  }
   BIO *memory = BIO_new_mem_buf(body, static_cast<int>(body_len));
   BIO *base64 = memory != nullptr ? BIO_new(BIO_f_base64()) : nullptr;
   if (base64 == nullptr) {
@@ -123,7 +137,9 @@ long decode(const char *body, std::size_t body_len, std::uint8_t *out, std::size
   while (total < capacity) {
     const std::size_t want = capacity - total;
     const int got = BIO_read(chain, out + total, static_cast<int>(want > INT_MAX ? INT_MAX : want));
-    if (got <= 0) break;
+    if (got <= 0) {
+      break;
+    }
     total += static_cast<std::size_t>(got);
   }
   // A body that decodes to more than the caller can take is not cut short to fit: it is refused.
@@ -146,9 +162,13 @@ namespace {
 // Returns where the body starts, just after that line break, or null.
 const char *body_after_begin_line(const char *text, const char *begin_line) noexcept {
   const char *begin = std::strstr(text, begin_line);
-  if (begin == nullptr || (begin != text && begin[-1] != '\n')) return nullptr;
+  if (begin == nullptr || (begin != text && begin[-1] != '\n')) {
+    return nullptr;
+  }
   const char *after = begin + std::strlen(begin_line);
-  if (after[0] == '\r' && after[1] == '\n') return after + 2;
+  if (after[0] == '\r' && after[1] == '\n') {
+    return after + 2;
+  }
   return after[0] == '\n' ? after + 1 : nullptr;
 }
 
@@ -158,7 +178,9 @@ bool find_body_first_markers(const char *text, const char *begin_line, const cha
                              Body &body) noexcept {
   const char *start = body_after_begin_line(text, begin_line);
   const char *end = std::strstr(text, end_line);
-  if (start == nullptr || end == nullptr || end < start) return false;
+  if (start == nullptr || end == nullptr || end < start) {
+    return false;
+  }
   body.data = start;
   body.size = static_cast<std::size_t>(end - start);
   return true;
@@ -167,9 +189,13 @@ bool find_body_first_markers(const char *text, const char *begin_line, const cha
 bool find_body_after_begin(const char *text, const char *begin_line, const char *end_line,
                            Body &body) noexcept {
   const char *start = body_after_begin_line(text, begin_line);
-  if (start == nullptr) return false;
+  if (start == nullptr) {
+    return false;
+  }
   const char *end = std::strstr(start, end_line);
-  if (end == nullptr) return false;
+  if (end == nullptr) {
+    return false;
+  }
   body.data = start;
   body.size = static_cast<std::size_t>(end - start);
   return true;
@@ -178,7 +204,9 @@ bool find_body_after_begin(const char *text, const char *begin_line, const char 
 WriteResult write_armoured(const std::uint8_t *der, std::size_t der_len, const char *begin_line,
                            const char *end_line, char *out, std::uint64_t *out_len) noexcept {
   EncodedText text;
-  if (!encode(text, der, der_len, begin_line, end_line)) return WriteResult::bio_failure;
+  if (!encode(text, der, der_len, begin_line, end_line)) {
+    return WriteResult::bio_failure;
+  }
   if (*out_len < text.size() + 1) {
     *out_len = text.size() + 1;
     return WriteResult::too_small;
@@ -192,7 +220,9 @@ WriteResult write_armoured(const std::uint8_t *der, std::size_t der_len, const c
 long read_armoured(const char *text, const char *begin_marker, const char *end_marker, std::uint8_t *out,
                    std::size_t capacity) noexcept {
   Body body;
-  if (!find_body_first_markers(text, begin_marker, end_marker, body)) return 0;
+  if (!find_body_first_markers(text, begin_marker, end_marker, body)) {
+    return 0;
+  }
   return decode(body.data, body.size, out, capacity);
 }
 

@@ -41,14 +41,20 @@ inline const void *body(const Header *key) noexcept {
 inline Header *allocate(std::size_t body_size, std::int32_t set, std::int32_t build, bool secret) noexcept {
   const std::size_t size = sizeof(Header) + body_size;
   void *block = secret ? secure_alloc_aligned(kAlignment, size) : aligned_alloc(kAlignment, size);
-  if (block == nullptr) return nullptr;
-  if (!secret) secure_zero(block, size);
+  if (block == nullptr) {
+    return nullptr;
+  }
+  if (!secret) {
+    secure_zero(block, size);
+  }
   return new (block) Header{size, set, build, secret};
 }
 
 // Wipes and frees a block of allocate (null does nothing).
 inline void release(Header *key) noexcept {
-  if (key == nullptr) return;
+  if (key == nullptr) {
+    return;
+  }
   if (key->secret) {
     secure_free(key, key->size);
     return;

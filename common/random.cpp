@@ -10,7 +10,9 @@
 namespace vesk {
 
 int random_bytes(std::uint8_t *buf, std::uint64_t len) noexcept {
-  if (buf == nullptr || len == 0) return -1;
+  if (buf == nullptr || len == 0) {
+    return -1;
+  }
   // RAND_bytes takes a signed 32-bit count; larger requests are split, never truncated.
   while (len > 0) {
     const std::uint64_t chunk = len > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : len;
@@ -32,7 +34,9 @@ int random_self_test() noexcept {
     return -1;
   }
   std::uint8_t any = 0;
-  for (std::uint8_t byte : sample) any |= byte;
+  for (std::uint8_t byte : sample) {
+    any |= byte;
+  }
   return any == 0 ? -1 : 0;
 }
 

@@ -29,9 +29,15 @@ struct PathBuffer {
 };
 
 bool copy_path(PathBuffer &out, std::string_view a, std::string_view b = {}) noexcept {
-  if (a.size() + b.size() >= sizeof out.text) return false;
-  if (!a.empty()) std::memcpy(out.text, a.data(), a.size());
-  if (!b.empty()) std::memcpy(out.text + a.size(), b.data(), b.size());
+  if (a.size() + b.size() >= sizeof out.text) {
+    return false;
+  }
+  if (!a.empty()) {
+    std::memcpy(out.text, a.data(), a.size());
+  }
+  if (!b.empty()) {
+    std::memcpy(out.text + a.size(), b.data(), b.size());
+  }
   out.text[a.size() + b.size()] = '\0';
   return true;
 }
@@ -51,9 +57,12 @@ bool may_follow(const char *link, const struct stat &link_stat) noexcept {
   const std::string_view directory = directory_of(link);
   PathBuffer dir;
   struct stat st;
-  if (!copy_path(dir, directory.empty() ? std::string_view(".") : directory) || ::stat(dir.text, &st) != 0)
+  if (!copy_path(dir, directory.empty() ? std::string_view(".") : directory) || ::stat(dir.text, &st) != 0) {
     return false;
-  if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  }
+  if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) {
+    return true;
+  }
   return link_stat.st_uid == ::geteuid() || link_stat.st_uid == st.st_uid;
 }
 
@@ -61,20 +70,30 @@ bool may_follow(const char *link, const struct stat &link_stat) noexcept {
 // exist yet). Folders along the way are left to the kernel. With check_owners, a link that
 // may_follow refuses stops the walk.
 Resolved resolve_final_link(const char *path, PathBuffer &target, bool check_owners) noexcept {
-  if (!copy_path(target, path)) return Resolved::kTooLong;
+  if (!copy_path(target, path)) {
+    return Resolved::kTooLong;
+  }
   for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
     struct stat st;
-    if (::lstat(target.text, &st) != 0 || !S_ISLNK(st.st_mode)) return Resolved::kName;
-    if (check_owners && !may_follow(target.text, st)) return Resolved::kRefused;
+    if (::lstat(target.text, &st) != 0 || !S_ISLNK(st.st_mode)) {
+      return Resolved::kName;
+    }
+    if (check_owners && !may_follow(target.text, st)) {
+      return Resolved::kRefused;
+    }
     char link[PATH_MAX];
     const ssize_t n = ::readlink(target.text, link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return Resolved::kTooLong;
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) {
+      return Resolved::kTooLong;
+    }
     const std::string_view link_text(link, static_cast<std::size_t>(n));
     PathBuffer next;
     // A relative link is relative to the folder that holds the link.
     const bool ok = link_text.front() == '/' ? copy_path(next, link_text)
                                              : copy_path(next, directory_of(target.text), link_text);
-    if (!ok) return Resolved::kTooLong;
+    if (!ok) {
+      return Resolved::kTooLong;
+    }
     target = next;
   }
   return Resolved::kTooLong;
@@ -90,9 +109,12 @@ bool close_checked(int fd) noexcept {
 // with errno set, or -2 for another kind of file.
 int open_checked(const char *path, int flags, mode_t mode, bool (*wanted)(mode_t)) noexcept {
   int fd;
-  do fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
+  do {
+    fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return -1;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !wanted(st.st_mode)) {
     ::close(fd);
@@ -145,8 +167,12 @@ int create_temporary(const char *target, mode_t mode, PathBuffer &temp) noexcept
       return -1;
     }
     const int fd = ::open(temp.text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST && errno != EINTR) return -1;
+    if (fd >= 0) {
+      return fd;
+    }
+    if (errno != EEXIST && errno != EINTR) {
+      return -1;
+    }
   }
   return -1;
 }
@@ -155,9 +181,13 @@ int create_temporary(const char *target, mode_t mode, PathBuffer &temp) noexcept
 void sync_directory(const char *target) noexcept {
   const std::string_view directory = directory_of(target);
   PathBuffer dir;
-  if (!copy_path(dir, directory.empty() ? std::string_view(".") : directory)) return;
+  if (!copy_path(dir, directory.empty() ? std::string_view(".") : directory)) {
+    return;
+  }
   const int fd = ::open(dir.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    return;
+  }
   (void)::fsync(fd);
   ::close(fd);
 }
@@ -167,8 +197,9 @@ Result write_device(const char *path, const void *data, std::size_t size, bool p
   int fd;
   if (pipe) {
     // Blocking: a named pipe opened for writing waits for its reader.
-    do fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    do {
+      fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !is_pipe(st.st_mode))) {
       ::close(fd);
@@ -177,11 +208,15 @@ Result write_device(const char *path, const void *data, std::size_t size, bool p
   } else {
     fd = open_checked(path, O_WRONLY, 0, is_character_device);
   }
-  if (fd < 0) return opened_failure(fd);
+  if (fd < 0) {
+    return opened_failure(fd);
+  }
   // Neither a device nor a pipe need support fsync.
   const bool written = write_all(fd, data, size);
   const int saved = errno;
-  if (!close_checked(fd) || !written) return {Outcome::kWriteFailed, written ? errno : saved};
+  if (!close_checked(fd) || !written) {
+    return {Outcome::kWriteFailed, written ? errno : saved};
+  }
   return {Outcome::kWritten, 0};
 }
 
@@ -189,7 +224,9 @@ Result write_device(const char *path, const void *data, std::size_t size, bool p
 // failure from there on can only come from the disk itself, not from a lack of space.
 Result write_in_place(const char *target, const void *data, std::size_t size) noexcept {
   const int fd = open_checked(target, O_WRONLY | O_NOFOLLOW, 0, is_regular);
-  if (fd < 0) return opened_failure(fd);
+  if (fd < 0) {
+    return opened_failure(fd);
+  }
   if (size > 0) {
     const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
     if (error != 0) {
@@ -208,9 +245,12 @@ Result write_in_place(const char *target, const void *data, std::size_t size) no
 Result create_in_place(const char *target, const void *data, std::size_t size, Content content) noexcept {
   const mode_t mode = content == Content::kSecret ? kSecretMode : kNewPublicMode;
   int fd;
-  do fd = ::open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {Outcome::kCannotOpen, errno};
+  do {
+    fd = ::open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return {Outcome::kCannotOpen, errno};
+  }
   bool ok = (content != Content::kSecret || ::fchmod(fd, kSecretMode) == 0) && write_all(fd, data, size) &&
             ::fsync(fd) == 0;
   const int saved = errno;
@@ -238,7 +278,9 @@ ReplaceResult replace_with_new(const char *path, const char *target, const struc
   // bits); until then the new file is private to this process.
   const bool private_first = content == Content::kSecret || existing != nullptr;
   const int fd = create_temporary(target, private_first ? kSecretMode : kNewPublicMode, temp);
-  if (fd < 0) return {Replace::kNoTemporary, errno};
+  if (fd < 0) {
+    return {Replace::kNoTemporary, errno};
+  }
   auto discard = [&](Replace replace, int error) noexcept {
     ::unlink(temp.text);
     return ReplaceResult{replace, error};
@@ -251,8 +293,9 @@ ReplaceResult replace_with_new(const char *path, const char *target, const struc
       return discard(Replace::kFailed, saved);
     }
   } else if (existing != nullptr) {
-    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0)
+    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
       (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    }
     if (::fchmod(fd, existing->st_mode & 07777) != 0) {
       ::close(fd);
       return discard(Replace::kNoTemporary, 0);
@@ -260,12 +303,15 @@ ReplaceResult replace_with_new(const char *path, const char *target, const struc
   }
   const bool written = write_all(fd, data, size) && ::fsync(fd) == 0;
   const int saved = errno;
-  if (!close_checked(fd) || !written) return discard(Replace::kFailed, written ? errno : saved);
+  if (!close_checked(fd) || !written) {
+    return discard(Replace::kFailed, written ? errno : saved);
+  }
   // The links may have been changed while the file was written: they must still lead, by the
   // same rule, to the name about to be replaced.
   PathBuffer again;
-  if (resolve_final_link(path, again, true) != Resolved::kName || std::strcmp(again.text, target) != 0)
+  if (resolve_final_link(path, again, true) != Resolved::kName || std::strcmp(again.text, target) != 0) {
     return discard(Replace::kLinkChanged, EPERM);
+  }
   if (::rename(temp.text, target) != 0) {
     // A mount point cannot be renamed over: the target is written another way.
     const int error = errno;
@@ -282,8 +328,12 @@ bool write_all(int fd, const void *data, std::size_t size) noexcept {
   const auto *bytes = static_cast<const unsigned char *>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return false;
+    }
     if (n == 0) {
       errno = ENOSPC;
       return false;
@@ -296,7 +346,9 @@ bool write_all(int fd, const void *data, std::size_t size) noexcept {
 
 Result write_whole_file(const char *path, const void *data, std::size_t size, Content content,
                         Pipes pipes) noexcept {
-  if (path == nullptr || path[0] == '\0') return {Outcome::kCannotOpen, ENOENT};
+  if (path == nullptr || path[0] == '\0') {
+    return {Outcome::kCannotOpen, ENOENT};
+  }
   PathBuffer resolved;
   switch (resolve_final_link(path, resolved, true)) {
     case Resolved::kName:
@@ -310,9 +362,15 @@ Result write_whole_file(const char *path, const void *data, std::size_t size, Co
   // /dev/stdout, may lead to a pipe that has no name to resolve by hand).
   struct stat st;
   if (::stat(path, &st) == 0) {
-    if (S_ISCHR(st.st_mode)) return write_device(path, data, size, false);
-    if (S_ISFIFO(st.st_mode) && pipes == Pipes::kWritten) return write_device(path, data, size, true);
-    if (!S_ISREG(st.st_mode)) return {Outcome::kNotAFile, 0};
+    if (S_ISCHR(st.st_mode)) {
+      return write_device(path, data, size, false);
+    }
+    if (S_ISFIFO(st.st_mode) && pipes == Pipes::kWritten) {
+      return write_device(path, data, size, true);
+    }
+    if (!S_ISREG(st.st_mode)) {
+      return {Outcome::kNotAFile, 0};
+    }
   } else if (errno != ENOENT) {
     return {Outcome::kCannotOpen, errno};
   }
@@ -320,9 +378,13 @@ Result write_whole_file(const char *path, const void *data, std::size_t size, Co
   const char *target = resolved.text;
   const struct stat *existing = nullptr;
   if (::lstat(target, &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return {Outcome::kNotAFile, 0};  // it changed since the first look
+    if (!S_ISREG(st.st_mode)) {
+      return {Outcome::kNotAFile, 0};  // it changed since the first look
+    }
     // A file this process may not write is not replaced behind its back.
-    if (::faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return {Outcome::kCannotOpen, errno};
+    if (::faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) {
+      return {Outcome::kCannotOpen, errno};
+    }
     existing = &st;
   } else if (errno != ENOENT) {
     return {Outcome::kCannotOpen, errno};
@@ -330,18 +392,30 @@ Result write_whole_file(const char *path, const void *data, std::size_t size, Co
 
   if (existing == nullptr || existing->st_nlink == 1) {
     const ReplaceResult replaced = replace_with_new(path, target, existing, data, size, content);
-    if (replaced.replace == Replace::kDone) return {Outcome::kWritten, 0};
-    if (replaced.replace == Replace::kLinkChanged) return {Outcome::kLinkRefused, replaced.error};
-    if (replaced.replace == Replace::kFailed) return {Outcome::kWriteFailed, replaced.error};
+    if (replaced.replace == Replace::kDone) {
+      return {Outcome::kWritten, 0};
+    }
+    if (replaced.replace == Replace::kLinkChanged) {
+      return {Outcome::kLinkRefused, replaced.error};
+    }
+    if (replaced.replace == Replace::kFailed) {
+      return {Outcome::kWriteFailed, replaced.error};
+    }
   }
-  if (existing == nullptr) return create_in_place(target, data, size, content);
-  if (content == Content::kSecret) return {Outcome::kNoReplacement, 0};
+  if (existing == nullptr) {
+    return create_in_place(target, data, size, content);
+  }
+  if (content == Content::kSecret) {
+    return {Outcome::kNoReplacement, 0};
+  }
   return write_in_place(target, data, size);
 }
 
 bool final_name(const char *path, char (&name)[PATH_MAX]) noexcept {
   PathBuffer resolved;
-  if (path == nullptr || resolve_final_link(path, resolved, false) != Resolved::kName) return false;
+  if (path == nullptr || resolve_final_link(path, resolved, false) != Resolved::kName) {
+    return false;
+  }
   std::memcpy(name, resolved.text, sizeof name);
   return true;
 }

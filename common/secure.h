@@ -34,8 +34,12 @@ inline void quick_wipe(void *ptr, std::size_t len) noexcept {
   std::uint64_t zero = 0;
   __asm__("" : "+r"(zero));
   std::size_t i = 0;
-  for (; i + 8 <= len; i += 8) std::memcpy(p + i, &zero, 8);
-  for (; i < len; ++i) p[i] = static_cast<unsigned char>(zero);
+  for (; i + 8 <= len; i += 8) {
+    std::memcpy(p + i, &zero, 8);
+  }
+  for (; i < len; ++i) {
+    p[i] = static_cast<unsigned char>(zero);
+  }
   __asm__ __volatile__("" : : "r"(ptr) : "memory");
 }
 

@@ -14,7 +14,9 @@ const char *kem_status_text(std::int32_t code) noexcept {
       "Decoding error",
       "Not implemented",
   };
-  if (code > 0 || code < -8) return "Unknown error";
+  if (code > 0 || code < -8) {
+    return "Unknown error";
+  }
   return kTexts[-code];
 }
 
@@ -36,7 +38,9 @@ const char *signature_status_text(std::int32_t code) noexcept {
       "Buffer too small",
       "Invalid signature",
   };
-  if (code > 0 || code < -14) return "Unknown error";
+  if (code > 0 || code < -14) {
+    return "Unknown error";
+  }
   return kTexts[-code];
 }
 

@@ -17,7 +17,9 @@ static int kem_round_trip(void) {
            VESK_KEM_decapsulate(level, ss_receiver, ct, sk) == VESK_KEM_SUCCESS &&
            memcmp(ss_sender, ss_receiver, sizeof ss_sender) == 0;
   printf("%s: shared secrets %s\n", VESK_KEM_get_algorithm_name(level), ok ? "agree" : "DIFFER");
-  if (sk) VESK_KEM_secure_zero(sk, VESK_KEM_get_secret_key_size(level));
+  if (sk) {
+    VESK_KEM_secure_zero(sk, VESK_KEM_get_secret_key_size(level));
+  }
   VESK_KEM_secure_zero(ss_sender, sizeof ss_sender);
   VESK_KEM_secure_zero(ss_receiver, sizeof ss_receiver);
   free(pk);
@@ -38,7 +40,9 @@ static int mldsa_signature(void) {
            VESK_MLDSA_ML_DSA_65_verify(sig, siglen, message, sizeof message, pk) == VESK_MLDSA_SUCCESS;
   printf("%s: %llu-byte signature %s\n", mldsa_get_algorithm_name(level), (unsigned long long)siglen,
          ok ? "verifies" : "FAILED");
-  if (sk) VESK_MLDSA_secure_zero(sk, mldsa_get_secret_key_bytes(level));
+  if (sk) {
+    VESK_MLDSA_secure_zero(sk, mldsa_get_secret_key_bytes(level));
+  }
   free(pk);
   free(sk);
   free(sig);

@@ -34,18 +34,22 @@ void keccakf1600_xor_bytes(std::uint64_t *state, const std::uint8_t *data, unsig
       --length;
     }
   } else {
-    for (unsigned i = 0; i < length; ++i, ++offset)
+    for (unsigned i = 0; i < length; ++i, ++offset) {
       state[offset / 8] ^= static_cast<std::uint64_t>(data[i]) << (8 * (offset % 8));
+    }
   }
 }
 
 void keccakf1600_extract_bytes(const std::uint64_t *state, std::uint8_t *out, unsigned offset,
                                unsigned length) noexcept {
   if constexpr (kLittleEndian) {
-    if (length > 0) std::memcpy(out, reinterpret_cast<const std::uint8_t *>(state) + offset, length);
+    if (length > 0) {
+      std::memcpy(out, reinterpret_cast<const std::uint8_t *>(state) + offset, length);
+    }
   } else {
-    for (unsigned i = 0; i < length; ++i, ++offset)
+    for (unsigned i = 0; i < length; ++i, ++offset) {
       out[i] = static_cast<std::uint8_t>(state[offset / 8] >> (8 * (offset % 8)));
+    }
   }
 }
 

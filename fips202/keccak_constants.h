@@ -14,7 +14,9 @@ constexpr std::array<std::uint64_t, 24> make_round_constants() {
   std::uint8_t lfsr = 1;
   for (int round = 0; round < 24; ++round) {
     for (int j = 0; j < 7; ++j) {
-      if (lfsr & 1) rc[round] ^= std::uint64_t{1} << ((1 << j) - 1);
+      if (lfsr & 1) {
+        rc[round] ^= std::uint64_t{1} << ((1 << j) - 1);
+      }
       lfsr = (lfsr & 0x80) ? static_cast<std::uint8_t>((lfsr << 1) ^ 0x71)
                            : static_cast<std::uint8_t>(lfsr << 1);
     }
@@ -50,8 +52,11 @@ constexpr bool round_constants_match_fips202() {
       0x0000000080008009, 0x000000008000000A, 0x000000008000808B, 0x800000000000008B, 0x8000000000008089,
       0x8000000000008003, 0x8000000000008002, 0x8000000000000080, 0x000000000000800A, 0x800000008000000A,
       0x8000000080008081, 0x8000000000008080, 0x0000000080000001, 0x8000000080008008};
-  for (int i = 0; i < 24; ++i)
-    if (keccak_round_constants[i] != published[i]) return false;
+  for (int i = 0; i < 24; ++i) {
+    if (keccak_round_constants[i] != published[i]) {
+      return false;
+    }
+  }
   return true;
 }
 static_assert(round_constants_match_fips202(), "Keccak round constants differ from FIPS 202");
@@ -60,8 +65,11 @@ constexpr bool rho_offsets_match_fips202() {
   // FIPS 202, Table 2, rows y = 0..4, columns x = 0..4.
   constexpr int published[25] = {0,  1,  62, 28, 27, 36, 44, 6,  55, 20, 3,  10, 43,
                                  25, 39, 41, 45, 15, 21, 8,  18, 2,  61, 56, 14};
-  for (int i = 0; i < 25; ++i)
-    if (keccak_rho_offsets[i] != published[i]) return false;
+  for (int i = 0; i < 25; ++i) {
+    if (keccak_rho_offsets[i] != published[i]) {
+      return false;
+    }
+  }
   return true;
 }
 static_assert(rho_offsets_match_fips202(), "Keccak rotation offsets differ from FIPS 202");

@@ -74,7 +74,9 @@ inline std::uint64_t block_lane(const std::uint8_t *block, int i) noexcept {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&w, block + 8 * i, 8);
   } else {
-    for (int k = 7; k >= 0; --k) w = (w << 8) | block[8 * i + k];
+    for (int k = 7; k >= 0; --k) {
+      w = (w << 8) | block[8 * i + k];
+    }
   }
   return w;
 }
@@ -139,7 +141,9 @@ void keccakf1600_permute(std::uint64_t *s) noexcept {
 void keccakf1600_absorb_blocks(std::uint64_t *s, const std::uint8_t *in, std::size_t nblocks,
                                unsigned rate) noexcept {
   using impl::Family, impl::Variant;
-  if (nblocks == 0) return;
+  if (nblocks == 0) {
+    return;
+  }
   if (rate != 72 && rate != 104 && rate != 136 && rate != 168) {  // not a rate of the body above
     for (std::size_t block = 0; block < nblocks; ++block, in += rate) {
       keccakf1600_xor_bytes(s, in, 0, rate);
@@ -157,7 +161,9 @@ void keccakf1600_absorb_blocks(std::uint64_t *s, const std::uint8_t *in, std::si
 }
 
 void keccakf1600x4_permute_portable(std::uint64_t *states) noexcept {
-  for (int j = 0; j < 4; ++j) keccakf1600_permute(states + 25 * j);
+  for (int j = 0; j < 4; ++j) {
+    keccakf1600_permute(states + 25 * j);
+  }
 }
 
 }  // namespace vesk::fips202

@@ -27,7 +27,9 @@ namespace {
 inline void zero_lanes(std::uint64_t *lanes, int n) noexcept {
   std::uint64_t zero = 0;
   __asm__("" : "+r"(zero));
-  for (int i = 0; i < n; ++i) lanes[i] = zero;
+  for (int i = 0; i < n; ++i) {
+    lanes[i] = zero;
+  }
 }
 
 // Progress of one stream in one lane.
@@ -42,7 +44,9 @@ struct Lane {
 // Returns false when the list is exhausted.
 bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t count,
                 std::size_t &next) noexcept {
-  while (next < count && streams[next].out_len == 0) ++next;
+  while (next < count && streams[next].out_len == 0) {
+    ++next;
+  }
   if (next == count) {
     lane.stream = nullptr;
     return false;
@@ -54,7 +58,9 @@ bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t c
 
 // Before a permutation: one input block, or the final partial block with the padding.
 void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
-  if (lane.padded) return;
+  if (lane.padded) {
+    return;
+  }
   const Stream &s = *lane.stream;
   const std::size_t left = s.in_len - lane.absorbed;
   if (left >= s.rate) {
@@ -74,7 +80,9 @@ void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
 // After a permutation: up to one rate of output once the padding is in. Returns true when the
 // stream has all its output.
 bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
-  if (!lane.padded) return false;
+  if (!lane.padded) {
+    return false;
+  }
   const Stream &s = *lane.stream;
   const auto n = static_cast<unsigned>(std::min<std::size_t>(s.out_len - lane.squeezed, s.rate));
   keccakf1600_extract_bytes(state, s.out + lane.squeezed, 0, n);
@@ -104,11 +112,15 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
   Lane lanes[4];
   std::size_t next = 0;
   int busy = 0;
-  for (int j = 0; j < 4; ++j) busy += start_next(lanes[j], states + 25 * j, streams, count, next) ? 1 : 0;
+  for (int j = 0; j < 4; ++j) {
+    busy += start_next(lanes[j], states + 25 * j, streams, count, next) ? 1 : 0;
+  }
   while (busy > 0) {
     int only = -1;
     for (int j = 0; j < 4; ++j) {
-      if (lanes[j].stream == nullptr) continue;
+      if (lanes[j].stream == nullptr) {
+        continue;
+      }
       absorb_step(lanes[j], states + 25 * j);
       only = j;
     }
@@ -118,8 +130,12 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
       avx2::keccakf1600x4_permute_wide(states);
     }
     for (int j = 0; j < 4; ++j) {
-      if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) continue;
-      if (!start_next(lanes[j], states + 25 * j, streams, count, next)) --busy;
+      if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) {
+        continue;
+      }
+      if (!start_next(lanes[j], states + 25 * j, streams, count, next)) {
+        --busy;
+      }
     }
   }
   vesk::bulk_wipe(states, sizeof states);
@@ -131,10 +147,14 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
 // (on a little-endian machine the state's bytes are the FIPS 202 byte string) and the output is
 // copied straight out of it.
 bool one_block(const Stream *streams, std::size_t count) noexcept {
-  if constexpr (std::endian::native != std::endian::little) return false;
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const Stream &s = streams[i];
-    if (s.in_len >= s.rate || s.out_len == 0 || s.out_len > s.rate) return false;
+    if (s.in_len >= s.rate || s.out_len == 0 || s.out_len > s.rate) {
+      return false;
+    }
   }
   return true;
 }
@@ -142,7 +162,9 @@ bool one_block(const Stream *streams, std::size_t count) noexcept {
 void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
   auto *bytes = reinterpret_cast<unsigned char *>(state);
   zero_lanes(state, 25);
-  if (s.in_len != 0) std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
+  if (s.in_len != 0) {
+    std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
+  }
   bytes[s.in_len] = s.domain;
   bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
 }
@@ -156,10 +178,16 @@ void hash_one_block_x4(Stream *streams, std::size_t count) noexcept {
   std::size_t i = 0;
   for (; i + 2 <= count; i += 4) {
     const std::size_t group = std::min<std::size_t>(4, count - i);
-    for (std::size_t j = 0; j < group; ++j) load_one_block(states + 25 * j, streams[i + j]);
-    for (std::size_t j = group; j < 4; ++j) zero_lanes(states + 25 * j, 25);  // idle lanes: defined
+    for (std::size_t j = 0; j < group; ++j) {
+      load_one_block(states + 25 * j, streams[i + j]);
+    }
+    for (std::size_t j = group; j < 4; ++j) {
+      zero_lanes(states + 25 * j, 25);  // idle lanes: defined
+    }
     avx2::keccakf1600x4_permute_wide(states);
-    for (std::size_t j = 0; j < group; ++j) store_one_block(states + 25 * j, streams[i + j]);
+    for (std::size_t j = 0; j < group; ++j) {
+      store_one_block(states + 25 * j, streams[i + j]);
+    }
   }
   if (i < count) {
     load_one_block(states, streams[i]);

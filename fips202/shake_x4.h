@@ -57,7 +57,9 @@ template <class X4>
 void mlk_shake_x4_absorb_once(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
                               const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
                               std::size_t inlen) noexcept {
-  for (int i = 0; i < 100; ++i) states[i] = 0;
+  for (int i = 0; i < 100; ++i) {
+    states[i] = 0;
+  }
   mlk_keccak_absorb_once_x4<X4>(states, rate, in0, in1, in2, in3, inlen, kShakeDomain);
 }
 
@@ -65,7 +67,9 @@ template <class X4>
 void mld_shake_x4_absorb_once(std::uint64_t *states, unsigned rate, const std::uint8_t *in0,
                               const std::uint8_t *in1, const std::uint8_t *in2, const std::uint8_t *in3,
                               std::size_t inlen) noexcept {
-  for (int i = 0; i < 100; ++i) states[i] = 0;
+  for (int i = 0; i < 100; ++i) {
+    states[i] = 0;
+  }
   mld_keccak_absorb_once_x4<X4>(states, rate, in0, in1, in2, in3, inlen, kShakeDomain);
 }
 

@@ -31,7 +31,9 @@ Record normalised(const Record &record) {
   Record copy;
   std::memcpy(&copy, &record, sizeof copy);
   const std::size_t used = strnlen(copy.log_file, sizeof copy.log_file);
-  if (used < sizeof copy.log_file) std::memset(copy.log_file + used, 0, sizeof copy.log_file - used);
+  if (used < sizeof copy.log_file) {
+    std::memset(copy.log_file + used, 0, sizeof copy.log_file - used);
+  }
   return copy;
 }
 
@@ -43,18 +45,28 @@ void check_round_trip(const Record *record, int32_t (*save)(const Record *, cons
   const int32_t saved = save(record, again);
   // A log file name holding a carriage return (a loader keeps one inside a value) is refused by
   // the save, which writes no line break into a settings file: -2, the invalid-argument status.
-  if (saved == -2 && std::strpbrk(record->log_file, "\r\n") != nullptr) return;
-  if (saved != 0) std::abort();
+  if (saved == -2 && std::strpbrk(record->log_file, "\r\n") != nullptr) {
+    return;
+  }
+  if (saved != 0) {
+    std::abort();
+  }
   Record *reloaded = load(again);
-  if (reloaded == nullptr) std::abort();
+  if (reloaded == nullptr) {
+    std::abort();
+  }
   const Record a = normalised(*record), b = normalised(*reloaded);
-  if (std::memcmp(&a, &b, sizeof(Record)) != 0) std::abort();
+  if (std::memcmp(&a, &b, sizeof(Record)) != 0) {
+    std::abort();
+  }
   release(reloaded);
 }
 
 // A loaded text field must be a zero-terminated string inside its 256 bytes.
 void check_text(const char *field) {
-  if (std::memchr(field, '\0', 256) == nullptr) std::abort();
+  if (std::memchr(field, '\0', 256) == nullptr) {
+    std::abort();
+  }
 }
 
 }  // namespace
@@ -62,7 +74,9 @@ void check_text(const char *field) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const char *path = scratch_path(0);
   std::FILE *file = std::fopen(path, "wb");
-  if (file == nullptr) return 0;
+  if (file == nullptr) {
+    return 0;
+  }
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 

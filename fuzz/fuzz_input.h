@@ -14,7 +14,9 @@ struct Input {
   std::size_t size;
 
   std::uint8_t byte() noexcept {
-    if (size == 0) return 0;
+    if (size == 0) {
+      return 0;
+    }
     --size;
     return *data++;
   }
@@ -24,7 +26,9 @@ struct Input {
 // buffer-too-small paths are reached as well. Buffers are heap blocks of exactly this size, so
 // that the address sanitizer sees any write past them.
 inline std::size_t capacity(std::uint8_t mode, std::size_t largest) noexcept {
-  if (mode < 128) return largest;
+  if (mode < 128) {
+    return largest;
+  }
   return (largest * (mode - 128)) / 127;
 }
 

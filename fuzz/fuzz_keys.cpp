@@ -45,9 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // PEM: optionally framed by armour lines, always zero-terminated.
   const bool priv = (which % 2) == 1;
   std::string text;
-  if (armour & 1) text += priv ? "-----BEGIN PRIVATE KEY-----\n" : "-----BEGIN PUBLIC KEY-----\n";
+  if (armour & 1) {
+    text += priv ? "-----BEGIN PRIVATE KEY-----\n" : "-----BEGIN PUBLIC KEY-----\n";
+  }
   text.append(reinterpret_cast<const char *>(in.data), in.size);
-  if (armour & 2) text += priv ? "-----END PRIVATE KEY-----\n" : "-----END PUBLIC KEY-----\n";
+  if (armour & 2) {
+    text += priv ? "-----END PRIVATE KEY-----\n" : "-----END PUBLIC KEY-----\n";
+  }
   std::vector<char> pem(text.begin(), text.end());
   pem.push_back('\0');
   const char *p = pem.data();
@@ -98,19 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case 9: {
       Out sk(vesk::fuzz::capacity(cap_mode, kMldsaSk));
       Out pk(vesk::fuzz::capacity(cap_mode2, kMldsaPk));
-      if (armour & 4)
+      if (armour & 4) {
         VESK_MLDSA_import_private_key_der_format(d, dl, sk.data(), &sk.len, pk.data(), &pk.len);
-      else
+      } else {
         VESK_MLDSA_import_private_key_der_format(d, dl, sk.data(), &sk.len, nullptr, nullptr);
+      }
       break;
     }
     case 11: {
       Out sk(vesk::fuzz::capacity(cap_mode, kMldsaSk));
       Out pk(vesk::fuzz::capacity(cap_mode2, kMldsaPk));
-      if (armour & 4)
+      if (armour & 4) {
         VESK_MLDSA_import_private_key_pem_format(p, sk.data(), &sk.len, pk.data(), &pk.len);
-      else
+      } else {
         VESK_MLDSA_import_private_key_pem_format(p, sk.data(), &sk.len, nullptr, nullptr);
+      }
       break;
     }
     case 12: {
@@ -166,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         int32_t found = 0;
         k.len = kSlhSk;
         if (VESK_SLHDSA_import_private_key_pem_ex(text.data(), text_len, k.data(), &k.len, &found) != 0 ||
-            found != set || k.len != dl || std::memcmp(k.data(), d, dl) != 0)
+            found != set || k.len != dl || std::memcmp(k.data(), d, dl) != 0) {
           std::abort();
+        }
       }
       text_len = text.size();
       if (VESK_MLDSA_export_private_key_pem(d, dl, text.data(), &text_len) == 0) {
@@ -176,16 +183,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         k.len = kMldsaSk;
         const int32_t status = VESK_MLDSA_import_private_key_pem(text.data(), k.data(), &k.len);
         const bool expanded_only = dl == 2560 || dl == 4032 || dl == 4896;
-        if (status != 0 && (expanded_only || status != VESK_MLDSA_ERROR_DECODING)) std::abort();
+        if (status != 0 && (expanded_only || status != VESK_MLDSA_ERROR_DECODING)) {
+          std::abort();
+        }
         const std::size_t skip = (dl == 2592 || dl == 4064 || dl == 4928) ? 32 : 0;  // seed dropped
-        if (status == 0 && (k.len != dl - skip || std::memcmp(k.data(), d + skip, k.len) != 0)) std::abort();
+        if (status == 0 && (k.len != dl - skip || std::memcmp(k.data(), d + skip, k.len) != 0)) {
+          std::abort();
+        }
       }
       text_len = text.size();
       if (VESK_KEM_export_public_key_pem(d, dl, text.data(), &text_len) == 0) {
         k.len = kMlkemPk;
         if (VESK_KEM_import_public_key_pem(text.data(), k.data(), &k.len) != 0 || k.len != dl ||
-            std::memcmp(k.data(), d, dl) != 0)
+            std::memcmp(k.data(), d, dl) != 0) {
           std::abort();
+        }
       }
       break;
     }
@@ -201,13 +213,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       : VESK_KEM_import_private_key_pem_ex(p, &level, dk.data(), &dk.len,
                                                            (cap_mode2 & 1) ? seed.data() : nullptr, &format);
       if (status == 0 && format != VESK_KEM_KEY_FORMAT_BOTH && format != VESK_KEM_KEY_FORMAT_SEED &&
-          format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY)
+          format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY) {
         std::abort();
+      }
       break;
     }
     default:
       break;
   }
-  if (set_id != -99 && (set_id < 1 || set_id > 12)) std::abort();  // written only with a valid set
+  if (set_id != -99 && (set_id < 1 || set_id > 12)) {
+    std::abort();  // written only with a valid set
+  }
   return 0;
 }

@@ -84,14 +84,20 @@ Bytes text(const char *s) { return Bytes(s, s + std::strlen(s)); }
 const Case &case_for(std::size_t index) {
   static Case cases[3];
   Case &c = cases[index];
-  if (c.handle != nullptr) return c;
+  if (c.handle != nullptr) {
+    return c;
+  }
   const Set &s = kSets[index];
   c.handle = VESK_MLDSA_new(s.name);
-  if (c.handle == nullptr) std::abort();
+  if (c.handle == nullptr) {
+    std::abort();
+  }
   c.pk.resize(s.pk_bytes);
   Bytes sk(s.sk_bytes);
   std::uint8_t seed[32] = {0x5E, static_cast<std::uint8_t>(index)};
-  if (VESK_MLDSA_keypair_internal(c.handle, c.pk.data(), sk.data(), seed) != 0) std::abort();
+  if (VESK_MLDSA_keypair_internal(c.handle, c.pk.data(), sk.data(), seed) != 0) {
+    std::abort();
+  }
   c.message = text("a message for the ML-DSA verification harness");
   c.context = text("fuzz context");
   c.digest.assign(32, 0xD1);
@@ -103,8 +109,9 @@ const Case &case_for(std::size_t index) {
     if (VESK_MLDSA_sign_internal(c.handle, out.data(), &len, m.data(), m.size(),
                                  pre.empty() ? nullptr : pre.data(), pre.size(), rnd, sk.data(),
                                  externalmu) != 0 ||
-        len != s.sig_bytes)
+        len != s.sig_bytes) {
       std::abort();
+    }
   };
   Bytes pure_prefix = {0, 0};
   Bytes ctx_prefix = {0, static_cast<std::uint8_t>(c.context.size())};
@@ -116,8 +123,9 @@ const Case &case_for(std::size_t index) {
   std::uint64_t len = s.sig_bytes;
   if (VESK_MLDSA_sign_pre_hash_internal(c.handle, c.sig[kPreHash].data(), &len, c.digest.data(),
                                         c.digest.size(), c.context.data(), c.context.size(), rnd, sk.data(),
-                                        kHashSha256) != 0)
+                                        kHashSha256) != 0) {
     std::abort();
+  }
   c.sig[kSignedMessage] = c.sig[kContext];
   c.sig[kSignedMessage].insert(c.sig[kSignedMessage].end(), c.message.begin(), c.message.end());
   VESK_MLDSA_secure_zero(sk.data(), sk.size());
@@ -125,7 +133,9 @@ const Case &case_for(std::size_t index) {
 }
 
 void apply_diff(Bytes &buf, std::size_t start, const vesk::fuzz::Input &in) {
-  for (std::size_t i = 0; i < in.size && start + i < buf.size(); ++i) buf[start + i] ^= in.data[i];
+  for (std::size_t i = 0; i < in.size && start + i < buf.size(); ++i) {
+    buf[start + i] ^= in.data[i];
+  }
 }
 
 const std::uint8_t *ptr(const Bytes &b) { return b.empty() ? nullptr : b.data(); }
@@ -140,27 +150,31 @@ Results run(const Set &s, const Engine &e, const Case &c, Form form, const Bytes
   Results r{false, false};
   switch (form) {
     case kPure:
-      if (front_door)
+      if (front_door) {
         r.front = VESK_MLDSA_verify(c.handle, ptr(sig), sig.size(), ptr(side), side.size(), pk.data()) == 0;
+      }
       r.engine = e.verify(ptr(sig), sig.size(), ptr(side), side.size(), nullptr, 0, pk.data()) == 0;
       break;
     case kContext:
-      if (front_door)
+      if (front_door) {
         r.front = VESK_MLDSA_verify_with_context(c.handle, ptr(sig), sig.size(), ptr(side), side.size(),
                                                  ptr(ctx), ctx.size(), pk.data()) == 0;
+      }
       r.engine = e.verify(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(), pk.data()) == 0;
       break;
     case kPreHash:
-      if (front_door)
+      if (front_door) {
         r.front = s.verify_pre_hash(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(),
                                     pk.data(), hash_id) == 0;
+      }
       r.engine = e.verify_pre_hash(ptr(sig), sig.size(), ptr(side), side.size(), ptr(ctx), ctx.size(),
                                    pk.data(), hash_id) == 0;
       break;
     case kExternalMu:
       // mu is exactly 64 bytes: the side buffer keeps that length.
-      if (front_door)
+      if (front_door) {
         r.front = VESK_MLDSA_verify_extmu(c.handle, ptr(sig), sig.size(), side.data(), pk.data()) == 0;
+      }
       r.engine = e.verify_extmu(ptr(sig), sig.size(), side.data(), pk.data()) == 0;
       break;
     case kSignedMessage: {
@@ -170,15 +184,19 @@ Results run(const Set &s, const Engine &e, const Case &c, Form form, const Bytes
         Bytes m(m_bytes == 0 ? 1 : m_bytes, 0xA5);
         std::uint64_t mlen = 12345;
         const bool ok = call(m.data(), &mlen) == 0;
-        if (ok && (mlen != m_bytes || std::memcmp(m.data(), sig.data() + s.sig_bytes, m_bytes) != 0))
+        if (ok && (mlen != m_bytes || std::memcmp(m.data(), sig.data() + s.sig_bytes, m_bytes) != 0)) {
           std::abort();
-        if (!ok && mlen != 0) std::abort();
+        }
+        if (!ok && mlen != 0) {
+          std::abort();
+        }
         return ok;
       };
-      if (front_door)
+      if (front_door) {
         r.front = open_one([&](std::uint8_t *m, std::uint64_t *mlen) {
           return VESK_MLDSA_open(c.handle, m, mlen, ptr(sig), sig.size(), ptr(ctx), ctx.size(), pk.data());
         });
+      }
       r.engine = open_one([&](std::uint8_t *m, std::uint64_t *mlen) {
         return e.open(m, mlen, ptr(sig), sig.size(), ptr(ctx), ctx.size(), pk.data());
       });
@@ -210,15 +228,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // bit 1: diff over the public key; bit 2: diff over the message side; bit 3: diff over the
   // context; bit 4: signature length changed by (extra % 5) - 2; bit 5: hash identifier
   // extra % 14 (pre-hash form); bit 6: context length extra (up to 255).
-  if (mode & 1) apply_diff(sig, sig.size() * offset / 256, in);
-  if (mode & 2) apply_diff(pk, pk.size() * offset / 256, in);
-  if (mode & 4) apply_diff(side, side.size() * offset / 256, in);
-  if (mode & 8) apply_diff(ctx, 0, in);
-  if (mode & 16) sig.resize(sig.size() + (extra % 5) - 2, 0);
-  if (mode & 32) hash_id = extra % 14;
-  if (mode & 64) ctx.resize(extra, 0x77);
-  if (form == kPure) ctx.clear();
-  if (form == kExternalMu) side.resize(64);
+  if (mode & 1) {
+    apply_diff(sig, sig.size() * offset / 256, in);
+  }
+  if (mode & 2) {
+    apply_diff(pk, pk.size() * offset / 256, in);
+  }
+  if (mode & 4) {
+    apply_diff(side, side.size() * offset / 256, in);
+  }
+  if (mode & 8) {
+    apply_diff(ctx, 0, in);
+  }
+  if (mode & 16) {
+    sig.resize(sig.size() + (extra % 5) - 2, 0);
+  }
+  if (mode & 32) {
+    hash_id = extra % 14;
+  }
+  if (mode & 64) {
+    ctx.resize(extra, 0x77);
+  }
+  if (form == kPure) {
+    ctx.clear();
+  }
+  if (form == kExternalMu) {
+    side.resize(64);
+  }
 
   // The signed-message form carries its message inside sm; the side buffer is not used there.
   const Bytes &side_signed = form == kPreHash ? c.digest : form == kExternalMu ? c.mu : c.message;
@@ -228,13 +264,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                          (form != kPreHash || hash_id == kHashSha256);
 
   const Results ref = run(s, s.ref, c, form, sig, pk, side, ctx, hash_id, true);
-  if (ref.front != ref.engine) std::abort();
+  if (ref.front != ref.engine) {
+    std::abort();
+  }
   if (VESK_KEM_has_avx2()) {
     const Results avx2 = run(s, s.avx2, c, form, sig, pk, side, ctx, hash_id, false);
-    if (avx2.engine != ref.engine) std::abort();
+    if (avx2.engine != ref.engine) {
+      std::abort();
+    }
   }
   const bool only_key_changed_under_mu =
       form == kExternalMu && pk != c.pk && sig == c.sig[form] && side == side_signed;
-  if (ref.front != untouched && !(only_key_changed_under_mu && ref.front)) std::abort();
+  if (ref.front != untouched && !(only_key_changed_under_mu && ref.front)) {
+    std::abort();
+  }
   return 0;
 }

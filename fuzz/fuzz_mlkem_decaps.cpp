@@ -49,12 +49,15 @@ const Pair &pair_for(std::size_t index) {
     p.ct.resize(s.ct_bytes);
     p.ss.resize(32);
     std::uint8_t seed[64];
-    for (int i = 0; i < 64; ++i) seed[i] = static_cast<std::uint8_t>(i * 7 + s.level);
+    for (int i = 0; i < 64; ++i) {
+      seed[i] = static_cast<std::uint8_t>(i * 7 + s.level);
+    }
     std::uint8_t coins[32] = {0x42};
     VESK_KEM *kem = VESK_KEM_new_by_level(s.level);
     if (kem == nullptr || VESK_KEM_keypair_from_seed(s.level, p.pk.data(), p.sk.data(), seed) != 0 ||
-        VESK_KEM_encaps_derand(kem, p.ct.data(), p.ss.data(), p.pk.data(), coins) != 0)
+        VESK_KEM_encaps_derand(kem, p.ct.data(), p.ss.data(), p.pk.data(), coins) != 0) {
       std::abort();
+    }
     VESK_KEM_free(kem);
   }
   return p;
@@ -63,7 +66,9 @@ const Pair &pair_for(std::size_t index) {
 // XORs the input over buf from offset (a fraction off/256 of its length).
 void apply_diff(std::vector<std::uint8_t> &buf, std::uint8_t off, const vesk::fuzz::Input &in) {
   const std::size_t start = buf.size() * off / 256;
-  for (std::size_t i = 0; i < in.size && start + i < buf.size(); ++i) buf[start + i] ^= in.data[i];
+  for (std::size_t i = 0; i < in.size && start + i < buf.size(); ++i) {
+    buf[start + i] ^= in.data[i];
+  }
 }
 
 bool same(const std::uint8_t *a, const std::uint8_t *b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
@@ -80,16 +85,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   // Exact-sized heap copies, so that the address sanitizer sees any read past them.
   std::vector<std::uint8_t> ct = p.ct, sk = p.sk;
-  if (mode & 1) apply_diff(ct, offset, in);
-  if (mode & 2) apply_diff(sk, offset, in);
+  if (mode & 1) {
+    apply_diff(ct, offset, in);
+  }
+  if (mode & 2) {
+    apply_diff(sk, offset, in);
+  }
 
   std::vector<std::uint8_t> ss(32, 0xEE), ss_ref(32, 0xDD), ss_avx2(32, 0xCC);
   const int32_t rc = VESK_KEM_decapsulate(s.level, ss.data(), ct.data(), sk.data());
   const int rc_ref = s.ref_dec(ss_ref.data(), ct.data(), sk.data());
-  if ((rc == 0) != (rc_ref == 0) || (rc == 0 && ss != ss_ref)) std::abort();
+  if ((rc == 0) != (rc_ref == 0) || (rc == 0 && ss != ss_ref)) {
+    std::abort();
+  }
   if (VESK_KEM_has_avx2()) {
     const int rc_avx2 = s.avx2_dec(ss_avx2.data(), ct.data(), sk.data());
-    if (rc_avx2 != rc_ref || (rc_ref == 0 && ss_avx2 != ss_ref)) std::abort();
+    if (rc_avx2 != rc_ref || (rc_ref == 0 && ss_avx2 != ss_ref)) {
+      std::abort();
+    }
   }
 
   // sk = dk_PKE (384k bytes) || ek || H(ek) || z (32 bytes).
@@ -98,9 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const bool sk_intact = sk == p.sk;
   const bool pke_and_hash_intact = key_part_intact && same(sk.data(), p.sk.data(), dk_pke);
   const bool ct_intact = ct == p.ct;
-  if (key_part_intact != (rc == 0)) std::abort();
-  if (sk_intact && ct_intact && ss != p.ss) std::abort();
-  if (sk_intact && !ct_intact && ss == p.ss) std::abort();
-  if (pke_and_hash_intact && ct_intact && ss != p.ss) std::abort();  // only z changed
+  if (key_part_intact != (rc == 0)) {
+    std::abort();
+  }
+  if (sk_intact && ct_intact && ss != p.ss) {
+    std::abort();
+  }
+  if (sk_intact && !ct_intact && ss == p.ss) {
+    std::abort();
+  }
+  if (pke_and_hash_intact && ct_intact && ss != p.ss) {
+    std::abort();  // only z changed
+  }
   return 0;
 }

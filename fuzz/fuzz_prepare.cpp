@@ -27,13 +27,17 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void require(bool ok) {
-  if (!ok) std::abort();
+  if (!ok) {
+    std::abort();
+  }
 }
 
 // The input's remainder XORed over base.
 Bytes mutate(const Bytes &base, vesk::fuzz::Input &in) {
   Bytes out = base;
-  for (std::size_t i = 0; i < out.size() && in.size != 0; ++i) out[i] ^= in.byte();
+  for (std::size_t i = 0; i < out.size() && in.size != 0; ++i) {
+    out[i] ^= in.byte();
+  }
   return out;
 }
 
@@ -51,7 +55,9 @@ constexpr KemSet kKemSets[] = {{1, 800, 1632, 768, mlkem_ref512_check_pk, mlkem_
 
 void kem(const KemSet &s, int form, vesk::fuzz::Input &in) {
   Bytes seed(64), pk(s.pk_bytes), sk(s.sk_bytes);
-  for (int i = 0; i < 64; ++i) seed[i] = static_cast<std::uint8_t>(5 * i + s.level);
+  for (int i = 0; i < 64; ++i) {
+    seed[i] = static_cast<std::uint8_t>(5 * i + s.level);
+  }
   require(VESK_KEM_keypair_from_seed(s.level, pk.data(), sk.data(), seed.data()) == 0);
   const Bytes key = mutate(form == 0 ? pk : form == 1 ? sk : seed, in);
   int32_t status = 1;
@@ -70,7 +76,9 @@ void kem(const KemSet &s, int form, vesk::fuzz::Input &in) {
   const bool valid = s.check_pk(ek.data()) == 0 && (form != 1 || s.check_sk(dk.data()) == 0);
   require(valid == (prepared != nullptr));
   require(status == (valid ? 0 : -7));
-  if (prepared == nullptr) return;
+  if (prepared == nullptr) {
+    return;
+  }
   const VESK_KEM *record = nullptr;
   require(VESK_KEM_get_algorithm_info(VESK_KEM_get_algorithm_name(s.level), &record) == 0);
   const std::uint8_t coins[32] = {0x5C};
@@ -107,11 +115,17 @@ constexpr DsaSet kDsaSets[] = {
 // Forms: 0 public key, 1 seed, 2 expanded, 3 seed and expanded, 4 expanded and public.
 void dsa(const DsaSet &s, int form, vesk::fuzz::Input &in) {
   Bytes seed(32), pk(s.pk_bytes), sk(s.sk_bytes);
-  for (int i = 0; i < 32; ++i) seed[i] = static_cast<std::uint8_t>(3 * i + s.level);
+  for (int i = 0; i < 32; ++i) {
+    seed[i] = static_cast<std::uint8_t>(3 * i + s.level);
+  }
   require(s.keypair_internal(pk.data(), sk.data(), seed.data()) == 0);
   Bytes base = form == 0 ? pk : form == 1 ? seed : sk;
-  if (form == 3) base.insert(base.begin(), seed.begin(), seed.end());
-  if (form == 4) base.insert(base.end(), pk.begin(), pk.end());
+  if (form == 3) {
+    base.insert(base.begin(), seed.begin(), seed.end());
+  }
+  if (form == 4) {
+    base.insert(base.end(), pk.begin(), pk.end());
+  }
   const bool unchanged = in.size == 0;
   const Bytes key = mutate(base, in);
   int32_t status = 1;
@@ -120,8 +134,12 @@ void dsa(const DsaSet &s, int form, vesk::fuzz::Input &in) {
                 : VESK_MLDSA_prepare_private_key(s.level, key.data(), key.size(), &status);
   require(prepared != nullptr || (status == -7 && form != 0 && form != 1));
   require(prepared == nullptr || status == 0);
-  if (unchanged) require(prepared != nullptr);
-  if (prepared == nullptr) return;
+  if (unchanged) {
+    require(prepared != nullptr);
+  }
+  if (prepared == nullptr) {
+    return;
+  }
   const std::uint8_t message[] = "prepared", pre[] = {0, 0}, rnd[32] = {0x17};
   Bytes sig(s.sig_bytes), sig2(s.sig_bytes);
   std::uint64_t siglen = sig.size(), siglen2 = 0;
@@ -140,7 +158,9 @@ void dsa(const DsaSet &s, int form, vesk::fuzz::Input &in) {
     } else {
       const std::size_t at = form == 3 ? 32 : 0;
       expanded.assign(key.begin() + static_cast<long>(at), key.begin() + static_cast<long>(at + s.sk_bytes));
-      if (form == 4) public_key.assign(key.end() - static_cast<long>(s.pk_bytes), key.end());
+      if (form == 4) {
+        public_key.assign(key.end() - static_cast<long>(s.pk_bytes), key.end());
+      }
     }
     require(VESK_MLDSA_prepared_sign_internal(prepared, sig.data(), &siglen, message, sizeof message, pre, 2,
                                               rnd, 0) == 0);
@@ -149,8 +169,9 @@ void dsa(const DsaSet &s, int form, vesk::fuzz::Input &in) {
     require(sig == sig2);
     require(VESK_MLDSA_prepared_verify(prepared, sig.data(), siglen, message, sizeof message, nullptr, 0) ==
             0);
-    if (form == 1 || form == 4)
+    if (form == 1 || form == 4) {
       require(s.verify(sig.data(), siglen, message, sizeof message, nullptr, 0, public_key.data()) == 0);
+    }
   }
   VESK_MLDSA_prepared_free(prepared);
 }
@@ -162,9 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::uint8_t selector = in.byte();
   const int set = selector % 3;
   const int choice = (selector / 3) % 8;  // 0-2 ML-KEM forms, 3-7 ML-DSA forms
-  if (choice < 3)
+  if (choice < 3) {
     kem(kKemSets[set], choice, in);
-  else
+  } else {
     dsa(kDsaSets[set], choice - 3, in);
+  }
   return 0;
 }

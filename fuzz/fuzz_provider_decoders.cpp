@@ -15,18 +15,26 @@ namespace {
 // Decoding, re-encoding and decoding again must give the same bytes and the same key.
 void round_trip(ProvCtx *prov, const Alg *alg, const Key *key, bool priv) {
   const std::size_t len = priv ? encode_private_key(key, nullptr, nullptr, 0) : encode_spki(key, nullptr, 0);
-  if (len == 0) std::abort();  // every decoded key writes back
+  if (len == 0) {
+    std::abort();  // every decoded key writes back
+  }
   std::vector<std::uint8_t> der(len);
   if ((priv ? encode_private_key(key, nullptr, der.data(), der.size())
-            : encode_spki(key, der.data(), der.size())) != len)
+            : encode_spki(key, der.data(), der.size())) != len) {
     std::abort();
+  }
   Key *again = priv ? decode_private_key(prov, alg, der.data(), der.size())
                     : decode_spki(prov, alg, der.data(), der.size());
-  if (again == nullptr) std::abort();
-  if (again->has_pub != key->has_pub ||
-      (key->has_pub && std::memcmp(again->pub, key->pub, alg->pub_len) != 0))
+  if (again == nullptr) {
     std::abort();
-  if (priv && std::memcmp(again->priv, key->priv, alg->priv_len) != 0) std::abort();
+  }
+  if (again->has_pub != key->has_pub ||
+      (key->has_pub && std::memcmp(again->pub, key->pub, alg->pub_len) != 0)) {
+    std::abort();
+  }
+  if (priv && std::memcmp(again->priv, key->priv, alg->priv_len) != 0) {
+    std::abort();
+  }
   key_free(again);
 }
 

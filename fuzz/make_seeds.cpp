@@ -25,7 +25,9 @@ void write(const std::string &dir, const void *bytes, std::size_t len) {
   char name[32];
   std::snprintf(name, sizeof name, "/seed-%03d", counter++);
   std::FILE *f = std::fopen((dir + name).c_str(), "wb");
-  if (f == nullptr) return;
+  if (f == nullptr) {
+    return;
+  }
   std::fwrite(bytes, 1, len, f);
   std::fclose(f);
 }
@@ -49,10 +51,17 @@ void tool_key_files(const std::string &dir) {
     const tool::Algorithm *a = tool::find_algorithm(name);
     tool::PrivateKey key;
     std::string pem, error;
-    if (a == nullptr || !tool::generate_key(*a, key, error)) continue;
-    for (tool::KeyFormat format : {tool::KeyFormat::seed, tool::KeyFormat::both, tool::KeyFormat::expanded})
-      if (tool::private_key_pem(key, format, pem, error)) write(dir, pem.data(), pem.size());
-    if (tool::public_key_pem(*a, key.public_key, pem, error)) write(dir, pem.data(), pem.size());
+    if (a == nullptr || !tool::generate_key(*a, key, error)) {
+      continue;
+    }
+    for (tool::KeyFormat format : {tool::KeyFormat::seed, tool::KeyFormat::both, tool::KeyFormat::expanded}) {
+      if (tool::private_key_pem(key, format, pem, error)) {
+        write(dir, pem.data(), pem.size());
+      }
+    }
+    if (tool::public_key_pem(*a, key.public_key, pem, error)) {
+      write(dir, pem.data(), pem.size());
+    }
   }
 }
 
@@ -65,14 +74,17 @@ void selector_seeds(const std::string &root) {
     write(root + "/fuzz_mlkem_decaps", {set, 2, 255, 0, 1});
   }
   // fuzz_mldsa_verify: set, form, mode, offset, extra, then the change.
-  for (unsigned char set = 0; set < 3; ++set)
+  for (unsigned char set = 0; set < 3; ++set) {
     for (unsigned char form = 0; form < 5; ++form) {
       write(root + "/fuzz_mldsa_verify", {set, form, 0, 0, 0});
       write(root + "/fuzz_mldsa_verify", {set, form, 1, 255, 0, 1});
     }
+  }
   write(root + "/fuzz_mldsa_verify", {0, 2, 32, 0, 8});
   // fuzz_slhdsa_verify: set, mode, context length; mode 2 starts from the valid signature.
-  for (unsigned char set = 0; set < 12; ++set) write(root + "/fuzz_slhdsa_verify", {set, 2, 0});
+  for (unsigned char set = 0; set < 12; ++set) {
+    write(root + "/fuzz_slhdsa_verify", {set, 2, 0});
+  }
   for (const char *text : {"enable_512 = 1\nenable_768 = 0\nuse_avx2 = 1\n",
                            "enable_44 = 1\ndeterministic = 1\nenable_context = 0\n",
                            "secure_memory = 1\nverbose = 0\nlog_file = slhdsa.log\n"})
@@ -82,7 +94,9 @@ void selector_seeds(const std::string &root) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) return 2;
+  if (argc != 2) {
+    return 2;
+  }
   const std::string root = argv[1];
   keys_dir = root + "/fuzz_keys";
   const char *dir = keys_dir.c_str();
@@ -96,24 +110,34 @@ int main(int argc, char **argv) {
   for (std::size_t pk_len : {800, 1184, 1568}) {
     std::vector<std::uint8_t> pk(pk_len, 0x11);
     n = der.size();
-    if (VESK_KEM_export_public_key_der(pk.data(), pk_len, der.data(), &n) == 0) put(dir, 0, der.data(), n);
+    if (VESK_KEM_export_public_key_der(pk.data(), pk_len, der.data(), &n) == 0) {
+      put(dir, 0, der.data(), n);
+    }
     n = pem.size();
-    if (VESK_KEM_export_public_key_pem(pk.data(), pk_len, pem.data(), &n) == 0) put(dir, 2, pem.data(), n);
+    if (VESK_KEM_export_public_key_pem(pk.data(), pk_len, pem.data(), &n) == 0) {
+      put(dir, 2, pem.data(), n);
+    }
   }
   for (int level : {1, 3, 5}) {
     std::uint8_t seed[64] = {1, 2, 3};
     n = der.size();
-    if (VESK_KEM_export_private_key_der(level, seed, der.data(), &n) == 0) put(dir, 1, der.data(), n);
+    if (VESK_KEM_export_private_key_der(level, seed, der.data(), &n) == 0) {
+      put(dir, 1, der.data(), n);
+    }
     n = pem.size();
-    if (VESK_KEM_export_private_key_pem(level, seed, pem.data(), &n) == 0) put(dir, 3, pem.data(), n);
+    if (VESK_KEM_export_private_key_pem(level, seed, pem.data(), &n) == 0) {
+      put(dir, 3, pem.data(), n);
+    }
     for (int32_t format :
          {VESK_KEM_KEY_FORMAT_BOTH, VESK_KEM_KEY_FORMAT_SEED, VESK_KEM_KEY_FORMAT_EXPANDED_KEY}) {
       n = der.size();
-      if (VESK_KEM_export_private_key_der_ex(level, format, seed, nullptr, der.data(), &n) == 0)
+      if (VESK_KEM_export_private_key_der_ex(level, format, seed, nullptr, der.data(), &n) == 0) {
         put(dir, 21, der.data(), n);
+      }
       n = pem.size();
-      if (VESK_KEM_export_private_key_pem_ex(level, format, seed, nullptr, pem.data(), &n) == 0)
+      if (VESK_KEM_export_private_key_pem_ex(level, format, seed, nullptr, pem.data(), &n) == 0) {
         put(dir, 23, pem.data(), n);
+      }
     }
   }
   // ML-DSA: real key pairs, so the seeded forms regenerate consistently.
@@ -129,9 +153,13 @@ int main(int argc, char **argv) {
     std::vector<std::uint8_t> pk(s.pk), sk(s.sk);
     s.keypair_internal(pk.data(), sk.data(), xi);
     n = der.size();
-    if (VESK_MLDSA_export_public_key_der(pk.data(), s.pk, der.data(), &n) == 0) put(dir, 4, der.data(), n);
+    if (VESK_MLDSA_export_public_key_der(pk.data(), s.pk, der.data(), &n) == 0) {
+      put(dir, 4, der.data(), n);
+    }
     n = pem.size();
-    if (VESK_MLDSA_export_public_key_pem(pk.data(), s.pk, pem.data(), &n) == 0) put(dir, 6, pem.data(), n);
+    if (VESK_MLDSA_export_public_key_pem(pk.data(), s.pk, pem.data(), &n) == 0) {
+      put(dir, 6, pem.data(), n);
+    }
     std::vector<std::uint8_t> both(xi, xi + 32);
     both.insert(both.end(), sk.begin(), sk.end());
     std::vector<std::uint8_t> with_pk(sk);
@@ -154,8 +182,9 @@ int main(int argc, char **argv) {
           put(dir, 5, der.data(), n);
         }
         n = pem.size();
-        if (VESK_MLDSA_export_private_key_pem_format(key->data(), key->size(), pem.data(), &n, format) == 0)
+        if (VESK_MLDSA_export_private_key_pem_format(key->data(), key->size(), pem.data(), &n, format) == 0) {
           put(dir, 11, pem.data(), n);
+        }
       }
     }
   }

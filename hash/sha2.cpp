@@ -18,14 +18,17 @@ namespace {
 template <class Word>
 inline Word load_be(const std::uint8_t *p) noexcept {
   Word w = 0;
-  for (std::size_t i = 0; i < sizeof(Word); ++i) w = static_cast<Word>((w << 8) | p[i]);
+  for (std::size_t i = 0; i < sizeof(Word); ++i) {
+    w = static_cast<Word>((w << 8) | p[i]);
+  }
   return w;
 }
 
 template <class Word>
 inline void store_be(std::uint8_t *p, Word w) noexcept {
-  for (std::size_t i = 0; i < sizeof(Word); ++i)
+  for (std::size_t i = 0; i < sizeof(Word); ++i) {
     p[i] = static_cast<std::uint8_t>(w >> (8 * (sizeof(Word) - 1 - i)));
+  }
 }
 
 // The operations common to both context types, over the word size.
@@ -37,7 +40,9 @@ struct Sha2 {
   static constexpr std::size_t kPadLimit = kBlock - 2 * sizeof(Word);  // 56 or 112
 
   static void init(Ctx *ctx, const std::array<Word, 8> &iv) noexcept {
-    for (int i = 0; i < 8; ++i) store_be(ctx->state + sizeof(Word) * i, iv[i]);
+    for (int i = 0; i < 8; ++i) {
+      store_be(ctx->state + sizeof(Word) * i, iv[i]);
+    }
     ctx->block_len = 0;
     ctx->total_len = 0;
   }
@@ -45,16 +50,24 @@ struct Sha2 {
   // Kept out of line: one copy of the unrolled rounds per word size, called from everywhere.
   __attribute__((noinline)) static void compress(Ctx *ctx, const Word *k) noexcept {
     Word h[8], w[16];
-    for (int i = 0; i < 8; ++i) h[i] = load_be<Word>(ctx->state + sizeof(Word) * i);
-    for (int i = 0; i < 16; ++i) w[i] = load_be<Word>(ctx->block + sizeof(Word) * i);
+    for (int i = 0; i < 8; ++i) {
+      h[i] = load_be<Word>(ctx->state + sizeof(Word) * i);
+    }
+    for (int i = 0; i < 16; ++i) {
+      w[i] = load_be<Word>(ctx->block + sizeof(Word) * i);
+    }
     compress_words<T>(h, w, k);
-    for (int i = 0; i < 8; ++i) store_be(ctx->state + sizeof(Word) * i, h[i]);
+    for (int i = 0; i < 8; ++i) {
+      store_be(ctx->state + sizeof(Word) * i, h[i]);
+    }
   }
 
   static void update(Ctx *ctx, const std::uint8_t *in, std::uint64_t len, const Word *k) noexcept {
     ctx->total_len += len;
     if (len < kBlock - ctx->block_len) {
-      if (len > 0) std::memcpy(ctx->block + ctx->block_len, in, len);
+      if (len > 0) {
+        std::memcpy(ctx->block + ctx->block_len, in, len);
+      }
       ctx->block_len += len;
       return;
     }
@@ -72,7 +85,9 @@ struct Sha2 {
       in += kBlock;
       len -= kBlock;
     }
-    if (len > 0) std::memcpy(ctx->block, in, len);
+    if (len > 0) {
+      std::memcpy(ctx->block, in, len);
+    }
     ctx->block_len = len;
   }
 
@@ -94,14 +109,18 @@ struct Sha2 {
   static void final_len(Ctx *ctx, std::uint8_t *out, std::uint64_t len, const Word *k) noexcept {
     final_pad(ctx, k);
     compress(ctx, k);
-    if (len > 0) std::memcpy(out, ctx->state, len);
+    if (len > 0) {
+      std::memcpy(out, ctx->state, len);
+    }
   }
 
   static void copy(Ctx *dst, const Ctx *src) noexcept {
     dst->block_len = src->block_len;
     dst->total_len = src->total_len;
     std::memcpy(dst->state, src->state, sizeof dst->state);
-    if (src->block_len > 0) std::memcpy(dst->block, src->block, src->block_len);
+    if (src->block_len > 0) {
+      std::memcpy(dst->block, src->block, src->block_len);
+    }
   }
 
   // One-shot on a local context, wiped afterwards (the message may be secret).

@@ -35,8 +35,11 @@ constexpr U256 mul(const U256 &a, const U256 &b) {
 }
 
 constexpr bool less_equal(const U256 &a, const U256 &b) {
-  for (int i = 3; i >= 0; --i)
-    if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i];
+  for (int i = 3; i >= 0; --i) {
+    if (a.limb[i] != b.limb[i]) {
+      return a.limb[i] < b.limb[i];
+    }
+  }
   return true;
 }
 
@@ -46,14 +49,20 @@ constexpr std::uint64_t root_fraction(std::uint64_t p, int degree, int bits) {
   U256 n;  // p * 2^(degree * bits)
   const int shift = degree * bits;
   n.limb[shift / 64] = p << (shift % 64);
-  if (shift % 64 != 0) n.limb[shift / 64 + 1] = p >> (64 - shift % 64);
+  if (shift % 64 != 0) {
+    n.limb[shift / 64 + 1] = p >> (64 - shift % 64);
+  }
   U256 root;  // floor(n^(1/degree)), below 2^(bits + 9) since p < 512
   for (int bit = bits + 9; bit >= 0; --bit) {
     U256 candidate = root;
     candidate.limb[bit / 64] |= std::uint64_t{1} << (bit % 64);
     U256 power = candidate;
-    for (int k = 1; k < degree; ++k) power = mul(power, candidate);
-    if (less_equal(power, n)) root = candidate;
+    for (int k = 1; k < degree; ++k) {
+      power = mul(power, candidate);
+    }
+    if (less_equal(power, n)) {
+      root = candidate;
+    }
   }
   return bits == 64 ? root.limb[0] : root.limb[0] & ((std::uint64_t{1} << bits) - 1);
 }
@@ -64,9 +73,14 @@ constexpr std::array<std::uint64_t, count> first_primes() {
   int found = 0;
   for (std::uint64_t n = 2; found < count; ++n) {
     bool prime = true;
-    for (std::uint64_t d = 2; d * d <= n; ++d)
-      if (n % d == 0) prime = false;
-    if (prime) primes[found++] = n;
+    for (std::uint64_t d = 2; d * d <= n; ++d) {
+      if (n % d == 0) {
+        prime = false;
+      }
+    }
+    if (prime) {
+      primes[found++] = n;
+    }
   }
   return primes;
 }
@@ -75,7 +89,9 @@ template <class Word, int count>
 constexpr std::array<Word, count> cube_root_table() {
   constexpr auto primes = first_primes<count>();
   std::array<Word, count> k{};
-  for (int i = 0; i < count; ++i) k[i] = static_cast<Word>(root_fraction(primes[i], 3, 8 * sizeof(Word)));
+  for (int i = 0; i < count; ++i) {
+    k[i] = static_cast<Word>(root_fraction(primes[i], 3, 8 * sizeof(Word)));
+  }
   return k;
 }
 
@@ -85,8 +101,9 @@ template <class Word>
 constexpr std::array<Word, 8> square_root_table(int first, int skip_bits = 0) {
   constexpr auto primes = first_primes<16>();
   std::array<Word, 8> h{};
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 8; ++i) {
     h[i] = static_cast<Word>(root_fraction(primes[first + i], 2, 8 * sizeof(Word) + skip_bits));
+  }
   return h;
 }
 
@@ -103,15 +120,22 @@ template <std::size_t n>
 constexpr std::array<std::uint64_t, 8> sha512_t_initial_value(const char (&name)[n],
                                                               const std::array<std::uint64_t, 8> &h512) {
   std::array<std::uint64_t, 8> h{};
-  for (int i = 0; i < 8; ++i) h[i] = h512[i] ^ 0xa5a5a5a5a5a5a5a5;
+  for (int i = 0; i < 8; ++i) {
+    h[i] = h512[i] ^ 0xa5a5a5a5a5a5a5a5;
+  }
   std::uint8_t block[128]{};
   const std::size_t len = n - 1;
-  for (std::size_t i = 0; i < len; ++i) block[i] = static_cast<std::uint8_t>(name[i]);
+  for (std::size_t i = 0; i < len; ++i) {
+    block[i] = static_cast<std::uint8_t>(name[i]);
+  }
   block[len] = 0x80;
   block[127] = static_cast<std::uint8_t>(8 * len);
   std::uint64_t w[16]{};
-  for (int i = 0; i < 16; ++i)
-    for (int b = 0; b < 8; ++b) w[i] = (w[i] << 8) | block[8 * i + b];
+  for (int i = 0; i < 16; ++i) {
+    for (int b = 0; b < 8; ++b) {
+      w[i] = (w[i] << 8) | block[8 * i + b];
+    }
+  }
   compress_words<Sha512Traits>(h.data(), w, sha512_round_constants.data());
   return h;
 }

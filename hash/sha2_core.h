@@ -35,7 +35,9 @@ constexpr void compress_words(typename T::Word *h, const typename T::Word *block
   using Word = typename T::Word;
   Word w[16];
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) w[i] = block[i];
+  for (int i = 0; i < 16; ++i) {
+    w[i] = block[i];
+  }
   Word a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
 #pragma GCC unroll 80
   for (int t = 0; t < T::kRounds; ++t) {

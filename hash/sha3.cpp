@@ -42,7 +42,9 @@ inline std::uint8_t state_byte(const std::uint64_t *state, std::size_t i) noexce
 
 inline std::uint64_t load_le64(const std::uint8_t *p) noexcept {
   std::uint64_t w = 0;
-  for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+  for (int i = 7; i >= 0; --i) {
+    w = (w << 8) | p[i];
+  }
   return w;
 }
 
@@ -59,7 +61,9 @@ inline void pad_and_permute(sha3_ctx *ctx, std::uint8_t suffix) noexcept {
 void keccak_permute(std::uint64_t *state) noexcept { fips202::keccakf1600_permute(state); }
 
 void sha3_init(sha3_ctx *ctx, std::size_t digest_len) noexcept {
-  for (auto &lane : ctx->state) lane = 0;
+  for (auto &lane : ctx->state) {
+    lane = 0;
+  }
   ctx->pos = 0;
   ctx->digest_len = digest_len;
   ctx->rate = 200 - 2 * digest_len;
@@ -87,7 +91,9 @@ void sha3_update(sha3_ctx *ctx, const std::uint8_t *in, std::size_t len) noexcep
 
 void sha3_final(sha3_ctx *ctx, std::uint8_t *out) noexcept {
   pad_and_permute(ctx, kSha3Suffix);
-  for (std::size_t i = 0; i < ctx->digest_len; ++i) out[i] = state_byte(ctx->state, i);
+  for (std::size_t i = 0; i < ctx->digest_len; ++i) {
+    out[i] = state_byte(ctx->state, i);
+  }
 }
 
 void shake_out(sha3_ctx *ctx, std::uint8_t *out, std::size_t len) noexcept {
@@ -128,7 +134,9 @@ std::size_t sha3_absorb_blocks(std::uint64_t *state, const std::uint8_t *in, std
                                std::size_t rate) noexcept {
   const std::size_t lanes = rate / 8;
   while (len >= rate) {
-    for (std::size_t i = 0; i < lanes; ++i) state[i] ^= load_le64(in + 8 * i);
+    for (std::size_t i = 0; i < lanes; ++i) {
+      state[i] ^= load_le64(in + 8 * i);
+    }
     keccak_permute(state);
     in += rate;
     len -= rate;
@@ -139,7 +147,9 @@ std::size_t sha3_absorb_blocks(std::uint64_t *state, const std::uint8_t *in, std
 void sha3_squeeze_lanes(std::uint64_t *state, std::uint8_t *out, std::size_t len, std::size_t rate,
                         int next) noexcept {
   const std::size_t lanes = rate / 8;
-  if (next & 1) keccak_permute(state);
+  if (next & 1) {
+    keccak_permute(state);
+  }
   std::size_t lane = 0;
   while (len > 0) {
     if (lane == lanes) {
@@ -148,7 +158,9 @@ void sha3_squeeze_lanes(std::uint64_t *state, std::uint8_t *out, std::size_t len
     }
     const std::uint64_t w = state[lane++];
     const std::size_t n = len < 8 ? len : 8;
-    for (std::size_t b = 0; b < n; ++b) out[b] = static_cast<std::uint8_t>(w >> (8 * b));
+    for (std::size_t b = 0; b < n; ++b) {
+      out[b] = static_cast<std::uint8_t>(w >> (8 * b));
+    }
     out += n;
     len -= n;
   }

@@ -103,20 +103,28 @@ static_assert(sizeof(kAlgs) / sizeof(kAlgs[0]) == kAlgTableSize);
 
 namespace {
 constexpr bool maxima_hold() {
-  for (const Alg &a : kAlgs)
+  for (const Alg &a : kAlgs) {
     if (a.pub_len > kMaxPub + 97 || a.priv_len > kMaxPriv || a.seed_len > kMaxSeed ||
-        a.ecdh_ss_len > kMaxEcdhSecret)
+        a.ecdh_ss_len > kMaxEcdhSecret) {
       return false;
-  for (const Alg &a : kAlgs)
-    if (a.family != Family::Hybrid && a.pub_len > kMaxPub) return false;
+    }
+  }
+  for (const Alg &a : kAlgs) {
+    if (a.family != Family::Hybrid && a.pub_len > kMaxPub) {
+      return false;
+    }
+  }
   return true;
 }
 static_assert(maxima_hold(), "key buffers too small for a set of the table");
 }  // namespace
 
 const Alg *kem_alg_for_level(int32_t level) {
-  for (std::size_t i = 0; i < 3; ++i)
-    if (kAlgs[i].level == level) return &kAlgs[i];
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (kAlgs[i].level == level) {
+      return &kAlgs[i];
+    }
+  }
   return nullptr;
 }
 
@@ -124,14 +132,20 @@ const Alg *kem_alg_for_level(int32_t level) {
 // 2.16.840.1.101.3.4 with two one-byte arcs below it.
 std::size_t algorithm_identifier(const Alg *alg, std::uint8_t *out, std::size_t cap) {
   static constexpr std::uint8_t prefix[] = {0x30, 0x0B, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04};
-  if (alg->oid == nullptr) return 0;
+  if (alg->oid == nullptr) {
+    return 0;
+  }
   const char *tail = alg->oid + std::strlen("2.16.840.1.101.3.4.");
   char *end = nullptr;
   long arc = std::strtol(tail, &end, 10);
   long number = std::strtol(end + 1, nullptr, 10);
   constexpr std::size_t len = sizeof(prefix) + 2;
-  if (out == nullptr) return len;
-  if (cap < len) return 0;
+  if (out == nullptr) {
+    return len;
+  }
+  if (cap < len) {
+    return 0;
+  }
   std::memcpy(out, prefix, sizeof(prefix));
   out[sizeof(prefix)] = static_cast<std::uint8_t>(arc);
   out[sizeof(prefix) + 1] = static_cast<std::uint8_t>(number);

@@ -44,7 +44,9 @@ void freectx(void *ctx) { OPENSSL_free(ctx); }
 
 template <Structure S>
 int does_selection(void *, int selection) {
-  if (selection == 0) return 1;
+  if (selection == 0) {
+    return 1;
+  }
   const int mask =
       S == Structure::PrivateKeyInfo ? OSSL_KEYMGMT_SELECT_KEYPAIR : OSSL_KEYMGMT_SELECT_PUBLIC_KEY;
   return (selection & mask) != 0;
@@ -60,7 +62,9 @@ std::size_t read_all(OSSL_CORE_BIO *in, std::uint8_t *buf, std::size_t cap) {
       std::uint8_t probe;
       return core_bio_read(in, &probe, 1, &got) && got != 0 ? 0 : len;
     }
-    if (!core_bio_read(in, buf + len, cap - len, &got) || got == 0) return len;
+    if (!core_bio_read(in, buf + len, cap - len, &got) || got == 0) {
+      return len;
+    }
     len += got;
   }
 }
@@ -69,9 +73,13 @@ template <Structure S>
 int decode(void *vctx, OSSL_CORE_BIO *in, int selection, OSSL_CALLBACK *data_cb, void *data_cbarg,
            OSSL_PASSPHRASE_CALLBACK *, void *) {
   auto *ctx = static_cast<DecCtx *>(vctx);
-  if (!does_selection<S>(ctx, selection)) return 1;
+  if (!does_selection<S>(ctx, selection)) {
+    return 1;
+  }
   auto *buf = static_cast<std::uint8_t *>(OPENSSL_malloc(kMaxInput));
-  if (buf == nullptr) return allocation_failed();
+  if (buf == nullptr) {
+    return allocation_failed();
+  }
   const std::size_t len = read_all(in, buf, kMaxInput);
   constexpr bool kPrivate = S == Structure::PrivateKeyInfo;
   if (len == 0 || !names_algorithm(buf, len, ctx->alg, kPrivate)) {
@@ -85,8 +93,9 @@ int decode(void *vctx, OSSL_CORE_BIO *in, int selection, OSSL_CALLBACK *data_cb,
                       : decode_spki(ctx->prov, ctx->alg, buf, len);
   OPENSSL_clear_free(buf, kMaxInput);
   if (key == nullptr) {
-    if (ERR_peek_last_error() == last_error)
+    if (ERR_peek_last_error() == last_error) {
       fail(PROV_R_BAD_ENCODING, "invalid %s %s key file", ctx->alg->name, kPrivate ? "private" : "public");
+    }
     return 0;
   }
   int type = OSSL_OBJECT_PKEY;

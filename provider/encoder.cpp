@@ -48,13 +48,17 @@ struct Wiped {
 
 void *newctx(void *provctx) {
   auto *ctx = static_cast<EncCtx *>(OPENSSL_zalloc(sizeof(EncCtx)));
-  if (ctx != nullptr) ctx->prov = static_cast<ProvCtx *>(provctx);
+  if (ctx != nullptr) {
+    ctx->prov = static_cast<ProvCtx *>(provctx);
+  }
   return ctx;
 }
 
 void freectx(void *vctx) {
   auto *ctx = static_cast<EncCtx *>(vctx);
-  if (ctx == nullptr) return;
+  if (ctx == nullptr) {
+    return;
+  }
   EVP_CIPHER_free(ctx->cipher);
   OPENSSL_free(ctx);
 }
@@ -64,20 +68,32 @@ int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
   for (std::size_t f = 0; f < 2; ++f) {
     const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, kOutputFormats[f]);
     const char *list = nullptr;
-    if (p == nullptr) continue;
-    if (!OSSL_PARAM_get_utf8_string_ptr(p, &list) || !parse_form_list(list, &ctx->forms[f]))
+    if (p == nullptr) {
+      continue;
+    }
+    if (!OSSL_PARAM_get_utf8_string_ptr(p, &list) || !parse_form_list(list, &ctx->forms[f])) {
       return fail(PROV_R_FAILED_TO_SET_PARAMETER, "unknown private-key form in the list");
+    }
     ctx->has_forms[f] = true;
   }
   const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, OSSL_ENCODER_PARAM_CIPHER);
-  if (p == nullptr) return 1;
+  if (p == nullptr) {
+    return 1;
+  }
   const char *name = nullptr, *props = nullptr;
-  if (!OSSL_PARAM_get_utf8_string_ptr(p, &name)) return 0;
-  if (const OSSL_PARAM *q = OSSL_PARAM_locate_const(params, OSSL_ENCODER_PARAM_PROPERTIES))
-    if (!OSSL_PARAM_get_utf8_string_ptr(q, &props)) return 0;
+  if (!OSSL_PARAM_get_utf8_string_ptr(p, &name)) {
+    return 0;
+  }
+  if (const OSSL_PARAM *q = OSSL_PARAM_locate_const(params, OSSL_ENCODER_PARAM_PROPERTIES)) {
+    if (!OSSL_PARAM_get_utf8_string_ptr(q, &props)) {
+      return 0;
+    }
+  }
   EVP_CIPHER_free(ctx->cipher);
   ctx->cipher = nullptr;
-  if (name == nullptr || name[0] == '\0') return 1;  // no encryption
+  if (name == nullptr || name[0] == '\0') {
+    return 1;  // no encryption
+  }
   ctx->cipher = EVP_CIPHER_fetch(ctx->prov->libctx, name, props);
   return ctx->cipher != nullptr;
 }
@@ -92,10 +108,15 @@ const OSSL_PARAM *settable_ctx_params(void *) {
 
 // The usual rule: the most sensitive part the caller asks for decides.
 int check_selection(int selection, int mask) {
-  if (selection == 0) return 1;
-  for (int part :
-       {OSSL_KEYMGMT_SELECT_PRIVATE_KEY, OSSL_KEYMGMT_SELECT_PUBLIC_KEY, OSSL_KEYMGMT_SELECT_ALL_PARAMETERS})
-    if ((selection & part) != 0) return (mask & part) != 0;
+  if (selection == 0) {
+    return 1;
+  }
+  for (int part : {OSSL_KEYMGMT_SELECT_PRIVATE_KEY, OSSL_KEYMGMT_SELECT_PUBLIC_KEY,
+                   OSSL_KEYMGMT_SELECT_ALL_PARAMETERS}) {
+    if ((selection & part) != 0) {
+      return (mask & part) != 0;
+    }
+  }
   return 0;
 }
 
@@ -115,7 +136,9 @@ int does_selection(void *, int selection) {
 
 // PKCS#8 encryption of a PrivateKeyInfo with the context's cipher and the caller's passphrase.
 int encrypt_pki(EncCtx *ctx, Wiped &der, OSSL_PASSPHRASE_CALLBACK *cb, void *cbarg) {
-  if (ctx->cipher == nullptr || cb == nullptr) return 0;
+  if (ctx->cipher == nullptr || cb == nullptr) {
+    return 0;
+  }
   char pass[1024];
   std::size_t pass_len = 0;
   OSSL_PARAM pw_params[] = {OSSL_PARAM_construct_end()};
@@ -127,7 +150,9 @@ int encrypt_pki(EncCtx *ctx, Wiped &der, OSSL_PASSPHRASE_CALLBACK *cb, void *cba
                                                    0, 0, p8, ctx->prov->libctx, nullptr);
   OPENSSL_cleanse(pass, sizeof(pass));
   PKCS8_PRIV_KEY_INFO_free(p8);  // frees (and clears) its copy of the key
-  if (sig == nullptr) return 0;
+  if (sig == nullptr) {
+    return 0;
+  }
   const int n = i2d_X509_SIG(sig, nullptr);
   ok = n > 0 && static_cast<std::size_t>(n) <= der.cap;
   if (ok) {
@@ -167,7 +192,9 @@ int write_hex(OSSL_CORE_BIO *out, const char *title, const std::uint8_t *data, s
       static const char digits[] = "0123456789abcdef";
       line[pos++] = digits[data[i] >> 4];
       line[pos++] = digits[data[i] & 15];
-      if (i + 1 < len) line[pos++] = ':';
+      if (i + 1 < len) {
+        line[pos++] = ':';
+      }
     }
     line[pos++] = '\n';
     ok = core_bio_write(out, line, pos);
@@ -182,15 +209,22 @@ int write_hex(OSSL_CORE_BIO *out, const char *title, const std::uint8_t *data, s
 int write_text(OSSL_CORE_BIO *out, const Key *key, int selection) {
   const Alg *a = key->alg;
   const bool priv = (selection & OSSL_KEYMGMT_SELECT_PRIVATE_KEY) != 0 && key->has_priv;
-  if (!priv && !key->has_pub) return 0;
+  if (!priv && !key->has_pub) {
+    return 0;
+  }
   const bool mlkem = a->family == Family::MlKem;
   char line[80];
   std::snprintf(line, sizeof(line), "%s %s:\n", a->name, priv ? "Private-Key" : "Public-Key");
   int ok = core_bio_write(out, line, std::strlen(line));
-  if (priv && key->has_seed && a->family != Family::SlhDsa)
+  if (priv && key->has_seed && a->family != Family::SlhDsa) {
     ok = ok && write_hex(out, "seed", key->seed, a->seed_len);
-  if (priv) ok = ok && write_hex(out, mlkem ? "dk" : "priv", key->priv, a->priv_len);
-  if (key->has_pub) ok = ok && write_hex(out, mlkem ? "ek" : "pub", key->pub, a->pub_len);
+  }
+  if (priv) {
+    ok = ok && write_hex(out, mlkem ? "dk" : "priv", key->priv, a->priv_len);
+  }
+  if (key->has_pub) {
+    ok = ok && write_hex(out, mlkem ? "ek" : "pub", key->pub, a->pub_len);
+  }
   return ok;
 }
 
@@ -199,12 +233,16 @@ int encode(void *vctx, OSSL_CORE_BIO *out, const void *obj, const OSSL_PARAM[], 
            OSSL_PASSPHRASE_CALLBACK *cb, void *cbarg) {
   auto *ctx = static_cast<EncCtx *>(vctx);
   const auto *key = static_cast<const Key *>(obj);
-  if (key == nullptr || key->alg->family == Family::Hybrid) return 0;
+  if (key == nullptr || key->alg->family == Family::Hybrid) {
+    return 0;
+  }
   if constexpr (S == Structure::Text) {
     return write_text(out, key, selection);
   } else {
     Wiped der(kBufCap);
-    if (der.p == nullptr) return allocation_failed();
+    if (der.p == nullptr) {
+      return allocation_failed();
+    }
     const char *label = "PUBLIC KEY";
     if constexpr (S == Structure::SubjectPublicKeyInfo) {
       der.len = encode_spki(key, der.p, der.cap);
@@ -214,23 +252,28 @@ int encode(void *vctx, OSSL_CORE_BIO *out, const void *obj, const OSSL_PARAM[], 
       label = "PRIVATE KEY";
       // An encrypted structure, or a plain one with a cipher set, is written encrypted.
       if (der.len != 0 && (S == Structure::EncryptedPrivateKeyInfo || ctx->cipher != nullptr)) {
-        if (!encrypt_pki(ctx, der, cb, cbarg))
+        if (!encrypt_pki(ctx, der, cb, cbarg)) {
           return fail(ctx->cipher == nullptr ? PROV_R_MISSING_CIPHER
                       : cb == nullptr        ? PROV_R_MISSING_PASS
                                              : PROV_R_CIPHER_OPERATION_FAILED,
                       "cannot encrypt the %s private key", key->alg->name);
+        }
         label = "ENCRYPTED PRIVATE KEY";
       }
     }
     if (der.len == 0) {
       if constexpr (S == Structure::SubjectPublicKeyInfo) {
-        if (!key->has_pub) return fail(PROV_R_NOT_A_PUBLIC_KEY, "no %s public key to write", key->alg->name);
+        if (!key->has_pub) {
+          return fail(PROV_R_NOT_A_PUBLIC_KEY, "no %s public key to write", key->alg->name);
+        }
       } else if (!key->has_priv) {
         return fail(PROV_R_NOT_A_PRIVATE_KEY, "no %s private key to write", key->alg->name);
       }
       return fail(PROV_R_BAD_ENCODING, "the %s key cannot be written in this form", key->alg->name);
     }
-    if constexpr (O == Output::Pem) return write_pem(out, label, der);
+    if constexpr (O == Output::Pem) {
+      return write_pem(out, label, der);
+    }
     return core_bio_write(out, der.p, der.len);
   }
 }
@@ -273,9 +316,12 @@ const OSSL_ALGORITHM *encoder_algorithms() {
     std::array<OSSL_ALGORITHM, 18 * kKindCount + 1> t{};
     std::size_t n = 0;
     for (std::size_t i = 0; i < kAlgCount; ++i) {
-      if (kAlgs[i].family == Family::Hybrid) continue;
-      for (const Kind &k : kKinds)
+      if (kAlgs[i].family == Family::Hybrid) {
+        continue;
+      }
+      for (const Kind &k : kKinds) {
         t[n++] = OSSL_ALGORITHM{kAlgs[i].names, k.properties, k.functions, kAlgs[i].name};
+      }
     }
     return t;
   }();

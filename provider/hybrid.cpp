@@ -20,25 +20,32 @@ const char *curve_name(Curve c) { return c == Curve::P256 ? "P-256" : "P-384"; }
 
 // The Montgomery curves: raw 32- or 56-byte keys (RFC 7748).
 const char *montgomery_name(Curve c) {
-  if (c == Curve::X25519) return "X25519";
+  if (c == Curve::X25519) {
+    return "X25519";
+  }
   return c == Curve::X448 ? "X448" : nullptr;
 }
 
 }  // namespace
 
 EVP_PKEY *ecdh_generate(ProvCtx *prov, Curve curve) {
-  if (const char *name = montgomery_name(curve)) return EVP_PKEY_Q_keygen(prov->libctx, nullptr, name);
+  if (const char *name = montgomery_name(curve)) {
+    return EVP_PKEY_Q_keygen(prov->libctx, nullptr, name);
+  }
   return EVP_PKEY_Q_keygen(prov->libctx, nullptr, "EC", curve_name(curve));
 }
 
 // A peer share: 32 bytes for X25519, 56 for X448, an uncompressed point on the curve otherwise
 // (checked).
 EVP_PKEY *ecdh_from_share(ProvCtx *prov, Curve curve, const std::uint8_t *share, std::size_t len) {
-  if (const char *name = montgomery_name(curve))
+  if (const char *name = montgomery_name(curve)) {
     return len == (curve == Curve::X448 ? 56u : 32u)
                ? EVP_PKEY_new_raw_public_key_ex(prov->libctx, name, nullptr, share, len)
                : nullptr;
-  if (len != (curve == Curve::P256 ? 65u : 97u) || share[0] != 0x04) return nullptr;
+  }
+  if (len != (curve == Curve::P256 ? 65u : 97u) || share[0] != 0x04) {
+    return nullptr;
+  }
   EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_name(prov->libctx, "EC", nullptr);
   EVP_PKEY *key = nullptr;
   OSSL_PARAM params[] = {
@@ -75,8 +82,9 @@ int ecdh_validate(ProvCtx *prov, EVP_PKEY *key, int selection) {
 
 int ecdh_share(EVP_PKEY *key, std::uint8_t *out, std::size_t len) {
   std::size_t got = len;  // capacity in, length out
-  if (EVP_PKEY_is_a(key, "X25519") || EVP_PKEY_is_a(key, "X448"))
+  if (EVP_PKEY_is_a(key, "X25519") || EVP_PKEY_is_a(key, "X448")) {
     return EVP_PKEY_get_raw_public_key(key, out, &got) == 1 && got == len;
+  }
   return EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, out, len, &got) == 1 &&
          got == len;
 }
@@ -88,7 +96,9 @@ int ecdh_derive(ProvCtx *prov, EVP_PKEY *own, EVP_PKEY *peer, std::uint8_t *out,
                   EVP_PKEY_derive_set_peer(ctx, peer) == 1 && EVP_PKEY_derive(ctx, out, &got) == 1 &&
                   got == len;
   EVP_PKEY_CTX_free(ctx);
-  if (!ok) OPENSSL_cleanse(out, len);
+  if (!ok) {
+    OPENSSL_cleanse(out, len);
+  }
   return ok;
 }
 
@@ -99,37 +109,48 @@ EVP_PKEY *ecdh_public_copy(ProvCtx *prov, Curve curve, EVP_PKEY *key) {
 }
 
 int hybrid_generate(Key *key) {
-  if (!key_from_seed(key)) return 0;
+  if (!key_from_seed(key)) {
+    return 0;
+  }
   key->ecdh = ecdh_generate(key->prov, key->alg->curve);
-  if (key->ecdh == nullptr)
+  if (key->ecdh == nullptr) {
     return fail(PROV_R_FAILED_TO_GENERATE_KEY, "%s classical key generation failed", key->alg->name);
+  }
   return 1;
 }
 
 int hybrid_encoded_pub(const Key *key, std::uint8_t *out, std::size_t cap, std::size_t *len) {
   const Alg *a = key->alg;
   const std::size_t kem_len = a->pub_len - a->ecdh_pub_len;
-  if (!key->has_pub || key->ecdh == nullptr || cap < a->pub_len) return 0;
+  if (!key->has_pub || key->ecdh == nullptr || cap < a->pub_len) {
+    return 0;
+  }
   std::uint8_t *kem_part = a->kem_first ? out : out + a->ecdh_pub_len;
   std::uint8_t *ecdh_part = a->kem_first ? out + kem_len : out;
   std::memcpy(kem_part, key->pub, kem_len);
-  if (!ecdh_share(key->ecdh, ecdh_part, a->ecdh_pub_len)) return 0;
+  if (!ecdh_share(key->ecdh, ecdh_part, a->ecdh_pub_len)) {
+    return 0;
+  }
   *len = a->pub_len;
   return 1;
 }
 
 int hybrid_set_encoded_pub(Key *key, const std::uint8_t *in, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->pub_len)
+  if (len != a->pub_len) {
     return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s key share length: %zu bytes, expected %zu", a->name, len,
                 a->pub_len);
+  }
   const std::size_t kem_len = a->pub_len - a->ecdh_pub_len;
   const std::uint8_t *kem_part = a->kem_first ? in : in + a->ecdh_pub_len;
   const std::uint8_t *ecdh_part = a->kem_first ? in + kem_len : in;
-  if (!mlkem_pub_ok(kem_part, kem_len))
+  if (!mlkem_pub_ok(kem_part, kem_len)) {
     return fail(PROV_R_INVALID_KEY, "%s key share: the ML-KEM public key fails the modulus check", a->name);
+  }
   EVP_PKEY *peer = ecdh_from_share(key->prov, a->curve, ecdh_part, a->ecdh_pub_len);
-  if (peer == nullptr) return fail(PROV_R_INVALID_KEY, "%s key share: invalid classical public key", a->name);
+  if (peer == nullptr) {
+    return fail(PROV_R_INVALID_KEY, "%s key share: invalid classical public key", a->name);
+  }
   EVP_PKEY_free(key->ecdh);
   key->ecdh = peer;
   std::memcpy(key->pub, kem_part, kem_len);

@@ -36,7 +36,9 @@ std::size_t kem_ct_len(const Alg *a) {
 
 void *newctx(void *provctx) {
   auto *ctx = static_cast<KemCtx *>(OPENSSL_zalloc(sizeof(KemCtx)));
-  if (ctx != nullptr) ctx->prov = static_cast<ProvCtx *>(provctx);
+  if (ctx != nullptr) {
+    ctx->prov = static_cast<ProvCtx *>(provctx);
+  }
   return ctx;
 }
 
@@ -49,12 +51,15 @@ void *dupctx(void *vctx) {
 
 int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
   auto *ctx = static_cast<KemCtx *>(vctx);
-  if (params == nullptr) return 1;
+  if (params == nullptr) {
+    return 1;
+  }
   if (const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, kParamIkme)) {
     const void *data = nullptr;
     std::size_t len = 0;
-    if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len != sizeof(ctx->ikme))
+    if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len != sizeof(ctx->ikme)) {
       return fail(PROV_R_INVALID_INPUT_LENGTH, "ikme must be 32 bytes, not %zu", len);
+    }
     std::memcpy(ctx->ikme, data, len);
     ctx->has_ikme = true;
   }
@@ -69,12 +74,16 @@ const OSSL_PARAM *settable_ctx_params(void *, void *) {
 int init(void *vctx, void *vkey, const OSSL_PARAM params[], bool need_priv) {
   auto *ctx = static_cast<KemCtx *>(vctx);
   auto *key = static_cast<Key *>(vkey);
-  if (key == nullptr || (key->alg->family != Family::MlKem && key->alg->family != Family::Hybrid)) return 0;
-  if (need_priv ? !key->has_priv : !key->has_pub)
+  if (key == nullptr || (key->alg->family != Family::MlKem && key->alg->family != Family::Hybrid)) {
+    return 0;
+  }
+  if (need_priv ? !key->has_priv : !key->has_pub) {
     return fail(need_priv ? PROV_R_NOT_A_PRIVATE_KEY : PROV_R_NOT_A_PUBLIC_KEY, "no %s %s key",
                 key->alg->name, need_priv ? "private" : "public");
-  if (key->alg->family == Family::Hybrid && key->ecdh == nullptr)
+  }
+  if (key->alg->family == Family::Hybrid && key->ecdh == nullptr) {
     return fail(PROV_R_MISSING_KEY, "no %s classical key", key->alg->name);
+  }
   ctx->key = key;
   OPENSSL_cleanse(ctx->ikme, sizeof(ctx->ikme));
   ctx->has_ikme = false;
@@ -91,10 +100,11 @@ int decapsulate_init(void *vctx, void *vkey, const OSSL_PARAM params[]) {
 // ML-KEM encapsulation with the context's ikme as FIPS 203's m, or fresh randomness.
 int mlkem_encaps(KemCtx *ctx, std::uint8_t *ct, std::uint8_t *ss) {
   std::uint8_t coins[32];
-  if (ctx->has_ikme)
+  if (ctx->has_ikme) {
     std::memcpy(coins, ctx->ikme, sizeof(coins));
-  else if (!random_bytes(coins, sizeof(coins)))
+  } else if (!random_bytes(coins, sizeof(coins))) {
     return 0;
+  }
   const int32_t status = VESK_KEM_prepared_encapsulate_derand(ctx->key->kem_prepared, ct, ss, coins);
   OPENSSL_cleanse(coins, sizeof(coins));
   return status == 0;
@@ -103,17 +113,26 @@ int mlkem_encaps(KemCtx *ctx, std::uint8_t *ct, std::uint8_t *ss) {
 int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned char *secret,
                 std::size_t *secretlen) {
   auto *ctx = static_cast<KemCtx *>(vctx);
-  if (ctx->key == nullptr) return 0;
+  if (ctx->key == nullptr) {
+    return 0;
+  }
   const Alg *a = ctx->key->alg;
   const std::size_t ss_len = secret_len(a);
   if (out == nullptr) {
-    if (outlen != nullptr) *outlen = a->out_len;
-    if (secretlen != nullptr) *secretlen = ss_len;
+    if (outlen != nullptr) {
+      *outlen = a->out_len;
+    }
+    if (secretlen != nullptr) {
+      *secretlen = ss_len;
+    }
     return 1;
   }
-  if (secret == nullptr || outlen == nullptr || secretlen == nullptr) return 0;
-  if (*outlen < a->out_len || *secretlen < ss_len)
+  if (secret == nullptr || outlen == nullptr || secretlen == nullptr) {
+    return 0;
+  }
+  if (*outlen < a->out_len || *secretlen < ss_len) {
     return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "%s ciphertext or secret buffer too small", a->name);
+  }
   if (a->family == Family::MlKem) {
     if (!mlkem_encaps(ctx, out, secret)) {
       OPENSSL_cleanse(secret, ss_len);
@@ -138,7 +157,9 @@ int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned ch
       std::memcpy(secret, ss.data(), ss_len);
     }
     OPENSSL_cleanse(ss.data(), ss.size());
-    if (!ok) return fail(PROV_R_FAILED_DURING_DERIVATION, "%s encapsulation failed", a->name);
+    if (!ok) {
+      return fail(PROV_R_FAILED_DURING_DERIVATION, "%s encapsulation failed", a->name);
+    }
   }
   *outlen = a->out_len;
   *secretlen = ss_len;
@@ -148,17 +169,22 @@ int encapsulate(void *vctx, unsigned char *out, std::size_t *outlen, unsigned ch
 int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsigned char *in,
                 std::size_t inlen) {
   auto *ctx = static_cast<KemCtx *>(vctx);
-  if (ctx->key == nullptr || outlen == nullptr) return 0;
+  if (ctx->key == nullptr || outlen == nullptr) {
+    return 0;
+  }
   const Alg *a = ctx->key->alg;
   const std::size_t ss_len = secret_len(a);
   if (out == nullptr) {
     *outlen = ss_len;
     return 1;
   }
-  if (*outlen < ss_len) return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "%s secret buffer too small", a->name);
-  if (in == nullptr || inlen != a->out_len)
+  if (*outlen < ss_len) {
+    return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "%s secret buffer too small", a->name);
+  }
+  if (in == nullptr || inlen != a->out_len) {
     return fail(PROV_R_INVALID_INPUT_LENGTH, "wrong %s ciphertext length: %zu bytes, expected %zu", a->name,
                 in == nullptr ? std::size_t{0} : inlen, a->out_len);
+  }
   if (a->family == Family::MlKem) {
     if (VESK_KEM_prepared_decapsulate(ctx->key->kem_prepared, out, in) != 0) {
       OPENSSL_cleanse(out, ss_len);
@@ -176,9 +202,13 @@ int decapsulate(void *vctx, unsigned char *out, std::size_t *outlen, const unsig
                     ecdh_derive(ctx->prov, ctx->key->ecdh, peer, ecdh_ss, a->ecdh_ss_len) &&
                     VESK_KEM_prepared_decapsulate(ctx->key->kem_prepared, kem_ss, kem_ct) == 0;
     EVP_PKEY_free(peer);
-    if (ok) std::memcpy(out, ss.data(), ss_len);
+    if (ok) {
+      std::memcpy(out, ss.data(), ss_len);
+    }
     OPENSSL_cleanse(ss.data(), ss.size());
-    if (!ok) return fail(PROV_R_FAILED_DURING_DERIVATION, "%s decapsulation failed", a->name);
+    if (!ok) {
+      return fail(PROV_R_FAILED_DURING_DERIVATION, "%s decapsulation failed", a->name);
+    }
   }
   *outlen = ss_len;
   return 1;

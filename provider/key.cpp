@@ -70,7 +70,9 @@ void release_prepared(Key *key) {
 }  // namespace
 
 void key_free(Key *key) {
-  if (key == nullptr) return;
+  if (key == nullptr) {
+    return;
+  }
   EVP_PKEY_free(key->ecdh);  // the classical private key is wiped by its own provider
   release_prepared(key);
   OPENSSL_clear_free(key, sizeof(Key));
@@ -127,7 +129,9 @@ const VESK_SLHDSA *slhdsa_handle(int32_t set_id) {
     }
   };
   static const Table table;
-  if (!table.ok || set_id < 1 || set_id > 12) return nullptr;
+  if (!table.ok || set_id < 1 || set_id > 12) {
+    return nullptr;
+  }
   return &table.handles[set_id - 1];
 }
 
@@ -140,13 +144,16 @@ int key_from_seed(Key *key) {
       status = VESK_KEM_keypair_from_seed(a->level, key->pub, key->priv, key->seed);
       break;
     case Family::MlDsa:
-      if (MlDsaKeygen f = mldsa_keygen(a->level)) status = f(key->pub, key->priv, key->seed);
+      if (MlDsaKeygen f = mldsa_keygen(a->level)) {
+        status = f(key->pub, key->priv, key->seed);
+      }
       break;
     case Family::SlhDsa: {
       const std::size_t n = a->pub_len / 2;
-      if (const VESK_SLHDSA *h = slhdsa_handle(a->level))
+      if (const VESK_SLHDSA *h = slhdsa_handle(a->level)) {
         status =
             VESK_SLHDSA_keypair_internal(h, key->pub, key->priv, key->seed, key->seed + n, key->seed + 2 * n);
+      }
       break;
     }
   }
@@ -161,30 +168,37 @@ int key_from_seed(Key *key) {
 
 int key_set_seed(Key *key, const std::uint8_t *seed, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->seed_len)
+  if (len != a->seed_len) {
     return fail(PROV_R_INVALID_SEED_LENGTH, "wrong %s seed length: %zu bytes, expected %zu", a->name, len,
                 a->seed_len);
+  }
   std::memcpy(key->seed, seed, len);
   return key_from_seed(key);
 }
 
 int key_match_priv(const Key *key, const std::uint8_t *priv, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->priv_len)
+  if (len != a->priv_len) {
     return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s private key length: %zu bytes, expected %zu", a->name,
                 len, a->priv_len);
-  if (CRYPTO_memcmp(priv, key->priv, len) != 0)
+  }
+  if (CRYPTO_memcmp(priv, key->priv, len) != 0) {
     return fail(PROV_R_INVALID_KEY, "explicit %s private key does not match seed", a->name);
+  }
   return 1;
 }
 
 bool mlkem_pub_ok(const std::uint8_t *pub, std::size_t len) {
-  if (len < 32 || (len - 32) % 384 != 0) return false;
+  if (len < 32 || (len - 32) % 384 != 0) {
+    return false;
+  }
   // ByteDecode_12 of each 384-byte block: two 12-bit coefficients per three bytes, each < q.
   for (std::size_t i = 0; i + 3 <= len - 32; i += 3) {
     const unsigned c0 = pub[i] | ((pub[i + 1] & 0x0Fu) << 8);
     const unsigned c1 = (pub[i + 1] >> 4) | (static_cast<unsigned>(pub[i + 2]) << 4);
-    if (c0 >= 3329 || c1 >= 3329) return false;
+    if (c0 >= 3329 || c1 >= 3329) {
+      return false;
+    }
   }
   return true;
 }
@@ -202,26 +216,31 @@ int mlkem_priv_ok(const Key *key, const std::uint8_t *dk) {
   const Alg *a = key->alg;
   const std::size_t ek_len = mlkem_alg(a)->pub_len;
   const std::uint8_t *ek = dk + (ek_len - 32);
-  if (!mlkem_pub_ok(ek, ek_len))
+  if (!mlkem_pub_ok(ek, ek_len)) {
     return fail(PROV_R_INVALID_KEY, "%s private key holds a public key that fails the modulus check",
                 a->name);
+  }
   std::uint8_t h[32];
   std::size_t h_len = 0;
   if (!EVP_Q_digest(key->prov->libctx, "SHA3-256", nullptr, ek, ek_len, h, &h_len) || h_len != 32 ||
-      CRYPTO_memcmp(h, ek + ek_len, 32) != 0)
+      CRYPTO_memcmp(h, ek + ek_len, 32) != 0) {
     return fail(PROV_R_INVALID_KEY, "%s private key fails the hash check", a->name);
+  }
   return 1;
 }
 
 int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->priv_len)
+  if (len != a->priv_len) {
     return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s private key length: %zu bytes, expected %zu", a->name,
                 len, a->priv_len);
+  }
   switch (a->family) {
     case Family::MlKem:
     case Family::Hybrid: {
-      if (!mlkem_priv_ok(key, priv)) return 0;
+      if (!mlkem_priv_ok(key, priv)) {
+        return 0;
+      }
       const std::size_t ek_len = mlkem_alg(a)->pub_len;
       std::memcpy(key->pub, priv + (ek_len - 32), ek_len);
       break;
@@ -233,7 +252,9 @@ int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
       key->has_seed = true;
       break;
     case Family::MlDsa:
-      if (!mldsa_pub_from_priv(a, priv, key->pub)) return 0;
+      if (!mldsa_pub_from_priv(a, priv, key->pub)) {
+        return 0;
+      }
       break;
   }
   key->has_pub = true;
@@ -244,14 +265,17 @@ int key_set_priv(Key *key, const std::uint8_t *priv, std::size_t len) {
 
 int key_set_pub(Key *key, const std::uint8_t *pub, std::size_t len) {
   const Alg *a = key->alg;
-  if (len != a->pub_len)
+  if (len != a->pub_len) {
     return fail(PROV_R_INVALID_KEY_LENGTH, "wrong %s public key length: %zu bytes, expected %zu", a->name,
                 len, a->pub_len);
-  if (a->family == Family::MlKem && !mlkem_pub_ok(pub, len))
+  }
+  if (a->family == Family::MlKem && !mlkem_pub_ok(pub, len)) {
     return fail(PROV_R_INVALID_KEY, "%s public key fails the modulus check", a->name);
+  }
   if (key->has_pub) {
-    if (CRYPTO_memcmp(key->pub, pub, len) != 0)
+    if (CRYPTO_memcmp(key->pub, pub, len) != 0) {
       return fail(PROV_R_INVALID_KEY, "explicit %s public key does not match private", a->name);
+    }
     return 1;
   }
   std::memcpy(key->pub, pub, len);
@@ -267,22 +291,26 @@ int key_prepare(Key *key) {
     case Family::MlKem:
     case Family::Hybrid: {
       const Alg *kem = mlkem_alg(a);
-      if (key->has_priv)
+      if (key->has_priv) {
         key->kem_prepared = VESK_KEM_prepare_decapsulation_key(a->level, key->priv, kem->priv_len, &status);
-      else if (key->has_pub)
+      } else if (key->has_pub) {
         key->kem_prepared = VESK_KEM_prepare_encapsulation_key(a->level, key->pub, kem->pub_len, &status);
+      }
       break;
     }
     case Family::MlDsa:
-      if (key->has_priv)
+      if (key->has_priv) {
         key->mldsa_prepared = VESK_MLDSA_prepare_private_key(a->level, key->priv, a->priv_len, &status);
-      else if (key->has_pub)
+      } else if (key->has_pub) {
         key->mldsa_prepared = VESK_MLDSA_prepare_public_key(a->level, key->pub, a->pub_len, &status);
+      }
       break;
     case Family::SlhDsa:
       break;
   }
-  if (status == 0) return 1;
+  if (status == 0) {
+    return 1;
+  }
   // The key's checks ran before: what is left is a failed allocation.
   return fail(ERR_R_MALLOC_FAILURE, "%s key cannot be prepared (status %d)", a->name,
               static_cast<int>(status));

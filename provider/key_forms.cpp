@@ -49,16 +49,17 @@ int form_of(const Alg *alg, const std::uint8_t *der, std::size_t len) {
   int form = -1;
   if (p8 != nullptr && PKCS8_pkey_get0(nullptr, &inner, &inner_len, nullptr, p8) && inner != nullptr) {
     const auto n = static_cast<std::size_t>(inner_len);
-    if (n == alg->seed_len + 2 && inner[0] == 0x80)
+    if (n == alg->seed_len + 2 && inner[0] == 0x80) {
       form = static_cast<int>(KeyForm::SeedOnly);
-    else if (n == alg->priv_len + 4 && inner[0] == 0x04)
+    } else if (n == alg->priv_len + 4 && inner[0] == 0x04) {
       form = static_cast<int>(KeyForm::PrivOnly);
-    else if (n > 2 && inner[0] == 0x30)
+    } else if (n > 2 && inner[0] == 0x30) {
       form = static_cast<int>(KeyForm::SeedPriv);
-    else if (n == alg->seed_len)
+    } else if (n == alg->seed_len) {
       form = static_cast<int>(KeyForm::BareSeed);
-    else if (n == alg->priv_len)
+    } else if (n == alg->priv_len) {
       form = static_cast<int>(KeyForm::BarePriv);
+    }
   }
   PKCS8_PRIV_KEY_INFO_free(p8);  // clears its copy of the key
   return form;
@@ -68,7 +69,9 @@ int form_of(const Alg *alg, const std::uint8_t *der, std::size_t len) {
 std::size_t encode_bare(const Key *key, KeyForm form, std::uint8_t *out, std::size_t cap) {
   const Alg *a = key->alg;
   const bool seed = form == KeyForm::BareSeed;
-  if (!key->has_priv || (seed && !key->has_seed)) return 0;
+  if (!key->has_priv || (seed && !key->has_seed)) {
+    return 0;
+  }
   const std::size_t n = seed ? a->seed_len : a->priv_len;
   auto *copy = static_cast<unsigned char *>(OPENSSL_malloc(n));
   PKCS8_PRIV_KEY_INFO *p8 = PKCS8_PRIV_KEY_INFO_new();
@@ -86,7 +89,9 @@ std::size_t encode_bare(const Key *key, KeyForm form, std::uint8_t *out, std::si
   std::size_t written = 0;
   if (len > 0 && (out == nullptr || static_cast<std::size_t>(len) <= cap)) {
     unsigned char *q = out;
-    if (out == nullptr || i2d_PKCS8_PRIV_KEY_INFO(p8, &q) == len) written = static_cast<std::size_t>(len);
+    if (out == nullptr || i2d_PKCS8_PRIV_KEY_INFO(p8, &q) == len) {
+      written = static_cast<std::size_t>(len);
+    }
   }
   PKCS8_PRIV_KEY_INFO_free(p8);  // clears the copy of the key
   return written;
@@ -107,77 +112,117 @@ bool parse_form_list(const char *text, FormList *out) {
     any = true;
     bool known = token_is(p, len, kSkippedForm);
     for (std::size_t f = 0; f < kKeyFormCount && !known; ++f) {
-      if (!token_is(p, len, kFormNames[f])) continue;
+      if (!token_is(p, len, kFormNames[f])) {
+        continue;
+      }
       known = true;
-      if ((seen & (1u << f)) == 0) list.order[list.count++] = static_cast<KeyForm>(f);
+      if ((seen & (1u << f)) == 0) {
+        list.order[list.count++] = static_cast<KeyForm>(f);
+      }
       seen |= 1u << f;
     }
-    if (!known) return false;
+    if (!known) {
+      return false;
+    }
     p += len;
   }
-  if (!any) return false;
+  if (!any) {
+    return false;
+  }
   *out = list;
   return true;
 }
 
 // The boolean words OpenSSL accepts in configuration values.
 bool parse_yes_no(const char *text, bool *out) {
-  for (const char *word : {"1", "yes", "true", "on"})
-    if (strcasecmp(text, word) == 0) return *out = true, true;
-  for (const char *word : {"0", "no", "false", "off"})
-    if (strcasecmp(text, word) == 0) return *out = false, true;
+  for (const char *word : {"1", "yes", "true", "on"}) {
+    if (strcasecmp(text, word) == 0) {
+      return *out = true, true;
+    }
+  }
+  for (const char *word : {"0", "no", "false", "off"}) {
+    if (strcasecmp(text, word) == 0) {
+      return *out = false, true;
+    }
+  }
   return false;
 }
 
 const KeyFormPolicy *form_policy(const ProvCtx *prov, const Alg *alg) {
-  if (alg->family == Family::MlKem) return &prov->forms[0];
-  if (alg->family == Family::MlDsa) return &prov->forms[1];
+  if (alg->family == Family::MlKem) {
+    return &prov->forms[0];
+  }
+  if (alg->family == Family::MlDsa) {
+    return &prov->forms[1];
+  }
   return nullptr;
 }
 
 int read_form_settings(ProvCtx *prov, const OSSL_DISPATCH *in) {
   prov->forms[0] = prov->forms[1] = default_policy();
   OSSL_FUNC_core_get_params_fn *get_params = nullptr;
-  for (const OSSL_DISPATCH *f = in; f->function_id != 0; ++f)
-    if (f->function_id == OSSL_FUNC_CORE_GET_PARAMS) get_params = OSSL_FUNC_core_get_params(f);
-  if (get_params == nullptr) return 1;
+  for (const OSSL_DISPATCH *f = in; f->function_id != 0; ++f) {
+    if (f->function_id == OSSL_FUNC_CORE_GET_PARAMS) {
+      get_params = OSSL_FUNC_core_get_params(f);
+    }
+  }
+  if (get_params == nullptr) {
+    return 1;
+  }
   static constexpr const char *kNames[2][4] = {
       {"ml-kem.output_formats", "ml-kem.input_formats", "ml-kem.retain_seed", "ml-kem.prefer_seed"},
       {"ml-dsa.output_formats", "ml-dsa.input_formats", "ml-dsa.retain_seed", "ml-dsa.prefer_seed"}};
   char *values[2][4] = {};
   OSSL_PARAM params[9];
   std::size_t n = 0;
-  for (std::size_t f = 0; f < 2; ++f)
-    for (std::size_t i = 0; i < 4; ++i)
+  for (std::size_t f = 0; f < 2; ++f) {
+    for (std::size_t i = 0; i < 4; ++i) {
       params[n++] = OSSL_PARAM_construct_utf8_ptr(kNames[f][i], &values[f][i], 0);
+    }
+  }
   params[n] = OSSL_PARAM_construct_end();
-  if (!get_params(prov->handle, params)) return 0;
+  if (!get_params(prov->handle, params)) {
+    return 0;
+  }
   for (std::size_t f = 0; f < 2; ++f) {
     KeyFormPolicy &policy = prov->forms[f];
     FormList input{};
-    if (values[f][0] != nullptr && !parse_form_list(values[f][0], &policy.output)) return 0;
-    if (values[f][1] != nullptr) {
-      if (!parse_form_list(values[f][1], &input)) return 0;
-      policy.input = 0;
-      for (std::size_t i = 0; i < input.count; ++i)
-        policy.input |= 1u << static_cast<unsigned>(input.order[i]);
+    if (values[f][0] != nullptr && !parse_form_list(values[f][0], &policy.output)) {
+      return 0;
     }
-    if (values[f][2] != nullptr && !parse_yes_no(values[f][2], &policy.retain_seed)) return 0;
-    if (values[f][3] != nullptr && !parse_yes_no(values[f][3], &policy.prefer_seed)) return 0;
+    if (values[f][1] != nullptr) {
+      if (!parse_form_list(values[f][1], &input)) {
+        return 0;
+      }
+      policy.input = 0;
+      for (std::size_t i = 0; i < input.count; ++i) {
+        policy.input |= 1u << static_cast<unsigned>(input.order[i]);
+      }
+    }
+    if (values[f][2] != nullptr && !parse_yes_no(values[f][2], &policy.retain_seed)) {
+      return 0;
+    }
+    if (values[f][3] != nullptr && !parse_yes_no(values[f][3], &policy.prefer_seed)) {
+      return 0;
+    }
   }
   return 1;
 }
 
 std::size_t encode_private_key(const Key *key, const FormList *forms, std::uint8_t *out, std::size_t cap) {
   const KeyFormPolicy *policy = form_policy(key->prov, key->alg);
-  if (policy == nullptr) return encode_pki(key, KeyForm::PrivOnly, out, cap);
+  if (policy == nullptr) {
+    return encode_pki(key, KeyForm::PrivOnly, out, cap);
+  }
   const FormList &list = forms != nullptr ? *forms : policy->output;
   for (std::size_t i = 0; i < list.count; ++i) {
     const KeyForm form = list.order[i];
     // The first form the key can give is written, or the encoding fails: a failure to write it
     // (a refused allocation, say) never falls through to another form.
     const bool seed = form == KeyForm::SeedOnly || form == KeyForm::SeedPriv || form == KeyForm::BareSeed;
-    if (!key->has_priv || (seed && !key->has_seed)) continue;
+    if (!key->has_priv || (seed && !key->has_seed)) {
+      continue;
+    }
     return form == KeyForm::BareSeed || form == KeyForm::BarePriv ? encode_bare(key, form, out, cap)
                                                                   : encode_pki(key, form, out, cap);
   }
@@ -186,21 +231,28 @@ std::size_t encode_private_key(const Key *key, const FormList *forms, std::uint8
 
 Key *decode_private_key(ProvCtx *prov, const Alg *alg, const std::uint8_t *der, std::size_t len) {
   const KeyFormPolicy *policy = form_policy(prov, alg);
-  if (policy == nullptr) return decode_pki(prov, alg, der, len);
+  if (policy == nullptr) {
+    return decode_pki(prov, alg, der, len);
+  }
   const int form = form_of(alg, der, len);
-  if (form >= 0 && (policy->input & (1u << form)) == 0) return nullptr;
+  if (form >= 0 && (policy->input & (1u << form)) == 0) {
+    return nullptr;
+  }
   Key *key = decode_pki(prov, alg, der, len);
   // The library has checked that a seed-priv file's seed gives its expanded key, so "the expanded
   // key is used" comes down to not keeping the seed.
   if (key != nullptr &&
-      (!policy->retain_seed || (form == static_cast<int>(KeyForm::SeedPriv) && !policy->prefer_seed)))
+      (!policy->retain_seed || (form == static_cast<int>(KeyForm::SeedPriv) && !policy->prefer_seed))) {
     drop_seed(key);
+  }
   return key;
 }
 
 void apply_retain_seed(Key *key) {
   const KeyFormPolicy *policy = form_policy(key->prov, key->alg);
-  if (policy != nullptr && !policy->retain_seed) drop_seed(key);
+  if (policy != nullptr && !policy->retain_seed) {
+    drop_seed(key);
+  }
 }
 
 }  // namespace vesk_provider

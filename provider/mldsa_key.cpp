@@ -77,19 +77,24 @@ int mldsa_pub_from_priv(const Alg *alg, const std::uint8_t *priv, std::uint8_t *
   const std::uint8_t *rho = priv, *tr = priv + 64, *packed_s1 = priv + 128;
   const std::uint8_t *packed_s2 = packed_s1 + s.l * eta_poly, *packed_t0 = packed_s2 + s.k * eta_poly;
   static_assert(sizeof(Work::tr) == 64);
-  if (packed_t0 + s.k * kT0PolyBytes != priv + alg->priv_len) return 0;
+  if (packed_t0 + s.k * kT0PolyBytes != priv + alg->priv_len) {
+    return 0;
+  }
   Work w;
   std::uint32_t bad = unpack(w.s1, packed_s1, eta_bits, s.l * kN, s.eta, 2 * s.eta);
   bad |= unpack(w.s2, packed_s2, eta_bits, s.k * kN, s.eta, 2 * s.eta);
   unpack(w.t0, packed_t0, 13, s.k * kN, 1 << 12, (1u << 13) - 1);
-  if (bad != 0)
+  if (bad != 0) {
     return fail(PROV_R_INVALID_KEY, "%s private key has s1 or s2 coefficients out of range", alg->name);
+  }
   s.compute(w.t0_computed, w.t1, w.tr, w.pub, rho, w.s1, w.s2);
-  if (CRYPTO_memcmp(w.tr, tr, sizeof(w.tr)) != 0)
+  if (CRYPTO_memcmp(w.tr, tr, sizeof(w.tr)) != 0) {
     return fail(PROV_R_INVALID_KEY, "%s public key computed from the private key does not hash to its tr",
                 alg->name);
-  if (CRYPTO_memcmp(w.t0_computed, w.t0, sizeof(std::int32_t) * s.k * kN) != 0)
+  }
+  if (CRYPTO_memcmp(w.t0_computed, w.t0, sizeof(std::int32_t) * s.k * kN) != 0) {
     return fail(PROV_R_INVALID_KEY, "%s private key t0 does not match s1 and s2", alg->name);
+  }
   std::memcpy(pub, w.pub, alg->pub_len);
   return 1;
 }

@@ -34,16 +34,20 @@ const OSSL_PARAM *gettable_params(void *) {
 int get_params(void *, OSSL_PARAM params[]) {
   OSSL_PARAM *p;
   if ((p = OSSL_PARAM_locate(params, OSSL_PROV_PARAM_NAME)) != nullptr &&
-      !OSSL_PARAM_set_utf8_ptr(p, "libvesk-pqc provider"))
+      !OSSL_PARAM_set_utf8_ptr(p, "libvesk-pqc provider")) {
     return 0;
+  }
   if ((p = OSSL_PARAM_locate(params, OSSL_PROV_PARAM_VERSION)) != nullptr &&
-      !OSSL_PARAM_set_utf8_ptr(p, VESK_KEM_get_version()))
+      !OSSL_PARAM_set_utf8_ptr(p, VESK_KEM_get_version())) {
     return 0;
+  }
   if ((p = OSSL_PARAM_locate(params, OSSL_PROV_PARAM_BUILDINFO)) != nullptr &&
-      !OSSL_PARAM_set_utf8_ptr(p, VESK_KEM_get_version()))
+      !OSSL_PARAM_set_utf8_ptr(p, VESK_KEM_get_version())) {
     return 0;
-  if ((p = OSSL_PARAM_locate(params, OSSL_PROV_PARAM_STATUS)) != nullptr && !OSSL_PARAM_set_int(p, 1))
+  }
+  if ((p = OSSL_PARAM_locate(params, OSSL_PROV_PARAM_STATUS)) != nullptr && !OSSL_PARAM_set_int(p, 1)) {
     return 0;
+  }
   return 1;
 }
 
@@ -66,14 +70,20 @@ const OSSL_ALGORITHM *query(void *, int operation_id, int *no_cache) {
 }
 
 int get_capabilities(void *, const char *capability, OSSL_CALLBACK *cb, void *arg) {
-  if (std::strcmp(capability, "TLS-GROUP") == 0) return tls_group_capability(cb, arg);
-  if (std::strcmp(capability, "TLS-SIGALG") == 0) return tls_sigalg_capability(cb, arg);
+  if (std::strcmp(capability, "TLS-GROUP") == 0) {
+    return tls_group_capability(cb, arg);
+  }
+  if (std::strcmp(capability, "TLS-SIGALG") == 0) {
+    return tls_sigalg_capability(cb, arg);
+  }
   return 0;
 }
 
 void teardown(void *vctx) {
   auto *ctx = static_cast<ProvCtx *>(vctx);
-  if (ctx == nullptr) return;
+  if (ctx == nullptr) {
+    return;
+  }
   OSSL_LIB_CTX_free(ctx->libctx);
   OPENSSL_free(ctx);
 }
@@ -129,8 +139,9 @@ extern "C" __attribute__((visibility("default"))) int OSSL_provider_init(const O
         break;
     }
   }
-  if (obj_create == nullptr || obj_add_sigid == nullptr || bio_write == nullptr || bio_read == nullptr)
+  if (obj_create == nullptr || obj_add_sigid == nullptr || bio_write == nullptr || bio_read == nullptr) {
     return 0;
+  }
   c_bio_write_ex.store(bio_write, std::memory_order_release);
   c_bio_read_ex.store(bio_read, std::memory_order_release);
   // Nothing of the library is started here: its operations initialise themselves on first use,
@@ -138,12 +149,20 @@ extern "C" __attribute__((visibility("default"))) int OSSL_provider_init(const O
   // One OID per algorithm; a signature algorithm's signature OID is its key OID, with no digest.
   for (std::size_t i = 0; i < kAlgCount; ++i) {
     const Alg &a = kAlgs[i];
-    if (a.oid == nullptr) continue;
-    if (!obj_create(handle, a.oid, a.name, a.name)) return 0;
-    if (a.family != Family::MlKem && !obj_add_sigid(handle, a.name, "", a.name)) return 0;
+    if (a.oid == nullptr) {
+      continue;
+    }
+    if (!obj_create(handle, a.oid, a.name, a.name)) {
+      return 0;
+    }
+    if (a.family != Family::MlKem && !obj_add_sigid(handle, a.name, "", a.name)) {
+      return 0;
+    }
   }
   auto *ctx = static_cast<ProvCtx *>(OPENSSL_zalloc(sizeof(ProvCtx)));
-  if (ctx == nullptr) return 0;
+  if (ctx == nullptr) {
+    return 0;
+  }
   ctx->handle = handle;
   // ml-kem.* and ml-dsa.* settings of the provider's configuration section; a malformed value
   // stops the provider from loading rather than writing keys in forms nobody asked for.

@@ -207,9 +207,11 @@ template <std::size_t kSize>
 std::array<OSSL_ALGORITHM, kSize> algorithms_of(Family a, Family b, const OSSL_DISPATCH *functions) {
   std::array<OSSL_ALGORITHM, kSize> table{};
   std::size_t n = 0;
-  for (std::size_t i = 0; i < kAlgCount && n + 1 < kSize; ++i)
-    if (kAlgs[i].family == a || kAlgs[i].family == b)
+  for (std::size_t i = 0; i < kAlgCount && n + 1 < kSize; ++i) {
+    if (kAlgs[i].family == a || kAlgs[i].family == b) {
       table[n++] = OSSL_ALGORITHM{kAlgs[i].names, "provider=vesk", functions, kAlgs[i].name};
+    }
+  }
   return table;
 }
 

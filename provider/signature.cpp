@@ -29,9 +29,14 @@ const slh_param *slhdsa_record(int32_t set_id) {
                                              &slh_dsa_shake_128s, &slh_dsa_shake_128f, &slh_dsa_shake_192s,
                                              &slh_dsa_shake_192f, &slh_dsa_shake_256s, &slh_dsa_shake_256f};
   const char *name = slhdsa_get_algorithm_name(set_id);
-  if (name == nullptr) return nullptr;
-  for (const slh_param *record : records)
-    if (std::strcmp(record->name, name) == 0) return record;
+  if (name == nullptr) {
+    return nullptr;
+  }
+  for (const slh_param *record : records) {
+    if (std::strcmp(record->name, name) == 0) {
+      return record;
+    }
+  }
   return nullptr;
 }
 
@@ -64,7 +69,9 @@ void *newctx(void *provctx, const char *) {
 
 void freectx(void *vctx) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  if (ctx == nullptr) return;
+  if (ctx == nullptr) {
+    return;
+  }
   reset_message(ctx);
   OPENSSL_clear_free(ctx, sizeof(SigCtx));
 }
@@ -72,7 +79,9 @@ void freectx(void *vctx) {
 void *dupctx(void *vctx) {
   auto *from = static_cast<SigCtx *>(vctx);
   auto *ctx = static_cast<SigCtx *>(OPENSSL_memdup(from, sizeof(SigCtx)));
-  if (ctx == nullptr) return nullptr;
+  if (ctx == nullptr) {
+    return nullptr;
+  }
   new (&ctx->msg) Message;  // not the copied reference: a counted one
   ctx->msg.share(from->msg);
   return ctx;
@@ -82,31 +91,40 @@ std::size_t entropy_len(const Alg *a) { return a->family == Family::MlDsa ? 32 :
 
 int set_ctx_params(void *vctx, const OSSL_PARAM params[]) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  if (params == nullptr) return 1;
+  if (params == nullptr) {
+    return 1;
+  }
   const OSSL_PARAM *p;
   if ((p = OSSL_PARAM_locate_const(params, kParamContext)) != nullptr) {
     const void *data = nullptr;
     std::size_t len = 0;
-    if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len > kMaxContext)
+    if (!OSSL_PARAM_get_octet_string_ptr(p, &data, &len) || len > kMaxContext) {
       return fail(PROV_R_BAD_LENGTH, "context string too long: at most 255 bytes");
-    if (len != 0) std::memcpy(ctx->context, data, len);
+    }
+    if (len != 0) {
+      std::memcpy(ctx->context, data, len);
+    }
     ctx->context_len = len;
   }
   if ((p = OSSL_PARAM_locate_const(params, kParamDeterministic)) != nullptr &&
-      !OSSL_PARAM_get_int(p, &ctx->deterministic))
+      !OSSL_PARAM_get_int(p, &ctx->deterministic)) {
     return 0;
+  }
   if ((p = OSSL_PARAM_locate_const(params, kParamMessageEncoding)) != nullptr &&
       (!OSSL_PARAM_get_int(p, &ctx->message_encoding) ||
-       (ctx->message_encoding != 0 && ctx->message_encoding != 1)))
+       (ctx->message_encoding != 0 && ctx->message_encoding != 1))) {
     return fail(PROV_R_INVALID_MODE, "message-encoding must be 0 or 1");
-  if ((p = OSSL_PARAM_locate_const(params, kParamMu)) != nullptr && !OSSL_PARAM_get_int(p, &ctx->mu))
+  }
+  if ((p = OSSL_PARAM_locate_const(params, kParamMu)) != nullptr && !OSSL_PARAM_get_int(p, &ctx->mu)) {
     return 0;
+  }
   if ((p = OSSL_PARAM_locate_const(params, kParamTestEntropy)) != nullptr) {
     const void *data = nullptr;
     std::size_t len = 0;
     if (ctx->key == nullptr || !OSSL_PARAM_get_octet_string_ptr(p, &data, &len) ||
-        len != entropy_len(ctx->key->alg))
+        len != entropy_len(ctx->key->alg)) {
       return fail(PROV_R_INVALID_SEED_LENGTH, "test-entropy of the wrong length");
+    }
     std::memcpy(ctx->entropy, data, len);
     ctx->has_entropy = true;
   }
@@ -126,7 +144,9 @@ int get_ctx_params(void *vctx, OSSL_PARAM params[]) {
   if (OSSL_PARAM *p = OSSL_PARAM_locate(params, OSSL_SIGNATURE_PARAM_ALGORITHM_ID)) {
     std::uint8_t aid[16];
     const std::size_t len = ctx->key == nullptr ? 0 : algorithm_identifier(ctx->key->alg, aid, sizeof(aid));
-    if (len == 0 || !OSSL_PARAM_set_octet_string(p, aid, len)) return 0;
+    if (len == 0 || !OSSL_PARAM_set_octet_string(p, aid, len)) {
+      return 0;
+    }
   }
   return 1;
 }
@@ -140,10 +160,13 @@ const OSSL_PARAM *gettable_ctx_params(void *, void *) {
 int init(void *vctx, void *vkey, const OSSL_PARAM params[], bool sign) {
   auto *ctx = static_cast<SigCtx *>(vctx);
   auto *key = static_cast<Key *>(vkey);
-  if (key == nullptr || (key->alg->family != Family::MlDsa && key->alg->family != Family::SlhDsa)) return 0;
-  if (sign ? !key->has_priv : !key->has_pub)
+  if (key == nullptr || (key->alg->family != Family::MlDsa && key->alg->family != Family::SlhDsa)) {
+    return 0;
+  }
+  if (sign ? !key->has_priv : !key->has_pub) {
     return sign ? fail(PROV_R_NOT_A_PRIVATE_KEY, "no private key")
                 : fail(PROV_R_NOT_A_PUBLIC_KEY, "no public key");
+  }
   ctx->key = key;
   ctx->context_len = 0;
   ctx->deterministic = 0;
@@ -162,15 +185,20 @@ int verify_init(void *vctx, void *vkey, const OSSL_PARAM params[]) { return init
 std::size_t frame(const SigCtx *ctx, std::uint8_t *pre) {
   pre[0] = 0;
   pre[1] = static_cast<std::uint8_t>(ctx->context_len);
-  if (ctx->context_len != 0) std::memcpy(pre + 2, ctx->context, ctx->context_len);
+  if (ctx->context_len != 0) {
+    std::memcpy(pre + 2, ctx->context, ctx->context_len);
+  }
   return 2 + ctx->context_len;
 }
 
 int check_mode(const SigCtx *ctx, std::size_t tbslen) {
   if (ctx->key->alg->family == Family::SlhDsa) {
-    if (ctx->mu) return fail(PROV_R_NOT_SUPPORTED, "mu is an ML-DSA parameter");
-    if (ctx->message_encoding == 0 && ctx->context_len != 0)
+    if (ctx->mu) {
+      return fail(PROV_R_NOT_SUPPORTED, "mu is an ML-DSA parameter");
+    }
+    if (ctx->message_encoding == 0 && ctx->context_len != 0) {
       return fail(PROV_R_NOT_SUPPORTED, "message-encoding 0 takes no context string");
+    }
   } else if (ctx->mu && tbslen != kMuLen) {
     return fail(PROV_R_INVALID_INPUT_LENGTH, "mu must be 64 bytes");
   }
@@ -180,22 +208,31 @@ int check_mode(const SigCtx *ctx, std::size_t tbslen) {
 int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsize, const unsigned char *tbs,
          std::size_t tbslen) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  if (ctx->key == nullptr || siglen == nullptr) return 0;
+  if (ctx->key == nullptr || siglen == nullptr) {
+    return 0;
+  }
   const Alg *a = ctx->key->alg;
   if (sig == nullptr) {
     *siglen = a->out_len;
     return 1;
   }
-  if (sigsize < a->out_len) return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "signature buffer too small");
-  if (!check_mode(ctx, tbslen)) return 0;
+  if (sigsize < a->out_len) {
+    return fail(PROV_R_OUTPUT_BUFFER_TOO_SMALL, "signature buffer too small");
+  }
+  if (!check_mode(ctx, tbslen)) {
+    return 0;
+  }
   static const std::uint8_t empty = 0;
-  if (tbs == nullptr) tbs = &empty;
+  if (tbs == nullptr) {
+    tbs = &empty;
+  }
   std::uint8_t rnd[32] = {0};
   const std::size_t rnd_len = entropy_len(a);
-  if (ctx->has_entropy)
+  if (ctx->has_entropy) {
     std::memcpy(rnd, ctx->entropy, rnd_len);
-  else if (!ctx->deterministic && !random_bytes(rnd, rnd_len))
+  } else if (!ctx->deterministic && !random_bytes(rnd, rnd_len)) {
     return fail(PROV_R_ERROR_RETRIEVING_ENTROPY, "no randomness for the signature");
+  }
   int32_t status = -1;
   if (a->family == Family::MlDsa) {
     std::uint8_t pre[2 + kMaxContext];
@@ -232,11 +269,17 @@ int sign(void *vctx, unsigned char *sig, std::size_t *siglen, std::size_t sigsiz
 int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsigned char *tbs,
            std::size_t tbslen) {
   auto *ctx = static_cast<SigCtx *>(vctx);
-  if (ctx->key == nullptr || sig == nullptr) return 0;
+  if (ctx->key == nullptr || sig == nullptr) {
+    return 0;
+  }
   const Alg *a = ctx->key->alg;
-  if (!check_mode(ctx, tbslen)) return 0;
+  if (!check_mode(ctx, tbslen)) {
+    return 0;
+  }
   static const std::uint8_t empty = 0;
-  if (tbs == nullptr) tbs = &empty;
+  if (tbs == nullptr) {
+    tbs = &empty;
+  }
   int32_t status = -1;
   if (a->family == Family::MlDsa) {
     std::uint8_t pre[2 + kMaxContext];
@@ -260,8 +303,9 @@ int verify(void *vctx, const unsigned char *sig, std::size_t siglen, const unsig
 // ---- Streamed operations -----------------------------------------------------------------------
 
 int digest_init(void *vctx, const char *mdname, void *vkey, const OSSL_PARAM params[], bool sign) {
-  if (mdname != nullptr && mdname[0] != '\0')
+  if (mdname != nullptr && mdname[0] != '\0') {
     return fail(PROV_R_DIGEST_NOT_ALLOWED, "these signatures take no digest");
+  }
   return init(vctx, vkey, params, sign);
 }
 int digest_sign_init(void *c, const char *md, void *k, const OSSL_PARAM p[]) {

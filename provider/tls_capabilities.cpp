@@ -22,8 +22,9 @@ int report(const OSSL_PARAM (&params)[N], OSSL_CALLBACK *cb, void *arg) {
   OSSL_PARAM copy[N];
   for (std::size_t i = 0; i < N; ++i) {
     copy[i] = params[i];
-    if (copy[i].data_type == OSSL_PARAM_UTF8_STRING)
+    if (copy[i].data_type == OSSL_PARAM_UTF8_STRING) {
       copy[i].data_size = std::strlen(static_cast<const char *>(copy[i].data)) + 1;
+    }
   }
   return cb(copy, arg);
 }
@@ -94,8 +95,11 @@ struct Sigalg {
 const Sigalg kSigalgs[] = {{"mldsa44", 0x0904, 2}, {"mldsa65", 0x0905, 3}, {"mldsa87", 0x0906, 5}};
 
 const Alg *mldsa_alg(int32_t level) {
-  for (std::size_t i = 0; i < kAlgCount; ++i)
-    if (kAlgs[i].family == Family::MlDsa && kAlgs[i].level == level) return &kAlgs[i];
+  for (std::size_t i = 0; i < kAlgCount; ++i) {
+    if (kAlgs[i].family == Family::MlDsa && kAlgs[i].level == level) {
+      return &kAlgs[i];
+    }
+  }
   return nullptr;
 }
 
@@ -117,7 +121,9 @@ int tls_group_capability(OSSL_CALLBACK *cb, void *arg) {
         OSSL_PARAM_int(OSSL_CAPABILITY_TLS_GROUP_MIN_DTLS, &v.min_dtls),
         OSSL_PARAM_int(OSSL_CAPABILITY_TLS_GROUP_MAX_DTLS, &v.max_dtls),
         OSSL_PARAM_uint(OSSL_CAPABILITY_TLS_GROUP_IS_KEM, &is_kem), OSSL_PARAM_END};
-    if (!report(params, cb, arg)) return 0;
+    if (!report(params, cb, arg)) {
+      return 0;
+    }
   }
   return 1;
 }
@@ -125,7 +131,9 @@ int tls_group_capability(OSSL_CALLBACK *cb, void *arg) {
 int tls_sigalg_capability(OSSL_CALLBACK *cb, void *arg) {
   for (const Sigalg &s : kSigalgs) {
     const Alg *a = mldsa_alg(s.level);
-    if (a == nullptr) return 0;
+    if (a == nullptr) {
+      return 0;
+    }
     unsigned int code_point = s.code_point, bits = static_cast<unsigned int>(a->security_bits);
     VersionRange v;
     char *name = const_cast<char *>(a->name);
@@ -140,7 +148,9 @@ int tls_sigalg_capability(OSSL_CALLBACK *cb, void *arg) {
                                  OSSL_PARAM_int(kSigalgMinDtls, &v.min_dtls),
                                  OSSL_PARAM_int(kSigalgMaxDtls, &v.max_dtls),
                                  OSSL_PARAM_END};
-    if (!report(params, cb, arg)) return 0;
+    if (!report(params, cb, arg)) {
+      return 0;
+    }
   }
   return 1;
 }

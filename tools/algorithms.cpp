@@ -31,15 +31,21 @@ const std::vector<Algorithm> &all_algorithms() {
 }
 
 const Algorithm *find_algorithm(const std::string &name) {
-  for (const Algorithm &a : all_algorithms())
-    if (strcasecmp(a.name.c_str(), name.c_str()) == 0) return &a;
+  for (const Algorithm &a : all_algorithms()) {
+    if (strcasecmp(a.name.c_str(), name.c_str()) == 0) {
+      return &a;
+    }
+  }
   return nullptr;
 }
 
 namespace {
 const Algorithm *find(Family family, int32_t id) {
-  for (const Algorithm &a : all_algorithms())
-    if (a.family == family && a.id == id) return &a;
+  for (const Algorithm &a : all_algorithms()) {
+    if (a.family == family && a.id == id) {
+      return &a;
+    }
+  }
   return nullptr;
 }
 }  // namespace

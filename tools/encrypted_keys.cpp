@@ -31,13 +31,23 @@ bool first_line(int fd, std::string &pass) {
   char c;
   for (;;) {
     const ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0 || c == '\n') break;
-    if (pass.size() == kMaxPassphrase) return false;
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return false;
+    }
+    if (n == 0 || c == '\n') {
+      break;
+    }
+    if (pass.size() == kMaxPassphrase) {
+      return false;
+    }
     pass += c;
   }
-  if (!pass.empty() && pass.back() == '\r') pass.pop_back();
+  if (!pass.empty() && pass.back() == '\r') {
+    pass.pop_back();
+  }
   return true;
 }
 
@@ -69,14 +79,18 @@ bool read_passphrase(const std::string &source, std::string &pass, std::string &
     } else {
       char *end = nullptr;
       const long n = std::strtol(rest.c_str(), &end, 10);
-      if (!rest.empty() && *end == '\0' && n >= 0 && n <= INT_MAX) fd = static_cast<int>(n);
+      if (!rest.empty() && *end == '\0' && n >= 0 && n <= INT_MAX) {
+        fd = static_cast<int>(n);
+      }
     }
     if (fd < 0) {
       error = "passphrase: cannot open '" + source + "'";
       return false;
     }
     const bool ok = first_line(fd, pass);
-    if (kind == "file") close(fd);
+    if (kind == "file") {
+      close(fd);
+    }
     if (!ok) {
       wipe_string(pass);
       error = "passphrase: cannot read '" + source + "'";
@@ -105,16 +119,21 @@ bool encrypt_private_key(const SecretBytes &der, const std::string &pass, const 
   // The parsed copy of the key is cleared when the structure is freed.
   PKCS8_PRIV_KEY_INFO *p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, static_cast<long>(der.size()));
   X509_SIG *sig = nullptr;
-  if (pbe != nullptr && p8 != nullptr)
+  if (pbe != nullptr && p8 != nullptr) {
     sig = PKCS8_set0_pbe(pass.data(), static_cast<int>(pass.size()), p8, pbe);
-  if (sig == nullptr) X509_ALGOR_free(pbe);
+  }
+  if (sig == nullptr) {
+    X509_ALGOR_free(pbe);
+  }
   PKCS8_PRIV_KEY_INFO_free(p8);
   BIO *out = BIO_new(BIO_s_mem());
   const bool ok = sig != nullptr && out != nullptr && PEM_write_bio_PKCS8(out, sig) == 1;
   X509_SIG_free(sig);
   char *text = nullptr;
   const long len = ok ? BIO_get_mem_data(out, &text) : 0;
-  if (ok && len > 0) pem.assign(text, static_cast<std::size_t>(len));
+  if (ok && len > 0) {
+    pem.assign(text, static_cast<std::size_t>(len));
+  }
   BIO_free(out);
   if (!ok || len <= 0) {
     error = "cannot encrypt the private key";

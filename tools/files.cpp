@@ -56,13 +56,17 @@ bool read_descriptor(int fd, const std::string &name, Bytes &out, std::string &e
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       error = describe(name, "cannot read file");
       VESK_KEM_secure_zero(out.data(), out.size());
       out.clear();
       return false;
     }
-    if (n == 0) break;
+    if (n == 0) {
+      break;
+    }
     const size_t needed = out.size() + static_cast<size_t>(n);
     if (needed > out.capacity()) {
       Bytes grown;
@@ -78,13 +82,17 @@ bool read_descriptor(int fd, const std::string &name, Bytes &out, std::string &e
 
 // Whether a stat of `name`, as read (written) names it, succeeded: `-` is the descriptor itself.
 bool stat_of(const std::string &name, bool written, struct stat &st) {
-  if (is_standard_stream(name)) return fstat(written ? STDOUT_FILENO : STDIN_FILENO, &st) == 0;
+  if (is_standard_stream(name)) {
+    return fstat(written ? STDOUT_FILENO : STDIN_FILENO, &st) == 0;
+  }
   return stat(name.c_str(), &st) == 0;
 }
 }  // namespace
 
 bool read_file(const std::string &path, Bytes &out, std::string &error) {
-  if (is_standard_stream(path)) return read_descriptor(STDIN_FILENO, "standard input", out, error);
+  if (is_standard_stream(path)) {
+    return read_descriptor(STDIN_FILENO, "standard input", out, error);
+  }
   errno = 0;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -98,7 +106,9 @@ bool read_file(const std::string &path, Bytes &out, std::string &error) {
 
 bool read_text_file(const std::string &path, std::string &out, std::string &error) {
   Bytes raw;
-  if (!read_file(path, raw, error)) return false;
+  if (!read_file(path, raw, error)) {
+    return false;
+  }
   // Pointer and length: the iterator form of assign builds an unwiped temporary copy first.
   wipe_string(out);
   out.assign(reinterpret_cast<const char *>(raw.data()), raw.size());
@@ -107,7 +117,9 @@ bool read_text_file(const std::string &path, std::string &out, std::string &erro
 }
 
 bool secret_to_terminal(const std::string &path, std::string &error) {
-  if (!is_standard_stream(path) || isatty(STDOUT_FILENO) == 0) return false;
+  if (!is_standard_stream(path) || isatty(STDOUT_FILENO) == 0) {
+    return false;
+  }
   error = "standard output is a terminal: refusing to print a private key or a shared secret there";
   return true;
 }
@@ -115,7 +127,9 @@ bool secret_to_terminal(const std::string &path, std::string &error) {
 bool write_file(const std::string &path, const void *data, size_t len, bool secret, std::string &error) {
   using vesk::files::Outcome;
   if (is_standard_stream(path)) {
-    if (secret && secret_to_terminal(path, error)) return false;
+    if (secret && secret_to_terminal(path, error)) {
+      return false;
+    }
     // Whatever the tool printed before comes first; standard output is written as it is.
     if (std::fflush(stdout) != 0 || !vesk::files::write_all(STDOUT_FILENO, data, len)) {
       error = describe("standard output", "cannot write");
@@ -161,14 +175,24 @@ bool write_file(const std::string &path, const void *data, size_t len, bool secr
 bool same_file(const std::string &a, bool a_written, const std::string &b, bool b_written) {
   const bool a_stream = is_standard_stream(a), b_stream = is_standard_stream(b);
   // Standard input and standard output are two streams, whatever they are connected to.
-  if (a_stream && b_stream) return a_written == b_written;
+  if (a_stream && b_stream) {
+    return a_written == b_written;
+  }
   struct stat sa {};
   struct stat sb {};
   const bool a_exists = stat_of(a, a_written, sa), b_exists = stat_of(b, b_written, sb);
-  if ((a_exists && S_ISCHR(sa.st_mode)) || (b_exists && S_ISCHR(sb.st_mode))) return false;
-  if (a == b) return true;
-  if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (a_stream || b_stream) return false;  // a stream has no path to compare
+  if ((a_exists && S_ISCHR(sa.st_mode)) || (b_exists && S_ISCHR(sb.st_mode))) {
+    return false;
+  }
+  if (a == b) {
+    return true;
+  }
+  if (a_exists && b_exists) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  if (a_stream || b_stream) {
+    return false;  // a stream has no path to compare
+  }
   // A link to a file not yet there names the file that writing through it creates.
   auto name_of = [](const std::string &path) {
     char name[PATH_MAX];
@@ -184,16 +208,26 @@ bool same_file(const std::string &a, bool a_written, const std::string &b, bool 
 
 bool parse_hex(const std::string &text, Bytes &out) {
   auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
     return -1;
   };
-  if (text.size() % 2 != 0) return false;
+  if (text.size() % 2 != 0) {
+    return false;
+  }
   out.clear();
   for (size_t i = 0; i < text.size(); i += 2) {
     const int hi = digit(text[i]), lo = digit(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
+    if (hi < 0 || lo < 0) {
+      return false;
+    }
     out.push_back(static_cast<uint8_t>(hi << 4 | lo));
   }
   return true;

@@ -29,20 +29,29 @@ int32_t mldsa_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t *sk, const u
 }
 
 const Algorithm *mldsa_by_secret_key_size(uint64_t size) {
-  for (const Algorithm &a : all_algorithms())
-    if (a.family == Family::MlDsa && a.secret_key == size) return &a;
+  for (const Algorithm &a : all_algorithms()) {
+    if (a.family == Family::MlDsa && a.secret_key == size) {
+      return &a;
+    }
+  }
   return nullptr;
 }
 
 const Algorithm *kem_by_public_key_size(uint64_t size) {
-  for (const Algorithm &a : all_algorithms())
-    if (a.family == Family::MlKem && a.public_key == size) return &a;
+  for (const Algorithm &a : all_algorithms()) {
+    if (a.family == Family::MlKem && a.public_key == size) {
+      return &a;
+    }
+  }
   return nullptr;
 }
 
 const Algorithm *mldsa_by_public_key_size(uint64_t size) {
-  for (const Algorithm &a : all_algorithms())
-    if (a.family == Family::MlDsa && a.public_key == size) return &a;
+  for (const Algorithm &a : all_algorithms()) {
+    if (a.family == Family::MlDsa && a.public_key == size) {
+      return &a;
+    }
+  }
   return nullptr;
 }
 
@@ -166,7 +175,9 @@ bool check_private_key_format(const PrivateKey &key, KeyFormat format, std::stri
 }  // namespace
 
 bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, std::string &error) {
-  if (!check_private_key_format(key, format, error)) return false;
+  if (!check_private_key_format(key, format, error)) {
+    return false;
+  }
   std::string text(kPemCapacity, '\0');
   uint64_t len = text.size();
   const int32_t status =
@@ -183,7 +194,9 @@ bool private_key_pem(const PrivateKey &key, KeyFormat format, std::string &pem, 
 }
 
 bool private_key_der(const PrivateKey &key, KeyFormat format, SecretBytes &der, std::string &error) {
-  if (!check_private_key_format(key, format, error)) return false;
+  if (!check_private_key_format(key, format, error)) {
+    return false;
+  }
   SecretBytes buffer(kPemCapacity);
   uint64_t len = buffer.size();
   const int32_t status = export_private_key(key, format, false, buffer.data(), &len);
@@ -264,7 +277,9 @@ bool parse_private_key(const std::string &path, const KeyFile &file, PrivateKey 
       }
       out.secret_key.resize(dk_len);
       std::memcpy(out.secret_key.data(), dk.data(), dk_len);
-      if (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY) out.seed = std::move(seed);
+      if (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY) {
+        out.seed = std::move(seed);
+      }
       const std::size_t ek_offset = out.algorithm->secret_key - out.algorithm->public_key - 64;
       out.public_key.assign(dk.data() + ek_offset, dk.data() + ek_offset + out.algorithm->public_key);
       return true;
@@ -316,7 +331,9 @@ bool parse_private_key(const std::string &path, const KeyFile &file, PrivateKey 
 bool load_private_key(const std::string &path, const std::string *passphrase, PrivateKey &out,
                       std::string &error) {
   std::string text;
-  if (!read_text_file(path, text, error)) return false;
+  if (!read_text_file(path, text, error)) {
+    return false;
+  }
   struct TextWipe {
     std::string &s;
     ~TextWipe() { wipe_string(s); }
@@ -345,7 +362,9 @@ bool load_private_key(const std::string &path, const std::string *passphrase, Pr
 
 bool load_public_key(const std::string &path, PublicKey &out, std::string &error) {
   std::string text;
-  if (!read_text_file(path, text, error)) return false;
+  if (!read_text_file(path, text, error)) {
+    return false;
+  }
   if (text.find("-----BEGIN PUBLIC KEY-----") == std::string::npos) {
     error = path + (text.find("-----BEGIN PRIVATE KEY-----") != std::string::npos
                         ? ": holds a private key where a public key is expected"
@@ -361,8 +380,9 @@ bool load_public_key(const std::string &path, PublicKey &out, std::string &error
   } else {
     int32_t set_id = 0;
     len = key.size();
-    if (VESK_SLHDSA_import_public_key_pem_ex(text.c_str(), text.size(), key.data(), &len, &set_id) == 0)
+    if (VESK_SLHDSA_import_public_key_pem_ex(text.c_str(), text.size(), key.data(), &len, &set_id) == 0) {
       out.algorithm = find_slhdsa(set_id);
+    }
   }
   if (out.algorithm == nullptr) {
     error = path + ": corrupt or unsupported public key";

@@ -24,8 +24,9 @@ std::string module_path() {
     const std::filesystem::path up = exe.parent_path().parent_path();
     for (const std::filesystem::path &candidate :
          {up / VESK_INSTALL_LIBDIR / "ossl-modules" / "vesk.so", up / "ossl-modules" / "vesk.so"}) {
-      if (std::filesystem::is_regular_file(candidate, ec))
+      if (std::filesystem::is_regular_file(candidate, ec)) {
         return std::filesystem::weakly_canonical(candidate, ec).string();
+      }
     }
   }
   return VESK_INSTALL_MODULE_DIR "/vesk.so";
@@ -61,7 +62,7 @@ int cmd_openssl_config(bool groups) {
       "module = %s\n"
       "activate = 1\n",
       groups ? "ssl_conf = vesk_ssl\n" : "", module_path().c_str());
-  if (groups)
+  if (groups) {
     std::printf(
         "\n"
         "[vesk_ssl]\n"
@@ -72,6 +73,7 @@ int cmd_openssl_config(bool groups) {
         "[vesk_system_default]\n"
         "Groups = %s\n",
         kGroups);
+  }
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailure;
 }
 

@@ -42,7 +42,9 @@ const std::vector<SelftestCase> &selftest_cases() {
 namespace {
 
 void counting(uint8_t *buf, size_t len, uint8_t first) {
-  for (size_t i = 0; i < len; ++i) buf[i] = static_cast<uint8_t>(first + i);
+  for (size_t i = 0; i < len; ++i) {
+    buf[i] = static_cast<uint8_t>(first + i);
+  }
 }
 
 bool kem_outputs(const Algorithm &a, Bytes &out) {
@@ -104,7 +106,9 @@ bool slhdsa_outputs(const Algorithm &a, Bytes &out) {
   counting(sk_prf, n, 0x40);
   counting(pk_seed, n, 0x80);
   VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
-  if (h == nullptr) return false;
+  if (h == nullptr) {
+    return false;
+  }
   Bytes pk(a.public_key);
   SecretBytes sk(a.secret_key);
   bool ok = VESK_SLHDSA_keypair_internal(h, pk.data(), sk.data(), sk_seed, sk_prf, pk_seed) == 0;
@@ -127,7 +131,9 @@ bool slhdsa_outputs(const Algorithm &a, Bytes &out) {
 
 bool selftest_digest(const std::string &algorithm, uint8_t digest[32]) {
   const Algorithm *a = find_algorithm(algorithm);
-  if (a == nullptr) return false;
+  if (a == nullptr) {
+    return false;
+  }
   Bytes outputs;
   bool ok = false;
   switch (a->family) {
@@ -154,10 +160,14 @@ bool run_selftest(bool verbose) {
     Bytes expected;
     const bool ok = ran && parse_hex(c.expected, expected) && expected.size() == 32 &&
                     std::memcmp(expected.data(), digest, 32) == 0;
-    if (verbose) std::printf("%-20s %s\n", c.algorithm.c_str(), ok ? "ok" : "FAILED");
+    if (verbose) {
+      std::printf("%-20s %s\n", c.algorithm.c_str(), ok ? "ok" : "FAILED");
+    }
     all_ok = all_ok && ok;
   }
-  if (verbose) std::printf("selftest: %s\n", all_ok ? "passed" : "FAILED");
+  if (verbose) {
+    std::printf("selftest: %s\n", all_ok ? "passed" : "FAILED");
+  }
   return all_ok;
 }
 

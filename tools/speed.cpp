@@ -66,7 +66,9 @@ void measure_kem(const Algorithm &a, double s, std::vector<Result> &out) {
 
 void measure_mldsa(const Algorithm &a, double s, std::vector<Result> &out) {
   VESK_MLDSA *h = VESK_MLDSA_new(a.name.c_str());
-  if (h == nullptr) return;
+  if (h == nullptr) {
+    return;
+  }
   Bytes pk(a.public_key), sig(a.output), msg(32, 0x5A);
   SecretBytes sk(a.secret_key);
   uint64_t sig_len = 0;
@@ -94,7 +96,9 @@ void measure_mldsa(const Algorithm &a, double s, std::vector<Result> &out) {
 
 void measure_slhdsa(const Algorithm &a, double s, std::vector<Result> &out) {
   VESK_SLHDSA *h = VESK_SLHDSA_new(a.name.c_str());
-  if (h == nullptr) return;
+  if (h == nullptr) {
+    return;
+  }
   Bytes pk(a.public_key), sig(a.output), msg(32, 0x5A);
   SecretBytes sk(a.secret_key);
   uint64_t sig_len = 0;
@@ -131,7 +135,9 @@ int cmd_speed(const Options &opts) {
     }
     chosen.push_back(a);
   } else {
-    for (const Algorithm &a : all_algorithms()) chosen.push_back(&a);
+    for (const Algorithm &a : all_algorithms()) {
+      chosen.push_back(&a);
+    }
   }
 
   std::vector<Result> results;

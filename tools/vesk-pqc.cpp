@@ -65,22 +65,28 @@ std::string indented(const char *text, std::size_t indent) {
   std::string out(indent, ' ');
   for (const char *c = text; *c != '\0'; ++c) {
     out += *c;
-    if (*c == '\n') out.append(indent, ' ');
+    if (*c == '\n') {
+      out.append(indent, ' ');
+    }
   }
   return out + "\n";
 }
 
 std::string usage_text() {
   std::string text = "usage: vesk-pqc <command> [options]\n\ncommands:\n";
-  for (const CommandHelp &h : kHelp)
+  for (const CommandHelp &h : kHelp) {
     text += "  " + std::string(h.name) + (h.synopsis[0] != '\0' ? " " : "") +
             indented(h.synopsis, 7).substr(7) + indented(h.description, 6);
+  }
   return text + "\n" + kNotes;
 }
 
 const CommandHelp *find_help(const std::string &name) {
-  for (const CommandHelp &h : kHelp)
-    if (name == h.name) return &h;
+  for (const CommandHelp &h : kHelp) {
+    if (name == h.name) {
+      return &h;
+    }
+  }
   return nullptr;
 }
 
@@ -88,13 +94,16 @@ int print_command_help(const CommandHelp &h) {
   std::printf("usage: vesk-pqc %s%s%s\n%s\n", h.name, h.synopsis[0] != '\0' ? " " : "",
               indented(h.synopsis, 6).substr(6).c_str(), indented(h.description, 2).c_str());
   if (std::strstr(h.synopsis, "ALG") != nullptr || std::strstr(h.synopsis, "SOURCE") != nullptr ||
-      std::strstr(h.synopsis, " -o ") != nullptr || std::strstr(h.synopsis, "-i ") != nullptr)
+      std::strstr(h.synopsis, " -o ") != nullptr || std::strstr(h.synopsis, "-i ") != nullptr) {
     std::fputs(kNotes, stdout);
+  }
   return kExitOk;
 }
 
 int usage_error(const std::string &message) {
-  if (!message.empty()) std::fprintf(stderr, "vesk-pqc: %s\n", message.c_str());
+  if (!message.empty()) {
+    std::fprintf(stderr, "vesk-pqc: %s\n", message.c_str());
+  }
   std::fputs(usage_text().c_str(), stderr);
   return kExitUsage;
 }
@@ -106,7 +115,9 @@ bool parse_options(int argc, char **argv, const std::vector<std::string> &allowe
   for (int i = 2; i < argc; i += 2) {  // an option and its value
     const std::string arg = argv[i];
     bool known = false;
-    for (const std::string &name : allowed) known = known || arg == name;
+    for (const std::string &name : allowed) {
+      known = known || arg == name;
+    }
     if (!known) {
       error = (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'";
       return false;
@@ -175,7 +186,9 @@ bool outputs_are_distinct(const Command &c, const std::map<std::string, std::str
   const char *first_stdin = nullptr;
   for (const std::string &in : c.inputs) {
     const auto it = opts.find(in);
-    if (it == opts.end() || !is_standard_stream(it->second)) continue;
+    if (it == opts.end() || !is_standard_stream(it->second)) {
+      continue;
+    }
     if (first_stdin != nullptr) {
       error = "options '" + std::string(first_stdin) + "' and '" + in + "' both read standard input";
       return false;
@@ -184,10 +197,16 @@ bool outputs_are_distinct(const Command &c, const std::map<std::string, std::str
   }
   for (std::size_t i = 0; i < c.outputs.size(); ++i) {
     const auto out = opts.find(c.outputs[i]);
-    if (out == opts.end()) continue;
+    if (out == opts.end()) {
+      continue;
+    }
     std::vector<std::pair<std::string, bool>> others;  // option, whether it is written
-    for (const std::string &in : c.inputs) others.emplace_back(in, false);
-    for (std::size_t j = 0; j < i; ++j) others.emplace_back(c.outputs[j], true);
+    for (const std::string &in : c.inputs) {
+      others.emplace_back(in, false);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      others.emplace_back(c.outputs[j], true);
+    }
     for (const auto &[other, written] : others) {
       const auto it = opts.find(other);
       if (it != opts.end() && same_file(out->second, true, it->second, written)) {
@@ -217,7 +236,9 @@ bool secrets_stay_off_terminals(const Command &c, const std::map<std::string, st
 
 int main(int argc, char **argv) {
   using namespace tool;
-  if (argc < 2) return usage_error("");
+  if (argc < 2) {
+    return usage_error("");
+  }
   const std::string command = argv[1];
   if (command == "help" || command == "--help" || command == "-h") {
     if (argc == 2 || command != "help") {
@@ -225,20 +246,32 @@ int main(int argc, char **argv) {
       return kExitOk;
     }
     const CommandHelp *h = find_help(argv[2]);
-    if (argc > 3 || h == nullptr) return usage_error("help: no command '" + std::string(argv[2]) + "'");
+    if (argc > 3 || h == nullptr) {
+      return usage_error("help: no command '" + std::string(argv[2]) + "'");
+    }
     return print_command_help(*h);
   }
-  if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0))
-    if (const CommandHelp *h = find_help(command)) return print_command_help(*h);
+  if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+    if (const CommandHelp *h = find_help(command)) {
+      return print_command_help(*h);
+    }
+  }
   if (command == "openssl-config") {
-    if (argc > 3 || (argc == 3 && std::strcmp(argv[2], "--groups") != 0))
+    if (argc > 3 || (argc == 3 && std::strcmp(argv[2], "--groups") != 0)) {
       return usage_error("openssl-config: the one option is --groups");
+    }
     return cmd_openssl_config(argc == 3);
   }
   if (command == "info" || command == "list" || command == "selftest") {
-    if (argc > 2) return usage_error("'" + command + "' takes no arguments");
-    if (command == "info") return cmd_info();
-    if (command == "list") return cmd_list();
+    if (argc > 2) {
+      return usage_error("'" + command + "' takes no arguments");
+    }
+    if (command == "info") {
+      return cmd_info();
+    }
+    if (command == "list") {
+      return cmd_list();
+    }
     return run_selftest(/*verbose=*/true) ? kExitOk : kExitFailure;
   }
   static const Command kCommands[] = {
@@ -269,12 +302,15 @@ int main(int argc, char **argv) {
       {"speed", {"-a", "--seconds"}, {}, {}, {}, {}, cmd_speed},
   };
   for (const Command &c : kCommands) {
-    if (command != c.name) continue;
+    if (command != c.name) {
+      continue;
+    }
     std::map<std::string, std::string> opts;
     std::string error;
     if (!parse_options(argc, argv, c.options, opts, error) || !require(opts, c.required, error) ||
-        !outputs_are_distinct(c, opts, error))
+        !outputs_are_distinct(c, opts, error)) {
       return usage_error(command + ": " + error);
+    }
     if (!secrets_stay_off_terminals(c, opts, error)) {
       std::fprintf(stderr, "vesk-pqc: %s: %s\n", command.c_str(), error.c_str());
       return kExitFailure;

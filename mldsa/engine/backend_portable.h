@@ -40,15 +40,21 @@ struct Portable : vesk::fips202::MldsaRefHash {
 
   // ---- Normal domain ----------------------------------------------------------------------
   static void reduce(Poly &a) noexcept {
-    for (int i = 0; i < kN; ++i) a.coeffs[i] = reduce32(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) {
+      a.coeffs[i] = reduce32(a.coeffs[i]);
+    }
   }
   static void caddq(Poly &a) noexcept {
-    for (int i = 0; i < kN; ++i) a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
+    for (int i = 0; i < kN; ++i) {
+      a.coeffs[i] = mldsa::caddq(a.coeffs[i]);
+    }
   }
   // 0 when every |a_i| < bound, all ones otherwise; examines all 256 coefficients.
   static std::uint32_t chknorm(const Poly &a, std::int32_t bound) noexcept {
     std::uint32_t fail = 0;
-    for (int i = 0; i < kN; ++i) fail |= norm_exceeds(a.coeffs[i], bound);
+    for (int i = 0; i < kN; ++i) {
+      fail |= norm_exceeds(a.coeffs[i], bound);
+    }
     return fail;
   }
   template <std::int32_t Gamma2>
@@ -71,7 +77,9 @@ struct Portable : vesk::fips202::MldsaRefHash {
   }
   template <std::int32_t Gamma2>
   static void use_hint(Poly &b, const Poly &a, const Poly &h) noexcept {
-    for (int i = 0; i < kN; ++i) b.coeffs[i] = mldsa::use_hint<Gamma2>(a.coeffs[i], h.coeffs[i]);
+    for (int i = 0; i < kN; ++i) {
+      b.coeffs[i] = mldsa::use_hint<Gamma2>(a.coeffs[i], h.coeffs[i]);
+    }
   }
 
   // FIPS 204 BitUnpack of z: every bit pattern decodes to (-gamma1, gamma1].
@@ -104,7 +112,9 @@ struct Portable : vesk::fips202::MldsaRefHash {
   // in signing); the coefficients past i are still 0 and stay so.
   static constexpr std::array<std::uint8_t, kN> kByteIndex = [] {  // 0, 1, ..., 255
     std::array<std::uint8_t, kN> t{};
-    for (int k = 0; k < kN; ++k) t[k] = static_cast<std::uint8_t>(k);
+    for (int k = 0; k < kN; ++k) {
+      t[k] = static_cast<std::uint8_t>(k);
+    }
     return t;
   }();
   static void challenge_place(Poly &c, const std::uint8_t *positions, std::uint64_t signs, int tau) noexcept {
@@ -123,7 +133,9 @@ struct Portable : vesk::fips202::MldsaRefHash {
       // c[i] was 0 before this step, so when j == i the pass collected 0 and the sign goes back.
       v[i] = static_cast<std::uint8_t>(cj | (sign & -static_cast<int>(i == j)));
     }
-    for (int k = 0; k < kN; ++k) c.coeffs[k] = v[k] - ((v[k] & 0x80) << 1);  // 0xFF is -1
+    for (int k = 0; k < kN; ++k) {
+      c.coeffs[k] = v[k] - ((v[k] & 0x80) << 1);  // 0xFF is -1
+    }
   }
 
   // ---- FIPS 202 services of the build -----------------------------------------------------
@@ -149,7 +161,9 @@ void Portable::polyz_unpack(Poly &r, const std::uint8_t *a) noexcept {
       v[1] = (b[2] >> 2) | (std::uint32_t{b[3]} << 6) | (std::uint32_t{b[4]} << 14);
       v[2] = (b[4] >> 4) | (std::uint32_t{b[5]} << 4) | (std::uint32_t{b[6]} << 12);
       v[3] = (b[6] >> 6) | (std::uint32_t{b[7]} << 2) | (std::uint32_t{b[8]} << 10);
-      for (int j = 0; j < 4; ++j) r.coeffs[4 * i + j] = Gamma1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
+      for (int j = 0; j < 4; ++j) {
+        r.coeffs[4 * i + j] = Gamma1 - static_cast<std::int32_t>(v[j] & 0x3FFFF);
+      }
     }
   } else {
     for (int i = 0; i < kN / 2; ++i) {  // two 20-bit fields in 5 bytes

@@ -32,12 +32,13 @@ void public_from_expanded(PolyVec<P::k> &t0, PolyVec<P::k> &t1, std::uint8_t tr[
   polyvec_add(t, s2);
   polyvec_reduce<B>(t);
   polyvec_caddq<B>(t);
-  for (int i = 0; i < P::k; ++i)
+  for (int i = 0; i < P::k; ++i) {
     for (int j = 0; j < kN; ++j) {
       const Split s = power2round(t.vec[i].coeffs[j]);
       t1.vec[i].coeffs[j] = s.high;
       t0.vec[i].coeffs[j] = s.low;
     }
+  }
   pack_pk<P>(pk, rho, t1);
   mld_H<B>(tr, kTrBytes, pk, P::kPublicKeyBytes, nullptr, 0, nullptr, 0);
 }
@@ -87,7 +88,9 @@ int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed
 template <class P, Backend B>
 int keypair(std::uint8_t *pk, std::uint8_t *sk) noexcept {
   vesk::Wiped<std::uint8_t[kSeedBytes]> seed;
-  if (vesk::random_bytes(*seed, kSeedBytes) != 0) return -3;
+  if (vesk::random_bytes(*seed, kSeedBytes) != 0) {
+    return -3;
+  }
   vesk::ct::secret(*seed, kSeedBytes);
   return keypair_internal<P, B>(pk, sk, *seed);
 }
@@ -182,7 +185,9 @@ int prepare_private_key(PreparedPrivateKey<P> &key, const std::uint8_t *seed, co
         vesk::ct::compare_mask(reinterpret_cast<const std::uint8_t *>(&parts.t0),
                                reinterpret_cast<const std::uint8_t *>(&parts.derived_t0), sizeof parts.t0);
   }
-  if (pk != nullptr) differs |= vesk::ct::compare_mask(parts.derived_pk, pk, P::kPublicKeyBytes);
+  if (pk != nullptr) {
+    differs |= vesk::ct::compare_mask(parts.derived_pk, pk, P::kPublicKeyBytes);
+  }
 
   secrets.s2hat = parts.s2;
   polyvec_ntt<B>(secrets.s2hat);

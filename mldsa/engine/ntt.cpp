@@ -21,9 +21,10 @@ namespace {
 // is one 32-bit product of b, independent of the 64-bit product b * zeta.
 constexpr std::array<std::int32_t, 256> make_zetas_qinv() {
   std::array<std::int32_t, 256> t{};
-  for (int k = 0; k < 256; ++k)
+  for (int k = 0; k < 256; ++k) {
     t[k] =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(zetas[k]) * static_cast<std::uint32_t>(kQinv));
+  }
   return t;
 }
 constexpr std::array<std::int32_t, 256> zetas_qinv = make_zetas_qinv();
@@ -222,7 +223,9 @@ inline void layer(std::int32_t *a) noexcept {
       continue;
     }
 #endif
-    for (unsigned j = 0; j < Len; ++j) B::scalar(lo[j], hi[j], z, z_qinv);
+    for (unsigned j = 0; j < Len; ++j) {
+      B::scalar(lo[j], hi[j], z, z_qinv);
+    }
   }
 }
 
@@ -284,8 +287,9 @@ void Portable::pointwise(Poly &c, const Poly &a, const Poly &b) noexcept {
     store4(c.coeffs + i, sum.reduce());
   }
 #else
-  for (int i = 0; i < kN; ++i)
+  for (int i = 0; i < kN; ++i) {
     c.coeffs[i] = montgomery_reduce(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[i]);
+  }
 #endif
 }
 
@@ -295,13 +299,17 @@ void Portable::pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) 
 #if defined(VESK_NTT_SSE2)
   for (int i = 0; i < kN; i += 4) {
     ProductSum4 sum;
-    for (int j = 0; j < M; ++j) sum.add(load4(u.vec[j].coeffs + i), load4(v.vec[j].coeffs + i));
+    for (int j = 0; j < M; ++j) {
+      sum.add(load4(u.vec[j].coeffs + i), load4(v.vec[j].coeffs + i));
+    }
     store4(w.coeffs + i, sum.reduce());
   }
 #else
   for (int i = 0; i < kN; ++i) {
     std::int64_t sum = 0;
-    for (int j = 0; j < M; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+    for (int j = 0; j < M; ++j) {
+      sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+    }
     w.coeffs[i] = montgomery_reduce(sum);
   }
 #endif

@@ -37,7 +37,9 @@ inline void polyt1_unpack(Poly &r, const std::uint8_t *a) noexcept {
 inline void polyt0_pack(std::uint8_t *r, const Poly &a) noexcept {
   for (int i = 0; i < kN / 8; ++i) {
     std::uint32_t t[8];
-    for (int j = 0; j < 8; ++j) t[j] = static_cast<std::uint32_t>((1 << (kD - 1)) - a.coeffs[8 * i + j]);
+    for (int j = 0; j < 8; ++j) {
+      t[j] = static_cast<std::uint32_t>((1 << (kD - 1)) - a.coeffs[8 * i + j]);
+    }
     std::uint8_t *o = r + 13 * i;
     o[0] = static_cast<std::uint8_t>(t[0]);
     o[1] = static_cast<std::uint8_t>((t[0] >> 8) | (t[1] << 5));
@@ -66,8 +68,9 @@ inline void polyt0_unpack(Poly &r, const std::uint8_t *a) noexcept {
     t[5] = (b[8] >> 1) | (std::uint32_t{b[9]} << 7);
     t[6] = (b[9] >> 6) | (std::uint32_t{b[10]} << 2) | (std::uint32_t{b[11]} << 10);
     t[7] = (b[11] >> 3) | (std::uint32_t{b[12]} << 5);
-    for (int j = 0; j < 8; ++j)
+    for (int j = 0; j < 8; ++j) {
       r.coeffs[8 * i + j] = (1 << (kD - 1)) - static_cast<std::int32_t>(t[j] & 0x1FFF);
+    }
   }
 }
 
@@ -78,15 +81,18 @@ void polyeta_pack(std::uint8_t *r, const Poly &a) noexcept {
   if constexpr (Eta == 2) {
     for (int i = 0; i < kN / 8; ++i) {
       std::uint8_t t[8];
-      for (int j = 0; j < 8; ++j) t[j] = static_cast<std::uint8_t>(Eta - a.coeffs[8 * i + j]);
+      for (int j = 0; j < 8; ++j) {
+        t[j] = static_cast<std::uint8_t>(Eta - a.coeffs[8 * i + j]);
+      }
       r[3 * i + 0] = static_cast<std::uint8_t>(t[0] | (t[1] << 3) | (t[2] << 6));
       r[3 * i + 1] = static_cast<std::uint8_t>((t[2] >> 2) | (t[3] << 1) | (t[4] << 4) | (t[5] << 7));
       r[3 * i + 2] = static_cast<std::uint8_t>((t[5] >> 1) | (t[6] << 2) | (t[7] << 5));
     }
   } else {
     static_assert(Eta == 4);
-    for (int i = 0; i < kN / 2; ++i)
+    for (int i = 0; i < kN / 2; ++i) {
       r[i] = static_cast<std::uint8_t>((Eta - a.coeffs[2 * i]) | ((Eta - a.coeffs[2 * i + 1]) << 4));
+    }
   }
 }
 template <int Eta>
@@ -95,7 +101,9 @@ void polyeta_unpack(Poly &r, const std::uint8_t *a) noexcept {
     for (int i = 0; i < kN / 8; ++i) {
       const std::uint32_t v =
           a[3 * i] | (std::uint32_t{a[3 * i + 1]} << 8) | (std::uint32_t{a[3 * i + 2]} << 16);
-      for (int j = 0; j < 8; ++j) r.coeffs[8 * i + j] = Eta - static_cast<std::int32_t>((v >> (3 * j)) & 7);
+      for (int j = 0; j < 8; ++j) {
+        r.coeffs[8 * i + j] = Eta - static_cast<std::int32_t>((v >> (3 * j)) & 7);
+      }
     }
   } else {
     for (int i = 0; i < kN / 2; ++i) {
@@ -112,7 +120,9 @@ void polyz_pack(std::uint8_t *r, const Poly &a) noexcept {
   if constexpr (Gamma1 == (1 << 17)) {
     for (int i = 0; i < kN / 4; ++i) {
       std::uint32_t t[4];
-      for (int j = 0; j < 4; ++j) t[j] = static_cast<std::uint32_t>(Gamma1 - a.coeffs[4 * i + j]);
+      for (int j = 0; j < 4; ++j) {
+        t[j] = static_cast<std::uint32_t>(Gamma1 - a.coeffs[4 * i + j]);
+      }
       std::uint8_t *o = r + 9 * i;
       o[0] = static_cast<std::uint8_t>(t[0]);
       o[1] = static_cast<std::uint8_t>(t[0] >> 8);
@@ -150,27 +160,34 @@ void polyw1_pack(std::uint8_t *r, const Poly &a) noexcept {
       r[3 * i + 2] = static_cast<std::uint8_t>((c[2] >> 4) | (c[3] << 2));
     }
   } else {
-    for (int i = 0; i < kN / 2; ++i)
+    for (int i = 0; i < kN / 2; ++i) {
       r[i] = static_cast<std::uint8_t>(a.coeffs[2 * i] | (a.coeffs[2 * i + 1] << 4));
+    }
   }
 }
 
 // ---- Vector packers -------------------------------------------------------------------------
 template <class P>
 void polyveck_pack_w1(std::uint8_t *r, const PolyVec<P::k> &w1) noexcept {
-  for (int i = 0; i < P::k; ++i) polyw1_pack<P::gamma2>(r + i * P::kPolyW1PackedBytes, w1.vec[i]);
+  for (int i = 0; i < P::k; ++i) {
+    polyw1_pack<P::gamma2>(r + i * P::kPolyW1PackedBytes, w1.vec[i]);
+  }
 }
 
 // pkEncode: rho || t1.
 template <class P>
 void pack_pk(std::uint8_t *pk, const std::uint8_t rho[kSeedBytes], const PolyVec<P::k> &t1) noexcept {
   std::memcpy(pk, rho, kSeedBytes);
-  for (int i = 0; i < P::k; ++i) polyt1_pack(pk + kSeedBytes + i * kPolyT1PackedBytes, t1.vec[i]);
+  for (int i = 0; i < P::k; ++i) {
+    polyt1_pack(pk + kSeedBytes + i * kPolyT1PackedBytes, t1.vec[i]);
+  }
 }
 template <class P>
 void unpack_pk(std::uint8_t rho[kSeedBytes], PolyVec<P::k> &t1, const std::uint8_t *pk) noexcept {
   std::memcpy(rho, pk, kSeedBytes);
-  for (int i = 0; i < P::k; ++i) polyt1_unpack(t1.vec[i], pk + kSeedBytes + i * kPolyT1PackedBytes);
+  for (int i = 0; i < P::k; ++i) {
+    polyt1_unpack(t1.vec[i], pk + kSeedBytes + i * kPolyT1PackedBytes);
+  }
 }
 
 // skEncode: rho || K || tr || s1 || s2 || t0.
@@ -181,11 +198,15 @@ void pack_sk(std::uint8_t *sk, const std::uint8_t rho[kSeedBytes], const std::ui
   std::memcpy(sk, rho, kSeedBytes);
   std::memcpy(sk + kSeedBytes, key, kSeedBytes);
   std::memcpy(sk + 2 * kSeedBytes, tr, kTrBytes);
-  for (int i = 0; i < P::l; ++i)
+  for (int i = 0; i < P::l; ++i) {
     polyeta_pack<P::eta>(sk + P::kSkS1Offset + i * P::kPolyEtaPackedBytes, s1.vec[i]);
-  for (int i = 0; i < P::k; ++i)
+  }
+  for (int i = 0; i < P::k; ++i) {
     polyeta_pack<P::eta>(sk + P::kSkS2Offset + i * P::kPolyEtaPackedBytes, s2.vec[i]);
-  for (int i = 0; i < P::k; ++i) polyt0_pack(sk + P::kSkT0Offset + i * kPolyT0PackedBytes, t0.vec[i]);
+  }
+  for (int i = 0; i < P::k; ++i) {
+    polyt0_pack(sk + P::kSkT0Offset + i * kPolyT0PackedBytes, t0.vec[i]);
+  }
 }
 template <class P>
 void unpack_sk(std::uint8_t rho[kSeedBytes], std::uint8_t tr[kTrBytes], std::uint8_t key[kSeedBytes],
@@ -193,11 +214,15 @@ void unpack_sk(std::uint8_t rho[kSeedBytes], std::uint8_t tr[kTrBytes], std::uin
   std::memcpy(rho, sk, kSeedBytes);
   std::memcpy(key, sk + kSeedBytes, kSeedBytes);
   std::memcpy(tr, sk + 2 * kSeedBytes, kTrBytes);
-  for (int i = 0; i < P::l; ++i)
+  for (int i = 0; i < P::l; ++i) {
     polyeta_unpack<P::eta>(s1.vec[i], sk + P::kSkS1Offset + i * P::kPolyEtaPackedBytes);
-  for (int i = 0; i < P::k; ++i)
+  }
+  for (int i = 0; i < P::k; ++i) {
     polyeta_unpack<P::eta>(s2.vec[i], sk + P::kSkS2Offset + i * P::kPolyEtaPackedBytes);
-  for (int i = 0; i < P::k; ++i) polyt0_unpack(t0.vec[i], sk + P::kSkT0Offset + i * kPolyT0PackedBytes);
+  }
+  for (int i = 0; i < P::k; ++i) {
+    polyt0_unpack(t0.vec[i], sk + P::kSkT0Offset + i * kPolyT0PackedBytes);
+  }
 }
 
 // Stores z_i at its place in the signature as soon as it has passed its norm check.
@@ -222,10 +247,17 @@ void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P
     const std::int32_t *bits = h.vec[i].coeffs;
     for (int group = 0; group < kN; group += 8) {
       std::int32_t any = 0;
-      for (int j = group; j < group + 8; ++j) any |= bits[j];
-      if (any == 0) continue;
-      for (int j = group; j < group + 8; ++j)
-        if (bits[j] != 0 && index < count) hint[index++] = static_cast<std::uint8_t>(j);
+      for (int j = group; j < group + 8; ++j) {
+        any |= bits[j];
+      }
+      if (any == 0) {
+        continue;
+      }
+      for (int j = group; j < group + 8; ++j) {
+        if (bits[j] != 0 && index < count) {
+          hint[index++] = static_cast<std::uint8_t>(j);
+        }
+      }
     }
     hint[P::omega + i] = static_cast<std::uint8_t>(index);
   }
@@ -237,22 +269,30 @@ void pack_sig_c_h(std::uint8_t *sig, const std::uint8_t *ctilde, const PolyVec<P
 template <class P, Backend B>
 int unpack_sig(std::uint8_t *ctilde, PolyVec<P::l> &z, PolyVec<P::k> &h, const std::uint8_t *sig) noexcept {
   std::memcpy(ctilde, sig, P::kCtildeBytes);
-  for (int i = 0; i < P::l; ++i)
+  for (int i = 0; i < P::l; ++i) {
     B::template polyz_unpack<P::gamma1>(z.vec[i], sig + P::kSigZOffset + i * P::kPolyZPackedBytes);
+  }
   const std::uint8_t *hint = sig + P::kSigHOffset;
   std::memset(&h, 0, sizeof h);
   unsigned start = 0;
   for (int i = 0; i < P::k; ++i) {
     const unsigned end = hint[P::omega + i];
-    if (end < start || end > static_cast<unsigned>(P::omega)) return 1;
+    if (end < start || end > static_cast<unsigned>(P::omega)) {
+      return 1;
+    }
     for (unsigned m = start; m < end; ++m) {
-      if (m > start && hint[m - 1] >= hint[m]) return 1;
+      if (m > start && hint[m - 1] >= hint[m]) {
+        return 1;
+      }
       h.vec[i].coeffs[hint[m]] = 1;
     }
     start = end;
   }
-  for (unsigned m = start; m < static_cast<unsigned>(P::omega); ++m)
-    if (hint[m] != 0) return 1;
+  for (unsigned m = start; m < static_cast<unsigned>(P::omega); ++m) {
+    if (hint[m] != 0) {
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -55,16 +55,24 @@ inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[kPrefixM
                                                     const std::uint8_t *ph, std::uint64_t phlen,
                                                     const std::uint8_t *ctx, std::uint64_t ctxlen,
                                                     std::int32_t hash_id) noexcept {
-  if (ctxlen > 255) return 0;
+  if (ctxlen > 255) {
+    return 0;
+  }
   const HashOid *oid = nullptr;
   if (hash_id != 0) {
     oid = mld_get_hash_oid(hash_id);
-    if (ph == nullptr || oid == nullptr || phlen != oid->digest_bytes) return 0;
+    if (ph == nullptr || oid == nullptr || phlen != oid->digest_bytes) {
+      return 0;
+    }
   }
   prefix[0] = hash_id != 0 ? 1 : 0;
   prefix[1] = static_cast<std::uint8_t>(ctxlen);
-  if (ctxlen != 0) std::memcpy(prefix + 2, ctx, ctxlen);
-  if (oid == nullptr) return 2 + ctxlen;
+  if (ctxlen != 0) {
+    std::memcpy(prefix + 2, ctx, ctxlen);
+  }
+  if (oid == nullptr) {
+    return 2 + ctxlen;
+  }
   std::memcpy(prefix + 2 + ctxlen, oid->oid, sizeof oid->oid);
   std::memcpy(prefix + 13 + ctxlen, ph, phlen);
   return 13 + ctxlen + phlen;
@@ -76,7 +84,9 @@ inline std::size_t prepare_domain_separation_prefix(std::uint8_t prefix[kPrefixM
 inline std::size_t prepare_pre_hash_prefix(std::uint8_t prefix[kPrefixMaxBytes], const std::uint8_t *ph,
                                            std::uint64_t phlen, const std::uint8_t *ctx, std::uint64_t ctxlen,
                                            std::int32_t hash_id) noexcept {
-  if (mld_get_hash_oid(hash_id) == nullptr) return 0;
+  if (mld_get_hash_oid(hash_id) == nullptr) {
+    return 0;
+  }
   return prepare_domain_separation_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
 }
 

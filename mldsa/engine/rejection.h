@@ -22,7 +22,9 @@ inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uin
                             (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
                             (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
     pos += 3;
-    if (t < static_cast<std::uint32_t>(kQ)) a[ctr++] = static_cast<std::int32_t>(t);
+    if (t < static_cast<std::uint32_t>(kQ)) {
+      a[ctr++] = static_cast<std::int32_t>(t);
+    }
   }
   return ctr;
 }
@@ -40,11 +42,19 @@ inline unsigned rej_eta_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t
     const bool take1 = vesk::ct::declassified(t1 < accept_below);
     if constexpr (Eta == 2) {
       // v mod 5 for v < 15 as v - 5 * floor(v * 205 / 1024)
-      if (take0) a[ctr++] = 2 - static_cast<std::int32_t>(t0 - ((205 * t0) >> 10) * 5);
-      if (take1 && ctr < kN) a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
+      if (take0) {
+        a[ctr++] = 2 - static_cast<std::int32_t>(t0 - ((205 * t0) >> 10) * 5);
+      }
+      if (take1 && ctr < kN) {
+        a[ctr++] = 2 - static_cast<std::int32_t>(t1 - ((205 * t1) >> 10) * 5);
+      }
     } else {
-      if (take0) a[ctr++] = 4 - static_cast<std::int32_t>(t0);
-      if (take1 && ctr < kN) a[ctr++] = 4 - static_cast<std::int32_t>(t1);
+      if (take0) {
+        a[ctr++] = 4 - static_cast<std::int32_t>(t0);
+      }
+      if (take1 && ctr < kN) {
+        a[ctr++] = 4 - static_cast<std::int32_t>(t1);
+      }
     }
   }
   return ctr;

@@ -51,11 +51,16 @@ void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][kSeedBytes 
   B::shake128x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kSeedBytes + 2);
   B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kUniformBlocks, &state);
   unsigned ctr[4];
-  for (int j = 0; j < 4; ++j) ctr[j] = B::rej_uniform_first(out[j]->coeffs, buf[j]);
+  for (int j = 0; j < 4; ++j) {
+    ctr[j] = B::rej_uniform_first(out[j]->coeffs, buf[j]);
+  }
   while (ctr[0] < kN || ctr[1] < kN || ctr[2] < kN || ctr[3] < kN) {
     B::shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
-    for (int j = 0; j < 4; ++j)
-      if (ctr[j] < kN) ctr[j] = rej_uniform_scalar(out[j]->coeffs, ctr[j], buf[j], kShake128Rate);
+    for (int j = 0; j < 4; ++j) {
+      if (ctr[j] < kN) {
+        ctr[j] = rej_uniform_scalar(out[j]->coeffs, ctr[j], buf[j], kShake128Rate);
+      }
+    }
   }
   B::shake128x4_release(&state);
 }
@@ -67,7 +72,9 @@ void poly_uniform_4x(Poly *const out[4], const std::uint8_t seeds[4][kSeedBytes 
 template <Backend B>
 __attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint8_t buf[kUniformBufBytes],
                                                         const std::uint8_t seed[kSeedBytes + 2]) noexcept {
-  if (B::rej_uniform_first(a.coeffs, buf) < kN) poly_uniform<B>(a, seed);
+  if (B::rej_uniform_first(a.coeffs, buf) < kN) {
+    poly_uniform<B>(a, seed);
+  }
 }
 
 // Other independent streams that may run beside the first entries of ExpandA.
@@ -97,7 +104,9 @@ __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const
   for (int first = 0; first < total; first += kMatrixGroup) {
     const int count = total - first < kMatrixGroup ? total - first : kMatrixGroup;
     std::size_t n = 0;
-    for (; first == 0 && n < extra_count; ++n) w.streams[n] = extra[n];
+    for (; first == 0 && n < extra_count; ++n) {
+      w.streams[n] = extra[n];
+    }
     for (int e = 0; e < count; ++e) {
       const int t = first + e;
       std::memcpy(w.seeds[e], rho, kSeedBytes);
@@ -106,10 +115,15 @@ __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const
       w.streams[n++] = vesk::fips202::shake128_stream(w.seeds[e], kSeedBytes + 2, w.buf[e], kUniformBufBytes);
     }
     B::hash_streams(w.streams, n);
-    for (int e = 0; e < count; ++e) poly_uniform_from_blocks<B>(entry(first + e), w.buf[e], w.seeds[e]);
+    for (int e = 0; e < count; ++e) {
+      poly_uniform_from_blocks<B>(entry(first + e), w.buf[e], w.seeds[e]);
+    }
   }
-  for (int i = 0; i < P::k; ++i)
-    for (int j = 0; j < P::l; ++j) B::nttunpack(mat.rows[i].vec[j]);
+  for (int i = 0; i < P::k; ++i) {
+    for (int j = 0; j < P::l; ++j) {
+      B::nttunpack(mat.rows[i].vec[j]);
+    }
+  }
 }
 
 // ExpandA on its own.
@@ -137,11 +151,16 @@ void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[kCrhByt
   B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kCrhBytes + 2);
   B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], first_blocks, &state);
   unsigned ctr[4];
-  for (int j = 0; j < 4; ++j) ctr[j] = B::template rej_eta_first<P::eta>(out[j]->coeffs, buf[j]);
+  for (int j = 0; j < 4; ++j) {
+    ctr[j] = B::template rej_eta_first<P::eta>(out[j]->coeffs, buf[j]);
+  }
   while (ctr[0] < kN || ctr[1] < kN || ctr[2] < kN || ctr[3] < kN) {
     B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
-    for (int j = 0; j < 4; ++j)
-      if (ctr[j] < kN) ctr[j] = rej_eta_scalar<P::eta>(out[j]->coeffs, ctr[j], buf[j], kShake256Rate);
+    for (int j = 0; j < 4; ++j) {
+      if (ctr[j] < kN) {
+        ctr[j] = rej_eta_scalar<P::eta>(out[j]->coeffs, ctr[j], buf[j], kShake256Rate);
+      }
+    }
   }
   B::shake256x4_release(&state);
 }
@@ -168,7 +187,9 @@ void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[
     batch(r, true);
     r += 3;
   }
-  for (; r < total; r += 4) batch(r, false);
+  for (; r < total; r += 4) {
+    batch(r, false);
+  }
 }
 
 // ExpandMask for one polynomial: SHAKE256(rho'' || nonce), 5 blocks, decoded as z.
@@ -206,7 +227,9 @@ void poly_uniform_gamma1_4x(Poly *const out[4], const std::uint8_t rhopp[kCrhByt
   B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kCrhBytes + 2);
   B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kMaskBlocks, &state);
   B::shake256x4_release(&state);
-  for (int j = 0; j < 4; ++j) B::template polyz_unpack<P::gamma1>(*out[j], buf[j]);
+  for (int j = 0; j < 4; ++j) {
+    B::template polyz_unpack<P::gamma1>(*out[j], buf[j]);
+  }
 }
 
 // ExpandMask (polyvecl_uniform_gamma1): polynomial r of attempt n uses n*l + r. ML-DSA-44: one
@@ -221,7 +244,9 @@ void polyvecl_uniform_gamma1(PolyVec<P::l> &y, const std::uint8_t rhopp[kCrhByte
     Poly *const out[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
     const std::uint16_t n[4] = {nonce(0), nonce(1), nonce(2), nonce(3)};
     poly_uniform_gamma1_4x<P, B>(out, rhopp, n);
-    if constexpr (P::l == 5) poly_uniform_gamma1<P, B>(y.vec[4], rhopp, nonce(4));
+    if constexpr (P::l == 5) {
+      poly_uniform_gamma1<P, B>(y.vec[4], rhopp, nonce(4));
+    }
   } else {
     static_assert(P::l == 7);
     Poly *const first[4] = {&y.vec[0], &y.vec[1], &y.vec[2], &y.vec[3]};
@@ -276,8 +301,12 @@ struct MaskSampler {
         w.streams[k] = vesk::fips202::shake256_stream(w.seeds[k], kCrhBytes + 2, w.buf[k], kMaskBufBytes);
       }
       B::hash_streams(w.streams, 8);
-      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::gamma1>(y.vec[k], w.buf[k]);
-      for (int k = 0; k < 4; ++k) B::template polyz_unpack<P::gamma1>(fifth[k], w.buf[4 + k]);
+      for (int k = 0; k < 4; ++k) {
+        B::template polyz_unpack<P::gamma1>(y.vec[k], w.buf[k]);
+      }
+      for (int k = 0; k < 4; ++k) {
+        B::template polyz_unpack<P::gamma1>(fifth[k], w.buf[4 + k]);
+      }
       y.vec[4] = fifth[0];
       first = attempt;
     }
@@ -298,7 +327,9 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
   WipeGuard wipe_buf(buf, sizeof buf);
   std::memcpy(buf, first_block, sizeof buf);
   std::uint64_t signs = 0;
-  for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
+  for (int i = 0; i < 8; ++i) {
+    signs |= static_cast<std::uint64_t>(buf[i]) << (8 * i);
+  }
   std::size_t pos = 8;
   std::memset(c.coeffs, 0, sizeof c.coeffs);
   for (int i = kN - P::tau; i < kN; ++i) {
@@ -321,7 +352,9 @@ void sample_in_ball(Poly &c, const std::uint8_t *ctilde, const std::uint8_t firs
     signs >>= 1;
   }
   signs = 0;
-  if (more) B::shake256_release(&state);
+  if (more) {
+    B::shake256_release(&state);
+  }
 }
 
 // SampleInBall for signing (poly_challenge). The challenge of a rejected attempt is never

@@ -66,7 +66,9 @@ void pack_secret_products(PolyVec<P::l> &packed, const PolyVec<P::l> &s1hat,
                           const PolyVec<P::k> &s2hat) noexcept {
   static_assert(P::l <= P::k);
   Poly scale;
-  for (auto &x : scale.coeffs) x = PackedProducts<P>::kScaleMont;
+  for (auto &x : scale.coeffs) {
+    x = PackedProducts<P>::kScaleMont;
+  }
   for (int i = 0; i < P::l; ++i) {
     B::pointwise(packed.vec[i], scale, s2hat.vec[i]);
     poly_add(packed.vec[i], s1hat.vec[i]);
@@ -108,7 +110,9 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
   polyvec_invntt_tomont<B>(at.w1);
   polyvec_caddq<B>(at.w1);
   at.w0 = at.w1;
-  for (int i = 0; i < P::k; ++i) B::template decompose<P::gamma2>(at.w1.vec[i], at.w0.vec[i]);
+  for (int i = 0; i < P::k; ++i) {
+    B::template decompose<P::gamma2>(at.w1.vec[i], at.w0.vec[i]);
+  }
 
   // c~ := H(mu || w1Encode(w1)), with the signature buffer as scratch for the packed w1.
   polyveck_pack_w1<P>(sig, at.w1);
@@ -123,7 +127,9 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
     B::invntt_tomont(at.tmp.vec[i]);
     split_products<P>(at.z, at.tmp.vec[i]);
     poly_add(at.z, at.y.vec[i]);
-    if (vesk::ct::declassified(B::chknorm(at.z, P::gamma1 - P::beta)) != 0) return -1;
+    if (vesk::ct::declassified(B::chknorm(at.z, P::gamma1 - P::beta)) != 0) {
+      return -1;
+    }
     pack_sig_z<P, B>(sig, at.z, i);
   }
 
@@ -134,20 +140,27 @@ int signing_attempt(SigningAttempt<P> &at, MaskSampler<P, B> &masks, std::uint8_
     B::reduce(at.tmp.vec[i]);
   }
   polyvec_sub(at.w0, at.tmp);
-  if (vesk::ct::declassified(polyvec_chknorm<B>(at.w0, P::gamma2 - P::beta)) != 0) return -1;
+  if (vesk::ct::declassified(polyvec_chknorm<B>(at.w0, P::gamma2 - P::beta)) != 0) {
+    return -1;
+  }
 
   // ||c t0|| < gamma2.
   polyvec_pointwise_poly_montgomery<B>(at.tmp, at.c, t0hat);
   polyvec_invntt_tomont<B>(at.tmp);
   polyvec_reduce<B>(at.tmp);
-  if (vesk::ct::declassified(polyvec_chknorm<B>(at.tmp, P::gamma2)) != 0) return -1;
+  if (vesk::ct::declassified(polyvec_chknorm<B>(at.tmp, P::gamma2)) != 0) {
+    return -1;
+  }
 
   // h := MakeHint(r0 + c t0, w1) with at most omega ones.
   polyvec_add(at.w0, at.tmp);
   unsigned count = 0;
-  for (int i = 0; i < P::k; ++i)
+  for (int i = 0; i < P::k; ++i) {
     count += B::template make_hint<P::gamma2>(at.tmp.vec[i], at.w0.vec[i], at.w1.vec[i]);
-  if (vesk::ct::declassified(count) > static_cast<unsigned>(P::omega)) return -1;
+  }
+  if (vesk::ct::declassified(count) > static_cast<unsigned>(P::omega)) {
+    return -1;
+  }
   vesk::ct::declassify(&at.tmp, sizeof at.tmp);       // the hints of an accepted attempt
   vesk::ct::declassify(at.ctilde, sizeof at.ctilde);  // and its c~, both part of the signature
   count = vesk::ct::declassified(count);
@@ -185,10 +198,11 @@ int signature_internal_prepared(std::uint8_t *sig, std::uint64_t *siglen, const 
   MaskSampler<P, B> masks;
   WipeGuard wipe_values(values), wipe_at(at), wipe_masks(masks);
 
-  if (externalmu)
+  if (externalmu) {
     std::memcpy(values.mu, m, kCrhBytes);
-  else
+  } else {
     mld_H<B>(values.mu, kCrhBytes, tr, kTrBytes, pre, prelen, m, mlen);
+  }
   mld_H<B>(values.rhopp, kCrhBytes, secrets.key, kSeedBytes, rnd, kRndBytes, values.mu, kCrhBytes);
   pack_secret_products<P, B>(values.packed, secrets.s1hat, secrets.s2hat);
 
@@ -247,11 +261,17 @@ int signature(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t *m, s
   std::uint8_t rnd[kRndBytes];
   WipeGuard wipe_prefix(prefix, sizeof prefix), wipe_rnd(rnd, sizeof rnd);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
-  if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
-  if (vesk::random_bytes(rnd, kRndBytes) != 0) return fail_signature<P>(sig, siglen, -3);
+  if (prefix_len == 0) {
+    return fail_signature<P>(sig, siglen, -1);
+  }
+  if (vesk::random_bytes(rnd, kRndBytes) != 0) {
+    return fail_signature<P>(sig, siglen, -3);
+  }
   vesk::ct::secret(rnd, kRndBytes);
   const int result = signature_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, rnd, sk, 0);
-  if (result != 0) return fail_signature<P>(sig, siglen, result);
+  if (result != 0) {
+    return fail_signature<P>(sig, siglen, result);
+  }
   return 0;
 }
 
@@ -274,7 +294,9 @@ int signature_extmu(std::uint8_t *sig, std::uint64_t *siglen, const std::uint8_t
 template <class P, Backend B>
 int sign(std::uint8_t *sm, std::uint64_t *smlen, const std::uint8_t *m, std::uint64_t mlen,
          const std::uint8_t *ctx, std::uint64_t ctxlen, const std::uint8_t *sk) noexcept {
-  if (mlen != 0) std::memmove(sm + P::kSigBytes, m, mlen);
+  if (mlen != 0) {
+    std::memmove(sm + P::kSigBytes, m, mlen);
+  }
   const int result = signature<P, B>(sm, smlen, sm + P::kSigBytes, mlen, ctx, ctxlen, sk);
   *smlen += mlen;
   return result;
@@ -289,9 +311,13 @@ int signature_pre_hash_internal(std::uint8_t *sig, std::uint64_t *siglen, const 
   std::uint8_t prefix[kPrefixMaxBytes];
   WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
-  if (prefix_len == 0) return fail_signature<P>(sig, siglen, -1);
+  if (prefix_len == 0) {
+    return fail_signature<P>(sig, siglen, -1);
+  }
   const int result = signature_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, rnd, sk, 0);
-  if (result != 0) return fail_signature<P>(sig, siglen, result);
+  if (result != 0) {
+    return fail_signature<P>(sig, siglen, result);
+  }
   return 0;
 }
 

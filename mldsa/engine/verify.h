@@ -40,7 +40,9 @@ int verify_with_key(VerifyValues<P> &v, const PolyMat<P> &mat, const PolyVec<P::
   vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
   poly_challenge_public<P, B>(v.c, v.ctilde, v.challenge_block);
   B::ntt(v.c);
-  for (int i = 0; i < P::k; ++i) B::pointwise(v.u.vec[i], v.c, t1hat.vec[i]);
+  for (int i = 0; i < P::k; ++i) {
+    B::pointwise(v.u.vec[i], v.c, t1hat.vec[i]);
+  }
   // w' := A NTT(z) - u, back to the normal domain, canonical.
   polyvec_ntt<B>(v.z);
   polyvec_matrix_pointwise_montgomery<P, B>(v.w1, mat, v.z);
@@ -49,7 +51,9 @@ int verify_with_key(VerifyValues<P> &v, const PolyMat<P> &mat, const PolyVec<P::
   polyvec_invntt_tomont<B>(v.w1);
   polyvec_caddq<B>(v.w1);
   // w1' := UseHint(h, w'); c~' := H(mu || w1Encode(w1'))
-  for (int i = 0; i < P::k; ++i) B::template use_hint<P::gamma2>(v.w1.vec[i], v.w1.vec[i], v.h.vec[i]);
+  for (int i = 0; i < P::k; ++i) {
+    B::template use_hint<P::gamma2>(v.w1.vec[i], v.w1.vec[i], v.h.vec[i]);
+  }
   polyveck_pack_w1<P>(v.w1_packed, v.w1);
   mld_H<B>(v.ctilde2, P::kCtildeBytes, v.mu, kCrhBytes, v.w1_packed, sizeof v.w1_packed, nullptr, 0);
   return vesk::ct::compare_mask(v.ctilde, v.ctilde2, P::kCtildeBytes) == 0 ? 0 : -1;
@@ -60,7 +64,9 @@ template <class P, Backend B>
 int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m, std::uint64_t mlen,
                     const std::uint8_t *pre, std::uint64_t prelen, const std::uint8_t *pk,
                     int externalmu) noexcept {
-  if (siglen != P::kSigBytes) return -1;
+  if (siglen != P::kSigBytes) {
+    return -1;
+  }
   struct Values {
     std::uint8_t rho[kSeedBytes];
     std::uint8_t tr[kTrBytes];
@@ -72,15 +78,20 @@ int verify_internal(const std::uint8_t *sig, std::uint64_t siglen, const std::ui
   VerifyValues<P> &v = values.v;
 
   unpack_pk<P>(values.rho, v.u, pk);
-  if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
-  if (polyvec_chknorm<B>(v.z, P::gamma1 - P::beta) != 0) return -1;
+  if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) {
+    return -1;
+  }
+  if (polyvec_chknorm<B>(v.z, P::gamma1 - P::beta) != 0) {
+    return -1;
+  }
 
   // tr = H(pk), the first SHAKE256 block of c~ for SampleInBall and the matrix are independent:
   // one batch of lane streams.
   vesk::fips202::Stream streams[2];
   std::size_t stream_count = 0;
-  if (!externalmu)
+  if (!externalmu) {
     streams[stream_count++] = vesk::fips202::shake256_stream(pk, P::kPublicKeyBytes, values.tr, kTrBytes);
+  }
   streams[stream_count++] =
       vesk::fips202::shake256_stream(v.ctilde, P::kCtildeBytes, v.challenge_block, sizeof v.challenge_block);
   polyvec_matrix_expand_with<P, B>(values.mat, values.rho, streams, stream_count);
@@ -102,11 +113,17 @@ int verify_internal_prepared(const std::uint8_t *sig, std::uint64_t siglen, cons
                              std::uint64_t mlen, const std::uint8_t *pre, std::uint64_t prelen,
                              const PolyMat<P> &mat, const PolyVec<P::k> &t1hat,
                              const std::uint8_t tr[kTrBytes], int externalmu) noexcept {
-  if (siglen != P::kSigBytes) return -1;
+  if (siglen != P::kSigBytes) {
+    return -1;
+  }
   VerifyValues<P> v;
   WipeGuard wipe(v);
-  if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) return -1;
-  if (polyvec_chknorm<B>(v.z, P::gamma1 - P::beta) != 0) return -1;
+  if (unpack_sig<P, B>(v.ctilde, v.z, v.h, sig) != 0) {
+    return -1;
+  }
+  if (polyvec_chknorm<B>(v.z, P::gamma1 - P::beta) != 0) {
+    return -1;
+  }
   B::shake256(v.challenge_block, sizeof v.challenge_block, v.ctilde, P::kCtildeBytes);
   if (externalmu) {
     std::memcpy(v.mu, m, kCrhBytes);
@@ -123,7 +140,9 @@ int verify(const std::uint8_t *sig, std::uint64_t siglen, const std::uint8_t *m,
   std::uint8_t prefix[kPrefixMaxBytes];
   WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_domain_separation_prefix(prefix, nullptr, 0, ctx, ctxlen, 0);
-  if (prefix_len == 0) return -1;
+  if (prefix_len == 0) {
+    return -1;
+  }
   return verify_internal<P, B>(sig, siglen, m, mlen, prefix, prefix_len, pk, 0);
 }
 
@@ -141,7 +160,9 @@ int verify_pre_hash_internal(const std::uint8_t *sig, std::uint64_t siglen, cons
   std::uint8_t prefix[kPrefixMaxBytes];
   WipeGuard wipe_prefix(prefix, sizeof prefix);
   const std::size_t prefix_len = prepare_pre_hash_prefix(prefix, ph, phlen, ctx, ctxlen, hash_id);
-  if (prefix_len == 0) return -1;
+  if (prefix_len == 0) {
+    return -1;
+  }
   return verify_internal<P, B>(sig, siglen, prefix, prefix_len, nullptr, 0, pk, 0);
 }
 
@@ -158,13 +179,17 @@ int open(std::uint8_t *m, std::uint64_t *mlen, const std::uint8_t *sm, std::uint
   if (prefix_len != 0) {
     const std::uint64_t msg_len = smlen - P::kSigBytes;
     if (verify_internal<P, B>(sm, P::kSigBytes, sm + P::kSigBytes, msg_len, prefix, prefix_len, pk, 0) == 0) {
-      if (msg_len != 0) std::memmove(m, sm + P::kSigBytes, msg_len);
+      if (msg_len != 0) {
+        std::memmove(m, sm + P::kSigBytes, msg_len);
+      }
       *mlen = msg_len;
       return 0;
     }
   }
   *mlen = 0;
-  if (smlen > P::kSigBytes) std::memset(m, 0, smlen - P::kSigBytes);
+  if (smlen > P::kSigBytes) {
+    std::memset(m, 0, smlen - P::kSigBytes);
+  }
   return -1;
 }
 

@@ -16,13 +16,18 @@ namespace detail {
 constexpr std::int64_t mulmod(std::int64_t a, std::int64_t b) { return (a * b) % kQ; }
 constexpr std::int64_t powmod(std::int64_t base, unsigned e) {
   std::int64_t r = 1;
-  for (; e != 0; e >>= 1, base = mulmod(base, base))
-    if (e & 1u) r = mulmod(r, base);
+  for (; e != 0; e >>= 1, base = mulmod(base, base)) {
+    if (e & 1u) {
+      r = mulmod(r, base);
+    }
+  }
   return r;
 }
 constexpr unsigned brv8(unsigned k) {
   unsigned r = 0;
-  for (int i = 0; i < 8; ++i) r |= ((k >> i) & 1u) << (7 - i);
+  for (int i = 0; i < 8; ++i) {
+    r |= ((k >> i) & 1u) << (7 - i);
+  }
   return r;
 }
 constexpr std::array<std::int32_t, 256> make_zetas() {
@@ -30,7 +35,9 @@ constexpr std::array<std::int32_t, 256> make_zetas() {
   const std::int64_t mont = (static_cast<std::int64_t>(1) << 32) % kQ;
   for (unsigned k = 1; k < 256; ++k) {
     std::int64_t v = mulmod(powmod(kZeta, brv8(k)), mont);
-    if (v > kQ / 2) v -= kQ;
+    if (v > kQ / 2) {
+      v -= kQ;
+    }
     z[k] = static_cast<std::int32_t>(v);
   }
   return z;

@@ -63,28 +63,37 @@ VESK_MLDSA_CONFIG *VESK_MLDSA_config_load(const char *path) {
 }
 
 int32_t VESK_MLDSA_config_save(const VESK_MLDSA_CONFIG *config, const char *path) {
-  if (config == nullptr || path == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (config == nullptr || path == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   vesk::config::FileText text;
   text.add("# ML-DSA Configuration File\n");
   text.add("# Auto-generated\n\n");
   vesk::config::add_flag_section(text, "security_levels", *config, vesk::mldsa_front::kLevelFlags);
   vesk::config::add_flag_section(text, "optimizations", *config, vesk::mldsa_front::kOptimizationFlags);
   vesk::config::add_flag_section(text, "algorithm", *config, vesk::mldsa_front::kAlgorithmFlags, true);
-  if (!text.save(path)) return VESK_MLDSA_ERROR_FILE_IO;
+  if (!text.save(path)) {
+    return VESK_MLDSA_ERROR_FILE_IO;
+  }
   return VESK_MLDSA_SUCCESS;
 }
 
 int32_t VESK_MLDSA_config_validate(const VESK_MLDSA_CONFIG *config) {
-  if (config == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (config == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa_front::any_level_enabled(*config) ? VESK_MLDSA_SUCCESS
                                                        : VESK_MLDSA_ERROR_INVALID_ARGUMENT;
 }
 
 int32_t VESK_MLDSA_config_apply(const VESK_MLDSA_CONFIG *config) {
-  if (config == nullptr || !vesk::mldsa_front::any_level_enabled(*config))
+  if (config == nullptr || !vesk::mldsa_front::any_level_enabled(*config)) {
     return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   // On failure the previous copy stays active.
-  if (!g_active_config.replace(*config)) return VESK_MLDSA_ERROR_MEMORY;
+  if (!g_active_config.replace(*config)) {
+    return VESK_MLDSA_ERROR_MEMORY;
+  }
   return VESK_MLDSA_SUCCESS;
 }
 

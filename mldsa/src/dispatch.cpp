@@ -126,7 +126,9 @@ int32_t VESK_MLDSA_init(void) {
   return g_mldsa_initialized.init([]() noexcept -> int32_t {
     fill_slots_once();  // even when the random-source check below fails
     int32_t rc = VESK_MLDSA_randombytes_init();
-    if (rc == 0) rc = VESK_MLDSA_randombytes_test();
+    if (rc == 0) {
+      rc = VESK_MLDSA_randombytes_test();
+    }
     return rc != 0 ? VESK_MLDSA_ERROR_RNG : VESK_MLDSA_SUCCESS;
   });
 }

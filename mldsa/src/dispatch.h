@@ -77,7 +77,9 @@ void initialise_on_first_use() noexcept;
 // For the slot-based functions that may run before VESK_MLDSA_init: on an initialised family one
 // acquire load; before the slots are published, initialises the family first.
 inline void ensure_slots() noexcept {
-  if (!g_slots_published.load(std::memory_order_acquire)) initialise_on_first_use();
+  if (!g_slots_published.load(std::memory_order_acquire)) {
+    initialise_on_first_use();
+  }
 }
 
 // Engine result of signing or key generation to status: {RNG, allocation, general, success}

@@ -36,17 +36,25 @@ constexpr SetRecord kSets[3] = {
 
 // Set index of a canonical name, or -1 (null, alias or anything else).
 int canonical_set(const char *name) noexcept {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < 3; ++i)
-    if (std::strcmp(name, kSets[i].name) == 0) return i;
+  if (name == nullptr) {
+    return -1;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (std::strcmp(name, kSets[i].name) == 0) {
+      return i;
+    }
+  }
   return -1;
 }
 int handle_set(const VESK_MLDSA *handle) noexcept { return canonical_set(handle->name); }
 
 // Set index of a security level (2, 3, 5), or -1.
 int set_of_level(int level) noexcept {
-  for (int i = 0; i < 3; ++i)
-    if (kSets[i].security_level == level) return i;
+  for (int i = 0; i < 3; ++i) {
+    if (kSets[i].security_level == level) {
+      return i;
+    }
+  }
   return -1;
 }
 
@@ -54,19 +62,23 @@ int set_of_level(int level) noexcept {
 // Callers may use a record's pointers directly, so the adapters refuse null buffers
 // (VESK_MLDSA_ERROR_NULL_POINTER) instead of passing them to the engine.
 int32_t adapter_keypair(KeypairFn const &impl, uint8_t *pk, uint8_t *sk) {
-  if (any_null(pk, sk)) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (any_null(pk, sk)) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return map_sign_result(slot(impl)(pk, sk));
 }
 int32_t adapter_sign(SignFn const &impl, uint8_t *sig, uint64_t *siglen, const uint8_t *m, uint64_t mlen,
                      const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
-  if (any_null(sig, sk) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
+  if (any_null(sig, sk) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(ctx, ctxlen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return map_sign_result(slot(impl)(sig, siglen, m, mlen, ctx, ctxlen, sk));
 }
 int32_t adapter_verify(VerifyFn const &impl, const uint8_t *m, uint64_t mlen, const uint8_t *sig,
                        uint64_t siglen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  if (any_null(sig, pk) || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
+  if (any_null(sig, pk) || null_with_length(m, mlen) || null_with_length(ctx, ctxlen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return map_verify_result(slot(impl)(sig, siglen, m, mlen, ctx, ctxlen, pk));
 }
 
@@ -154,15 +166,24 @@ extern "C" {
 
 // ---- Handles ---------------------------------------------------------------------------------
 VESK_MLDSA *VESK_MLDSA_new(const char *name) {
-  if (name == nullptr) return nullptr;
-  if (!VESK_MLDSA_is_initialized()) (void)VESK_MLDSA_init();
+  if (name == nullptr) {
+    return nullptr;
+  }
+  if (!VESK_MLDSA_is_initialized()) {
+    (void)VESK_MLDSA_init();
+  }
   auto *handle = static_cast<VESK_MLDSA *>(std::malloc(sizeof(VESK_MLDSA)));
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr) {
+    return nullptr;
+  }
   handle->reserved[0] = nullptr;
   handle->reserved[1] = nullptr;
   int set = -1;
-  for (int i = 0; i < 3 && set < 0; ++i)
-    if (std::strcmp(name, kSets[i].name) == 0 || std::strcmp(name, kSets[i].alias) == 0) set = i;
+  for (int i = 0; i < 3 && set < 0; ++i) {
+    if (std::strcmp(name, kSets[i].name) == 0 || std::strcmp(name, kSets[i].alias) == 0) {
+      set = i;
+    }
+  }
   if (set < 0) {
     std::free(handle);
     return nullptr;
@@ -185,16 +206,24 @@ VESK_MLDSA *VESK_MLDSA_new(const char *name) {
 }
 
 void VESK_MLDSA_free(VESK_MLDSA *handle) {
-  if (handle != nullptr) std::free(handle);
+  if (handle != nullptr) {
+    std::free(handle);
+  }
 }
 
 // ---- Operations through the handle's pointers ---------------------------------------------
 int32_t VESK_MLDSA_sign_with_context(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen,
                                      const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
                                      const uint8_t *sk) {
-  if (any_null(handle, sig, m, sk) || siglen == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->sign_with_ctx == nullptr || ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (any_null(handle, sig, m, sk) || siglen == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
+  if (null_with_length(ctx, ctxlen)) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
+  if (handle->sign_with_ctx == nullptr || ctxlen > kMaxContextBytes) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   return handle->sign_with_ctx(sig, siglen, m, mlen, ctx, ctxlen, sk);
 }
 
@@ -207,10 +236,15 @@ int32_t VESK_MLDSA_sign(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen
 int32_t VESK_MLDSA_verify_with_context(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                        const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
                                        const uint8_t *pk) {
-  if (any_null(handle, sig, m, pk)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (handle->verify_with_ctx == nullptr || ctxlen > kMaxContextBytes)
+  if (any_null(handle, sig, m, pk)) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
+  if (null_with_length(ctx, ctxlen)) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
+  if (handle->verify_with_ctx == nullptr || ctxlen > kMaxContextBytes) {
     return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   return handle->verify_with_ctx(m, mlen, sig, siglen, ctx, ctxlen, pk);
 }
 
@@ -225,51 +259,67 @@ int32_t VESK_MLDSA_verify(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t
 // the same order as the per-set functions and gives VESK_MLDSA_ERROR_INVALID_ARGUMENT for a
 // non-canonical name after the pointer checks.
 int32_t VESK_MLDSA_keypair(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return keypair_for(handle_set(handle), pk, sk);
 }
 
 int32_t VESK_MLDSA_keypair_internal(const VESK_MLDSA *handle, uint8_t *pk, uint8_t *sk,
                                     const uint8_t seed[32]) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return keypair_internal_for(handle_set(handle), pk, sk, seed);
 }
 
 int32_t VESK_MLDSA_sign_internal(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t *m,
                                  uint64_t mlen, const uint8_t *pre, uint64_t prelen, const uint8_t rnd[32],
                                  const uint8_t *sk, int externalmu) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return sign_internal_for(handle_set(handle), sig, siglen, m, mlen, pre, prelen, rnd, sk, externalmu);
 }
 
 int32_t VESK_MLDSA_sign_extmu(const VESK_MLDSA *handle, uint8_t *sig, uint64_t *siglen, const uint8_t mu[64],
                               const uint8_t *sk) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return sign_extmu_for(handle_set(handle), sig, siglen, mu, sk);
 }
 
 int32_t VESK_MLDSA_sign_concat(const VESK_MLDSA *handle, uint8_t *sm, uint64_t *smlen, const uint8_t *m,
                                uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *sk) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return sign_concat_for(handle_set(handle), sm, smlen, m, mlen, ctx, ctxlen, sk);
 }
 
 int32_t VESK_MLDSA_verify_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                    const uint8_t *m, uint64_t mlen, const uint8_t *pre, uint64_t prelen,
                                    const uint8_t *pk, int externalmu) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return verify_internal_for(handle_set(handle), sig, siglen, m, mlen, pre, prelen, pk, externalmu);
 }
 
 int32_t VESK_MLDSA_verify_extmu(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                 const uint8_t mu[64], const uint8_t *pk) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return verify_extmu_for(handle_set(handle), sig, siglen, mu, pk);
 }
 
 int32_t VESK_MLDSA_open(const VESK_MLDSA *handle, uint8_t *m, uint64_t *mlen, const uint8_t *sm,
                         uint64_t smlen, const uint8_t *ctx, uint64_t ctxlen, const uint8_t *pk) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return open_for(handle_set(handle), m, mlen, sm, smlen, ctx, ctxlen, pk);
 }
 
@@ -277,14 +327,18 @@ int32_t VESK_MLDSA_sign_pre_hash_internal(const VESK_MLDSA *handle, uint8_t *sig
                                           const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
                                           uint64_t ctxlen, const uint8_t rnd[32], const uint8_t *sk,
                                           int hashalg) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return sign_pre_hash_for(handle_set(handle), sig, siglen, ph, phlen, ctx, ctxlen, rnd, sk, hashalg);
 }
 
 int32_t VESK_MLDSA_verify_pre_hash_internal(const VESK_MLDSA *handle, const uint8_t *sig, uint64_t siglen,
                                             const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
                                             uint64_t ctxlen, const uint8_t *pk, int hashalg) {
-  if (handle == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (handle == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return verify_pre_hash_for(handle_set(handle), sig, siglen, ph, phlen, ctx, ctxlen, pk, hashalg);
 }
 
@@ -303,7 +357,9 @@ uint64_t VESK_MLDSA_get_signature_bytes(const VESK_MLDSA *handle) {
 }
 
 int VESK_MLDSA_get_security_level(const VESK_MLDSA *handle) {
-  if (handle == nullptr) return 0;
+  if (handle == nullptr) {
+    return 0;
+  }
   const int set = handle_set(handle);
   return set < 0 ? 0 : kSets[set].security_level;
 }

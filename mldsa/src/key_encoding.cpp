@@ -32,9 +32,13 @@ extern "C" {
 
 int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                           uint64_t *der_len) {
-  if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (key == nullptr || der == nullptr || der_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   KeyBytes form;
-  if (!vesk::mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (!vesk::mldsa::interop::classify_key_length(key_len, form)) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   const vesk::mldsa::interop::Content content = vesk::mldsa::interop::plain_content(key, key_len);
   const std::size_t size = vesk::mldsa::interop::der_size(*form.set, content);
   if (*der_len < size) {
@@ -49,13 +53,17 @@ int32_t VESK_MLDSA_export_private_key_der(const uint8_t *key, uint64_t key_len, 
 // mldsa::interop::import_private_key.
 int32_t VESK_MLDSA_import_private_key_der(const uint8_t *der, uint64_t der_len, uint8_t *key,
                                           uint64_t *key_len) {
-  if (der == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (der == nullptr || key == nullptr || key_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa::interop::import_private_key(der, der_len, key, key_len, nullptr, nullptr);
 }
 
 int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, char *pem,
                                           uint64_t *pem_len) {
-  if (key == nullptr || pem == nullptr || pem_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (key == nullptr || pem == nullptr || pem_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa::interop::export_private_pem(
       [&](uint8_t *der, uint64_t *der_len) {
         return VESK_MLDSA_export_private_key_der(key, key_len, der, der_len);
@@ -64,7 +72,9 @@ int32_t VESK_MLDSA_export_private_key_pem(const uint8_t *key, uint64_t key_len, 
 }
 
 int32_t VESK_MLDSA_import_private_key_pem(const char *pem, uint8_t *key, uint64_t *key_len) {
-  if (pem == nullptr || key == nullptr || key_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (pem == nullptr || key == nullptr || key_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
     return VESK_MLDSA_import_private_key_der(der, der_len, key, key_len);
   });

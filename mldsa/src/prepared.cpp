@@ -51,13 +51,18 @@ static_assert(prepared::pooled(kSets[0].private_body) && prepared::pooled(kSets[
               prepared::pooled(kSets[2].private_body));
 
 int set_of_level(int level) noexcept {
-  for (int set = 0; set < 3; ++set)
-    if (kSets[set].level == level) return set;
+  for (int set = 0; set < 3; ++set) {
+    if (kSets[set].level == level) {
+      return set;
+    }
+  }
   return -1;
 }
 
 VESK_MLDSA_PREPARED *fail(std::int32_t *status, std::int32_t code) noexcept {
-  if (status != nullptr) *status = code;
+  if (status != nullptr) {
+    *status = code;
+  }
   return nullptr;
 }
 
@@ -69,12 +74,16 @@ VESK_MLDSA_PREPARED *make(int set, bool secret, std::int32_t *status, Prepare pr
   impl::record_prepared(build);
   const std::uint64_t body_size = secret ? kSets[set].private_body : kSets[set].public_body;
   auto *header = prepared::allocate(body_size, set, build, secret);
-  if (header == nullptr) return fail(status, VESK_MLDSA_ERROR_ALLOCATION);
+  if (header == nullptr) {
+    return fail(status, VESK_MLDSA_ERROR_ALLOCATION);
+  }
   if (prepare(prepared::body(header), build) != 0) {
     prepared::release(header);
     return fail(status, VESK_MLDSA_ERROR_DECODING);
   }
-  if (status != nullptr) *status = VESK_MLDSA_SUCCESS;
+  if (status != nullptr) {
+    *status = VESK_MLDSA_SUCCESS;
+  }
   return reinterpret_cast<VESK_MLDSA_PREPARED *>(header);
 }
 
@@ -87,7 +96,9 @@ const PreparedOps &ops_of(const VESK_MLDSA_PREPARED *key) noexcept {
 // The checks every prepared signing call shares, after its own null checks: a private key and
 // a signature buffer of the set's size (which is reported when it is short).
 std::int32_t check_signing(const VESK_MLDSA_PREPARED *key, std::uint64_t *siglen) noexcept {
-  if (!key->header.secret) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (!key->header.secret) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   const std::uint64_t size = kSets[key->header.set].signature;
   if (*siglen < size) {
     *siglen = size;
@@ -102,7 +113,9 @@ std::int32_t sign_with(const VESK_MLDSA_PREPARED *key, std::uint8_t *sig, std::u
                        std::uint64_t prelen, const std::uint8_t *rnd, int externalmu) noexcept {
   vesk::Wiped<std::uint8_t[mldsa::kRndBytes]> fresh;
   if (rnd == nullptr) {
-    if (VESK_MLDSA_randombytes(*fresh, mldsa::kRndBytes) != 0) return VESK_MLDSA_ERROR_RNG;
+    if (VESK_MLDSA_randombytes(*fresh, mldsa::kRndBytes) != 0) {
+      return VESK_MLDSA_ERROR_RNG;
+    }
     rnd = *fresh;
   }
   const int result = ops_of(key).prepared_sign(sig, siglen, m, mlen, pre, prelen, rnd,
@@ -142,9 +155,13 @@ extern "C" {
 
 VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_private_key(int level, const uint8_t *sk, uint64_t sklen,
                                                     int32_t *status) {
-  if (sk == nullptr) return fail(status, VESK_MLDSA_ERROR_NULL_POINTER);
+  if (sk == nullptr) {
+    return fail(status, VESK_MLDSA_ERROR_NULL_POINTER);
+  }
   const int set = set_of_level(level);
-  if (set < 0) return fail(status, VESK_MLDSA_ERROR_INVALID_ARGUMENT);
+  if (set < 0) {
+    return fail(status, VESK_MLDSA_ERROR_INVALID_ARGUMENT);
+  }
   // The forms of the private-key table: the seed, the expanded key, the seed and the expanded
   // key, the expanded key and the public key.
   const SetSizes &sizes = kSets[set];
@@ -169,9 +186,13 @@ VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_private_key(int level, const uint8_t *sk
 
 VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_public_key(int level, const uint8_t *pk, uint64_t pklen,
                                                    int32_t *status) {
-  if (pk == nullptr) return fail(status, VESK_MLDSA_ERROR_NULL_POINTER);
+  if (pk == nullptr) {
+    return fail(status, VESK_MLDSA_ERROR_NULL_POINTER);
+  }
   const int set = set_of_level(level);
-  if (set < 0 || pklen != kSets[set].public_key) return fail(status, VESK_MLDSA_ERROR_INVALID_ARGUMENT);
+  if (set < 0 || pklen != kSets[set].public_key) {
+    return fail(status, VESK_MLDSA_ERROR_INVALID_ARGUMENT);
+  }
   return make(set, false, status,
               [&](void *body, int build) { return kTable[build][set].prepare_public_key(body, pk); });
 }
@@ -179,10 +200,15 @@ VESK_MLDSA_PREPARED *VESK_MLDSA_prepare_public_key(int level, const uint8_t *pk,
 int32_t VESK_MLDSA_prepared_sign(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
                                  const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen,
                                  const uint8_t *rnd) {
-  if (any_null(key, sig) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
+  if (any_null(key, sig) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(ctx, ctxlen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
+  }
+  if (ctxlen > kMaxContextBytes) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) {
+    return refused;
+  }
   vesk::Wiped<Prefix> prefix;
   prefix->length = vesk::mldsa::prepare_domain_separation_prefix(prefix->bytes, nullptr, 0, ctx, ctxlen, 0);
   return sign_with(key, sig, siglen, m, mlen, prefix->bytes, prefix->length, rnd, 0);
@@ -190,9 +216,12 @@ int32_t VESK_MLDSA_prepared_sign(const VESK_MLDSA_PREPARED *key, uint8_t *sig, u
 
 int32_t VESK_MLDSA_prepared_verify(const VESK_MLDSA_PREPARED *key, const uint8_t *sig, uint64_t siglen,
                                    const uint8_t *m, uint64_t mlen, const uint8_t *ctx, uint64_t ctxlen) {
-  if (any_null(key, sig) || null_with_length(m, mlen) || null_with_length(ctx, ctxlen))
+  if (any_null(key, sig) || null_with_length(m, mlen) || null_with_length(ctx, ctxlen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (ctxlen > kMaxContextBytes) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   Prefix prefix;
   prefix.length = vesk::mldsa::prepare_domain_separation_prefix(prefix.bytes, nullptr, 0, ctx, ctxlen, 0);
   return verify_with(key, sig, siglen, m, mlen, prefix.bytes, prefix.length, 0);
@@ -201,19 +230,27 @@ int32_t VESK_MLDSA_prepared_verify(const VESK_MLDSA_PREPARED *key, const uint8_t
 int32_t VESK_MLDSA_prepared_sign_internal(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
                                           const uint8_t *m, uint64_t mlen, const uint8_t *pre,
                                           uint64_t prelen, const uint8_t *rnd, int externalmu) {
-  if (any_null(key, sig) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(pre, prelen))
+  if (any_null(key, sig) || siglen == nullptr || null_with_length(m, mlen) || null_with_length(pre, prelen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
+  }
+  if (short_external_mu(mlen, externalmu)) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) {
+    return refused;
+  }
   return sign_with(key, sig, siglen, m, mlen, pre, prelen, rnd, externalmu);
 }
 
 int32_t VESK_MLDSA_prepared_verify_internal(const VESK_MLDSA_PREPARED *key, const uint8_t *sig,
                                             uint64_t siglen, const uint8_t *m, uint64_t mlen,
                                             const uint8_t *pre, uint64_t prelen, int externalmu) {
-  if (any_null(key, sig) || null_with_length(m, mlen) || null_with_length(pre, prelen))
+  if (any_null(key, sig) || null_with_length(m, mlen) || null_with_length(pre, prelen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (short_external_mu(mlen, externalmu)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (short_external_mu(mlen, externalmu)) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   return verify_with(key, sig, siglen, m, mlen, pre, prelen, externalmu);
 }
 
@@ -230,13 +267,20 @@ int32_t VESK_MLDSA_prepared_verify_extmu(const VESK_MLDSA_PREPARED *key, const u
 int32_t VESK_MLDSA_prepared_sign_pre_hash(const VESK_MLDSA_PREPARED *key, uint8_t *sig, uint64_t *siglen,
                                           const uint8_t *ph, uint64_t phlen, const uint8_t *ctx,
                                           uint64_t ctxlen, const uint8_t *rnd, int hashalg) {
-  if (any_null(key, sig, ph) || siglen == nullptr || null_with_length(ctx, ctxlen))
+  if (any_null(key, sig, ph) || siglen == nullptr || null_with_length(ctx, ctxlen)) {
     return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) return refused;
+  }
+  if (ctxlen > kMaxContextBytes) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (const int32_t refused = check_signing(key, siglen); refused != VESK_MLDSA_SUCCESS) {
+    return refused;
+  }
   vesk::Wiped<Prefix> prefix;
   prefix->length = vesk::mldsa::prepare_pre_hash_prefix(prefix->bytes, ph, phlen, ctx, ctxlen, hashalg);
-  if (prefix->length == 0) return VESK_MLDSA_ERROR_GENERAL;
+  if (prefix->length == 0) {
+    return VESK_MLDSA_ERROR_GENERAL;
+  }
   // HashML-DSA.Sign (FIPS 204 Algorithm 4): the prefix 1 || ctxlen || ctx || OID || PH(M) is
   // signed as the message.
   return sign_with(key, sig, siglen, prefix->bytes, prefix->length, nullptr, 0, rnd, 0);
@@ -245,11 +289,17 @@ int32_t VESK_MLDSA_prepared_sign_pre_hash(const VESK_MLDSA_PREPARED *key, uint8_
 int32_t VESK_MLDSA_prepared_verify_pre_hash(const VESK_MLDSA_PREPARED *key, const uint8_t *sig,
                                             uint64_t siglen, const uint8_t *ph, uint64_t phlen,
                                             const uint8_t *ctx, uint64_t ctxlen, int hashalg) {
-  if (any_null(key, sig, ph) || null_with_length(ctx, ctxlen)) return VESK_MLDSA_ERROR_NULL_POINTER;
-  if (ctxlen > kMaxContextBytes) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (any_null(key, sig, ph) || null_with_length(ctx, ctxlen)) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
+  if (ctxlen > kMaxContextBytes) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   Prefix prefix;
   prefix.length = vesk::mldsa::prepare_pre_hash_prefix(prefix.bytes, ph, phlen, ctx, ctxlen, hashalg);
-  if (prefix.length == 0) return VESK_MLDSA_ERROR_VERIFICATION;
+  if (prefix.length == 0) {
+    return VESK_MLDSA_ERROR_VERIFICATION;
+  }
   return verify_with(key, sig, siglen, prefix.bytes, prefix.length, nullptr, 0, 0);
 }
 

@@ -52,7 +52,9 @@ namespace detail {
 
 constexpr unsigned bit_reverse7(unsigned x) {
   unsigned r = 0;
-  for (int i = 0; i < 7; ++i) r |= ((x >> i) & 1u) << (6 - i);
+  for (int i = 0; i < 7; ++i) {
+    r |= ((x >> i) & 1u) << (6 - i);
+  }
   return r;
 }
 
@@ -64,7 +66,9 @@ constexpr std::array<std::int16_t, 128> make_zetas() {
   std::array<std::int16_t, 128> table{};
   for (unsigned k = 0; k < 128; ++k) {
     std::int64_t power = 1;
-    for (unsigned e = 0; e < bit_reverse7(k); ++e) power = power * kZeta % kQ;
+    for (unsigned e = 0; e < bit_reverse7(k); ++e) {
+      power = power * kZeta % kQ;
+    }
     table[k] = centred(power * 65536 % kQ);
   }
   return table;

@@ -77,8 +77,9 @@ struct Portable {
   static void prf_x4(std::uint8_t *const out[4], std::size_t outlen01, std::size_t outlen23,
                      const std::uint8_t *const in[4], bool lane3_wanted) {
     const int lanes = lane3_wanted ? 4 : 3;
-    for (int j = 0; j < lanes; ++j)
+    for (int j = 0; j < lanes; ++j) {
       mlkem_ref_shake256(out[j], j < 2 ? outlen01 : outlen23, in[j], kSymBytes + 1);
+    }
   }
 };
 

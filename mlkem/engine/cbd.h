@@ -13,10 +13,11 @@ void poly_cbd3(Poly &r, const std::uint8_t buf[192]);  // eta = 3, coefficients 
 template <int Eta>
 inline void poly_cbd(Poly &r, const std::uint8_t *buf) {
   static_assert(Eta == 2 || Eta == 3);
-  if constexpr (Eta == 2)
+  if constexpr (Eta == 2) {
     poly_cbd2(r, buf);
-  else
+  } else {
     poly_cbd3(r, buf);
+  }
 }
 
 }  // namespace vesk::mlkem::ref

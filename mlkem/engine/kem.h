@@ -58,7 +58,9 @@ template <class P, class B>
 int keypair(std::uint8_t *pk, std::uint8_t *sk) {
   alignas(32) std::uint8_t coins[2 * kSymBytes];
   WipeGuard guard(coins, sizeof coins);
-  if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
+  if (vesk::random_bytes(coins, sizeof coins) != 0) {
+    return -1;
+  }
   vesk::ct::secret(coins, sizeof coins);
   return keypair_derand<P, B>(pk, sk, coins);
 }
@@ -88,8 +90,11 @@ struct PreparedDecapsKey {
 template <int K>
 bool polyvec_below_q(const PolyVec<K> &t) {
   unsigned above = 0;
-  for (const Poly &p : t.vec)
-    for (const std::int16_t c : p.coeffs) above |= static_cast<unsigned>(kQ - 1 - c) >> 31;
+  for (const Poly &p : t.vec) {
+    for (const std::int16_t c : p.coeffs) {
+      above |= static_cast<unsigned>(kQ - 1 - c) >> 31;
+    }
+  }
   return above == 0;
 }
 
@@ -99,7 +104,9 @@ bool polyvec_below_q(const PolyVec<K> &t) {
 template <class P, class B>
 int prepare_encaps_key(PreparedEncapsKey<P> &key, const std::uint8_t *pk) {
   polyvec_frombytes<B>(key.t, pk);
-  if (!polyvec_below_q(key.t)) return -1;
+  if (!polyvec_below_q(key.t)) {
+    return -1;
+  }
   const vesk::fips202::Stream hash_pk =
       vesk::fips202::sha3_256_stream(pk, public_key_bytes<P>(), key.hash_pk);
   gen_matrix_with<B, P::k>(key.at, pk + polyvec_bytes<P>(), true, &hash_pk, 1);
@@ -110,8 +117,12 @@ int prepare_encaps_key(PreparedEncapsKey<P> &key, const std::uint8_t *pk) {
 // section 7.3: H(ek) equals the hash stored in dk). -1 when a check fails.
 template <class P, class B>
 int prepare_decaps_key(PreparedDecapsKey<P> &key, const std::uint8_t *sk) {
-  if (prepare_encaps_key<P, B>(key.pub, sk + sk_offset_pk<P>()) != 0) return -1;
-  if (vesk::ct::compare_mask(key.pub.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
+  if (prepare_encaps_key<P, B>(key.pub, sk + sk_offset_pk<P>()) != 0) {
+    return -1;
+  }
+  if (vesk::ct::compare_mask(key.pub.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) {
+    return -1;
+  }
   polyvec_frombytes<B>(key.s, sk);
   std::memcpy(key.z, sk + sk_offset_z<P>(), kSymBytes);
   return 0;
@@ -141,7 +152,9 @@ template <class P, class B>
 int enc_derand(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *coins) {
   PreparedEncapsKey<P> key;
   WipeGuard guard(key);
-  if (prepare_encaps_key<P, B>(key, pk) != 0) return -1;
+  if (prepare_encaps_key<P, B>(key, pk) != 0) {
+    return -1;
+  }
   return enc_prepared<P, B>(ct, ss, key, coins);
 }
 
@@ -150,7 +163,9 @@ template <class P, class B>
 int enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk) {
   alignas(32) std::uint8_t coins[kSymBytes];
   WipeGuard guard(coins, sizeof coins);
-  if (vesk::random_bytes(coins, sizeof coins) != 0) return -1;
+  if (vesk::random_bytes(coins, sizeof coins) != 0) {
+    return -1;
+  }
   vesk::ct::secret(coins, sizeof coins);
   return enc_derand<P, B>(ct, ss, pk, coins);
 }
@@ -181,8 +196,9 @@ void dec_with_key(std::uint8_t *ss, const std::uint8_t *ct, const PolyMat<P::k> 
   indcpa_enc_prepared<P, B>(w.reenc, w.buf, w.kr + kSymBytes, at, t_after_decryption(), hash_noise);
   const std::uint8_t fail = vesk::ct::compare_mask(ct, w.reenc, ct_len);
   // ss = K' when the ciphertexts match, J(z || c) otherwise, without a branch.
-  for (std::size_t i = 0; i < kSharedSecretBytes; ++i)
+  for (std::size_t i = 0; i < kSharedSecretBytes; ++i) {
     ss[i] = static_cast<std::uint8_t>(w.kr[i] ^ (fail & (w.kr[i] ^ reject[i])));
+  }
 }
 
 // How many entries of the re-encryption's matrix byte-oriented decapsulation draws in the batch
@@ -227,7 +243,9 @@ int dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
       vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes)};
   gen_matrix_with<B, P::k>(w.at, rho, true, streams, 2, 0, kCheckEntries);
   // Hash check (FIPS 203 section 7.3): H(ek embedded in dk) equals the hash stored in dk.
-  if (vesk::ct::compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) return -1;
+  if (vesk::ct::compare_mask(w.hash_pk, sk + sk_offset_hpk<P>(), kSymBytes) != 0) {
+    return -1;
+  }
 
   polyvec_frombytes<B>(w.key.s, sk);
   const auto decode_t = [&]() -> const PolyVec<P::k> & {
@@ -263,7 +281,9 @@ int dec_prepared(std::uint8_t *ss, const std::uint8_t *ct, const PreparedDecapsK
   const auto prepared_t = [&]() -> const PolyVec<P::k> & { return key.pub.t; };
   const auto hash_noise = [&](vesk::fips202::Stream *noise, std::size_t count) {
     w.streams[0] = vesk::fips202::shake256_stream(w.zc, sizeof w.zc, w.reject, kSymBytes);
-    for (std::size_t i = 0; i < count; ++i) w.streams[1 + i] = noise[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      w.streams[1 + i] = noise[i];
+    }
     B::hash_streams(w.streams, 1 + count);
   };
   dec_with_key<P, B>(ss, ct, key.pub.at, key.s, prepared_t, key.pub.hash_pk, w.reject, hash_noise);

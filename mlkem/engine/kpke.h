@@ -156,8 +156,9 @@ int indcpa_enc_prepared(std::uint8_t *ct, const std::uint8_t *m, const std::uint
 
   polyvec_ntt<B>(w.y);
   polyvec_mulcache_compute<B>(w.y_cache, w.y);
-  for (int i = 0; i < kK; ++i)
+  for (int i = 0; i < kK; ++i) {
     B::template polyvec_basemul_acc_montgomery_cached<kK>(w.u.vec[i], at.row[i], w.y, w.y_cache);
+  }
   B::template polyvec_basemul_acc_montgomery_cached<kK>(w.v, t, w.y, w.y_cache);
   polyvec_invntt_tomont<B>(w.u);  // also cancels the R^-1 of the product-sums
   B::poly_invntt_tomont(w.v);

@@ -87,7 +87,9 @@ __attribute__((noinline)) void gen_matrix_with(PolyMat<K> &a, const std::uint8_t
     const bool extras_first = place == ExtraStreams::kFirst;
     w.draw.prepare(first, count, rho, transposed, w.streams + (extras_first ? extras : 0));
     vesk::fips202::Stream *const to = w.streams + (extras_first ? 0 : static_cast<std::size_t>(count));
-    for (std::size_t n = 0; n < extras; ++n) to[n] = extra[n];
+    for (std::size_t n = 0; n < extras; ++n) {
+      to[n] = extra[n];
+    }
     B::hash_streams(w.streams, extras + static_cast<std::size_t>(count));
     w.draw.finish(first, count, a);
   }
@@ -123,7 +125,9 @@ void poly_getnoise_4x(Poly *r0, Poly *r1, Poly *r2, Poly *r3, const std::uint8_t
   B::template poly_cbd<Eta01>(*r0, w.out[0]);
   B::template poly_cbd<Eta01>(*r1, w.out[1]);
   B::template poly_cbd<Eta23>(*r2, w.out[2]);
-  if (r3 != nullptr) B::template poly_cbd<Eta23>(*r3, w.out[3]);
+  if (r3 != nullptr) {
+    B::template poly_cbd<Eta23>(*r3, w.out[3]);
+  }
 }
 
 // The per-set forms: getnoise_eta1_4x (all lanes eta1) and getnoise_eta1122_4x (ML-KEM-512:

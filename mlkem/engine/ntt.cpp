@@ -14,7 +14,9 @@ namespace {
 // multiply (which also lets the compiler use packed 16-bit multiplies).
 constexpr std::array<std::int16_t, 128> make_twisted_zetas() {
   std::array<std::int16_t, 128> t{};
-  for (int k = 0; k < 128; ++k) t[k] = twisted(zetas[k]);
+  for (int k = 0; k < 128; ++k) {
+    t[k] = twisted(zetas[k]);
+  }
   return t;
 }
 constexpr std::array<std::int16_t, 128> zetas_twisted = make_twisted_zetas();
@@ -168,7 +170,9 @@ void poly_ntt(Poly &a) {
 void poly_invntt_tomont(Poly &a) {
   std::int16_t *r = a.coeffs;
   constexpr std::int16_t scale_t = twisted(kInvNttScale);
-  for (int i = 0; i < kN; ++i) r[i] = mont_mul_const(r[i], kInvNttScale, scale_t);
+  for (int i = 0; i < kN; ++i) {
+    r[i] = mont_mul_const(r[i], kInvNttScale, scale_t);
+  }
   invntt_small_layer<2>(r, invntt_twiddles2);    // zetas[127 ... 64]
   invntt_small_layer<4>(r, invntt_twiddles4);    // zetas[63 ... 32]
   invntt_small_layer<8>(r, invntt_twiddles8);    // zetas[31 ... 16]
@@ -181,7 +185,9 @@ void poly_invntt_tomont(Poly &a) {
 
 void poly_tomont(Poly &a) {
   constexpr std::int16_t bt = twisted(kMontR2);
-  for (std::int16_t &c : a.coeffs) c = mont_mul_const(c, kMontR2, bt);
+  for (std::int16_t &c : a.coeffs) {
+    c = mont_mul_const(c, kMontR2, bt);
+  }
 }
 
 void poly_reduce(Poly &a) {
@@ -193,11 +199,15 @@ void poly_reduce(Poly &a) {
 }
 
 void poly_add(Poly &a, const Poly &b) {
-  for (int i = 0; i < kN; ++i) a.coeffs[i] = static_cast<std::int16_t>(a.coeffs[i] + b.coeffs[i]);
+  for (int i = 0; i < kN; ++i) {
+    a.coeffs[i] = static_cast<std::int16_t>(a.coeffs[i] + b.coeffs[i]);
+  }
 }
 
 void poly_sub(Poly &a, const Poly &b) {
-  for (int i = 0; i < kN; ++i) a.coeffs[i] = static_cast<std::int16_t>(a.coeffs[i] - b.coeffs[i]);
+  for (int i = 0; i < kN; ++i) {
+    a.coeffs[i] = static_cast<std::int16_t>(a.coeffs[i] - b.coeffs[i]);
+  }
 }
 
 void poly_mulcache_compute(PolyMulcache &cache, const Poly &a) {

@@ -25,8 +25,12 @@ unsigned rej_uniform(std::int16_t *r, unsigned count, const std::uint8_t *buf, s
     const std::uint16_t d2 = static_cast<std::uint16_t>((buf[pos + 1] >> 4) | (buf[pos + 2] << 4));
     pos += 3;
     // The accept decisions concern public data (the matrix) and may branch.
-    if (d1 < kQ) r[count++] = static_cast<std::int16_t>(d1);
-    if (count < static_cast<unsigned>(kN) && d2 < kQ) r[count++] = static_cast<std::int16_t>(d2);
+    if (d1 < kQ) {
+      r[count++] = static_cast<std::int16_t>(d1);
+    }
+    if (count < static_cast<unsigned>(kN) && d2 < kQ) {
+      r[count++] = static_cast<std::int16_t>(d2);
+    }
   }
   return count;
 }
@@ -48,7 +52,9 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
 
 void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[kRejLaneBytes],
                                   const std::uint8_t seed[34]) {
-  if (rej_uniform(r.coeffs, 0, blocks, kRejBufBytes) < static_cast<unsigned>(kN)) poly_rej_uniform(r, seed);
+  if (rej_uniform(r.coeffs, 0, blocks, kRejBufBytes) < static_cast<unsigned>(kN)) {
+    poly_rej_uniform(r, seed);
+  }
 }
 
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
@@ -61,12 +67,16 @@ void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3,
                                    seeds + 3 * kMatrixSeedSlot, 34);
   mlkem_ref_shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], kRejFirstBlocks, &state);
   unsigned count[4];
-  for (int j = 0; j < 4; ++j) count[j] = rej_uniform(out[j], 0, buf[j], kRejBufBytes);
+  for (int j = 0; j < 4; ++j) {
+    count[j] = rej_uniform(out[j], 0, buf[j], kRejBufBytes);
+  }
   // Top-up: all four states advance together; only the lanes still short parse their block.
   constexpr unsigned n = kN;
   while (count[0] < n || count[1] < n || count[2] < n || count[3] < n) {
     mlkem_ref_shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
-    for (int j = 0; j < 4; ++j) count[j] = rej_uniform(out[j], count[j], buf[j], kShake128Rate);
+    for (int j = 0; j < 4; ++j) {
+      count[j] = rej_uniform(out[j], count[j], buf[j], kShake128Rate);
+    }
   }
   mlkem_ref_shake128x4_release(&state);
   wipe(buf, sizeof buf);

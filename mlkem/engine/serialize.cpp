@@ -20,13 +20,16 @@ void pack_bits(std::uint8_t *out, Value value) {
       const int shift = D * k;
       if (shift < 64) {
         lo |= v << shift;
-        if (shift + D > 64) hi |= v >> (64 - shift);
+        if (shift + D > 64) {
+          hi |= v >> (64 - shift);
+        }
       } else {
         hi |= v << (shift - 64);
       }
     }
-    for (int b = 0; b < D; ++b)
+    for (int b = 0; b < D; ++b) {
       out[D * g + b] = static_cast<std::uint8_t>(b < 8 ? lo >> (8 * b) : hi >> (8 * (b - 8)));
+    }
   }
 }
 
@@ -39,17 +42,20 @@ void unpack_bits(const std::uint8_t *in, Store store) {
     std::uint64_t lo = 0, hi = 0;
     for (int b = 0; b < D; ++b) {
       const std::uint64_t byte = in[D * g + b];
-      if (b < 8)
+      if (b < 8) {
         lo |= byte << (8 * b);
-      else
+      } else {
         hi |= byte << (8 * (b - 8));
+      }
     }
     for (int k = 0; k < 8; ++k) {
       const int shift = D * k;
       std::uint64_t v;
       if (shift < 64) {
         v = lo >> shift;
-        if (shift + D > 64) v |= hi << (64 - shift);
+        if (shift + D > 64) {
+          v |= hi << (64 - shift);
+        }
       } else {
         v = hi >> (shift - 64);
       }
@@ -95,10 +101,18 @@ std::uint32_t compress_d11(std::uint32_t x) {
 namespace {
 template <int D>
 std::uint32_t compress_one(std::uint32_t x) {
-  if constexpr (D == 4) return compress_d4(x);
-  if constexpr (D == 5) return compress_d5(x);
-  if constexpr (D == 10) return compress_d10(x);
-  if constexpr (D == 11) return compress_d11(x);
+  if constexpr (D == 4) {
+    return compress_d4(x);
+  }
+  if constexpr (D == 5) {
+    return compress_d5(x);
+  }
+  if constexpr (D == 10) {
+    return compress_d10(x);
+  }
+  if constexpr (D == 11) {
+    return compress_d11(x);
+  }
 }
 }  // namespace
 
@@ -136,9 +150,10 @@ void poly_frommsg(Poly &a, const std::uint8_t msg[kMsgBytes]) {
 void poly_tomsg(std::uint8_t msg[kMsgBytes], const Poly &a) {
   for (int i = 0; i < 32; ++i) {
     std::uint8_t byte = 0;
-    for (int j = 0; j < 8; ++j)
+    for (int j = 0; j < 8; ++j) {
       byte = static_cast<std::uint8_t>(byte |
                                        (compress_d1(static_cast<std::uint32_t>(a.coeffs[8 * i + j])) << j));
+    }
     msg[i] = byte;
   }
 }

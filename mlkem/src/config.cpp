@@ -56,25 +56,35 @@ VESK_KEM_CONFIG *VESK_KEM_config_load(const char *path) {
 }
 
 int32_t VESK_KEM_config_save(const VESK_KEM_CONFIG *config, const char *path) {
-  if (config == nullptr || path == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  if (config == nullptr || path == nullptr) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   vesk::config::FileText text;
   text.add("# ML-KEM Configuration File\n");
   text.add("# Auto-generated\n\n");
   vesk::config::add_flag_section(text, "security_levels", *config, vesk::kem::kLevelFlags);
   vesk::config::add_flag_section(text, "optimizations", *config, vesk::kem::kOptimizationFlags, true);
-  if (!text.save(path)) return VESK_KEM_ERROR_FILE_IO;
+  if (!text.save(path)) {
+    return VESK_KEM_ERROR_FILE_IO;
+  }
   return VESK_KEM_SUCCESS;
 }
 
 int32_t VESK_KEM_config_validate(const VESK_KEM_CONFIG *config) {
-  if (config == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  if (config == nullptr) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   return vesk::kem::any_level_enabled(*config) ? VESK_KEM_SUCCESS : VESK_KEM_ERROR_INVALID_ARGUMENT;
 }
 
 int32_t VESK_KEM_config_apply(const VESK_KEM_CONFIG *config) {
-  if (config == nullptr || !vesk::kem::any_level_enabled(*config)) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (config == nullptr || !vesk::kem::any_level_enabled(*config)) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   // On failure the previous copy stays active.
-  if (!g_active_config.replace(*config)) return VESK_KEM_ERROR_RESOURCE;
+  if (!g_active_config.replace(*config)) {
+    return VESK_KEM_ERROR_RESOURCE;
+  }
   return VESK_KEM_SUCCESS;
 }
 

@@ -62,17 +62,25 @@ T field_of_level(std::int32_t level, T VESK_KEM::*field, T none) {
 
 // The static record for a name (without regard to case), or null.
 const VESK_KEM *record_by_name(const char *name) {
-  if (name == nullptr) return nullptr;
+  if (name == nullptr) {
+    return nullptr;
+  }
   for (const VESK_KEM *record : {&mlkem_512_kem, &mlkem_768_kem, &mlkem_1024_kem}) {
-    if (strcasecmp(name, record->name) == 0) return record;
+    if (strcasecmp(name, record->name) == 0) {
+      return record;
+    }
   }
   return nullptr;
 }
 
 VESK_KEM *copy_record(const VESK_KEM *record) {
-  if (record == nullptr) return nullptr;
+  if (record == nullptr) {
+    return nullptr;
+  }
   auto *handle = static_cast<VESK_KEM *>(std::malloc(sizeof(VESK_KEM)));
-  if (handle != nullptr) std::memcpy(handle, record, sizeof(VESK_KEM));
+  if (handle != nullptr) {
+    std::memcpy(handle, record, sizeof(VESK_KEM));
+  }
   return handle;
 }
 
@@ -90,7 +98,9 @@ const VESK_KEM mlkem_1024_kem = make_record<vesk::mlkem::MlKem1024>(
 int32_t VESK_KEM_init(void) {
   return g_mlkem_initialized.init([]() noexcept -> int32_t {
     mlk_cpu_init();
-    if (VESK_KEM_randombytes_init() != 0 || VESK_KEM_randombytes_test() != 0) return VESK_KEM_ERROR_RNG;
+    if (VESK_KEM_randombytes_init() != 0 || VESK_KEM_randombytes_test() != 0) {
+      return VESK_KEM_ERROR_RNG;
+    }
     return VESK_KEM_SUCCESS;
   });
 }
@@ -102,12 +112,16 @@ void VESK_KEM_cleanup(void) {
 int VESK_KEM_is_initialized(void) { return g_mlkem_initialized.is_initialized(); }
 
 VESK_KEM *VESK_KEM_new(const char *name) {
-  if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;
+  if (VESK_KEM_init() != VESK_KEM_SUCCESS) {
+    return nullptr;
+  }
   return copy_record(record_by_name(name));
 }
 
 VESK_KEM *VESK_KEM_new_by_level(int32_t level) {
-  if (VESK_KEM_init() != VESK_KEM_SUCCESS) return nullptr;
+  if (VESK_KEM_init() != VESK_KEM_SUCCESS) {
+    return nullptr;
+  }
   return copy_record(record_by_level(level));
 }
 
@@ -129,7 +143,9 @@ const char *VESK_KEM_get_algorithm_name(int32_t level) {
 }
 
 const char *const *VESK_KEM_list_algorithms(size_t *count) {
-  if (count == nullptr) return nullptr;
+  if (count == nullptr) {
+    return nullptr;
+  }
   *count = 3;
   return algorithms;
 }
@@ -137,15 +153,21 @@ const char *const *VESK_KEM_list_algorithms(size_t *count) {
 int VESK_KEM_is_algorithm_supported(const char *name) { return record_by_name(name) != nullptr ? 1 : 0; }
 
 int32_t VESK_KEM_get_algorithm_info(const char *name, const VESK_KEM **info) {
-  if (name == nullptr || info == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (name == nullptr || info == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   *info = record_by_name(name);
   return *info != nullptr ? VESK_KEM_SUCCESS : VESK_KEM_ERROR_INVALID_ARGUMENT;
 }
 
 int32_t VESK_KEM_get_level_from_name(const char *name, int32_t *level) {
-  if (name == nullptr || level == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (name == nullptr || level == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const VESK_KEM *record = record_by_name(name);
-  if (record == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (record == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   *level = record->security_level;
   return VESK_KEM_SUCCESS;
 }

@@ -74,8 +74,11 @@ constexpr std::size_t kMaxEk = vesk::mlkem::public_key_bytes<vesk::mlkem::MlKem1
 constexpr std::size_t kMaxDk = vesk::mlkem::secret_key_bytes<vesk::mlkem::MlKem1024>();
 
 const Set *set_for_level(std::int32_t level) noexcept {
-  for (const Set &set : kSets)
-    if (set.level == level) return &set;
+  for (const Set &set : kSets) {
+    if (set.level == level) {
+      return &set;
+    }
+  }
   return nullptr;
 }
 
@@ -135,31 +138,45 @@ bool exact_element(der::Reader &in, std::uint8_t tag, std::size_t size,
 bool parse_choice(const std::uint8_t *content, std::size_t size, const Set &set, ParsedKey &parsed) noexcept {
   der::Reader in(content, size);
   std::uint8_t tag = 0;
-  if (!in.peek(tag)) return false;
+  if (!in.peek(tag)) {
+    return false;
+  }
   if (tag == kTagSeed) {
     parsed.format = VESK_KEM_KEY_FORMAT_SEED;
-    if (!exact_element(in, kTagSeed, kSeedSize, parsed.seed)) return false;
+    if (!exact_element(in, kTagSeed, kSeedSize, parsed.seed)) {
+      return false;
+    }
   } else if (tag == der::kTagOctetString) {
     parsed.format = VESK_KEM_KEY_FORMAT_EXPANDED_KEY;
-    if (!exact_element(in, der::kTagOctetString, set.dk_size(), parsed.dk)) return false;
+    if (!exact_element(in, der::kTagOctetString, set.dk_size(), parsed.dk)) {
+      return false;
+    }
   } else {
     parsed.format = VESK_KEM_KEY_FORMAT_BOTH;
     der::Reader both(nullptr, 0);
     if (!in.element(der::kTagSequence, both) ||
         !exact_element(both, der::kTagOctetString, kSeedSize, parsed.seed) ||
-        !exact_element(both, der::kTagOctetString, set.dk_size(), parsed.dk) || !both.at_end())
+        !exact_element(both, der::kTagOctetString, set.dk_size(), parsed.dk) || !both.at_end()) {
       return false;
+    }
   }
   return in.at_end();
 }
 
 bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out) noexcept {
   der::OneAsymmetricKey info;
-  if (!der::read_one_asymmetric_key(der_in, der_len, info)) return false;
+  if (!der::read_one_asymmetric_key(der_in, der_len, info)) {
+    return false;
+  }
   ParsedKey parsed;
-  for (const Set &set : kSets)
-    if (der::oid_equals(info.oid, set.oid)) parsed.set = &set;
-  if (parsed.set == nullptr) return false;
+  for (const Set &set : kSets) {
+    if (der::oid_equals(info.oid, set.oid)) {
+      parsed.set = &set;
+    }
+  }
+  if (parsed.set == nullptr) {
+    return false;
+  }
   const Set &set = *parsed.set;
   // The bare forms of earlier key drafts: the octet string holds the 64-byte seed, or dk, with no
   // choice around it. Their lengths are those of no wrapped choice, so the two readings never meet.
@@ -173,7 +190,9 @@ bool parse_der(const std::uint8_t *der_in, std::uint64_t der_len, ParsedKey &out
     return false;
   }
   if (!info.public_key.empty()) {
-    if (info.public_key.size != set.ek_size()) return false;
+    if (info.public_key.size != set.ek_size()) {
+      return false;
+    }
     parsed.public_key = info.public_key.data;
   }
   out = parsed;
@@ -197,17 +216,24 @@ std::int32_t check_key(const ParsedKey &parsed, std::uint8_t *dk_out) noexcept {
     std::uint8_t ek[kMaxEk];
     std::memcpy(*seed, parsed.seed, kSeedSize);
     const std::int32_t status = VESK_KEM_keypair_from_seed(set.level, ek, *dk, *seed);
-    if (status != VESK_KEM_SUCCESS) return status;
-    if (parsed.dk != nullptr) differs |= vesk::ct::compare_mask(*dk, parsed.dk, set.dk_size());
-    if (parsed.public_key != nullptr) differs |= vesk::ct::compare_mask(ek, parsed.public_key, set.ek_size());
+    if (status != VESK_KEM_SUCCESS) {
+      return status;
+    }
+    if (parsed.dk != nullptr) {
+      differs |= vesk::ct::compare_mask(*dk, parsed.dk, set.dk_size());
+    }
+    if (parsed.public_key != nullptr) {
+      differs |= vesk::ct::compare_mask(ek, parsed.public_key, set.ek_size());
+    }
     std::memcpy(dk_out, *dk, set.dk_size());
   } else if (parsed.dk != nullptr) {
     std::uint8_t hash[kHashSize];
     vesk::fips202::sha3_256(hash, parsed.dk + set.ek_offset(), set.ek_size());
     differs |= vesk::ct::compare_mask(hash, parsed.dk + set.hash_offset(), kHashSize);
     differs |= static_cast<std::uint8_t>(set.check_ek(parsed.dk + set.ek_offset()) != 0);
-    if (parsed.public_key != nullptr)
+    if (parsed.public_key != nullptr) {
       differs |= vesk::ct::compare_mask(parsed.dk + set.ek_offset(), parsed.public_key, set.ek_size());
+    }
     std::memcpy(dk_out, parsed.dk, set.dk_size());
   } else {
     return VESK_KEM_ERROR_DECODING;  // the reader gives every file a seed or a dk
@@ -224,12 +250,15 @@ std::int32_t import_seed_der(const std::uint8_t *der_in, std::uint64_t der_len, 
                              std::uint8_t *seed) noexcept {
   ParsedKey parsed;
   vesk::Wiped<std::uint8_t[kMaxDk]> dk;
-  if (!parse_der(der_in, der_len, parsed) || parsed.format != VESK_KEM_KEY_FORMAT_SEED)
+  if (!parse_der(der_in, der_len, parsed) || parsed.format != VESK_KEM_KEY_FORMAT_SEED) {
     return VESK_KEM_ERROR_DECODING;
+  }
   // The rebuilt key pair is needed only for a stored public key.
   if (parsed.public_key != nullptr) {
     const std::int32_t status = check_key(parsed, *dk);
-    if (status != VESK_KEM_SUCCESS) return status;
+    if (status != VESK_KEM_SUCCESS) {
+      return status;
+    }
   }
   std::memcpy(seed, parsed.seed, kSeedSize);
   *level = parsed.set->level;
@@ -242,7 +271,9 @@ std::int32_t import_der_ex(const std::uint8_t *der_in, std::uint64_t der_len, st
                            std::uint8_t *dk, std::uint64_t *dk_len, std::uint8_t *seed,
                            std::int32_t *format) noexcept {
   ParsedKey parsed;
-  if (!parse_der(der_in, der_len, parsed)) return VESK_KEM_ERROR_DECODING;
+  if (!parse_der(der_in, der_len, parsed)) {
+    return VESK_KEM_ERROR_DECODING;
+  }
   const Set &set = *parsed.set;
   if (*dk_len < set.dk_size()) {
     *dk_len = set.dk_size();
@@ -250,15 +281,20 @@ std::int32_t import_der_ex(const std::uint8_t *der_in, std::uint64_t der_len, st
   }
   const std::int32_t status = check_key(parsed, dk);
   if (status != VESK_KEM_SUCCESS) {
-    if (seed != nullptr) vesk::secure_zero(seed, kSeedSize);
-    if (status == VESK_KEM_ERROR_DECODING) *dk_len = 0;
+    if (seed != nullptr) {
+      vesk::secure_zero(seed, kSeedSize);
+    }
+    if (status == VESK_KEM_ERROR_DECODING) {
+      *dk_len = 0;
+    }
     return status;
   }
   if (seed != nullptr) {
-    if (parsed.seed != nullptr)
+    if (parsed.seed != nullptr) {
       std::memcpy(seed, parsed.seed, kSeedSize);
-    else
+    } else {
       vesk::secure_zero(seed, kSeedSize);
+    }
   }
   *dk_len = set.dk_size();
   *level = set.level;
@@ -277,7 +313,9 @@ std::int32_t export_der_ex(const Set &set, std::int32_t format, const std::uint8
   given.seed = seed;
   given.dk = dk;
   const std::int32_t status = check_key(given, *checked);
-  if (status != VESK_KEM_SUCCESS) return status;
+  if (status != VESK_KEM_SUCCESS) {
+    return status;
+  }
   build_der(set, format, seed, *checked, out);
   return VESK_KEM_SUCCESS;
 }
@@ -287,12 +325,17 @@ std::int32_t export_der_ex(const Set &set, std::int32_t format, const std::uint8
 std::int32_t export_arguments(std::int32_t level, std::int32_t format, const std::uint8_t *seed,
                               const std::uint8_t *dk, const void *out, const std::uint64_t *out_len,
                               const Set *&set) noexcept {
-  if (out == nullptr || out_len == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
-  set = set_for_level(level);
-  if (set == nullptr || !known_format(format)) return VESK_KEM_ERROR_INVALID_ARGUMENT;
-  // The seed cannot be derived from dk: the seed and both choices need it.
-  if (seed == nullptr && (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY || dk == nullptr))
+  if (out == nullptr || out_len == nullptr) {
     return VESK_KEM_ERROR_NULL_POINTER;
+  }
+  set = set_for_level(level);
+  if (set == nullptr || !known_format(format)) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
+  // The seed cannot be derived from dk: the seed and both choices need it.
+  if (seed == nullptr && (format != VESK_KEM_KEY_FORMAT_EXPANDED_KEY || dk == nullptr)) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   return VESK_KEM_SUCCESS;
 }
 
@@ -300,8 +343,12 @@ std::int32_t export_arguments(std::int32_t level, std::int32_t format, const std
 long read_pem(const char *text, std::uint8_t (&der_out)[kPemDerCapacity]) noexcept {
   const long got = vesk::pem::read_armoured(text, vesk::pem::kBeginPrivate, vesk::pem::kEndPrivate, der_out,
                                             sizeof der_out);
-  if (got == vesk::pem::kBioFailure) return VESK_KEM_ERROR_BIO;
-  if (got <= 0) return VESK_KEM_ERROR_DECODING;
+  if (got == vesk::pem::kBioFailure) {
+    return VESK_KEM_ERROR_BIO;
+  }
+  if (got <= 0) {
+    return VESK_KEM_ERROR_DECODING;
+  }
   return got;
 }
 
@@ -311,9 +358,13 @@ extern "C" {
 
 int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], uint8_t *out,
                                         uint64_t *out_len) {
-  if (seed == nullptr || out == nullptr || out_len == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  if (seed == nullptr || out == nullptr || out_len == nullptr) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   const Set *set = set_for_level(level);
-  if (set == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (set == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const std::size_t size = der_size(*set, VESK_KEM_KEY_FORMAT_SEED);
   if (*out_len < size) {
     *out_len = size;
@@ -325,9 +376,13 @@ int32_t VESK_KEM_export_private_key_der(int32_t level, const uint8_t seed[64], u
 }
 
 int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], char *out, uint64_t *out_len) {
-  if (seed == nullptr || out == nullptr || out_len == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  if (seed == nullptr || out == nullptr || out_len == nullptr) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   const Set *set = set_for_level(level);
-  if (set == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (set == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   build_der(*set, VESK_KEM_KEY_FORMAT_SEED, seed, nullptr, *der_bytes);
   return vesk::spki::armour(*der_bytes, der_size(*set, VESK_KEM_KEY_FORMAT_SEED), vesk::pem::kHeaderPrivate,
@@ -336,15 +391,21 @@ int32_t VESK_KEM_export_private_key_pem(int32_t level, const uint8_t seed[64], c
 
 int32_t VESK_KEM_import_private_key_der(const uint8_t *der, uint64_t der_len, int32_t *level,
                                         uint8_t seed[64]) {
-  if (der == nullptr || level == nullptr || seed == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  if (der == nullptr || level == nullptr || seed == nullptr) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   return import_seed_der(der, der_len, level, seed);
 }
 
 int32_t VESK_KEM_import_private_key_pem(const char *pem, int32_t *level, uint8_t seed[64]) {
-  if (pem == nullptr || level == nullptr || seed == nullptr) return VESK_KEM_ERROR_NULL_POINTER;
+  if (pem == nullptr || level == nullptr || seed == nullptr) {
+    return VESK_KEM_ERROR_NULL_POINTER;
+  }
   vesk::Wiped<std::uint8_t[kPemDerCapacity]> der;
   const long got = read_pem(pem, *der);
-  if (got < 0) return static_cast<int32_t>(got);
+  if (got < 0) {
+    return static_cast<int32_t>(got);
+  }
   return import_seed_der(*der, static_cast<std::uint64_t>(got), level, seed);
 }
 
@@ -352,7 +413,9 @@ int32_t VESK_KEM_export_private_key_der_ex(int32_t level, int32_t format, const 
                                            const uint8_t *dk, uint8_t *out, uint64_t *out_len) {
   const Set *set = nullptr;
   const std::int32_t status = export_arguments(level, format, seed, dk, out, out_len, set);
-  if (status != VESK_KEM_SUCCESS) return status;
+  if (status != VESK_KEM_SUCCESS) {
+    return status;
+  }
   const std::size_t size = der_size(*set, format);
   if (*out_len < size) {
     *out_len = size;
@@ -371,28 +434,36 @@ int32_t VESK_KEM_export_private_key_pem_ex(int32_t level, int32_t format, const 
                                            const uint8_t *dk, char *out, uint64_t *out_len) {
   const Set *set = nullptr;
   const std::int32_t status = export_arguments(level, format, seed, dk, out, out_len, set);
-  if (status != VESK_KEM_SUCCESS) return status;
+  if (status != VESK_KEM_SUCCESS) {
+    return status;
+  }
   vesk::Wiped<std::uint8_t[kMaxDer]> der_bytes;
   const std::int32_t built = export_der_ex(*set, format, seed, dk, *der_bytes);
-  if (built != VESK_KEM_SUCCESS) return built;
+  if (built != VESK_KEM_SUCCESS) {
+    return built;
+  }
   return vesk::spki::armour(*der_bytes, der_size(*set, format), vesk::pem::kHeaderPrivate,
                             vesk::pem::kFooterPrivate, out, out_len);
 }
 
 int32_t VESK_KEM_import_private_key_der_ex(const uint8_t *der, uint64_t der_len, int32_t *level, uint8_t *dk,
                                            uint64_t *dk_len, uint8_t *seed, int32_t *format) {
-  if (der == nullptr || level == nullptr || dk == nullptr || dk_len == nullptr || format == nullptr)
+  if (der == nullptr || level == nullptr || dk == nullptr || dk_len == nullptr || format == nullptr) {
     return VESK_KEM_ERROR_NULL_POINTER;
+  }
   return import_der_ex(der, der_len, level, dk, dk_len, seed, format);
 }
 
 int32_t VESK_KEM_import_private_key_pem_ex(const char *pem, int32_t *level, uint8_t *dk, uint64_t *dk_len,
                                            uint8_t *seed, int32_t *format) {
-  if (pem == nullptr || level == nullptr || dk == nullptr || dk_len == nullptr || format == nullptr)
+  if (pem == nullptr || level == nullptr || dk == nullptr || dk_len == nullptr || format == nullptr) {
     return VESK_KEM_ERROR_NULL_POINTER;
+  }
   vesk::Wiped<std::uint8_t[kPemDerCapacity]> der;
   const long got = read_pem(pem, *der);
-  if (got < 0) return static_cast<int32_t>(got);
+  if (got < 0) {
+    return static_cast<int32_t>(got);
+  }
   return import_der_ex(*der, static_cast<std::uint64_t>(got), level, dk, dk_len, seed, format);
 }
 

@@ -44,13 +44,18 @@ static_assert(prepared::pooled(kSets[0].decaps_key) && prepared::pooled(kSets[1]
               prepared::pooled(kSets[2].decaps_key));
 
 int set_of_level(std::int32_t level) noexcept {
-  for (int set = 0; set < 3; ++set)
-    if (kSets[set].level == level) return set;
+  for (int set = 0; set < 3; ++set) {
+    if (kSets[set].level == level) {
+      return set;
+    }
+  }
   return -1;
 }
 
 VESK_KEM_PREPARED *fail(std::int32_t *status, std::int32_t code) noexcept {
-  if (status != nullptr) *status = code;
+  if (status != nullptr) {
+    *status = code;
+  }
   return nullptr;
 }
 
@@ -68,12 +73,16 @@ VESK_KEM_PREPARED *make(int set, bool secret, std::int32_t *status, Prepare prep
   impl::record_prepared(build);
   const std::uint64_t body_size = secret ? kSets[set].decaps_key : kSets[set].encaps_key;
   auto *header = prepared::allocate(body_size, set, build, secret);
-  if (header == nullptr) return fail(status, VESK_KEM_ERROR_RESOURCE);
+  if (header == nullptr) {
+    return fail(status, VESK_KEM_ERROR_RESOURCE);
+  }
   if (prepare(prepared::body(header), build) != 0) {
     prepared::release(header);
     return fail(status, VESK_KEM_ERROR_DECODING);
   }
-  if (status != nullptr) *status = VESK_KEM_SUCCESS;
+  if (status != nullptr) {
+    *status = VESK_KEM_SUCCESS;
+  }
   return reinterpret_cast<VESK_KEM_PREPARED *>(header);
 }
 
@@ -92,8 +101,9 @@ extern "C" {
 VESK_KEM_PREPARED *VESK_KEM_prepare_encapsulation_key(int32_t level, const uint8_t *pk, uint64_t pklen,
                                                       int32_t *status) {
   const int set = set_of_level(level);
-  if (pk == nullptr || set < 0 || pklen != kSets[set].public_key)
+  if (pk == nullptr || set < 0 || pklen != kSets[set].public_key) {
     return fail(status, VESK_KEM_ERROR_INVALID_ARGUMENT);
+  }
   return make(set, false, status,
               [&](void *body, int build) { return kTable[build][set].prepare_encaps_key(body, pk); });
 }
@@ -101,11 +111,13 @@ VESK_KEM_PREPARED *VESK_KEM_prepare_encapsulation_key(int32_t level, const uint8
 VESK_KEM_PREPARED *VESK_KEM_prepare_decapsulation_key(int32_t level, const uint8_t *sk, uint64_t sklen,
                                                       int32_t *status) {
   const int set = set_of_level(level);
-  if (sk == nullptr || set < 0 || (sklen != kSets[set].secret_key && sklen != kSets[set].seed))
+  if (sk == nullptr || set < 0 || (sklen != kSets[set].secret_key && sklen != kSets[set].seed)) {
     return fail(status, VESK_KEM_ERROR_INVALID_ARGUMENT);
-  if (sklen == kSets[set].secret_key)
+  }
+  if (sklen == kSets[set].secret_key) {
     return make(set, true, status,
                 [&](void *body, int build) { return kTable[build][set].prepare_decaps_key(body, sk); });
+  }
   // The seed d || z: the key pair ML-KEM.KeyGen_internal (FIPS 203 Algorithm 16) gives, in the
   // same build, whose decapsulation key is then prepared.
   return make(set, true, status, [&](void *body, int build) {
@@ -121,22 +133,28 @@ VESK_KEM_PREPARED *VESK_KEM_prepare_decapsulation_key(int32_t level, const uint8
 
 int32_t VESK_KEM_prepared_encapsulate_derand(const VESK_KEM_PREPARED *key, uint8_t *ct, uint8_t *ss,
                                              const uint8_t coins[32]) {
-  if (key == nullptr || ct == nullptr || ss == nullptr || coins == nullptr)
+  if (key == nullptr || ct == nullptr || ss == nullptr || coins == nullptr) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   instance_of(key).prepared_enc_derand(ct, ss, vesk::prepared::body(&key->header), coins);
   return VESK_KEM_SUCCESS;
 }
 
 int32_t VESK_KEM_prepared_encapsulate(const VESK_KEM_PREPARED *key, uint8_t *ct, uint8_t *ss) {
-  if (key == nullptr || ct == nullptr || ss == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (key == nullptr || ct == nullptr || ss == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   vesk::Wiped<std::uint8_t[32]> coins;
-  if (VESK_KEM_randombytes(*coins, sizeof *coins) != 0) return VESK_KEM_ERROR_OPERATION;
+  if (VESK_KEM_randombytes(*coins, sizeof *coins) != 0) {
+    return VESK_KEM_ERROR_OPERATION;
+  }
   return VESK_KEM_prepared_encapsulate_derand(key, ct, ss, *coins);
 }
 
 int32_t VESK_KEM_prepared_decapsulate(const VESK_KEM_PREPARED *key, uint8_t *ss, const uint8_t *ct) {
-  if (key == nullptr || ss == nullptr || ct == nullptr || !key->header.secret)
+  if (key == nullptr || ss == nullptr || ct == nullptr || !key->header.secret) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   instance_of(key).prepared_dec(ss, ct, vesk::prepared::body(&key->header));
   return VESK_KEM_SUCCESS;
 }

@@ -20,9 +20,15 @@ using vesk::mlkem_front::kTable;
 // table) serves whenever mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) answers 1.
 const EngineInstance *instance_for_level(std::int32_t level) {
   const int build = mlk_cpu_has_extension(vesk::cpu::kExtensionAvx2) != 0 ? 1 : 0;
-  if (level == 5) return &kTable[build][2];
-  if (level == 3) return &kTable[build][1];
-  if (level == 1) return &kTable[build][0];
+  if (level == 5) {
+    return &kTable[build][2];
+  }
+  if (level == 3) {
+    return &kTable[build][1];
+  }
+  if (level == 1) {
+    return &kTable[build][0];
+  }
   return nullptr;
 }
 
@@ -69,73 +75,100 @@ std::int32_t vesk_mlkem_decaps_1024(std::uint8_t *ss, const std::uint8_t *ct, co
 
 int32_t VESK_KEM_keypair(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk) {
   // A caller-built record without the operation is refused rather than called.
-  if (kem == nullptr || pk == nullptr || sk == nullptr || kem->keypair == nullptr)
+  if (kem == nullptr || pk == nullptr || sk == nullptr || kem->keypair == nullptr) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return kem->keypair(pk, sk);
 }
 
 int32_t VESK_KEM_encaps(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr || kem->encaps == nullptr)
+  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr || kem->encaps == nullptr) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return kem->encaps(ct, ss, pk);
 }
 
 int32_t VESK_KEM_decaps(const VESK_KEM *kem, uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr || kem->decaps == nullptr)
+  if (kem == nullptr || ss == nullptr || ct == nullptr || sk == nullptr || kem->decaps == nullptr) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return kem->decaps(ss, ct, sk);
 }
 
 int32_t VESK_KEM_keypair_derand(const VESK_KEM *kem, uint8_t *pk, uint8_t *sk, uint8_t *seed) {
-  if (kem == nullptr || pk == nullptr || sk == nullptr || seed == nullptr)
+  if (kem == nullptr || pk == nullptr || sk == nullptr || seed == nullptr) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const EngineInstance *engine = instance_for_level(kem->security_level);
-  if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (engine == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   uint8_t coins[64];
   if (VESK_KEM_randombytes(coins, sizeof coins) != 0) {
     VESK_KEM_secure_zero(coins, sizeof coins);
     return VESK_KEM_ERROR_RNG;
   }
   std::int32_t result = engine_status(engine->keypair_derand(pk, sk, coins));
-  if (result == VESK_KEM_SUCCESS) std::memcpy(seed, coins, sizeof coins);
+  if (result == VESK_KEM_SUCCESS) {
+    std::memcpy(seed, coins, sizeof coins);
+  }
   VESK_KEM_secure_zero(coins, sizeof coins);
   return result;
 }
 
 int32_t VESK_KEM_encaps_derand(const VESK_KEM *kem, uint8_t *ct, uint8_t *ss, const uint8_t *pk,
                                const uint8_t *coins) {
-  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr || coins == nullptr)
+  if (kem == nullptr || ct == nullptr || ss == nullptr || pk == nullptr || coins == nullptr) {
     return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const EngineInstance *engine = instance_for_level(kem->security_level);
-  if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (engine == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return engine_status(engine->enc_derand(ct, ss, pk, coins));
 }
 
 int32_t VESK_KEM_keypair_generate(int32_t level, uint8_t *pk, uint8_t *sk) {
-  if (pk == nullptr || sk == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (pk == nullptr || sk == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const EngineInstance *engine = instance_for_level(level);
-  if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (engine == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return engine_status(engine->keypair(pk, sk));
 }
 
 int32_t VESK_KEM_encapsulate(int32_t level, uint8_t *ct, uint8_t *ss, const uint8_t *pk) {
-  if (ct == nullptr || ss == nullptr || pk == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (ct == nullptr || ss == nullptr || pk == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const EngineInstance *engine = instance_for_level(level);
-  if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (engine == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return engine_status(engine->enc(ct, ss, pk));
 }
 
 int32_t VESK_KEM_decapsulate(int32_t level, uint8_t *ss, const uint8_t *ct, const uint8_t *sk) {
-  if (ss == nullptr || ct == nullptr || sk == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (ss == nullptr || ct == nullptr || sk == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const EngineInstance *engine = instance_for_level(level);
-  if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (engine == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return engine_status(engine->dec(ss, ct, sk));
 }
 
 int32_t VESK_KEM_keypair_from_seed(int32_t level, uint8_t *pk, uint8_t *sk, const uint8_t seed[64]) {
-  if (pk == nullptr || sk == nullptr || seed == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (pk == nullptr || sk == nullptr || seed == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   const EngineInstance *engine = instance_for_level(level);
-  if (engine == nullptr) return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  if (engine == nullptr) {
+    return VESK_KEM_ERROR_INVALID_ARGUMENT;
+  }
   return engine_status(engine->keypair_derand(pk, sk, seed));
 }
 

@@ -40,14 +40,17 @@ void portable_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *i
                           const std::uint32_t *steps) {
   const slh_param &prm = *var->prm;
   const std::size_t n = prm.n;
-  if (in != nullptr) set_type(var->adrs, kWotsHash);
+  if (in != nullptr) {
+    set_type(var->adrs, kWotsHash);
+  }
   for (std::uint32_t j = 0; j < wots_len(prm); ++j) {
     set_chain(var->adrs, j);
     const std::uint32_t chain_steps = steps != nullptr ? steps[j] : wots_w(prm) - 1;
-    if (in == nullptr)
+    if (in == nullptr) {
       prm.wots_chain(var, out + j * n, chain_steps);
-    else
+    } else {
       prm.chain(var, out + j * n, in + j * n, start != nullptr ? start[j] : 0, chain_steps);
+    }
   }
 }
 

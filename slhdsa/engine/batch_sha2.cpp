@@ -43,7 +43,9 @@ void pad_block(std::uint8_t *block, std::size_t used) {
   block[used] = kPadFirstBit;
   std::memset(block + used + 1, 0, kBlock - used - 1);
   const std::uint64_t bits = 8 * (kBlock + used);
-  for (int i = 0; i < 8; ++i) block[kBlock - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i) {
+    block[kBlock - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
 }
 
 // SHA-256 (32-bit words) or SHA-512 (64-bit words) of an engine: its width, its compressions and
@@ -57,24 +59,27 @@ struct Lanes {
                    std::size_t count) {
     // A lone SHA-512 block (the top of a tree level, a merge) costs less in one portable
     // compression than in the AVX2 4-way one with three idle lanes.
-    if constexpr (kSha256)
+    if constexpr (kSha256) {
       e.many256(iv, b, out, count);
-    else if (count == 1)
+    } else if (count == 1) {
       sha512_many_portable(iv, b, out, count);
-    else
+    } else {
       e.many512(iv, b, out, count);
+    }
   }
   static void iv(const slh_var *var, Word *words) {
-    if constexpr (kSha256)
+    if constexpr (kSha256) {
       sha256_state_from_bytes(words, var->sha256_prefix.state);
-    else
+    } else {
       sha512_state_from_bytes(words, var->sha512_prefix.state);
+    }
   }
   static void value(std::uint8_t *out, const Word *words, std::size_t n) {
-    if constexpr (kSha256)
+    if constexpr (kSha256) {
       sha256_state_to_bytes(out, words, n);
-    else
+    } else {
       sha512_state_to_bytes(out, words, n);
+    }
   }
 };
 
@@ -94,7 +99,9 @@ void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::si
   alignas(32) std::uint8_t blocks[kMaxWidth][kBlock];
   Word states[kMaxWidth][8];
   const std::uint8_t *ptrs[kMaxWidth];
-  for (std::size_t i = 0; i < kMaxWidth; ++i) ptrs[i] = blocks[i];
+  for (std::size_t i = 0; i < kMaxWidth; ++i) {
+    ptrs[i] = blocks[i];
+  }
   for (std::size_t first = 0; first < count; first += width) {
     const std::size_t group = std::min(width, count - first);
     for (std::size_t i = 0; i < group; ++i) {
@@ -106,7 +113,9 @@ void tweak_batch(const Sha2Engine &e, slh_var *var, const HashJob *jobs, std::si
       pad_block<kBlock>(b, kAdrscBytes + data_len);
     }
     L::many(e, iv, ptrs, states, group);
-    for (std::size_t i = 0; i < group; ++i) L::value(jobs[first + i].out, states[i], n);
+    for (std::size_t i = 0; i < group; ++i) {
+      L::value(jobs[first + i].out, states[i], n);
+    }
   }
   if constexpr (kKind != Tweak::kH) {
     // Only the first min(count, width) lanes were written.
@@ -129,10 +138,11 @@ void sha2_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
 // H is SHA-256 for n = 16 and SHA-512 for categories 3 and 5.
 template <const Sha2Engine &E>
 void sha2_h(slh_var *var, const HashJob *jobs, std::size_t count) {
-  if (sha2_uses_sha512(*var->prm))
+  if (sha2_uses_sha512(*var->prm)) {
     tweak_batch<std::uint64_t, Tweak::kH>(E, var, jobs, count);
-  else
+  } else {
     tweak_batch<std::uint32_t, Tweak::kH>(E, var, jobs, count);
+  }
 }
 
 // The lanes of the WOTS+ chains: a block per lane (ADRSc with type WOTS_HASH and the caller's
@@ -150,7 +160,9 @@ struct Sha2ChainLanes : ChainInputs<kSha256BlockBytes> {
     sha256_state_from_bytes(iv, var->sha256_prefix.state);
     compress_address(tmpl, var->adrs);
     pad_block<kSha256BlockBytes>(tmpl, kAdrscBytes + n);
-    for (std::size_t i = 0; i < kMaxChainLanes; ++i) ptrs[i] = inputs[i];
+    for (std::size_t i = 0; i < kMaxChainLanes; ++i) {
+      ptrs[i] = inputs[i];
+    }
   }
   ~Sha2ChainLanes() { vesk::quick_wipe(states, sizeof states); }
   Sha2ChainLanes(const Sha2ChainLanes &) = delete;

@@ -44,10 +44,14 @@ std::uint64_t address_pair(std::uint32_t high, std::uint32_t low) {
 
 // n bytes into lane-major rows (state j) and back.
 void put_value(LaneRow *rows, std::size_t j, const std::uint8_t *in, std::size_t n) {
-  for (std::size_t k = 0; k < n / 8; ++k) rows[k][j] = load_lane(in + 8 * k);
+  for (std::size_t k = 0; k < n / 8; ++k) {
+    rows[k][j] = load_lane(in + 8 * k);
+  }
 }
 void get_value(std::uint8_t *out, const LaneRow *rows, std::size_t j, std::size_t n) {
-  for (std::size_t k = 0; k < n / 8; ++k) store_lane(out + 8 * k, rows[k][j]);
+  for (std::size_t k = 0; k < n / 8; ++k) {
+    store_lane(out + 8 * k, rows[k][j]);
+  }
 }
 
 // The template rows of the context: PK.seed and its address, the same for the four states.
@@ -56,8 +60,9 @@ void fill_template(LaneRow *tmpl, const slh_var *var) {
   std::uint8_t prefix[kMaxN + kAddressBytes];
   std::memcpy(prefix, var->pk_seed, n);
   std::memcpy(prefix + n, var->adrs, kAddressBytes);
-  for (std::size_t r = 0; r < template_rows(n); ++r)
+  for (std::size_t r = 0; r < template_rows(n); ++r) {
     std::fill_n(tmpl[r], kShakeX4, load_lane(prefix + 8 * r));
+  }
 }
 
 // F, H and PRF jobs four at a time: all inputs of a group are read before its outputs are
@@ -69,9 +74,15 @@ void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
   if (count == 1) {
     set_chain(var->adrs, jobs[0].word6);
     set_hash(var->adrs, jobs[0].word7);
-    if constexpr (kKind == Tweak::kF) var->prm->f(var, jobs[0].out, jobs[0].in);
-    if constexpr (kKind == Tweak::kH) var->prm->h_op(var, jobs[0].out, jobs[0].in, jobs[0].in2);
-    if constexpr (kKind == Tweak::kPrf) var->prm->prf(var, jobs[0].out);
+    if constexpr (kKind == Tweak::kF) {
+      var->prm->f(var, jobs[0].out, jobs[0].in);
+    }
+    if constexpr (kKind == Tweak::kH) {
+      var->prm->h_op(var, jobs[0].out, jobs[0].in, jobs[0].in2);
+    }
+    if constexpr (kKind == Tweak::kPrf) {
+      var->prm->prf(var, jobs[0].out);
+    }
     return;
   }
   const std::size_t in_rows = kKind == Tweak::kH ? n / 4 : n / 8;
@@ -87,13 +98,19 @@ void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
         put_value(value, j, var->sk_seed, n);
       } else {
         put_value(value, j, job.in, n);
-        if constexpr (kKind == Tweak::kH) put_value(value + n / 8, j, job.in2, n);
+        if constexpr (kKind == Tweak::kH) {
+          put_value(value + n / 8, j, job.in2, n);
+        }
       }
     }
     shake_x4_steps(tmpl, value, n, in_rows, 1);
-    for (std::size_t j = 0; j < group; ++j) get_value(jobs[first + j].out, value, j, n);
+    for (std::size_t j = 0; j < group; ++j) {
+      get_value(jobs[first + j].out, value, j, n);
+    }
   }
-  if constexpr (kKind != Tweak::kH) vesk::quick_wipe(value, sizeof value);
+  if constexpr (kKind != Tweak::kH) {
+    vesk::quick_wipe(value, sizeof value);
+  }
 }
 
 void shake_batch_f(slh_var *var, const HashJob *jobs, std::size_t count) {
@@ -144,7 +161,9 @@ class ShakeChainLanes {
   void result(std::size_t lane, std::uint8_t *out) const { get_value(out, values_, lane, n_); }
   void move(std::size_t to, std::size_t from) {
     lanes_[to] = lanes_[from];
-    for (std::size_t k = 0; k < n_ / 8; ++k) values_[k][to] = values_[k][from];
+    for (std::size_t k = 0; k < n_ / 8; ++k) {
+      values_[k][to] = values_[k][from];
+    }
   }
 
  private:
@@ -175,7 +194,9 @@ void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std
 class TlSponges {
  public:
   void absorb(const LaneRow &row) {
-    for (std::size_t j = 0; j < kShakeX4; ++j) states_[25 * j + at_] ^= row[j];
+    for (std::size_t j = 0; j < kShakeX4; ++j) {
+      states_[25 * j + at_] ^= row[j];
+    }
     if (++at_ == kRateLanes) {
       vesk::fips202::avx2::keccakf1600x4_permute_wide(states_);
       at_ = 0;
@@ -190,7 +211,9 @@ class TlSponges {
     vesk::fips202::avx2::keccakf1600x4_permute_wide(states_);
   }
   void digest(std::uint8_t *out, std::size_t j, std::size_t n) const {
-    for (std::size_t k = 0; k < n / 8; ++k) store_lane(out + 8 * k, states_[25 * j + k]);
+    for (std::size_t k = 0; k < n / 8; ++k) {
+      store_lane(out + 8 * k, states_[25 * j + k]);
+    }
   }
 
  private:
@@ -213,7 +236,9 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
   vesk::QuickWipeGuard wipe(value, sizeof value);
   LaneRow sk_seed[kMaxValueRows];
   vesk::QuickWipeGuard wipe_seed(sk_seed, sizeof sk_seed);
-  for (std::size_t j = 0; j < kShakeX4; ++j) put_value(sk_seed, j, var->sk_seed, n);
+  for (std::size_t j = 0; j < kShakeX4; ++j) {
+    put_value(sk_seed, j, var->sk_seed, n);
+  }
   fill_template(tmpl, var);
   for (std::uint32_t group = 0; group < count; group += kShakeX4) {
     const std::uint32_t leaves = std::min<std::uint32_t>(kShakeX4, count - group);
@@ -235,12 +260,15 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
       }
       std::memcpy(value, sk_seed, sizeof value);
       shake_x4_steps(tmpl, value, n, n / 8, 1);
-      for (std::size_t j = 0; j < kShakeX4; ++j)
+      for (std::size_t j = 0; j < kShakeX4; ++j) {
         tmpl[type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(group_first + j));
+      }
       // Steps from hash address `from` on.
       auto steps = [&](std::uint32_t from, std::uint32_t count_steps) {
         std::fill_n(tmpl[words_row(n)], kShakeX4, address_pair(chain, from));
-        if (count_steps != 0) shake_x4_steps(tmpl, value, n, n / 8, count_steps);
+        if (count_steps != 0) {
+          shake_x4_steps(tmpl, value, n, n / 8, count_steps);
+        }
       };
       if (signs) {
         const std::uint32_t digit = signature->digits[chain];
@@ -250,10 +278,14 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
       } else {
         steps(0, wots_w(prm) - 1);
       }
-      for (std::size_t k = 0; k < n / 8; ++k) tl.absorb(value[k]);
+      for (std::size_t k = 0; k < n / 8; ++k) {
+        tl.absorb(value[k]);
+      }
     }
     tl.finish();
-    for (std::uint32_t j = 0; j < leaves; ++j) tl.digest(out[group + j], j, n);
+    for (std::uint32_t j = 0; j < leaves; ++j) {
+      tl.digest(out[group + j], j, n);
+    }
   }
 }
 

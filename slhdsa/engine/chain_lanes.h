@@ -33,7 +33,9 @@ std::size_t put_job(const slh_var *var, const HashJob &job, std::uint8_t *word6,
     std::memcpy(data, var->sk_seed, n);
   } else {
     std::memcpy(data, job.in, n);
-    if constexpr (kKind == Tweak::kH) std::memcpy(data + n, job.in2, n);
+    if constexpr (kKind == Tweak::kH) {
+      std::memcpy(data + n, job.in2, n);
+    }
   }
   return kKind == Tweak::kH ? 2 * n : n;
 }
@@ -121,7 +123,9 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
   if (sorted) {
     for (std::uint32_t j = 0; j < len; ++j) {
       std::uint32_t at = j;
-      for (; at > 0 && steps[order[at - 1]] < steps[j]; --at) order[at] = order[at - 1];
+      for (; at > 0 && steps[order[at - 1]] < steps[j]; --at) {
+        order[at] = order[at - 1];
+      }
       order[at] = j;
     }
   }
@@ -150,7 +154,9 @@ void run_chain_lanes(Lanes &lanes, std::size_t width, const slh_var *var, std::u
       run = std::min(run, state[i].left);
       any_secret = any_secret || state[i].secret;
     }
-    if (any_secret) run = 1;
+    if (any_secret) {
+      run = 1;
+    }
     lanes.run(active, run);
     for (std::size_t i = active; i-- > 0;) {
       Lane &lane = state[i];

@@ -34,10 +34,14 @@ std::size_t fors_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *md, s
     // (FORS_TREE), both at tree height 0.
     auto leaves = [&](Node *nodes, std::uint32_t first, std::uint32_t count) {
       HashJob jobs[std::size_t{1} << kForsChunkHeight];
-      for (std::uint32_t c = 0; c < count; ++c) jobs[c] = {nodes[c], nodes[c], nullptr, 0, first + c};
+      for (std::uint32_t c = 0; c < count; ++c) {
+        jobs[c] = {nodes[c], nodes[c], nullptr, 0, first + c};
+      }
       set_type(var->adrs, kForsPrf);
       ops.prf(var, jobs, count);
-      if (signed_leaf - first < count) std::memcpy(out, nodes[signed_leaf - first], n);
+      if (signed_leaf - first < count) {
+        std::memcpy(out, nodes[signed_leaf - first], n);
+      }
       set_type(var->adrs, kForsTree);
       ops.f(var, jobs, count);
     };
@@ -64,8 +68,9 @@ void fors_pk_from_sig(slh_var *var, std::uint8_t *pk, const std::uint8_t *sig_fo
   std::uint8_t roots[kMaxK * kMaxN];
   HashJob jobs[kMaxK];
   // The leaves of the k trees: F of the revealed secret values at height 0.
-  for (std::uint32_t i = 0; i < prm.k; ++i)
+  for (std::uint32_t i = 0; i < prm.k; ++i) {
     jobs[i] = {roots + i * n, sig_fors + i * tree_bytes, nullptr, 0, (i << a) + indices[i]};
+  }
   ops.f(var, jobs, prm.k);
   // One height of all k trees at a time: the node is H(auth, node) when bit j of the index is 1,
   // else H(node, auth).

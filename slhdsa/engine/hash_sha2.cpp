@@ -35,7 +35,9 @@ struct Sha2Hash {
   static constexpr std::size_t kDigest = kDigestBytes;
   static void init(Ctx *c) { kInit(c); }
   static void update(Ctx *c, const std::uint8_t *in, std::size_t len) {
-    if (len != 0) kUpdate(c, in, len);
+    if (len != 0) {
+      kUpdate(c, in, len);
+    }
   }
   static void final(Ctx *c, std::uint8_t *out, std::size_t len) { kFinal(c, out, len); }
   static const Ctx &prefix(const slh_var *var) { return var->*kPrefix; }
@@ -68,7 +70,9 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   Hash::update(&c, in1, len1);
   Hash::update(&c, in2, len2);
   Hash::final(&c, out, var->prm->n);
-  if constexpr (kSecretInput) vesk::quick_wipe(&c, sizeof c);
+  if constexpr (kSecretInput) {
+    vesk::quick_wipe(&c, sizeof c);
+  }
 }
 
 // FIPS 205 section 11.2: MGF1-SHA-x(R || PK.seed || SHA-x(R || PK.seed || PK.root || M'), m).
@@ -116,13 +120,17 @@ void prf_msg(slh_var *var, std::uint8_t *out, const std::uint8_t *opt_rand, cons
   vesk::QuickWipeGuard wipe_inner(inner, sizeof inner);
   vesk::QuickWipeGuard wipe_ctx(c);
   std::memcpy(key_block, var->sk_prf, n);
-  for (auto &b : key_block) b ^= kHmacIpad;
+  for (auto &b : key_block) {
+    b ^= kHmacIpad;
+  }
   Hash::init(&c);
   Hash::update(&c, key_block, sizeof key_block);
   Hash::update(&c, opt_rand, n);
   absorb_message<Hash>(&c, msg, msg_len, ctx, ctx_len);
   Hash::final(&c, inner, sizeof inner);
-  for (auto &b : key_block) b ^= kHmacIpad ^ kHmacOpad;
+  for (auto &b : key_block) {
+    b ^= kHmacIpad ^ kHmacOpad;
+  }
   Hash::init(&c);
   Hash::update(&c, key_block, sizeof key_block);
   Hash::update(&c, inner, sizeof inner);

@@ -19,7 +19,9 @@ constexpr std::uint8_t kShakeSuffix = 0x1F;
 constexpr std::uint8_t kPadLastBit = 0x80;
 
 void absorb(sha3_ctx *c, const std::uint8_t *in, std::size_t len) {
-  if (len != 0) sha3_update(c, in, len);
+  if (len != 0) {
+    sha3_update(c, in, len);
+  }
 }
 
 // SHAKE256(PK.seed || ADRS || in1 || in2), n bytes: F, H, T_l and PRF. kSecretInput: the input is
@@ -35,7 +37,9 @@ void tweak_hash(const slh_var *var, std::uint8_t *out, const std::uint8_t *in1, 
   absorb(&c, in1, len1);
   absorb(&c, in2, len2);
   shake_out(&c, out, n);
-  if constexpr (kSecretInput) vesk::quick_wipe(&c, sizeof c);
+  if constexpr (kSecretInput) {
+    vesk::quick_wipe(&c, sizeof c);
+  }
 }
 
 // M' into a SHAKE256 context (see slhdsa::absorb_message).
@@ -48,9 +52,13 @@ void absorb_message(sha3_ctx *c, const std::uint8_t *msg, std::size_t msg_len, c
 // Keccak-f[1600] on a state held as bytes in FIPS 202 order (lane i little-endian at 8i).
 void permute_bytes(std::uint64_t lanes[25]) {
   if constexpr (std::endian::native == std::endian::big) {
-    for (int i = 0; i < 25; ++i) lanes[i] = __builtin_bswap64(lanes[i]);
+    for (int i = 0; i < 25; ++i) {
+      lanes[i] = __builtin_bswap64(lanes[i]);
+    }
     keccak_f1600(lanes);
-    for (int i = 0; i < 25; ++i) lanes[i] = __builtin_bswap64(lanes[i]);
+    for (int i = 0; i < 25; ++i) {
+      lanes[i] = __builtin_bswap64(lanes[i]);
+    }
   } else {
     keccak_f1600(lanes);
   }

@@ -18,7 +18,9 @@ struct DigestSplit {
 
 std::uint64_t load_be(const std::uint8_t *in, std::uint32_t len) {
   std::uint64_t v = 0;
-  for (std::uint32_t i = 0; i < len; ++i) v = (v << 8) | in[i];
+  for (std::uint32_t i = 0; i < len; ++i) {
+    v = (v << 8) | in[i];
+  }
   return v;
 }
 
@@ -29,7 +31,9 @@ DigestSplit split_digest(const std::uint8_t *digest, const slh_param &prm) {
   const std::uint8_t *tree_bytes = digest + md_bytes(prm);
   const std::uint8_t *leaf_bytes = tree_bytes + tree_index_bytes(prm);
   std::uint64_t idx_tree = load_be(tree_bytes, tree_index_bytes(prm));
-  if (tree_bits < 64) idx_tree &= (std::uint64_t{1} << tree_bits) - 1;
+  if (tree_bits < 64) {
+    idx_tree &= (std::uint64_t{1} << tree_bits) - 1;
+  }
   const auto idx_leaf = static_cast<std::uint32_t>(load_be(leaf_bytes, leaf_index_bytes(prm)) &
                                                    ((std::uint64_t{1} << prm.hp) - 1));
   return {digest, idx_tree, idx_leaf};
@@ -76,7 +80,9 @@ std::size_t sign_digest(slh_var *var, std::uint8_t *sig, const std::uint8_t *dig
 
 int verify_digest(slh_var *var, const std::uint8_t *digest, const std::uint8_t *sig, std::size_t sig_len,
                   const slh_param &prm) {
-  if (sig_len != signature_bytes(prm)) return 0;
+  if (sig_len != signature_bytes(prm)) {
+    return 0;
+  }
   auto [md, idx_tree, idx_leaf] = split_digest(digest, prm);
   const std::size_t n = prm.n;
   const std::uint8_t *xmss_sig = sig + n + fors_signature_bytes(prm);

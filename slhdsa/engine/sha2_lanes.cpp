@@ -16,13 +16,17 @@ namespace {
 template <class Word>
 Word load_be(const std::uint8_t *p) noexcept {
   Word w = 0;
-  for (std::size_t i = 0; i < sizeof(Word); ++i) w = static_cast<Word>((w << 8) | p[i]);
+  for (std::size_t i = 0; i < sizeof(Word); ++i) {
+    w = static_cast<Word>((w << 8) | p[i]);
+  }
   return w;
 }
 
 template <class Word>
 void words_from_bytes(Word *words, const std::uint8_t *bytes) noexcept {
-  for (int i = 0; i < 8; ++i) words[i] = load_be<Word>(bytes + sizeof(Word) * i);
+  for (int i = 0; i < 8; ++i) {
+    words[i] = load_be<Word>(bytes + sizeof(Word) * i);
+  }
 }
 
 // The first len bytes of the big-endian encoding of the eight words: whole words by byte swap
@@ -33,16 +37,18 @@ void words_to_bytes(std::uint8_t *bytes, const Word *words, std::size_t len) noe
   for (std::size_t i = 0; i < whole; ++i) {
     Word w = words[i];
     if constexpr (std::endian::native == std::endian::little) {
-      if constexpr (sizeof(Word) == 4)
+      if constexpr (sizeof(Word) == 4) {
         w = __builtin_bswap32(w);
-      else
+      } else {
         w = __builtin_bswap64(w);
+      }
     }
     std::memcpy(bytes + sizeof(Word) * i, &w, sizeof w);
   }
-  for (std::size_t i = whole * sizeof(Word); i < len; ++i)
+  for (std::size_t i = whole * sizeof(Word); i < len; ++i) {
     bytes[i] =
         static_cast<std::uint8_t>(words[i / sizeof(Word)] >> (8 * (sizeof(Word) - 1 - i % sizeof(Word))));
+  }
 }
 
 template <class Traits, class Word, std::size_t kBlock, std::size_t kRounds>
@@ -50,7 +56,9 @@ void blocks_portable(Word *state, const std::uint8_t *blocks, std::size_t nblock
                      const std::array<Word, kRounds> &k) noexcept {
   for (std::size_t b = 0; b < nblocks; ++b) {
     Word w[16];
-    for (int i = 0; i < 16; ++i) w[i] = load_be<Word>(blocks + b * kBlock + sizeof(Word) * i);
+    for (int i = 0; i < 16; ++i) {
+      w[i] = load_be<Word>(blocks + b * kBlock + sizeof(Word) * i);
+    }
     vesk::hash::compress_words<Traits>(state, w, k.data());
   }
 }
@@ -83,7 +91,9 @@ void sha512_blocks_portable(std::uint64_t *state, const std::uint8_t *blocks, st
 void sha256_many_portable(const std::uint32_t *iv, const std::uint8_t *const *blocks, std::uint32_t (*out)[8],
                           std::size_t count) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
-    for (int j = 0; j < 8; ++j) out[i][j] = iv[j];
+    for (int j = 0; j < 8; ++j) {
+      out[i][j] = iv[j];
+    }
     sha256_blocks_portable(out[i], blocks[i], 1);
   }
 }
@@ -94,7 +104,9 @@ __attribute__((aligned(64))) void sha512_many_portable(const std::uint64_t *iv,
                                                        const std::uint8_t *const *blocks,
                                                        std::uint64_t (*out)[8], std::size_t count) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
-    for (int j = 0; j < 8; ++j) out[i][j] = iv[j];
+    for (int j = 0; j < 8; ++j) {
+      out[i][j] = iv[j];
+    }
     sha512_blocks_portable(out[i], blocks[i], 1);
   }
 }

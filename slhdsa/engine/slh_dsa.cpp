@@ -60,7 +60,9 @@ std::size_t sign_message(std::uint8_t *sig, const std::uint8_t *msg, std::size_t
 int verify_message(const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sig, std::size_t sig_len,
                    const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *pk,
                    const slh_param *prm) {
-  if (sig_len != vesk::slhdsa::signature_bytes(*prm)) return 0;  // the signature is not read
+  if (sig_len != vesk::slhdsa::signature_bytes(*prm)) {
+    return 0;  // the signature is not read
+  }
   slh_var var;
   prm->mk_var(&var, pk, nullptr, prm);
   std::uint8_t digest[vesk::slhdsa::kDigestBuffer];
@@ -107,13 +109,21 @@ static_assert(kMaxPreHashMessage == 332);
 // or 0 when the context is too long or the name is not one of the twelve.
 std::size_t hash_slh_dsa_pad(std::uint8_t *out, const std::uint8_t *msg, std::size_t msg_len,
                              const std::uint8_t *ctx, std::size_t ctx_len, const char *ph) {
-  if (ctx_len > kMaxContext) return 0;
+  if (ctx_len > kMaxContext) {
+    return 0;
+  }
   out[0] = 0x01;
   out[1] = static_cast<std::uint8_t>(ctx_len);
-  if (ctx_len != 0) std::memcpy(out + 2, ctx, ctx_len);
-  if (ph == nullptr) return 0;
+  if (ctx_len != 0) {
+    std::memcpy(out + 2, ctx, ctx_len);
+  }
+  if (ph == nullptr) {
+    return 0;
+  }
   for (const PreHash &entry : kPreHashes) {
-    if (std::strcmp(ph, entry.name) != 0) continue;
+    if (std::strcmp(ph, entry.name) != 0) {
+      continue;
+    }
     std::uint8_t *p = out + 2 + ctx_len;
     std::memcpy(p, kHashOidPrefix, sizeof kHashOidPrefix);
     p[sizeof kHashOidPrefix] = entry.oid_last;
@@ -160,7 +170,9 @@ int slh_keygen_internal(uint8_t *sk, uint8_t *pk, const uint8_t *sk_seed, const 
 
 size_t slh_sign(uint8_t *sig, const uint8_t *msg, size_t msg_len, const uint8_t *ctx, size_t ctx_len,
                 const uint8_t *sk, const uint8_t *addrnd, const slh_param *prm) {
-  if (ctx_len > kMaxContext) return 0;
+  if (ctx_len > kMaxContext) {
+    return 0;
+  }
   return sign_message(sig, msg, msg_len, ctx, ctx_len, sk, addrnd, prm);
 }
 
@@ -171,7 +183,9 @@ size_t slh_sign_internal(uint8_t *sig, const uint8_t *msg, size_t msg_len, const
 
 int slh_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size_t sig_len, const uint8_t *ctx,
                size_t ctx_len, const uint8_t *pk, const slh_param *prm) {
-  if (ctx_len > kMaxContext) return 0;
+  if (ctx_len > kMaxContext) {
+    return 0;
+  }
   return verify_message(msg, msg_len, sig, sig_len, ctx, ctx_len, pk, prm);
 }
 
@@ -185,7 +199,9 @@ size_t hash_slh_sign(uint8_t *sig, const uint8_t *msg, size_t msg_len, const uin
   std::uint8_t framed[kMaxPreHashMessage];
   vesk::WipeGuard wipe(framed, sizeof framed);
   const std::size_t framed_len = hash_slh_dsa_pad(framed, msg, msg_len, ctx, ctx_len, ph);
-  if (framed_len == 0) return 0;
+  if (framed_len == 0) {
+    return 0;
+  }
   return slh_sign_internal(sig, framed, framed_len, sk, addrnd, prm);
 }
 
@@ -195,7 +211,9 @@ int hash_slh_verify(const uint8_t *msg, size_t msg_len, const uint8_t *sig, size
   std::uint8_t framed[kMaxPreHashMessage];
   vesk::WipeGuard wipe(framed, sizeof framed);
   const std::size_t framed_len = hash_slh_dsa_pad(framed, msg, msg_len, ctx, ctx_len, ph);
-  if (framed_len == 0) return 0;
+  if (framed_len == 0) {
+    return 0;
+  }
   return slh_verify_internal(framed, framed_len, sig, sig_len, pk, prm);
 }
 

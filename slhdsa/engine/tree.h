@@ -76,9 +76,13 @@ void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, std::
   auto slot = [&](std::uint32_t p) { return p == 0 ? out : stack[p - 1]; };
   // Keeps the node of the path at height t among count nodes of that height from index from.
   auto keep = [&](std::uint32_t t, std::uint32_t from, std::uint32_t count, auto &&node) {
-    if (auth == nullptr || t >= z) return;
+    if (auth == nullptr || t >= z) {
+      return;
+    }
     const std::uint32_t wanted = (auth->leaf >> t) ^ 1u;
-    if (wanted - from < count) std::memcpy(auth->out + t * n, node(wanted - from), n);
+    if (wanted - from < count) {
+      std::memcpy(auth->out + t * n, node(wanted - from), n);
+    }
   };
   std::uint32_t top = 0;
   for (std::uint32_t c = 0; c < (1u << (z - chunk_height)); ++c) {
@@ -89,8 +93,9 @@ void subtree_root(std::uint8_t *out, std::uint32_t first, std::uint32_t z, std::
     // Level by level: node i of height t is H(node 2i, node 2i + 1) of height t - 1, in place.
     for (std::uint32_t t = 1; t <= chunk_height; ++t) {
       const std::uint32_t count = chunk_leaves >> t;
-      for (std::uint32_t i = 0; i < count; ++i)
+      for (std::uint32_t i = 0; i < count; ++i) {
         jobs[i] = {chunk[i], chunk[2 * i], chunk[2 * i + 1], t, (leaf0 >> t) + i};
+      }
       merge(jobs, count);
       keep(t, leaf0 >> t, count, in_chunk);
     }

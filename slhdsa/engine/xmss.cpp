@@ -30,7 +30,9 @@ void table_leaves(const BatchOps &ops, slh_var *var, Node *nodes, std::uint32_t 
   if (ops.wots_leaves != nullptr) {
     ops.wots_leaves(var, nodes, first, count, nullptr);
   } else {
-    for (std::uint32_t c = 0; c < count; ++c) xmss_leaf(ops, var, nodes[c], first + c);
+    for (std::uint32_t c = 0; c < count; ++c) {
+      xmss_leaf(ops, var, nodes[c], first + c);
+    }
   }
 }
 
@@ -48,7 +50,9 @@ void wots_pk_from_sig(const BatchOps &ops, slh_var *var, std::uint8_t *pk, std::
   set_type_and_clear(var->adrs, kWotsHash);
   set_key_pair(var->adrs, idx);
   std::uint32_t steps[kMaxLen];
-  for (std::uint32_t j = 0; j < len; ++j) steps[j] = wots_w(prm) - 1 - digits[j];
+  for (std::uint32_t j = 0; j < len; ++j) {
+    steps[j] = wots_w(prm) - 1 - digits[j];
+  }
   std::uint8_t chain_ends[kMaxLen * kMaxN];
   ops.wots_chains(var, chain_ends, sig, digits, steps);
   set_type(var->adrs, kWotsPk);
@@ -98,12 +102,13 @@ std::size_t xmss_sign(slh_var *var, std::uint8_t *sig, const std::uint8_t *msg, 
       return;
     }
     for (std::uint32_t c = 0; c < count; ++c) {
-      if (first + c != idx)
+      if (first + c != idx) {
         xmss_leaf(ops, var, nodes[c], first + c);
-      else if (root != nullptr)
+      } else if (root != nullptr) {
         wots_pk_from_sig(ops, var, nodes[c], idx, sig, digits);
-      else
+      } else {
         std::memset(nodes[c], 0, n);
+      }
     }
   };
   const AuthPath path = {idx, auth};
@@ -129,10 +134,11 @@ void xmss_pk_from_sig(slh_var *var, std::uint8_t *root, std::uint32_t idx, const
   for (std::uint32_t k = 0; k < prm.hp; ++k) {
     set_tree_height(var->adrs, k + 1);
     set_tree_index(var->adrs, idx >> (k + 1));
-    if (((idx >> k) & 1u) != 0)
+    if (((idx >> k) & 1u) != 0) {
       prm.h_op(var, root, auth + k * n, root);
-    else
+    } else {
       prm.h_op(var, root, root, auth + k * n);
+    }
   }
 }
 

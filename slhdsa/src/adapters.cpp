@@ -27,13 +27,19 @@ std::int32_t keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk) {
 // Randomised signing: n fresh bytes of additional randomness, drawn before anything is written.
 std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len, const std::uint8_t *msg,
                   std::size_t msg_len, const std::uint8_t *ctx, std::size_t ctx_len, const std::uint8_t *sk) {
-  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
   std::uint8_t addrnd[vesk::slhdsa::kMaxN];
   vesk::WipeGuard wipe(addrnd, sizeof addrnd);
-  if (vesk_slhdsa_randombytes(addrnd, static_cast<std::int32_t>(prm->n)) != 0) return VESK_SLHDSA_ERROR_RNG;
+  if (vesk_slhdsa_randombytes(addrnd, static_cast<std::int32_t>(prm->n)) != 0) {
+    return VESK_SLHDSA_ERROR_RNG;
+  }
   vesk::ct::secret(addrnd, prm->n);
   const std::size_t written = slh_sign(sig, msg, msg_len, ctx, ctx_len, sk, addrnd, prm);
-  if (written == 0) return VESK_SLHDSA_ERROR_CRYPTO;
+  if (written == 0) {
+    return VESK_SLHDSA_ERROR_CRYPTO;
+  }
   *sig_len = written;
   return VESK_SLHDSA_SUCCESS;
 }
@@ -41,8 +47,12 @@ std::int32_t sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
 std::int32_t verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len,
                     const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *ctx,
                     std::size_t ctx_len, const std::uint8_t *pk) {
-  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  if (sig_len != vesk::slhdsa::signature_bytes(*prm)) return VESK_SLHDSA_ERROR_VERIFICATION;
+  if (ctx_len > vesk::slhdsa_sets::kMaxContextBytes) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (sig_len != vesk::slhdsa::signature_bytes(*prm)) {
+    return VESK_SLHDSA_ERROR_VERIFICATION;
+  }
   return slh_verify(msg, msg_len, sig, sig_len, ctx, ctx_len, pk, prm) == 1 ? VESK_SLHDSA_SUCCESS
                                                                             : VESK_SLHDSA_ERROR_VERIFICATION;
 }
@@ -83,21 +93,25 @@ constexpr Adapters kAdapters = {variant_keypair<Prm>, variant_sign<Prm>, variant
 
 // The per-set exports: the pointer checks, then the set's adapter.
 std::int32_t checked_keypair(const slh_param *prm, std::uint8_t *pk, std::uint8_t *sk) {
-  if (pk == nullptr || sk == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (pk == nullptr || sk == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   return keypair(prm, pk, sk);
 }
 
 std::int32_t checked_sign(const slh_param *prm, std::uint8_t *sig, std::size_t *sig_len,
                           const std::uint8_t *msg, std::size_t msg_len, const std::uint8_t *sk) {
-  if (sig == nullptr || sig_len == nullptr || sk == nullptr || (msg == nullptr && msg_len != 0))
+  if (sig == nullptr || sig_len == nullptr || sk == nullptr || (msg == nullptr && msg_len != 0)) {
     return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   return sign(prm, sig, sig_len, msg, msg_len, nullptr, 0, sk);
 }
 
 std::int32_t checked_verify(const slh_param *prm, const std::uint8_t *msg, std::size_t msg_len,
                             const std::uint8_t *sig, std::size_t sig_len, const std::uint8_t *pk) {
-  if (sig == nullptr || pk == nullptr || (msg == nullptr && msg_len != 0))
+  if (sig == nullptr || pk == nullptr || (msg == nullptr && msg_len != 0)) {
     return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   return verify(prm, msg, msg_len, sig, sig_len, nullptr, 0, pk);
 }
 
@@ -107,7 +121,9 @@ const Adapters *adapters_of(std::int32_t set_id) noexcept {
       &kAdapters<&slh_dsa_sha2_192f>,  &kAdapters<&slh_dsa_sha2_256s>,  &kAdapters<&slh_dsa_sha2_256f>,
       &kAdapters<&slh_dsa_shake_128s>, &kAdapters<&slh_dsa_shake_128f>, &kAdapters<&slh_dsa_shake_192s>,
       &kAdapters<&slh_dsa_shake_192f>, &kAdapters<&slh_dsa_shake_256s>, &kAdapters<&slh_dsa_shake_256f>};
-  if (set_id < 1 || set_id > kSetCount) return nullptr;
+  if (set_id < 1 || set_id > kSetCount) {
+    return nullptr;
+  }
   return kAll[set_id - 1];
 }
 

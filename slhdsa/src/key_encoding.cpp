@@ -51,13 +51,19 @@ static_assert(get_param_set_from_oid_suffix(20) == 1 && get_param_set_from_oid_s
 // The length-only labels: the SHA2 "s" set of the key's security level (sets 1, 3, 5).
 constexpr int32_t kSha2SmallSets[3] = {1, 3, 5};
 int32_t sha2_small_set_for_public_key(uint64_t n) noexcept {
-  for (int32_t set_id : kSha2SmallSets)
-    if (public_key_bytes(set_id) == n) return set_id;
+  for (int32_t set_id : kSha2SmallSets) {
+    if (public_key_bytes(set_id) == n) {
+      return set_id;
+    }
+  }
   return 0;
 }
 int32_t sha2_small_set_for_secret_key(uint64_t n) noexcept {
-  for (int32_t set_id : kSha2SmallSets)
-    if (secret_key_bytes(set_id) == n) return set_id;
+  for (int32_t set_id : kSha2SmallSets) {
+    if (secret_key_bytes(set_id) == n) {
+      return set_id;
+    }
+  }
   return 0;
 }
 
@@ -67,7 +73,9 @@ struct SetOid {
 };
 constexpr SetOid oid_of(int32_t set_id) noexcept {
   SetOid oid{};
-  for (std::size_t i = 0; i < sizeof der::kOidBase; ++i) oid.bytes[i] = der::kOidBase[i];
+  for (std::size_t i = 0; i < sizeof der::kOidBase; ++i) {
+    oid.bytes[i] = der::kOidBase[i];
+  }
   oid.bytes[der::kOidLength - 1] = oid_suffix(set_id);
   return oid;
 }
@@ -95,8 +103,9 @@ static_assert(der_size(64, private_key_info(nullptr, nullptr, 64)) == 84 &&
 
 // The set an AlgorithmIdentifier's OID names (kOidBase and a suffix byte), 0 when none.
 int32_t set_of_oid(const der::Span &oid) noexcept {
-  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::kOidBase, sizeof der::kOidBase) != 0)
+  if (oid.size != der::kOidLength || std::memcmp(oid.data, der::kOidBase, sizeof der::kOidBase) != 0) {
     return 0;
+  }
   return get_param_set_from_oid_suffix(oid.data[der::kOidLength - 1]);
 }
 
@@ -104,11 +113,15 @@ int32_t set_of_oid(const der::Span &oid) noexcept {
 int32_t deliver_key(const uint8_t *source, std::size_t size, int32_t set_id, uint8_t *key, uint64_t *key_len,
                     int32_t *set_out) noexcept {
   if (key != nullptr) {
-    if (*key_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+    if (*key_len < size) {
+      return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+    }
     std::memcpy(key, source, size);
   }
   *key_len = size;
-  if (set_out != nullptr) *set_out = set_id;
+  if (set_out != nullptr) {
+    *set_out = set_id;
+  }
   return VESK_SLHDSA_SUCCESS;
 }
 
@@ -122,8 +135,12 @@ int32_t write_export(std::size_t size, int32_t set_id, uint8_t *der_out, uint64_
     *der_len = size;
     return VESK_SLHDSA_SUCCESS;
   }
-  if (*der_len < size) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
-  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (*der_len < size) {
+    return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  }
+  if (set_id == 0) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
   const SetOid oid = oid_of(set_id);
   *der_len = der::write(der_out, body_of(oid.bytes));
   return VESK_SLHDSA_SUCCESS;
@@ -133,21 +150,33 @@ int32_t write_export(std::size_t size, int32_t set_id, uint8_t *der_out, uint64_
 
 int32_t export_public_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
                           int32_t set_id) noexcept {
-  if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (key == nullptr || der_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   const std::size_t size = der_size(key_len, public_key_info(nullptr, key, key_len));
-  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
-  if (set_id == 0) set_id = sha2_small_set_for_public_key(key_len);
+  if (size == 0) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (set_id == 0) {
+    set_id = sha2_small_set_for_public_key(key_len);
+  }
   return write_export(size, set_id, der_out, der_len,
                       [&](const uint8_t *oid) { return public_key_info(oid, key, key_len); });
 }
 
 int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
                           int32_t *set_out) noexcept {
-  if (der_in == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (der_in == nullptr || key_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   der::SubjectPublicKeyInfo info;
-  if (!der::read_subject_public_key_info(der_in, der_len, info)) return VESK_SLHDSA_ERROR_DECODING;
+  if (!der::read_subject_public_key_info(der_in, der_len, info)) {
+    return VESK_SLHDSA_ERROR_DECODING;
+  }
   const int32_t set_id = set_of_oid(info.oid);
-  if (set_id == 0 || info.key.size != public_key_bytes(set_id)) return VESK_SLHDSA_ERROR_DECODING;
+  if (set_id == 0 || info.key.size != public_key_bytes(set_id)) {
+    return VESK_SLHDSA_ERROR_DECODING;
+  }
   return deliver_key(info.key.data, info.key.size, set_id, key, key_len, set_out);
 }
 
@@ -157,7 +186,9 @@ int32_t import_public_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key,
 int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const char *begin_line,
                        const char *end_line, char *text, uint64_t *text_len) noexcept {
   pem::EncodedText base64;
-  if (!pem::encode(base64, der_bytes, der_size, nullptr, nullptr)) return VESK_SLHDSA_ERROR_ALLOCATION;
+  if (!pem::encode(base64, der_bytes, der_size, nullptr, nullptr)) {
+    return VESK_SLHDSA_ERROR_ALLOCATION;
+  }
   const std::size_t begin_size = std::strlen(begin_line);
   const std::size_t end_size = std::strlen(end_line);
   const std::size_t needed = begin_size + base64.size() + end_size + 1;
@@ -165,7 +196,9 @@ int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const cha
     *text_len = needed;
     return VESK_SLHDSA_SUCCESS;
   }
-  if (*text_len < needed) return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  if (*text_len < needed) {
+    return VESK_SLHDSA_ERROR_BUFFER_TOO_SMALL;
+  }
   char *p = text;
   std::memcpy(p, begin_line, begin_size);
   p += begin_size;
@@ -182,13 +215,18 @@ int32_t armour_by_hand(const uint8_t *der_bytes, std::size_t der_size, const cha
 template <class ExportDer>
 int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_line, const char *end_line,
                    char *text, uint64_t *text_len) noexcept {
-  if (size == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;  // a length the DER sizes refuse
+  if (size == 0) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;  // a length the DER sizes refuse
+  }
   auto *der_bytes = static_cast<uint8_t *>(std::malloc(size));
-  if (der_bytes == nullptr) return VESK_SLHDSA_ERROR_ALLOCATION;
+  if (der_bytes == nullptr) {
+    return VESK_SLHDSA_ERROR_ALLOCATION;
+  }
   uint64_t der_len = size;
   int32_t status = export_der(der_bytes, &der_len);
-  if (status == VESK_SLHDSA_SUCCESS)
+  if (status == VESK_SLHDSA_SUCCESS) {
     status = armour_by_hand(der_bytes, der_len, begin_line, end_line, text, text_len);
+  }
   OPENSSL_cleanse(der_bytes, size);
   std::free(der_bytes);
   return status;
@@ -196,10 +234,14 @@ int32_t export_pem(std::size_t size, ExportDer export_der, const char *begin_lin
 
 int32_t export_public_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
-  if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (key == nullptr || text_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   uint64_t size = 0;  // the DER export's size query: its length checks, then the size
   const int32_t status = export_public_der(key, key_len, nullptr, &size, set_id);
-  if (status != VESK_SLHDSA_SUCCESS) return status;
+  if (status != VESK_SLHDSA_SUCCESS) {
+    return status;
+  }
   return export_pem(
       size,
       [&](uint8_t *der, uint64_t *der_len) { return export_public_der(key, key_len, der, der_len, set_id); },
@@ -216,7 +258,9 @@ constexpr std::size_t kPrivatePemDerCapacity = 1024;
 long read_body(const char *text, const char *begin_marker, const char *end_marker, uint8_t *buf,
                std::size_t capacity) noexcept {
   pem::Body body;
-  if (!pem::find_body_after_begin(text, begin_marker, end_marker, body)) return 0;
+  if (!pem::find_body_after_begin(text, begin_marker, end_marker, body)) {
+    return 0;
+  }
   return pem::decode(body.data, body.size, buf, capacity);
 }
 
@@ -228,14 +272,20 @@ int32_t import_pem(const char *text, const char *begin_marker, const char *end_m
   uint8_t der_bytes[kCapacity] = {};
   const long got = read_body(text, begin_marker, end_marker, der_bytes, sizeof der_bytes);
   int32_t status = VESK_SLHDSA_ERROR_DECODING;
-  if (got == pem::kBioFailure) status = VESK_SLHDSA_ERROR_ALLOCATION;
-  if (got > 0) status = import_der(der_bytes, static_cast<uint64_t>(got));
+  if (got == pem::kBioFailure) {
+    status = VESK_SLHDSA_ERROR_ALLOCATION;
+  }
+  if (got > 0) {
+    status = import_der(der_bytes, static_cast<uint64_t>(got));
+  }
   OPENSSL_cleanse(der_bytes, sizeof der_bytes);
   return status;
 }
 
 int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
-  if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (text == nullptr || key_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   return import_pem<kPublicPemDerCapacity>(text, pem::kBeginPublic, pem::kEndPublic,
                                            [&](const uint8_t *der, uint64_t der_len) {
                                              return import_public_der(der, der_len, key, key_len, set_out);
@@ -246,9 +296,15 @@ int32_t import_public_pem(const char *text, uint8_t *key, uint64_t *key_len, int
 
 int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out, uint64_t *der_len,
                           int32_t set_id) noexcept {
-  if (key == nullptr || der_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  if (set_id == 0) set_id = sha2_small_set_for_secret_key(key_len);
-  if (set_id == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (key == nullptr || der_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
+  if (set_id == 0) {
+    set_id = sha2_small_set_for_secret_key(key_len);
+  }
+  if (set_id == 0) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
   const std::size_t size = der_size(key_len, private_key_info(nullptr, key, key_len));
   return write_export(size, set_id, der_out, der_len,
                       [&](const uint8_t *oid) { return private_key_info(oid, key, key_len); });
@@ -256,25 +312,36 @@ int32_t export_secret_der(const uint8_t *key, uint64_t key_len, uint8_t *der_out
 
 int32_t import_secret_der(const uint8_t *der_in, uint64_t der_len, uint8_t *key, uint64_t *key_len,
                           int32_t *set_out) noexcept {
-  if (der_in == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (der_in == nullptr || key_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   der::OneAsymmetricKey info;
-  if (!der::read_one_asymmetric_key(der_in, der_len, info)) return VESK_SLHDSA_ERROR_DECODING;
+  if (!der::read_one_asymmetric_key(der_in, der_len, info)) {
+    return VESK_SLHDSA_ERROR_DECODING;
+  }
   const int32_t set_id = set_of_oid(info.oid);
   const std::size_t size = secret_key_bytes(set_id);
-  if (set_id == 0 || info.private_key.size != size) return VESK_SLHDSA_ERROR_DECODING;
+  if (set_id == 0 || info.private_key.size != size) {
+    return VESK_SLHDSA_ERROR_DECODING;
+  }
   // A stored public key must be the one the private key carries: FIPS 205 keeps
   // PK.seed || PK.root as the second half of SK.seed || SK.prf || PK.seed || PK.root.
   if (!info.public_key.empty() &&
       (info.public_key.size != size / 2 ||
-       vesk::ct::compare_mask(info.public_key.data, info.private_key.data + size / 2, size / 2) != 0))
+       vesk::ct::compare_mask(info.public_key.data, info.private_key.data + size / 2, size / 2) != 0)) {
     return VESK_SLHDSA_ERROR_DECODING;
+  }
   return deliver_key(info.private_key.data, size, set_id, key, key_len, set_out);
 }
 
 int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint64_t *text_len,
                           int32_t set_id) noexcept {
-  if (key == nullptr || text_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
-  if (sha2_small_set_for_secret_key(key_len) == 0) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (key == nullptr || text_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
+  if (sha2_small_set_for_secret_key(key_len) == 0) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
   return export_pem(
       der_size(key_len, private_key_info(nullptr, key, key_len)),
       [&](uint8_t *der, uint64_t *der_len) { return export_secret_der(key, key_len, der, der_len, set_id); },
@@ -284,7 +351,9 @@ int32_t export_secret_pem(const uint8_t *key, uint64_t key_len, char *text, uint
 // Room for a version-1 key with its public key and a few attributes; a body that decodes to more
 // is refused.
 int32_t import_secret_pem(const char *text, uint8_t *key, uint64_t *key_len, int32_t *set_out) noexcept {
-  if (text == nullptr || key_len == nullptr) return VESK_SLHDSA_ERROR_NULL_POINTER;
+  if (text == nullptr || key_len == nullptr) {
+    return VESK_SLHDSA_ERROR_NULL_POINTER;
+  }
   return import_pem<kPrivatePemDerCapacity>(text, pem::kBeginPrivate, pem::kEndPrivate,
                                             [&](const uint8_t *der, uint64_t der_len) {
                                               return import_secret_der(der, der_len, key, key_len, set_out);

@@ -32,7 +32,9 @@ template <class Out>
 int32_t export_for_set(
     Part part, int32_t (*export_)(Part, const uint8_t *, uint64_t, Out *, uint64_t *, int32_t) noexcept,
     int32_t set_id, const uint8_t *key, uint64_t key_len, Out *out, uint64_t *out_len) noexcept {
-  if (!key_fits_set(part, set_id, key_len)) return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  if (!key_fits_set(part, set_id, key_len)) {
+    return VESK_SLHDSA_ERROR_INVALID_ARGUMENT;
+  }
   return export_(part, key, key_len, out, out_len, set_id);
 }
 

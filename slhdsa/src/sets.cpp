@@ -43,8 +43,9 @@ constexpr bool rows_match_shapes() {
         row.signature_bytes != vesk::slhdsa::signature_bytes(shape) ||
         row.security_level != (shape.n == 16   ? 1
                                : shape.n == 24 ? 3
-                                               : 5))
+                                               : 5)) {
       return false;
+    }
   }
   return true;
 }
@@ -59,12 +60,16 @@ const slh_param *const kRecords[kSetCount] = {
 }  // namespace
 
 const SetRow *row_of(std::int32_t set_id) noexcept {
-  if (set_id < 1 || set_id > kSetCount) return nullptr;
+  if (set_id < 1 || set_id > kSetCount) {
+    return nullptr;
+  }
   return &param_table[set_id - 1];
 }
 
 const slh_param *record_of(std::int32_t set_id) noexcept {
-  if (set_id < 1 || set_id > kSetCount) return nullptr;
+  if (set_id < 1 || set_id > kSetCount) {
+    return nullptr;
+  }
   return kRecords[set_id - 1];
 }
 
@@ -78,14 +83,21 @@ extern "C" {
 int VESK_SLHDSA_alg_count(void) { return kSetCount; }
 
 const char *VESK_SLHDSA_alg_identifier(uint64_t index) {
-  if (index >= static_cast<uint64_t>(kSetCount)) return nullptr;
+  if (index >= static_cast<uint64_t>(kSetCount)) {
+    return nullptr;
+  }
   return vesk::slhdsa_sets::slhdsa_alg_names[index];
 }
 
 int32_t slhdsa_get_parameter_set(const char *name) {
-  if (name == nullptr) return 0;
-  for (const auto &row : vesk::slhdsa_sets::param_table)
-    if (std::strcmp(name, row.name) == 0) return row.set_id;
+  if (name == nullptr) {
+    return 0;
+  }
+  for (const auto &row : vesk::slhdsa_sets::param_table) {
+    if (std::strcmp(name, row.name) == 0) {
+      return row.set_id;
+    }
+  }
   return 0;
 }
 

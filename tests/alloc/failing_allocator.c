@@ -61,10 +61,16 @@ static int refused_depth;
 
 /* Counts one allocation; 0 when it is the one to refuse. */
 UNINSTRUMENTED static int allowed(int from_openssl) {
-  if (!atomic_load_explicit(&armed, memory_order_relaxed)) return 1;
+  if (!atomic_load_explicit(&armed, memory_order_relaxed)) {
+    return 1;
+  }
   const uint_fast64_t n = atomic_fetch_add_explicit(&counted, 1, memory_order_relaxed) + 1;
-  if (from_openssl) atomic_fetch_add_explicit(&counted_openssl, 1, memory_order_relaxed);
-  if (n != atomic_load_explicit(&fail_at, memory_order_relaxed)) return 1;
+  if (from_openssl) {
+    atomic_fetch_add_explicit(&counted_openssl, 1, memory_order_relaxed);
+  }
+  if (n != atomic_load_explicit(&fail_at, memory_order_relaxed)) {
+    return 1;
+  }
   atomic_store_explicit(&reached, 1, memory_order_relaxed);
   refused_depth = backtrace(refused_frames, kMaxFrames);
   return 0;
@@ -75,12 +81,16 @@ UNINSTRUMENTED void *calloc(size_t count, size_t size) {
   return allowed(0) ? REAL_CALLOC(count, size) : NULL;
 }
 UNINSTRUMENTED void *realloc(void *ptr, size_t size) {
-  if (ptr != NULL && size == 0) return REAL_REALLOC(ptr, size); /* a release, not an allocation */
+  if (ptr != NULL && size == 0) {
+    return REAL_REALLOC(ptr, size); /* a release, not an allocation */
+  }
   return allowed(0) ? REAL_REALLOC(ptr, size) : NULL;
 }
 
 UNINSTRUMENTED int posix_memalign(void **out, size_t alignment, size_t size) {
-  if (allowed(0)) return REAL_POSIX_MEMALIGN(out, alignment, size);
+  if (allowed(0)) {
+    return REAL_POSIX_MEMALIGN(out, alignment, size);
+  }
   *out = NULL;
   return ENOMEM;
 }
@@ -90,12 +100,16 @@ UNINSTRUMENTED int vesk_locked_pool_refuse(void) { return !allowed(0); }
 /* OpenSSL's allocator hook: a size of zero gives NULL, as OpenSSL's own allocator does. */
 static void *openssl_malloc(size_t size, const char *file, int line) {
   (void)file, (void)line;
-  if (size == 0) return NULL;
+  if (size == 0) {
+    return NULL;
+  }
   return allowed(1) ? REAL_MALLOC(size) : NULL;
 }
 static void *openssl_realloc(void *ptr, size_t size, const char *file, int line) {
   (void)file, (void)line;
-  if (ptr == NULL) return openssl_malloc(size, file, line);
+  if (ptr == NULL) {
+    return openssl_malloc(size, file, line);
+  }
   if (size == 0) {
     free(ptr);
     return NULL;

@@ -63,7 +63,9 @@ void sweep_calls(const std::vector<Call> &calls) {
       seen += ' ';
       seen += std::to_string(s);
     }
-    if (!seen.empty()) std::printf("  %s: statuses of the refused runs:%s\n", c.name.c_str(), seen.c_str());
+    if (!seen.empty()) {
+      std::printf("  %s: statuses of the refused runs:%s\n", c.name.c_str(), seen.c_str());
+    }
   }
 }
 
@@ -74,7 +76,9 @@ std::string text(const Bytes &pem) { return std::string(pem.begin(), pem.end()).
 Bytes output_of(const Call &c) {
   Bytes out(16384);
   std::uint64_t len = out.size();
-  if (c.call(out, len) != 0) return {};
+  if (c.call(out, len) != 0) {
+    return {};
+  }
   out.resize(len);
   return out;
 }
@@ -117,9 +121,13 @@ TEST(KeyEncodingAlloc, MlKem) {
 
   // The imports read the files the exports wrote.
   std::vector<Bytes> files;
-  for (const Call &c : exports) files.push_back(output_of(c));
+  for (const Call &c : exports) {
+    files.push_back(output_of(c));
+  }
   std::vector<std::string> texts;
-  for (const Bytes &f : files) texts.push_back(text(f));
+  for (const Bytes &f : files) {
+    texts.push_back(text(f));
+  }
   std::vector<Call> imports = {
       {"ML-KEM import_public_key_der",
        [&](Bytes &o, std::uint64_t &n) {
@@ -208,9 +216,13 @@ TEST(KeyEncodingAlloc, MlDsa) {
   sweep_calls(exports);
 
   std::vector<Bytes> files;
-  for (const Call &c : exports) files.push_back(output_of(c));
+  for (const Call &c : exports) {
+    files.push_back(output_of(c));
+  }
   std::vector<std::string> texts;
-  for (const Bytes &f : files) texts.push_back(text(f));
+  for (const Bytes &f : files) {
+    texts.push_back(text(f));
+  }
   std::vector<Call> imports = {
       {"ML-DSA import_public_key_der",
        [&](Bytes &o, std::uint64_t &n) {
@@ -296,9 +308,13 @@ TEST(KeyEncodingAlloc, SlhDsa) {
   sweep_calls(exports);
 
   std::vector<Bytes> files;
-  for (const Call &c : exports) files.push_back(output_of(c));
+  for (const Call &c : exports) {
+    files.push_back(output_of(c));
+  }
   std::vector<std::string> texts;
-  for (const Bytes &f : files) texts.push_back(text(f));
+  for (const Bytes &f : files) {
+    texts.push_back(text(f));
+  }
   // The _ex imports also report the set found.
   auto with_set = [](std::int32_t status, std::int32_t found) {
     return status == 0 && found != set ? -100 : status;
@@ -381,8 +397,9 @@ TEST(PreparedKeyAlloc, EveryPreparationReportsARefusedAllocation) {
        },
        [&](void *k) {
          Bytes out(32);
-         if (VESK_KEM_prepared_decapsulate(static_cast<VESK_KEM_PREPARED *>(k), out.data(), ct.data()) != 0)
+         if (VESK_KEM_prepared_decapsulate(static_cast<VESK_KEM_PREPARED *>(k), out.data(), ct.data()) != 0) {
            out.clear();
+         }
          return out;
        },
        kem_free},
@@ -393,8 +410,9 @@ TEST(PreparedKeyAlloc, EveryPreparationReportsARefusedAllocation) {
        [&](void *k) {
          Bytes out(1088 + 32);
          if (VESK_KEM_prepared_encapsulate_derand(static_cast<VESK_KEM_PREPARED *>(k), out.data(),
-                                                  out.data() + 1088, coins.data()) != 0)
+                                                  out.data() + 1088, coins.data()) != 0) {
            out.clear();
+         }
          return out;
        },
        kem_free},
@@ -404,8 +422,9 @@ TEST(PreparedKeyAlloc, EveryPreparationReportsARefusedAllocation) {
          Bytes sig(3309);
          std::uint64_t len = sig.size();
          if (VESK_MLDSA_prepared_sign(static_cast<VESK_MLDSA_PREPARED *>(k), sig.data(), &len, message.data(),
-                                      message.size(), nullptr, 0, rnd.data()) != 0)
+                                      message.size(), nullptr, 0, rnd.data()) != 0) {
            sig.clear();
+         }
          return sig;
        },
        dsa_free},

@@ -23,8 +23,11 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 std::string sanitized(std::string name) {
-  for (char &c : name)
-    if (c == '-') c = '_';
+  for (char &c : name) {
+    if (c == '-') {
+      c = '_';
+    }
+  }
   return name;
 }
 
@@ -38,10 +41,16 @@ Bytes encoded_public(const EVP_PKEY *key) {
 
 // A key made by the operation, checked against the reference key (same key material, unarmed).
 std::string same_key(Pkey &made, const EVP_PKEY *reference, bool with_private) {
-  if (made == nullptr) return "no key";
+  if (made == nullptr) {
+    return "no key";
+  }
   std::string wrong;
-  if (octets(made.get(), "pub") != octets(reference, "pub")) wrong = "another public key";
-  if (with_private && octets(made.get(), "priv") != octets(reference, "priv")) wrong = "another private key";
+  if (octets(made.get(), "pub") != octets(reference, "pub")) {
+    wrong = "another public key";
+  }
+  if (with_private && octets(made.get(), "priv") != octets(reference, "priv")) {
+    wrong = "another private key";
+  }
   made.reset();
   return wrong;
 }
@@ -63,14 +72,17 @@ const KeyFile kKeyFiles[] = {
 bool encode(const EVP_PKEY *key, const KeyFile &f, std::string &out) {
   OSSL_ENCODER_CTX *ctx = OSSL_ENCODER_CTX_new_for_pkey(key, f.selection, f.type, f.structure, nullptr);
   bool ok = ctx != nullptr && OSSL_ENCODER_CTX_get_num_encoders(ctx) > 0;
-  if (ok && f.pass != nullptr)
+  if (ok && f.pass != nullptr) {
     ok = OSSL_ENCODER_CTX_set_cipher(ctx, "AES-256-CBC", nullptr) == 1 &&
          OSSL_ENCODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(f.pass),
                                          std::strlen(f.pass)) == 1;
+  }
   unsigned char *data = nullptr;
   std::size_t len = 0;
   ok = ok && OSSL_ENCODER_to_data(ctx, &data, &len) == 1;
-  if (ok) out.assign(reinterpret_cast<char *>(data), len);
+  if (ok) {
+    out.assign(reinterpret_cast<char *>(data), len);
+  }
   OPENSSL_free(data);
   OSSL_ENCODER_CTX_free(ctx);
   return ok;
@@ -82,17 +94,19 @@ bool decode(const std::string &data, const KeyFile &f, Pkey &out, const char *ke
   OSSL_DECODER_CTX *ctx =
       OSSL_DECODER_CTX_new_for_pkey(&key, f.type, nullptr, keytype, f.selection, libctx(), nullptr);
   bool ok = ctx != nullptr;
-  if (ok && f.pass != nullptr)
+  if (ok && f.pass != nullptr) {
     ok = OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(f.pass),
                                          std::strlen(f.pass)) == 1;
+  }
   const auto *p = reinterpret_cast<const unsigned char *>(data.data());
   std::size_t len = data.size();
   ok = ok && OSSL_DECODER_from_data(ctx, &p, &len) == 1 && key != nullptr;
   OSSL_DECODER_CTX_free(ctx);
-  if (ok)
+  if (ok) {
     out.reset(key);
-  else
+  } else {
     EVP_PKEY_free(key);
+  }
   return ok;
 }
 
@@ -132,8 +146,9 @@ Pkey import(const char *alg, int selection, OSSL_PARAM *params) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
   EVP_PKEY *key = nullptr;
   if (ctx == nullptr || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
-      EVP_PKEY_fromdata(ctx.get(), &key, selection, params) <= 0)
+      EVP_PKEY_fromdata(ctx.get(), &key, selection, params) <= 0) {
     return nullptr;
+  }
   return Pkey(key);
 }
 
@@ -144,7 +159,9 @@ TEST_P(ProviderKeyAlloc, Import) {
     OSSL_PARAM params[] = {OSSL_PARAM_construct_octet_string("pub", pub.data(), pub.size()),
                            OSSL_PARAM_construct_octet_string("priv", priv.data(), priv.size()),
                            OSSL_PARAM_construct_end()};
-    if (!with_private) params[1] = OSSL_PARAM_construct_end();
+    if (!with_private) {
+      params[1] = OSSL_PARAM_construct_end();
+    }
     Pkey made;
     sweep(name(with_private ? "import of a key pair" : "import of a public key"),
           {[&] { return (made = import(GetParam().name, selection, params)) != nullptr; },
@@ -165,8 +182,9 @@ TEST_P(ProviderKeyAlloc, Export) {
                              const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, field);
                              const Bytes want = octets(reference_.get(), field);
                              if (p == nullptr || p->data_size != want.size() ||
-                                 std::memcmp(p->data, want.data(), want.size()) != 0)
+                                 std::memcmp(p->data, want.data(), want.size()) != 0) {
                                wrong = std::string("no or another ") + field;
+                             }
                            }
                            OSSL_PARAM_free(params);
                            params = nullptr;
@@ -189,9 +207,13 @@ TEST_P(ProviderKeyAlloc, Encoding) {
           {[&] { return encode(reference_.get(), f, out); },
            [&] {
              // An encrypted file differs each time (salt and IV): it must decode to the key.
-             if (f.pass == nullptr) return out == want ? std::string() : "other bytes";
+             if (f.pass == nullptr) {
+               return out == want ? std::string() : "other bytes";
+             }
              Pkey back;
-             if (!decode(out, f, back)) return std::string("a file that does not decode");
+             if (!decode(out, f, back)) {
+               return std::string("a file that does not decode");
+             }
              return same_key(back, reference_.get(), true);
            },
            [&] { return openssl_error_queued(); }});
@@ -206,7 +228,9 @@ TEST_P(ProviderKeyAlloc, Decoding) {
     std::string file;
     ASSERT_TRUE(encode(reference_.get(), f, file)) << ossl_errors();
     for (const char *keytype : {GetParam().name, static_cast<const char *>(nullptr)}) {
-      if (keytype == nullptr && (&f != &kKeyFiles[0] || GetParam().name != kKeyAlgs[0].name)) continue;
+      if (keytype == nullptr && (&f != &kKeyFiles[0] || GetParam().name != kKeyAlgs[0].name)) {
+        continue;
+      }
       Pkey made;
       sweep(name("decoding ") + f.type + " " + f.structure + (keytype == nullptr ? ", any key type" : ""),
             {[&] { return decode(file, f, made, keytype); },
@@ -230,10 +254,13 @@ bool sign_once(EVP_PKEY *key, Bytes &sig) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t len = 0;
   if (ctx == nullptr || EVP_PKEY_sign_init(ctx.get()) <= 0 ||
-      EVP_PKEY_sign(ctx.get(), nullptr, &len, kMessage, sizeof kMessage) <= 0)
+      EVP_PKEY_sign(ctx.get(), nullptr, &len, kMessage, sizeof kMessage) <= 0) {
     return false;
+  }
   sig.assign(len, 0);
-  if (EVP_PKEY_sign(ctx.get(), sig.data(), &len, kMessage, sizeof kMessage) <= 0) return false;
+  if (EVP_PKEY_sign(ctx.get(), sig.data(), &len, kMessage, sizeof kMessage) <= 0) {
+    return false;
+  }
   sig.resize(len);
   return true;
 }
@@ -310,10 +337,13 @@ INSTANTIATE_TEST_SUITE_P(Algorithms, ProviderSignatureAlloc,
 Pkey peer_key(const char *alg, const Bytes &share) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
   EVP_PKEY *key = nullptr;
-  if (ctx == nullptr || EVP_PKEY_paramgen_init(ctx.get()) <= 0 || EVP_PKEY_paramgen(ctx.get(), &key) <= 0)
+  if (ctx == nullptr || EVP_PKEY_paramgen_init(ctx.get()) <= 0 || EVP_PKEY_paramgen(ctx.get(), &key) <= 0) {
     return nullptr;
+  }
   Pkey peer(key);
-  if (EVP_PKEY_set1_encoded_public_key(peer.get(), share.data(), share.size()) != 1) return nullptr;
+  if (EVP_PKEY_set1_encoded_public_key(peer.get(), share.data(), share.size()) != 1) {
+    return nullptr;
+  }
   return peer;
 }
 
@@ -321,11 +351,14 @@ bool encapsulate(EVP_PKEY *key, Bytes &ct, Bytes &ss) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t ct_len = 0, ss_len = 0;
   if (ctx == nullptr || EVP_PKEY_encapsulate_init(ctx.get(), nullptr) <= 0 ||
-      EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0)
+      EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0) {
     return false;
+  }
   ct.assign(ct_len, 0);
   ss.assign(ss_len, 0);
-  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss.data(), &ss_len) <= 0) return false;
+  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss.data(), &ss_len) <= 0) {
+    return false;
+  }
   ct.resize(ct_len);
   ss.resize(ss_len);
   return true;
@@ -335,10 +368,13 @@ bool decapsulate(EVP_PKEY *key, const Bytes &ct, Bytes &ss) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t len = 0;
   if (ctx == nullptr || EVP_PKEY_decapsulate_init(ctx.get(), nullptr) <= 0 ||
-      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0)
+      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0) {
     return false;
+  }
   ss.assign(len, 0);
-  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) return false;
+  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) {
+    return false;
+  }
   ss.resize(len);
   return true;
 }
@@ -432,12 +468,14 @@ TEST_P(ProviderTlsAlloc, Handshake) {
          [&] {
            std::string wrong;
            char buf[8] = {0};
-           if (SSL_get_negotiated_group(conn->client) != (TLSEXT_nid_unknown | g.id))
+           if (SSL_get_negotiated_group(conn->client) != (TLSEXT_nid_unknown | g.id)) {
              wrong = "another group";
-           else if (SSL_write(conn->client, "ping", 4) != 4 || SSL_read(conn->server, buf, sizeof buf) != 4 ||
-                    std::memcmp(buf, "ping", 4) != 0 || SSL_write(conn->server, "pong", 4) != 4 ||
-                    SSL_read(conn->client, buf, sizeof buf) != 4 || std::memcmp(buf, "pong", 4) != 0)
+           } else if (SSL_write(conn->client, "ping", 4) != 4 ||
+                      SSL_read(conn->server, buf, sizeof buf) != 4 || std::memcmp(buf, "ping", 4) != 0 ||
+                      SSL_write(conn->server, "pong", 4) != 4 ||
+                      SSL_read(conn->client, buf, sizeof buf) != 4 || std::memcmp(buf, "pong", 4) != 0) {
              wrong = "a connection that does not carry data";
+           }
            conn.reset();
            return wrong;
          },

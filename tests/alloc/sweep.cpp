@@ -39,16 +39,22 @@ Asker refused_by() {
   bool past_allocator = false;  // this program's allocator frames come first
   for (int i = 0; i < depth && shown < 3; ++i) {
     Dl_info info{};
-    if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr) continue;
+    if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr) {
+      continue;
+    }
     const std::string module = info.dli_fname, symbol = info.dli_sname != nullptr ? info.dli_sname : "";
-    if (!past_allocator && module == self.dli_fname) continue;
+    if (!past_allocator && module == self.dli_fname) {
+      continue;
+    }
     past_allocator = true;
     if (shown == 0 &&
-        (symbol.rfind("CRYPTO_", 0) == 0 || symbol.rfind("_Znw", 0) == 0 || symbol.rfind("_Zna", 0) == 0))
+        (symbol.rfind("CRYPTO_", 0) == 0 || symbol.rfind("_Znw", 0) == 0 || symbol.rfind("_Zna", 0) == 0)) {
       continue;
-    if (shown == 0)
+    }
+    if (shown == 0) {
       asker.ours =
           module.find("/vesk.so") != std::string::npos || module.find("libvesk-pqc") != std::string::npos;
+    }
     const std::string base = module.substr(module.rfind('/') + 1);
     char offset[32];
     std::snprintf(offset, sizeof offset, "+0x%zx",
@@ -118,12 +124,16 @@ SweepResult sweep(const std::string &name, const Operation &op) {
     ++result.runs;
     std::string fault;
     if (ok) {
-      if (const std::string wrong = op.check(); !wrong.empty()) fault = "succeeds but " + wrong;
+      if (const std::string wrong = op.check(); !wrong.empty()) {
+        fault = "succeeds but " + wrong;
+      }
     } else {
       ++result.failed;
       fault = op.after_failure();
     }
-    if (fault.empty()) continue;
+    if (fault.empty()) {
+      continue;
+    }
     // A fault when our code asked for the allocation; when OpenSSL's own code did, OpenSSL 3.0
     // lost the failure itself (it does, in places), which is counted and its site listed.
     const Asker asker = refused_by();
@@ -139,8 +149,9 @@ SweepResult sweep(const std::string &name, const Operation &op) {
       "allocation sweep %-48s OpenSSL %5llu  own %3llu  refused runs %5d: failed %5d, succeeded %5d\n",
       name.c_str(), static_cast<unsigned long long>(result.openssl),
       static_cast<unsigned long long>(result.own), result.runs, result.failed, result.runs - result.failed);
-  for (const auto &[site, count] : openssl_sites)
+  for (const auto &[site, count] : openssl_sites) {
     std::printf("  OpenSSL's own, %d run(s): %s\n", count, site.c_str());
+  }
   std::fflush(stdout);
   return result;
 }

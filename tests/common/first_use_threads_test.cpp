@@ -27,22 +27,30 @@ void run_together(const std::function<void(int)> &users, int32_t (*init)(), void
   std::latch start(kUsers + 2);
   std::atomic<int> bad_flag{0};
   std::vector<std::thread> threads;
-  for (int i = 0; i < kUsers; ++i)
+  for (int i = 0; i < kUsers; ++i) {
     threads.emplace_back([&, i] {
       start.arrive_and_wait();
       users(i);
     });
-  for (int i = 0; i < 2; ++i)
+  }
+  for (int i = 0; i < 2; ++i) {
     threads.emplace_back([&] {
       start.arrive_and_wait();
       for (int round = 0; round < 200; ++round) {
-        if (init() != 0) ++bad_flag;
+        if (init() != 0) {
+          ++bad_flag;
+        }
         const int flag = is_initialized();
-        if (flag != 0 && flag != 1) ++bad_flag;
+        if (flag != 0 && flag != 1) {
+          ++bad_flag;
+        }
         cleanup();
       }
     });
-  for (auto &t : threads) t.join();
+  }
+  for (auto &t : threads) {
+    t.join();
+  }
   EXPECT_EQ(bad_flag.load(), 0);
   // Whatever order the threads ran in, the family can be initialised afterwards.
   EXPECT_EQ(init(), 0);
@@ -55,7 +63,9 @@ TEST(FirstUseThreads, Kem) {
   run_together(
       [&](int i) {
         VESK_KEM *kem = i % 2 == 0 ? VESK_KEM_new("ML-KEM-768") : VESK_KEM_new_by_level(3);
-        if (kem == nullptr) return;
+        if (kem == nullptr) {
+          return;
+        }
         Bytes pk(kem->public_key_size), sk(kem->secret_key_size), ct(kem->ciphertext_size), ss(32), ss2(32);
         ok[static_cast<std::size_t>(i)] = VESK_KEM_keypair(kem, pk.data(), sk.data()) == 0 &&
                                           VESK_KEM_encaps(kem, ct.data(), ss.data(), pk.data()) == 0 &&
@@ -81,7 +91,9 @@ TEST(FirstUseThreads, MlDsa) {
         auto &pk = pks[static_cast<std::size_t>(i)];
         if (i % 2 == 0) {
           VESK_MLDSA *h = VESK_MLDSA_new("ML-DSA-44");
-          if (h == nullptr) return;
+          if (h == nullptr) {
+            return;
+          }
           ok[static_cast<std::size_t>(i)] =
               VESK_MLDSA_keypair_internal(h, pk.data(), sk.data(), seed.data()) == 0 &&
               VESK_MLDSA_sign(h, sig.data(), &siglen, msg.data(), msg.size(), sk.data()) == 0 &&
@@ -98,7 +110,9 @@ TEST(FirstUseThreads, MlDsa) {
       },
       VESK_MLDSA_init, VESK_MLDSA_cleanup, VESK_MLDSA_is_initialized);
   EXPECT_EQ(ok, std::vector<int>(kUsers, 1));
-  for (const auto &pk : pks) EXPECT_EQ(pk, pks[0]);
+  for (const auto &pk : pks) {
+    EXPECT_EQ(pk, pks[0]);
+  }
 }
 
 TEST(FirstUseThreads, SlhDsa) {

@@ -14,7 +14,9 @@ static int g_foreign_calls = 0;
 
 int32_t randombytes(uint8_t *buf, uint64_t len) {
   ++g_foreign_calls;
-  if (buf != NULL) memset(buf, 0, (size_t)len);
+  if (buf != NULL) {
+    memset(buf, 0, (size_t)len);
+  }
   return 0;
 }
 
@@ -26,7 +28,9 @@ void sha3(void *out, size_t digest_len, const void *in, size_t len) {
 }
 
 static int check(const char *what, int ok) {
-  if (!ok) fprintf(stderr, "FAILED: %s\n", what);
+  if (!ok) {
+    fprintf(stderr, "FAILED: %s\n", what);
+  }
   return ok ? 0 : 1;
 }
 
@@ -85,6 +89,8 @@ int main(void) {
               slh_verify_internal(framed, sizeof framed, sig, sizeof sig, pk, &slh_dsa_shake_128f) == 0);
   }
   failures += check("no call reached the program's randombytes or sha3", g_foreign_calls == 0);
-  if (failures == 0) printf("interposition: library used its own definitions\n");
+  if (failures == 0) {
+    printf("interposition: library used its own definitions\n");
+  }
   return failures == 0 ? 0 : 1;
 }

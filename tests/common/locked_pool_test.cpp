@@ -108,8 +108,9 @@ struct DsaCase {
     VESK_MLDSA *handle = VESK_MLDSA_new(mldsa_get_algorithm_name(lv));
     const Bytes seed(32, static_cast<std::uint8_t>(0x20 + lv));
     VESK_MLDSA_PREPARED *key = nullptr;
-    if (handle != nullptr && VESK_MLDSA_keypair_internal(handle, pk.data(), sk.data(), seed.data()) == 0)
+    if (handle != nullptr && VESK_MLDSA_keypair_internal(handle, pk.data(), sk.data(), seed.data()) == 0) {
       key = VESK_MLDSA_prepare_private_key(lv, sk.data(), sk.size(), nullptr);
+    }
     VESK_MLDSA_free(handle);
     EXPECT_NE(key, nullptr);
     std::uint64_t len = signature.size();
@@ -141,13 +142,14 @@ std::pair<std::uintptr_t, std::uintptr_t> range_of(const Key *key) {
 // An empty string when no two ranges overlap, else the first two that do.
 std::string first_overlap(std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges) {
   std::sort(ranges.begin(), ranges.end());
-  for (std::size_t i = 1; i < ranges.size(); ++i)
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
     if (ranges[i].first < ranges[i - 1].second) {
       std::ostringstream out;
       out << std::hex << ranges[i - 1].first << "-" << ranges[i - 1].second << " and " << ranges[i].first
           << "-" << ranges[i].second;
       return out.str();
     }
+  }
   return {};
 }
 
@@ -173,7 +175,9 @@ TEST(LockedPool, PreparingAndFreeingKeysMakesNoLockCallOnceTheChunkIsMapped) {
   // Forty keys held at once, over more than one chunk: the library's mlock reaches this program.
   const long before = g_mlocks.load();
   std::vector<VESK_KEM_PREPARED *> held;
-  while (held.size() < 40) held.push_back(kem.prepare());
+  while (held.size() < 40) {
+    held.push_back(kem.prepare());
+  }
   ASSERT_GT(g_mlocks.load(), before) << "no mlock seen while preparing " << held.size() << " keys";
   for (VESK_KEM_PREPARED *key : held) {
     ASSERT_TRUE(kem.works(key));
@@ -182,9 +186,13 @@ TEST(LockedPool, PreparingAndFreeingKeysMakesNoLockCallOnceTheChunkIsMapped) {
   // As many keys again, over and over: the blocks come from the pool, unlocked by nobody.
   const long mlocks = g_mlocks.load(), munlocks = g_munlocks.load();
   for (int round = 0; round < 50; ++round) {
-    for (VESK_KEM_PREPARED *&key : held) key = kem.prepare();
+    for (VESK_KEM_PREPARED *&key : held) {
+      key = kem.prepare();
+    }
     ASSERT_TRUE(kem.works(held[round % held.size()]));
-    for (VESK_KEM_PREPARED *key : held) VESK_KEM_prepared_free(key);
+    for (VESK_KEM_PREPARED *key : held) {
+      VESK_KEM_prepared_free(key);
+    }
   }
   EXPECT_EQ(g_mlocks.load() - mlocks, 0);
   EXPECT_EQ(g_munlocks.load() - munlocks, 0);
@@ -240,8 +248,12 @@ TEST(LockedPool, KeysOfEverySetAreAlignedDisjointLockedAndOutOfCoreDumps) {
       EXPECT_EQ(block % vesk::locked_pool::kBlockAlignment, 0u);
     }
   }
-  for (VESK_KEM_PREPARED *key : kem_keys) VESK_KEM_prepared_free(key);
-  for (VESK_MLDSA_PREPARED *key : dsa_keys) VESK_MLDSA_prepared_free(key);
+  for (VESK_KEM_PREPARED *key : kem_keys) {
+    VESK_KEM_prepared_free(key);
+  }
+  for (VESK_MLDSA_PREPARED *key : dsa_keys) {
+    VESK_MLDSA_prepared_free(key);
+  }
 }
 
 TEST(LockedPool, RefusedBlocksFailPreparationAndRefusedLocksDoNot) {
@@ -265,7 +277,9 @@ TEST(LockedPool, RefusedBlocksFailPreparationAndRefusedLocksDoNot) {
   g_fail_mlock = true;
   const long before = g_mlocks.load();
   std::vector<VESK_KEM_PREPARED *> held;
-  while (g_mlocks.load() == before && held.size() < 256) held.push_back(kem.prepare());
+  while (g_mlocks.load() == before && held.size() < 256) {
+    held.push_back(kem.prepare());
+  }
   g_fail_mlock = false;
   EXPECT_GT(g_mlocks.load(), before);
   for (VESK_KEM_PREPARED *key : held) {
@@ -309,32 +323,46 @@ TEST(LockedPool, EightThreadsTakeAndReturnBlocksOfEveryClassAndPrepareWorkingKey
       sync.arrive_and_wait();
       if (t == 0) {
         std::vector<std::pair<std::uintptr_t, std::uintptr_t>> live;
-        for (int u = 0; u < kThreads; ++u)
+        for (int u = 0; u < kThreads; ++u) {
           for (std::size_t i = 0; i < kSizes; ++i) {
             const auto start = reinterpret_cast<std::uintptr_t>(slots[u][i]);
-            if (start != 0) live.emplace_back(start, start + sizes[i]);
+            if (start != 0) {
+              live.emplace_back(start, start + sizes[i]);
+            }
           }
-        if (const std::string overlap = first_overlap(live); !overlap.empty()) failure = "overlap " + overlap;
+        }
+        if (const std::string overlap = first_overlap(live); !overlap.empty()) {
+          failure = "overlap " + overlap;
+        }
       }
       sync.arrive_and_wait();
       const int from = (t + 1) % kThreads;
       const auto theirs = static_cast<std::uint8_t>(1 + from * kRounds + round);
       for (std::size_t i = 0; i < kSizes; ++i) {
         std::uint8_t *block = slots[from][i];
-        if (block == nullptr) continue;
+        if (block == nullptr) {
+          continue;
+        }
         if (block[0] != theirs || block[sizes[i] - 1] != theirs ||
-            std::memcmp(block, block + 1, sizes[i] - 1) != 0)
+            std::memcmp(block, block + 1, sizes[i] - 1) != 0) {
           failure = "a block of " + std::to_string(sizes[i]) + " changed while it was held";
-        if (!vesk::locked_pool::give_back(block, sizes[i])) failure = "a pool block not taken back";
+        }
+        if (!vesk::locked_pool::give_back(block, sizes[i])) {
+          failure = "a pool block not taken back";
+        }
       }
       const KemCase &kem = kems[(t + round) % 3];
       VESK_KEM_PREPARED *dk = kem.prepare();
-      if (!kem.works(dk)) failure = "a prepared ML-KEM key failed";
+      if (!kem.works(dk)) {
+        failure = "a prepared ML-KEM key failed";
+      }
       VESK_KEM_prepared_free(dk);
       if (round % 4 == t % 4) {
         const DsaCase &dsa = dsas[(t + round) % 3];
         VESK_MLDSA_PREPARED *sk = dsa.prepare();
-        if (!dsa.works(sk)) failure = "a prepared ML-DSA key failed";
+        if (!dsa.works(sk)) {
+          failure = "a prepared ML-DSA key failed";
+        }
         VESK_MLDSA_prepared_free(sk);
       }
       sync.arrive_and_wait();
@@ -342,9 +370,13 @@ TEST(LockedPool, EightThreadsTakeAndReturnBlocksOfEveryClassAndPrepareWorkingKey
   };
   {
     std::vector<std::jthread> threads;
-    for (int t = 0; t < kThreads; ++t) threads.emplace_back(worker, t);
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back(worker, t);
+    }
   }
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], "") << "thread " << t;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -157,7 +159,9 @@ TEST(EngineSelection, MlKemCachesTheUsableTest) {
   mlk_cpu_init();
   const int avx2 = vesk::cpu::avx2_usable() ? 1 : 0;
   EXPECT_EQ(mlk_cpu_has_extension(1), avx2);
-  for (int other : {0, 2, -1, 32}) EXPECT_EQ(mlk_cpu_has_extension(other), 0) << other;
+  for (int other : {0, 2, -1, 32}) {
+    EXPECT_EQ(mlk_cpu_has_extension(other), 0) << other;
+  }
   if (expected_os() != nullptr) {
     EXPECT_STREQ(mlk_cpu_get_os(), expected_os());
   }
@@ -221,7 +225,9 @@ TEST(EngineSelection, MlKemReportLineByLine) {
 #if !defined(VESK_MLDSA_RUNTIME_DISPATCH)
 TEST(EngineSelection, MlDsaDispatchIsOff) {
   mld_cpu_init();
-  for (int ext : {0, 1, 2, -1}) EXPECT_EQ(mld_cpu_has_extension(ext), 0) << ext;
+  for (int ext : {0, 1, 2, -1}) {
+    EXPECT_EQ(mld_cpu_has_extension(ext), 0) << ext;
+  }
   EXPECT_EQ(captured_stdout(mld_cpu_print_info), "Runtime dispatch disabled (static build)\n");
   EXPECT_STREQ(mld_cpu_get_os(), VESK_MLDSA_get_platform());
   EXPECT_STREQ(mld_cpu_get_arch(), VESK_MLDSA_get_architecture());
@@ -232,7 +238,9 @@ TEST(EngineSelection, MlDsaDispatchDetectsAvx2) {
   const int avx2 = vesk::cpu::avx2_usable() ? 1 : 0;
   EXPECT_EQ(mld_cpu_has_extension(1), avx2);
   EXPECT_EQ(mld_cpu_has_extension(1), mlk_cpu_has_extension(1)) << "the same test as the ML-KEM service";
-  for (int other : {0, 2, -1, 32}) EXPECT_EQ(mld_cpu_has_extension(other), 0) << other;
+  for (int other : {0, 2, -1, 32}) {
+    EXPECT_EQ(mld_cpu_has_extension(other), 0) << other;
+  }
   EXPECT_EQ(captured_stdout(mld_cpu_print_info),
             avx2 ? "Runtime dispatch enabled (AVX2)\n" : "Runtime dispatch enabled (portable)\n");
   EXPECT_STREQ(mld_cpu_get_os(), VESK_MLDSA_get_platform());

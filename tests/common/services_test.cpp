@@ -63,7 +63,9 @@ int g_fake_calls = 0;
 int fake_bytes(unsigned char *buf, int num) {
   ++g_fake_calls;
   g_fake_sizes.push_back(num);
-  if (g_fake == Fake::Record) return 1;  // leaves the buffer untouched
+  if (g_fake == Fake::Record) {
+    return 1;  // leaves the buffer untouched
+  }
   if (g_fake == Fake::Fail) {
     ERR_raise(ERR_LIB_RAND, ERR_R_INTERNAL_ERROR);
     return 0;
@@ -140,7 +142,9 @@ TEST_P(FamilyServices, SecureMemory) {
   EXPECT_EQ(s.salloc(0), nullptr);
   auto *block = static_cast<uint8_t *>(s.salloc(100));
   ASSERT_NE(block, nullptr);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(block[i], 0) << "secure_alloc returns a zeroed block";
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(block[i], 0) << "secure_alloc returns a zeroed block";
+  }
   std::memset(block, 0x5A, 100);
   s.sfree(block, 100);
   s.sfree(nullptr, 100);
@@ -151,7 +155,9 @@ TEST_P(FamilyServices, SecureMemory) {
 TEST_P(FamilyServices, ConstantTimeCompare) {
   const Services &s = GetParam();
   std::array<uint8_t, 33> a{}, b{};
-  for (size_t i = 0; i < a.size(); ++i) a[i] = b[i] = static_cast<uint8_t>(i * 7);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = b[i] = static_cast<uint8_t>(i * 7);
+  }
   EXPECT_EQ(s.compare(a.data(), b.data(), a.size()), 0);
   b[32] ^= 0x01;
   EXPECT_EQ(s.compare(a.data(), b.data(), a.size()), 1) << "differ only in the last byte";
@@ -166,7 +172,9 @@ TEST_P(FamilyServices, ConstantTimeCompare) {
 
 TEST_P(FamilyServices, ConstantTimeSelect) {
   const Services &s = GetParam();
-  if (s.select == nullptr) GTEST_SKIP() << s.family << " has no constant-time select";
+  if (s.select == nullptr) {
+    GTEST_SKIP() << s.family << " has no constant-time select";
+  }
   const std::array<uint8_t, 4> a{1, 2, 3, 4}, b{9, 8, 7, 6};
   std::array<uint8_t, 4> out{};
   struct Case {
@@ -229,7 +237,9 @@ TEST(EngineWipe, ClearsExactlyTheRangeAtEveryAlignmentAndLength) {
                          vesk::impl::runnable(vesk::impl::Family::kMlKem, vesk::impl::Variant::kAvx2)}};
   alignas(64) std::array<uint8_t, 320> buf{};
   for (const Form &form : forms) {
-    if (!form.usable) continue;
+    if (!form.usable) {
+      continue;
+    }
     for (std::size_t offset = 0; offset < 33; ++offset) {
       for (std::size_t len = 0; len <= 280; ++len) {
         buf.fill(0xA5);

@@ -83,15 +83,19 @@ constexpr FamilyCase kCases[] = {
 
 std::vector<Variant> runnable_variants(Family family) {
   std::vector<Variant> out;
-  for (Variant v : kAllVariants)
-    if (impl::runnable(family, v)) out.push_back(v);
+  for (Variant v : kAllVariants) {
+    if (impl::runnable(family, v)) {
+      out.push_back(v);
+    }
+  }
   return out;
 }
 
 std::string describe() {
   std::string text;
-  for (Family f : kAllFamilies)
+  for (Family f : kAllFamilies) {
     text += std::string(" ") + impl::family_name(f) + "=" + impl::variant_name(impl::chosen(f));
+  }
   return text;
 }
 
@@ -105,7 +109,9 @@ void check_records(Required required, Expected expected) {
       EXPECT_TRUE(impl::ran(f, want)) << impl::family_name(f) << " did not run " << impl::variant_name(want);
     }
     for (Variant v : kAllVariants) {
-      if (v == want) continue;
+      if (v == want) {
+        continue;
+      }
       EXPECT_FALSE(impl::ran(f, v)) << impl::family_name(f) << " ran " << impl::variant_name(v) << " where "
                                     << impl::variant_name(want) << " was to run";
     }
@@ -133,7 +139,9 @@ TEST(WhichRan, EveryPublicCallRunsTheVariantInForce) {
       for (Variant keccak : runnable_variants(Family::kKeccak)) {
         // The 4-way form is reached from AVX2 code only; a processor without AVX2 has none.
         std::vector<Variant> x4 = runnable_variants(Family::kKeccakX4);
-        if (x4.empty()) x4.push_back(impl::chosen(Family::kKeccakX4));
+        if (x4.empty()) {
+          x4.push_back(impl::chosen(Family::kKeccakX4));
+        }
         for (Variant wide : x4) {
           for (Variant lanes : runnable_variants(Family::kLanes)) {
             impl::ScopedSelection selection;
@@ -150,10 +158,13 @@ TEST(WhichRan, EveryPublicCallRunsTheVariantInForce) {
       }
     }
   }
-  for (Family f : kAllFamilies)
-    for (Variant v : kAllVariants)
-      if (impl::offered(f, v) && !impl::runnable(f, v))
+  for (Family f : kAllFamilies) {
+    for (Variant v : kAllVariants) {
+      if (impl::offered(f, v) && !impl::runnable(f, v)) {
         std::printf("not covered on this processor: %s %s\n", impl::family_name(f), impl::variant_name(v));
+      }
+    }
+  }
 }
 
 // Prepares an ML-KEM-768 decapsulation key and an ML-DSA-44 private and public key from the bytes
@@ -190,7 +201,9 @@ TEST(WhichRan, PreparedKeysRunTheirOwnSelection) {
     const Variant other = build == Variant::kAvx2 ? Variant::kPortable : Variant::kAvx2;
     impl::ScopedSelection selection;
     ASSERT_TRUE(impl::select(Family::kPrepared, build));
-    for (Family f : {Family::kMlKem, Family::kMlDsa}) (void)impl::select(f, other);
+    for (Family f : {Family::kMlKem, Family::kMlDsa}) {
+      (void)impl::select(f, other);
+    }
     SCOPED_TRACE(std::string("prepared keys:") + describe());
     impl::clear_ran();
     ASSERT_TRUE(run_prepared(kem_sk, dsa_pk, dsa_sk));
@@ -230,9 +243,13 @@ TEST(WhichRan, MlDsaSlotsFollowTheSelector) {
 // On the emulated processor of the nehalem runs (VESK_EXPECT_NO_AVX2) the selector detects the
 // portable code at every point that has it, and refuses every other variant.
 TEST(WhichRan, EmulatedProcessorSelectsThePortableCode) {
-  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) {
+    GTEST_SKIP() << "not on the emulated processor";
+  }
   for (Family f : kAllFamilies) {
-    if (f == Family::kKeccakX4) continue;  // reached from AVX2 code only
+    if (f == Family::kKeccakX4) {
+      continue;  // reached from AVX2 code only
+    }
     EXPECT_EQ(impl::detected(f), Variant::kPortable) << impl::family_name(f);
     EXPECT_EQ(impl::chosen(f), Variant::kPortable) << impl::family_name(f);
     for (Variant v : kAllVariants) {

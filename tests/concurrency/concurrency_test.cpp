@@ -46,8 +46,12 @@ class Worker {
   std::string run(std::barrier<> &start) {
     start.arrive_and_wait();
     for (round_ = 0; round_ < kRounds; ++round_) {
-      if (round_ == 0 && id_ % 4 == 0 && !initialise()) break;
-      if (!kem() || !mldsa() || !slhdsa() || !queries() || !configuration()) break;
+      if (round_ == 0 && id_ % 4 == 0 && !initialise()) {
+        break;
+      }
+      if (!kem() || !mldsa() || !slhdsa() || !queries() || !configuration()) {
+        break;
+      }
     }
     return failure_;
   }
@@ -73,7 +77,9 @@ class Worker {
     const int32_t level = kLevels[pick(3)];
     VESK_KEM *kem =
         round_ % 2 == 0 ? VESK_KEM_new_by_level(level) : VESK_KEM_new(VESK_KEM_get_algorithm_name(level));
-    if (!check(kem != nullptr, "VESK_KEM_new")) return false;
+    if (!check(kem != nullptr, "VESK_KEM_new")) {
+      return false;
+    }
     Bytes pk(kem->public_key_size), sk(kem->secret_key_size), ct(kem->ciphertext_size), ss(32), ss2(32),
         ss3(32);
     bool ok = check(VESK_KEM_keypair(kem, pk.data(), sk.data()) == 0, "ML-KEM keypair") &&
@@ -81,18 +87,22 @@ class Worker {
               check(VESK_KEM_decaps(kem, ss2.data(), ct.data(), sk.data()) == 0 && ss2 == ss,
                     "ML-KEM decaps gives the encapsulated secret");
     VESK_KEM_free(kem);
-    if (!ok) return false;
+    if (!ok) {
+      return false;
+    }
     ct[round_ % ct.size()] ^= 1;
     if (!check(VESK_KEM_decapsulate(level, ss3.data(), ct.data(), sk.data()) == 0 && ss3 != ss,
-               "ML-KEM decapsulation of a changed ciphertext rejects implicitly"))
+               "ML-KEM decapsulation of a changed ciphertext rejects implicitly")) {
       return false;
+    }
 
     // The seed form of the private key and the public key, through DER and PEM.
     std::uint8_t seed[64], seed_back[64];
     if (!check(VESK_KEM_randombytes(seed, sizeof seed) == 0, "VESK_KEM_randombytes") ||
         !check(VESK_KEM_keypair_from_seed(level, pk.data(), sk.data(), seed) == 0,
-               "ML-KEM keypair from seed"))
+               "ML-KEM keypair from seed")) {
       return false;
+    }
     Bytes der(4096), key(pk.size());
     std::vector<char> pem(8192);
     std::uint64_t der_len = der.size(), key_len = key.size(), pem_len = pem.size();
@@ -126,7 +136,9 @@ class Worker {
   bool mldsa() {
     static constexpr const char *kNames[] = {"ML-DSA-44", "ML-DSA-65", "ML-DSA-87"};
     VESK_MLDSA *handle = VESK_MLDSA_new(kNames[pick(3)]);
-    if (!check(handle != nullptr, "VESK_MLDSA_new")) return false;
+    if (!check(handle != nullptr, "VESK_MLDSA_new")) {
+      return false;
+    }
     Bytes pk(VESK_MLDSA_get_public_key_bytes(handle)), sk(VESK_MLDSA_get_secret_key_bytes(handle));
     Bytes sig(VESK_MLDSA_get_signature_bytes(handle));
     const std::string message = "message " + std::to_string(id_) + "/" + std::to_string(round_);
@@ -145,7 +157,9 @@ class Worker {
                                                    sizeof ctx, pk.data()) != 0,
                     "ML-DSA signature of another message is refused");
     VESK_MLDSA_free(handle);
-    if (!ok) return false;
+    if (!ok) {
+      return false;
+    }
 
     Bytes der(16384), key(sk.size());
     std::vector<char> pem(16384);
@@ -183,7 +197,9 @@ class Worker {
     const char *name = kNames[(id_ + round_ / kSlhKeygenEvery) % 2];
     const int32_t set_id = slhdsa_get_parameter_set(name);
     VESK_SLHDSA *handle = VESK_SLHDSA_new(name);
-    if (!check(handle != nullptr && set_id != 0, "VESK_SLHDSA_new")) return false;
+    if (!check(handle != nullptr && set_id != 0, "VESK_SLHDSA_new")) {
+      return false;
+    }
     if (round_ % kSlhKeygenEvery == 0) {
       slh_key_ = {set_id, Bytes(slhdsa_get_public_key_bytes(set_id)),
                   Bytes(slhdsa_get_secret_key_bytes(set_id))};
@@ -204,7 +220,9 @@ class Worker {
                  "SLH-DSA signing") &&
            check(VESK_SLHDSA_verify(handle, msg, sizeof msg, sig.data(), sig_len, pk.data()) == 0,
                  "SLH-DSA signature verifies");
-      if (ok) slh_ = {set_id, pk, sig};
+      if (ok) {
+        slh_ = {set_id, pk, sig};
+      }
     }
     if (ok && !slh_.pk.empty() && round_ % kSlhVerifyEvery == 0) {
       // The last signature again, now through the per-set handle of its own set.
@@ -220,7 +238,9 @@ class Worker {
       VESK_SLHDSA_free(own);
     }
     VESK_SLHDSA_free(handle);
-    if (!ok) return false;
+    if (!ok) {
+      return false;
+    }
 
     Bytes der(1024), key(sk.size());
     std::vector<char> pem(2048);
@@ -263,9 +283,10 @@ class Worker {
       return s != nullptr && *s != '\0';
     };
     bool ok = true;
-    for (int32_t code = 0; code >= -14; --code)
+    for (int32_t code = 0; code >= -14; --code) {
       ok = text(VESK_KEM_get_error_string(code)) && text(VESK_MLDSA_get_error_string(code)) &&
            text(VESK_SLHDSA_get_error_string(code)) && ok;
+    }
     ok = text(VESK_KEM_get_platform()) && text(VESK_KEM_get_architecture()) &&
          text(VESK_KEM_get_features()) && text(VESK_MLDSA_get_platform()) &&
          text(VESK_MLDSA_get_features()) && text(VESK_SLHDSA_get_platform()) &&
@@ -276,8 +297,12 @@ class Worker {
         std::to_string(VESK_KEM_has_avx2()) + std::to_string(VESK_MLDSA_has_avx2()) +
         std::to_string(VESK_SLHDSA_has_avx2()) + " " + std::to_string(VESK_KEM_get_cpu_count()) + " " +
         std::to_string(VESK_SLHDSA_get_cache_line_size()) + std::to_string(VESK_KEM_is_platform_supported()));
-    if (!check(ok, "an error string or report is empty")) return false;
-    if (round_ == 0) observed_ = now;
+    if (!check(ok, "an error string or report is empty")) {
+      return false;
+    }
+    if (round_ == 0) {
+      observed_ = now;
+    }
     return check(now == observed_, "an error string or report changed between rounds");
   }
 
@@ -291,7 +316,9 @@ class Worker {
     switch (round_ % 3) {
       case 0: {
         VESK_KEM_CONFIG *record = VESK_KEM_config_default();
-        if (!check(record != nullptr, "VESK_KEM_config_default")) return false;
+        if (!check(record != nullptr, "VESK_KEM_config_default")) {
+          return false;
+        }
         const std::string path = file("kem");
         VESK_KEM_CONFIG *loaded = nullptr;
         const bool ok =
@@ -308,7 +335,9 @@ class Worker {
       }
       case 1: {
         VESK_MLDSA_CONFIG *record = VESK_MLDSA_config_default();
-        if (!check(record != nullptr, "VESK_MLDSA_config_default")) return false;
+        if (!check(record != nullptr, "VESK_MLDSA_config_default")) {
+          return false;
+        }
         record->deterministic = id_ % 2;  // signing stays valid either way
         const std::string path = file("mldsa");
         VESK_MLDSA_CONFIG *loaded = nullptr;
@@ -327,7 +356,9 @@ class Worker {
       }
       default: {
         VESK_SLHDSA_CONFIG *record = VESK_SLHDSA_config_default();
-        if (!check(record != nullptr, "VESK_SLHDSA_config_default")) return false;
+        if (!check(record != nullptr, "VESK_SLHDSA_config_default")) {
+          return false;
+        }
         const std::string log = "slhdsa-" + std::to_string(id_) + ".log";
         std::memcpy(record->log_file, log.c_str(), log.size() + 1);
         const std::string path = file("slhdsa");
@@ -372,17 +403,24 @@ TEST(Concurrency, SixteenThreadsUseEveryFamilyFromFirstUse) {
 
   std::vector<Worker> workers;
   workers.reserve(kThreads);
-  for (int i = 0; i < kThreads; ++i) workers.emplace_back(i, dir);
+  for (int i = 0; i < kThreads; ++i) {
+    workers.emplace_back(i, dir);
+  }
   std::vector<std::string> failures(kThreads);
   std::barrier<> start(kThreads);
   {
     std::vector<std::jthread> threads;
-    for (int i = 0; i < kThreads; ++i) threads.emplace_back([&, i] { failures[i] = workers[i].run(start); });
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] { failures[i] = workers[i].run(start); });
+    }
   }
-  for (const std::string &f : failures) EXPECT_EQ(f, "");
-  for (int i = 1; i < kThreads; ++i)
+  for (const std::string &f : failures) {
+    EXPECT_EQ(f, "");
+  }
+  for (int i = 1; i < kThreads; ++i) {
     EXPECT_TRUE(workers[i].observed() == workers[0].observed())
         << "thread " << i << " saw other error strings or reports";
+  }
 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
@@ -430,7 +468,7 @@ TEST(Concurrency, SixteenThreadsShareOnePreparedKeyOfEachKind) {
   std::barrier<> start(kThreads);
   {
     std::vector<std::jthread> threads;
-    for (int i = 0; i < kThreads; ++i)
+    for (int i = 0; i < kThreads; ++i) {
       threads.emplace_back([&, i] {
         const Expected &x = expected[i];
         start.arrive_and_wait();
@@ -439,24 +477,31 @@ TEST(Concurrency, SixteenThreadsShareOnePreparedKeyOfEachKind) {
           std::uint64_t siglen = sig.size();
           if (VESK_MLDSA_prepared_sign(signer, sig.data(), &siglen, x.message.data(), 64, nullptr, 0,
                                        x.rnd.data()) != 0 ||
-              sig != x.sig)
+              sig != x.sig) {
             failures[i] = "signature";
-          else if (VESK_MLDSA_prepared_verify(verifier, sig.data(), siglen, x.message.data(), 64, nullptr,
-                                              0) != 0 ||
-                   VESK_MLDSA_prepared_verify(signer, sig.data(), siglen, x.message.data(), 64, nullptr, 0) !=
-                       0)
+          } else if (VESK_MLDSA_prepared_verify(verifier, sig.data(), siglen, x.message.data(), 64, nullptr,
+                                                0) != 0 ||
+                     VESK_MLDSA_prepared_verify(signer, sig.data(), siglen, x.message.data(), 64, nullptr,
+                                                0) != 0) {
             failures[i] = "verification";
-          else if (VESK_KEM_prepared_encapsulate_derand(decapsulator, ct.data(), ss.data(), x.coins.data()) !=
-                       0 ||
-                   ct != x.ct || ss != x.ss)
+          } else if (VESK_KEM_prepared_encapsulate_derand(decapsulator, ct.data(), ss.data(),
+                                                          x.coins.data()) != 0 ||
+                     ct != x.ct || ss != x.ss) {
             failures[i] = "encapsulation";
-          else if (VESK_KEM_prepared_decapsulate(decapsulator, back.data(), x.ct.data()) != 0 || back != x.ss)
+          } else if (VESK_KEM_prepared_decapsulate(decapsulator, back.data(), x.ct.data()) != 0 ||
+                     back != x.ss) {
             failures[i] = "decapsulation";
-          if (!failures[i].empty()) break;
+          }
+          if (!failures[i].empty()) {
+            break;
+          }
         }
       });
+    }
   }
-  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(failures[i], "") << "thread " << i;
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(failures[i], "") << "thread " << i;
+  }
   VESK_MLDSA_prepared_free(signer);
   VESK_MLDSA_prepared_free(verifier);
   VESK_KEM_prepared_free(decapsulator);

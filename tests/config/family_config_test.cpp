@@ -208,7 +208,9 @@ TYPED_TEST(FamilyConfig, SaveAndLoadKeepEveryKeyedFlagAndResetTheRest) {
     patterns.push_back(on);
   }
   std::vector<int32_t> alternating(n);
-  for (std::size_t i = 0; i < n; ++i) alternating[i] = i % 2 == 0 ? -7 : 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    alternating[i] = i % 2 == 0 ? -7 : 0;
+  }
   patterns.push_back(alternating);
 
   for (const auto &pattern : patterns) {
@@ -221,13 +223,17 @@ TYPED_TEST(FamilyConfig, SaveAndLoadKeepEveryKeyedFlagAndResetTheRest) {
     } else {
       record->log_file[10] = '\0';
     }
-    for (std::size_t i = 0; i < n; ++i) record.get()->*TypeParam::keys[i].field = pattern[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      record.get()->*TypeParam::keys[i].field = pattern[i];
+    }
     ASSERT_EQ(TypeParam::save(record.get(), file.c_str()), 0);
 
     auto loaded = typename TestFixture::Owned(TypeParam::load(file.c_str()));
     ASSERT_NE(loaded, nullptr);
     auto expected = this->defaults();
-    for (std::size_t i = 0; i < n; ++i) expected.get()->*TypeParam::keys[i].field = pattern[i] != 0 ? 1 : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      expected.get()->*TypeParam::keys[i].field = pattern[i] != 0 ? 1 : 0;
+    }
     EXPECT_TRUE(this->same(*loaded, *expected)) << this->read_file(file);
   }
 }
@@ -267,9 +273,13 @@ TYPED_TEST(FamilyConfig, OnlyRegularFilesUpTo1MiBAreRead) {
     if (child == 0) {
       ::alarm(10);
       typename TypeParam::Record *loaded = TypeParam::load(c.file.c_str());
-      if (loaded == nullptr) _exit(3);
+      if (loaded == nullptr) {
+        _exit(3);
+      }
       int result = loaded->*TestFixture::first_key().field == c.expected ? 0 : 1;
-      if (c.expected == 1 && !TestFixture::same(*loaded, *expected_defaults)) result = 2;
+      if (c.expected == 1 && !TestFixture::same(*loaded, *expected_defaults)) {
+        result = 2;
+      }
       _exit(result);
     }
     int status = 0;
@@ -368,7 +378,9 @@ TYPED_TEST(FamilyConfig, ValidateNeedsOneEnabledParameterSet) {
   EXPECT_EQ(TypeParam::validate(nullptr), TypeParam::kNullPointer);
   auto record = this->defaults();
   EXPECT_EQ(TypeParam::validate(record.get()), 0);
-  for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i) record.get()->*TypeParam::keys[i].field = 0;
+  for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i) {
+    record.get()->*TypeParam::keys[i].field = 0;
+  }
   // Other flags do not count.
   for (std::size_t i = TypeParam::kEnableCount; i < TypeParam::keys.size(); ++i) {
     record.get()->*TypeParam::keys[i].field = 1;
@@ -383,8 +395,9 @@ TYPED_TEST(FamilyConfig, ValidateNeedsOneEnabledParameterSet) {
 
 TYPED_TEST(FamilyConfig, FileWithEveryParameterSetOffLoadsButDoesNotValidate) {
   std::string text;
-  for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i)
+  for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i) {
     text += std::string(TypeParam::keys[i].name) + " = false\n";
+  }
   auto loaded = this->load_text(text);
   EXPECT_EQ(TypeParam::validate(loaded.get()), TypeParam::kInvalid);
   EXPECT_EQ(TypeParam::apply(nullptr), TypeParam::kApplyNull);
@@ -411,7 +424,9 @@ TYPED_TEST(LatticeConfig, ApplyStoresACopyAndReplacesThePreviousOne) {
 
   // A refused record leaves the active copy as it was.
   auto none = this->defaults();
-  for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i) none.get()->*TypeParam::keys[i].field = 0;
+  for (std::size_t i = 0; i < TypeParam::kEnableCount; ++i) {
+    none.get()->*TypeParam::keys[i].field = 0;
+  }
   EXPECT_EQ(TypeParam::apply(none.get()), TypeParam::kInvalid);
   EXPECT_EQ(TypeParam::apply(nullptr), TypeParam::kInvalid);
   ASSERT_TRUE(TypeParam::active(active));
@@ -442,12 +457,16 @@ TYPED_TEST(LatticeConfig, ConcurrentAppliesAndReaders) {
   std::atomic<int> failures{0}, torn{0};
   std::atomic<bool> done{false};
   std::vector<std::thread> threads;
-  for (int t = 0; t < kAppliers; ++t)
+  for (int t = 0; t < kAppliers; ++t) {
     threads.emplace_back([&, t] {
-      for (int round = 0; round < kRounds; ++round)
-        if (TypeParam::apply(&records[static_cast<std::size_t>(round + t) % records.size()]) != 0) ++failures;
+      for (int round = 0; round < kRounds; ++round) {
+        if (TypeParam::apply(&records[static_cast<std::size_t>(round + t) % records.size()]) != 0) {
+          ++failures;
+        }
+      }
     });
-  for (int t = 0; t < kReaders; ++t)
+  }
+  for (int t = 0; t < kReaders; ++t) {
     threads.emplace_back([&] {
       Record seen{};
       while (!done.load()) {
@@ -457,12 +476,19 @@ TYPED_TEST(LatticeConfig, ConcurrentAppliesAndReaders) {
         }
         char expected[sizeof seen.log_file];
         std::snprintf(expected, sizeof expected, "applied-%d.log", seen.use_avx2);
-        if (seen.use_neon != seen.use_avx2 || std::strcmp(seen.log_file, expected) != 0) ++torn;
+        if (seen.use_neon != seen.use_avx2 || std::strcmp(seen.log_file, expected) != 0) {
+          ++torn;
+        }
       }
     });
-  for (int t = 0; t < kAppliers; ++t) threads[static_cast<std::size_t>(t)].join();
+  }
+  for (int t = 0; t < kAppliers; ++t) {
+    threads[static_cast<std::size_t>(t)].join();
+  }
   done = true;
-  for (std::size_t t = kAppliers; t < threads.size(); ++t) threads[t].join();
+  for (std::size_t t = kAppliers; t < threads.size(); ++t) {
+    threads[t].join();
+  }
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(torn.load(), 0);
 }
@@ -518,7 +544,9 @@ TEST(SlhdsaConfig, DefaultsAreSetOnAZeroedRecord) {
   ASSERT_NE(c, nullptr);
   VESK_SLHDSA_CONFIG expected;
   std::memset(&expected, 0, sizeof expected);
-  for (int32_t *flag = &expected.enable_sha2_128s; flag <= &expected.secure_memory; ++flag) *flag = 1;
+  for (int32_t *flag = &expected.enable_sha2_128s; flag <= &expected.secure_memory; ++flag) {
+    *flag = 1;
+  }
   EXPECT_EQ(std::memcmp(c, &expected, sizeof expected), 0);
   VESK_SLHDSA_config_free(c);
   VESK_SLHDSA_config_free(nullptr);
@@ -604,7 +632,9 @@ TEST_F(SlhdsaFile, LogFileWithALineEndIsNotSaved) {
 
 TEST_F(SlhdsaFile, ApplyAcceptsAnyRecordAndStoresNothing) {
   auto record = defaults();
-  for (int32_t *flag = &record->enable_sha2_128s; flag <= &record->enable_shake_256f; ++flag) *flag = 0;
+  for (int32_t *flag = &record->enable_sha2_128s; flag <= &record->enable_shake_256f; ++flag) {
+    *flag = 0;
+  }
   EXPECT_EQ(Slhdsa::validate(record.get()), VESK_SLHDSA_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(Slhdsa::apply(record.get()), 0);
   EXPECT_EQ(Slhdsa::apply(nullptr), VESK_SLHDSA_ERROR_NULL_POINTER);

@@ -52,7 +52,9 @@ class SafeSave : public vesk::test::ScratchDir {
 };
 
 TEST_F(SafeSave, RegularFileIsReplacedKeepingModeAndOwner) {
-  if (geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "giving a file another owner needs root";
+  }
   const std::string file = path("kem.conf");
   for (mode_t mode : {0600, 0640, 0751, 04755}) {
     write_file(file, kOld);
@@ -165,7 +167,9 @@ TEST_F(SafeSave, PipesAndSocketsAreRefusedAndDevicesWrittenAsTheyAre) {
   if (child == 0) {
     ::alarm(10);
     int ends[2];
-    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) _exit(2);
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) {
+      _exit(2);
+    }
     VESK_MLDSA_CONFIG *mldsa = VESK_MLDSA_config_default();
     VESK_SLHDSA_CONFIG *slhdsa = VESK_SLHDSA_config_default();
     bool refused = mldsa != nullptr && slhdsa != nullptr;
@@ -194,9 +198,13 @@ TEST_F(SafeSave, PipesAndSocketsAreRefusedAndDevicesWrittenAsTheyAre) {
 // A full device reports the failed write and stays a device. A private copy of /dev/full comes
 // first, so that a save that wrongly replaced the device would show here and not on the system's.
 TEST_F(SafeSave, FullDeviceReportsTheWriteFailure) {
-  if (geteuid() != 0) GTEST_SKIP() << "making a device needs root";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "making a device needs root";
+  }
   const std::string device = path("full");
-  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "mknod not permitted";
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "mknod not permitted";
+  }
   ASSERT_EQ(save(device), VESK_KEM_ERROR_FILE_IO);
   ASSERT_TRUE(S_ISCHR(stat_of(device).st_mode));
   ASSERT_EQ(entries(), std::set<std::string>{"full"});
@@ -219,7 +227,9 @@ TEST_F(SafeSave, WriteFailingHalfwayLeavesTheOldFile) {
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit = {100, 100};  // less than the saved text
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      _exit(100);
+    }
     _exit(-VESK_SLHDSA_config_save(record, file.c_str()));
   }
   int status = 0;
@@ -250,7 +260,9 @@ TEST_F(SafeSave, InPlaceSaveThatCannotReserveItsLengthLeavesTheOldFile) {
   ASSERT_NE(record, nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
-    if (c.unprivileged && geteuid() != 0) continue;
+    if (c.unprivileged && geteuid() != 0) {
+      continue;
+    }
     write_file(c.file, kOld);
     ASSERT_EQ(::chmod(c.file.c_str(), 0666), 0);
     if (c.file == path("linked.conf")) {
@@ -262,9 +274,13 @@ TEST_F(SafeSave, InPlaceSaveThatCannotReserveItsLengthLeavesTheOldFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       std::signal(SIGXFSZ, SIG_IGN);
-      if (c.unprivileged && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(100);
+      if (c.unprivileged && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        _exit(100);
+      }
       const struct rlimit limit = {100, 100};  // more than the old file, less than the new text
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        _exit(101);
+      }
       _exit(-VESK_SLHDSA_config_save(record, c.file.c_str()));
     }
     int status = 0;
@@ -296,7 +312,9 @@ TEST_F(SafeSave, NoRoomForATemporaryFileMeansWritingInPlace) {
 // not write is written in place; a file it may not write is not replaced behind its back, even in
 // a directory it may write.
 TEST_F(SafeSave, UnprivilegedSaveRespectsFileAndDirectoryPermissions) {
-  if (geteuid() != 0) GTEST_SKIP() << "dropping to another user needs root";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "dropping to another user needs root";
+  }
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   std::filesystem::create_directory(path("locked-dir"));
   std::filesystem::create_directory(path("open-dir"));
@@ -313,10 +331,16 @@ TEST_F(SafeSave, UnprivilegedSaveRespectsFileAndDirectoryPermissions) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(100);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+      _exit(100);
+    }
     int failures = 0;
-    if (save(shared) != 0) failures |= 1;
-    if (save(read_only) != VESK_KEM_ERROR_FILE_IO) failures |= 2;
+    if (save(shared) != 0) {
+      failures |= 1;
+    }
+    if (save(read_only) != VESK_KEM_ERROR_FILE_IO) {
+      failures |= 2;
+    }
     _exit(failures);
   }
   int status = 0;
@@ -334,7 +358,9 @@ TEST_F(SafeSave, UnprivilegedSaveRespectsFileAndDirectoryPermissions) {
 // that root saving to /tmp/x never replaces the file another user's planted link names. Every link
 // of a chain is judged; a refused save writes nothing, not even the file a dangling link names.
 TEST_F(SafeSave, LinksPlantedInSharedStickyFoldersAreNotFollowed) {
-  if (geteuid() != 0) GTEST_SKIP() << "a link owned by another user needs root";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a link owned by another user needs root";
+  }
   constexpr uid_t kRoot = 0, kOther = 65534;
   const std::string victim = path("victim.conf");
   struct Case {
@@ -390,8 +416,9 @@ TEST_F(SafeSave, LinksPlantedInSharedStickyFoldersAreNotFollowed) {
   VESK_MLDSA_config_free(mldsa);
   VESK_SLHDSA_config_free(slhdsa);
   EXPECT_EQ(read_file(victim), kOld);
-  for (const std::string &name : entries())
+  for (const std::string &name : entries()) {
     EXPECT_NE(name.front(), '.') << "a temporary file is left: " << name;
+  }
 }
 
 }  // namespace

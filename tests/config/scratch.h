@@ -44,7 +44,9 @@ class ScratchDir : public testing::Test {
   // The names in the scratch directory, to show that no temporary file is left behind.
   std::set<std::string> entries() const {
     std::set<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir_)) names.insert(entry.path().filename());
+    for (const auto &entry : std::filesystem::directory_iterator(dir_)) {
+      names.insert(entry.path().filename());
+    }
     return names;
   }
 

@@ -142,7 +142,9 @@ bool all_zero(const uint8_t *p, size_t n) {
 class MlkemFips202 : public ::testing::TestWithParam<MlkemBuild> {
  protected:
   void SetUp() override {
-    if (!runnable(GetParam())) GTEST_SKIP() << "processor lacks AVX2";
+    if (!runnable(GetParam())) {
+      GTEST_SKIP() << "processor lacks AVX2";
+    }
   }
   std::mt19937_64 rng{0x5eed'0001};
 };
@@ -150,7 +152,9 @@ class MlkemFips202 : public ::testing::TestWithParam<MlkemBuild> {
 class MldsaFips202 : public ::testing::TestWithParam<MldsaBuild> {
  protected:
   void SetUp() override {
-    if (!runnable(GetParam())) GTEST_SKIP() << "processor lacks AVX2";
+    if (!runnable(GetParam())) {
+      GTEST_SKIP() << "processor lacks AVX2";
+    }
   }
   std::mt19937_64 rng{0x5eed'0002};
 };
@@ -227,16 +231,21 @@ TEST_P(MlkemFips202, FourWayShake128MatchesSingle) {
   const MlkemBuild &b = GetParam();
   for (size_t len : {size_t{0}, size_t{34}, size_t{167}, size_t{168}, size_t{169}, size_t{400}}) {
     Bytes in[4], out[4];
-    for (auto &x : in) x = random_bytes(rng, len);
-    for (auto &x : out) x.assign(3 * 168, 0);
+    for (auto &x : in) {
+      x = random_bytes(rng, len);
+    }
+    for (auto &x : out) {
+      x.assign(3 * 168, 0);
+    }
     keccak_state_x4 st;
     b.shake128x4_init(&st);
     b.shake128x4_absorb_once(&st, in[0].data(), in[1].data(), in[2].data(), in[3].data(), len);
     b.shake128x4_squeezeblocks(out[0].data(), out[1].data(), out[2].data(), out[3].data(), 2, &st);
     b.shake128x4_squeezeblocks(out[0].data() + 336, out[1].data() + 336, out[2].data() + 336,
                                out[3].data() + 336, 1, &st);
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < 4; ++j) {
       EXPECT_EQ(out[j], evp_hash(EVP_shake128(), in[j], out[j].size())) << "state " << j << " length " << len;
+    }
     b.shake128x4_release(&st);
     EXPECT_TRUE(all_zero(reinterpret_cast<uint8_t *>(&st), sizeof st));
   }
@@ -244,20 +253,28 @@ TEST_P(MlkemFips202, FourWayShake128MatchesSingle) {
   const Bytes same = random_bytes(rng, 34);
   keccak_state_x4 st;
   Bytes out[4];
-  for (auto &x : out) x.assign(168, 0);
+  for (auto &x : out) {
+    x.assign(168, 0);
+  }
   b.shake128x4_absorb_once(&st, same.data(), same.data(), same.data(), same.data(), same.size());
   b.shake128x4_squeezeblocks(out[0].data(), out[1].data(), out[2].data(), out[3].data(), 1, &st);
-  for (int j = 1; j < 4; ++j) EXPECT_EQ(out[j], out[0]);
+  for (int j = 1; j < 4; ++j) {
+    EXPECT_EQ(out[j], out[0]);
+  }
 }
 
 TEST_P(MlkemFips202, FourWayShake256OneShot) {
   const MlkemBuild &b = GetParam();
   for (size_t inlen : {size_t{0}, size_t{33}, size_t{135}, size_t{136}, size_t{137}, size_t{300}}) {
     Bytes in[4];
-    for (auto &x : in) x = random_bytes(rng, inlen);
+    for (auto &x : in) {
+      x = random_bytes(rng, inlen);
+    }
     for (size_t outlen : output_lengths(136)) {
       Bytes out[4];
-      for (auto &x : out) x.assign(outlen + 8, 0xA5);
+      for (auto &x : out) {
+        x.assign(outlen + 8, 0xA5);
+      }
       b.shake256x4(out[0].data(), out[1].data(), out[2].data(), out[3].data(), outlen, in[0].data(),
                    in[1].data(), in[2].data(), in[3].data(), inlen);
       for (int j = 0; j < 4; ++j) {
@@ -350,15 +367,21 @@ TEST_P(MldsaFips202, FourWayShakeMatchesOpenSSL) {
     const size_t r = kShakeRate[f];
     for (size_t len : {size_t{0}, size_t{34}, size_t{66}, r - 1, r, r + 1, 3 * r + 5}) {
       Bytes in[4], out[4];
-      for (auto &x : in) x = random_bytes(rng, len);
-      for (auto &x : out) x.assign(3 * r, 0);
+      for (auto &x : in) {
+        x = random_bytes(rng, len);
+      }
+      for (auto &x : out) {
+        x.assign(3 * r, 0);
+      }
       keccak_state_x4 st;
       b.x4_init[f](&st);
       b.x4_absorb_once[f](&st, in[0].data(), in[1].data(), in[2].data(), in[3].data(), len);
       b.x4_squeezeblocks[f](out[0].data(), out[1].data(), out[2].data(), out[3].data(), 1, &st);
       b.x4_squeezeblocks[f](out[0].data() + r, out[1].data() + r, out[2].data() + r, out[3].data() + r, 2,
                             &st);
-      for (int j = 0; j < 4; ++j) EXPECT_EQ(out[j], evp_hash(shake_md(f), in[j], 3 * r)) << j << " " << len;
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(out[j], evp_hash(shake_md(f), in[j], 3 * r)) << j << " " << len;
+      }
       b.x4_release[f](&st);
       EXPECT_TRUE(all_zero(reinterpret_cast<uint8_t *>(&st), sizeof st));
     }
@@ -392,7 +415,9 @@ TEST(KeccakF1600, SingleStateVariantsAgree) {
   std::mt19937_64 rng(0x5eed'0005);
   for (int trial = 0; trial < 50; ++trial) {
     uint64_t start[25], expect[25], s[25];
-    for (auto &lane : start) lane = rng();
+    for (auto &lane : start) {
+      lane = rng();
+    }
     std::memcpy(expect, start, sizeof start);
     keccakf1600_permute_portable(expect);
     if (bmi2) {
@@ -402,7 +427,9 @@ TEST(KeccakF1600, SingleStateVariantsAgree) {
     }
     for (bool portable : {false, true}) {
       vesk::impl::ScopedSelection selection;
-      if (portable) selection.portable();
+      if (portable) {
+        selection.portable();
+      }
       std::memcpy(s, start, sizeof s);
       vesk::fips202::keccakf1600_permute(s);
       ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "entry point, trial " << trial;
@@ -420,7 +447,9 @@ TEST(KeccakF1600, AbsorbBlocksMatchesBlockByBlock) {
     for (std::size_t nblocks = 0; nblocks <= 3; ++nblocks) {
       const Bytes in = random_bytes(rng, nblocks * rate);
       uint64_t start[25], expect[25], s[25];
-      for (auto &lane : start) lane = rng();
+      for (auto &lane : start) {
+        lane = rng();
+      }
       std::memcpy(expect, start, sizeof start);
       for (std::size_t b = 0; b < nblocks; ++b) {
         vesk::fips202::keccakf1600_xor_bytes(expect, in.data() + b * rate, 0, rate);
@@ -439,7 +468,9 @@ TEST(KeccakF1600, AbsorbBlocksMatchesBlockByBlock) {
       }
       for (bool portable : {false, true}) {
         vesk::impl::ScopedSelection selection;
-        if (portable) selection.portable();
+        if (portable) {
+          selection.portable();
+        }
         std::memcpy(s, start, sizeof s);
         vesk::fips202::keccakf1600_absorb_blocks(s, in.data(), nblocks, rate);
         ASSERT_EQ(0, std::memcmp(s, expect, sizeof s)) << "entry point, " << where;
@@ -452,7 +483,9 @@ TEST(KeccakF1600, AbsorbBlocksMatchesBlockByBlock) {
 // queries must answer no, so that those runs prove the portable permutation and the one-lane
 // scheduler.
 TEST(KeccakF1600, EmulatedProcessorSelectsThePortableCode) {
-  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) {
+    GTEST_SKIP() << "not on the emulated processor";
+  }
   EXPECT_FALSE(vesk::cpu::bmi2_usable());
   EXPECT_FALSE(vesk::cpu::avx2_usable());
   EXPECT_FALSE(vesk::cpu::avx512vl_usable());
@@ -471,15 +504,25 @@ TEST(KeccakF1600, FourWayMatchesSingleOnRandomStates) {
                                     vesk::fips202::avx2::keccakf1600x4_permute_avx2,
                                     vesk::fips202::avx2::keccakf1600x4_permute_avx512vl};
   const bool avx512vl = vesk::cpu::avx512vl_usable();
-  if (!avx512vl) std::printf("no AVX-512VL here: its 4-way permutation is not run\n");
+  if (!avx512vl) {
+    std::printf("no AVX-512VL here: its 4-way permutation is not run\n");
+  }
   for (int trial = 0; trial < 50; ++trial) {
     uint64_t start[100], expect[100];
-    for (auto &lane : start) lane = rng();
+    for (auto &lane : start) {
+      lane = rng();
+    }
     std::memcpy(expect, start, sizeof start);
-    for (int j = 0; j < 4; ++j) mldsa_ref_keccakf1600_permute(expect + 25 * j);
+    for (int j = 0; j < 4; ++j) {
+      mldsa_ref_keccakf1600_permute(expect + 25 * j);
+    }
     for (int k = 0; k < 8; ++k) {
-      if (k >= 2 && !vesk::cpu::avx2_usable()) continue;
-      if (k == 7 && !avx512vl) continue;
+      if (k >= 2 && !vesk::cpu::avx2_usable()) {
+        continue;
+      }
+      if (k == 7 && !avx512vl) {
+        continue;
+      }
       alignas(32) uint64_t s[100];
       std::memcpy(s, start, sizeof s);
       x4[k](s);
@@ -492,7 +535,9 @@ TEST(KeccakF1600, FourWayMatchesSingleOnRandomStates) {
 TEST(KeccakByteHelpers, EveryOffsetAndLength) {
   std::mt19937_64 rng(0x5eed'0004);
   uint64_t lanes[25];
-  for (auto &lane : lanes) lane = rng();
+  for (auto &lane : lanes) {
+    lane = rng();
+  }
   auto model_byte = [](const uint64_t *s, unsigned k) {
     return static_cast<uint8_t>(s[k / 8] >> (8 * (k % 8)));
   };
@@ -509,7 +554,9 @@ TEST(KeccakByteHelpers, EveryOffsetAndLength) {
       }
       Bytes out(length + 1, 0xA5);
       mldsa_ref_keccakf1600_extract_bytes(s, out.data(), offset, length);
-      for (unsigned k = 0; k < length; ++k) ASSERT_EQ(out[k], model_byte(s, offset + k));
+      for (unsigned k = 0; k < length; ++k) {
+        ASSERT_EQ(out[k], model_byte(s, offset + k));
+      }
       ASSERT_EQ(out[length], 0xA5);
     }
   }
@@ -518,15 +565,23 @@ TEST(KeccakByteHelpers, EveryOffsetAndLength) {
 TEST(KeccakByteHelpers, FourWayFormsTouchOnlyTheirState) {
   std::mt19937_64 rng(0x5eed'0005);
   uint64_t s[100], expect[100];
-  for (auto &lane : s) lane = rng();
+  for (auto &lane : s) {
+    lane = rng();
+  }
   std::memcpy(expect, s, sizeof s);
   Bytes d[4];
-  for (auto &x : d) x = random_bytes(rng, 200);
+  for (auto &x : d) {
+    x = random_bytes(rng, 200);
+  }
   mlkem_avx2_keccakf1600x4_xor_bytes(s, d[0].data(), d[1].data(), d[2].data(), d[3].data(), 13, 150);
-  for (int j = 0; j < 4; ++j) mlkem_ref_keccakf1600_xor_bytes(expect + 25 * j, d[j].data(), 13, 150);
+  for (int j = 0; j < 4; ++j) {
+    mlkem_ref_keccakf1600_xor_bytes(expect + 25 * j, d[j].data(), 13, 150);
+  }
   EXPECT_EQ(0, std::memcmp(s, expect, sizeof s));
   Bytes out[4];
-  for (auto &x : out) x.assign(150, 0);
+  for (auto &x : out) {
+    x.assign(150, 0);
+  }
   mldsa_avx2_keccakf1600x4_extract_bytes(s, out[0].data(), out[1].data(), out[2].data(), out[3].data(), 13,
                                          150);
   for (int j = 0; j < 4; ++j) {

@@ -78,7 +78,9 @@ void run_and_check(std::vector<Case> &cases) {
 class HashStreams : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (GetParam()) selection_.portable();
+    if (GetParam()) {
+      selection_.portable();
+    }
   }
   vesk::impl::ScopedSelection selection_;
   std::mt19937_64 rng{0x1a4e'5000};
@@ -90,8 +92,9 @@ TEST_P(HashStreams, EveryFunctionAndEdgeLength) {
   for (const Function &f : kFunctions) {
     for (std::size_t in_len : edge_lengths(f.rate)) {
       std::vector<Case> cases;
-      for (std::size_t out_len : edge_lengths(f.rate))
+      for (std::size_t out_len : edge_lengths(f.rate)) {
         cases.push_back({f, random_bytes(rng, in_len), out_len, {}});
+      }
       run_and_check(cases);
     }
   }
@@ -119,14 +122,17 @@ TEST_P(HashStreams, LongStreamBesideRefilledShortOnes) {
   std::vector<Case> cases;
   cases.push_back({{136, 0x06}, random_bytes(rng, 1184), 32, {}});  // H(ek) of a 768 key
   cases.push_back({{136, 0x1F}, random_bytes(rng, 1120), 32, {}});  // J(z || c)
-  for (int i = 0; i < 9; ++i) cases.push_back({{168, 0x1F}, random_bytes(rng, 34), 3 * 168, {}});
+  for (int i = 0; i < 9; ++i) {
+    cases.push_back({{168, 0x1F}, random_bytes(rng, 34), 3 * 168, {}});
+  }
   cases.push_back({{72, 0x06}, random_bytes(rng, 64), 64, {}});    // G
   cases.push_back({{136, 0x1F}, random_bytes(rng, 33), 128, {}});  // PRF
   run_and_check(cases);
   std::vector<Case> long_first;
   long_first.push_back({{168, 0x1F}, random_bytes(rng, 20 * 168 + 3), 7 * 168 + 1, {}});
-  for (std::size_t i = 0; i < 7; ++i)
+  for (std::size_t i = 0; i < 7; ++i) {
     long_first.push_back({{72, 0x06}, random_bytes(rng, 71 + i), 1 + i, {}});
+  }
   run_and_check(long_first);
 }
 
@@ -145,8 +151,12 @@ TEST_P(HashStreams, OneBlockBatchesEveryLaneCount) {
         const std::size_t out_lens[] = {1, 16, 32, f.rate - 1u, f.rate};
         std::size_t in_len = in_lens[(i + 2 * count) % 5];
         std::size_t out_len = out_lens[(3 * i + count) % 5];
-        if (i == count - 1 && past_edge == 1) in_len = f.rate;
-        if (i == count - 1 && past_edge == 2) out_len = f.rate + 1u;
+        if (i == count - 1 && past_edge == 1) {
+          in_len = f.rate;
+        }
+        if (i == count - 1 && past_edge == 2) {
+          out_len = f.rate + 1u;
+        }
         cases.push_back({f, random_bytes(rng, in_len), out_len, {}});
       }
       run_and_check(cases);
@@ -170,7 +180,9 @@ TEST_P(HashStreams, InPlaceEmptyOutputsAndEmptyList) {
     streams.push_back({untouched.data(), 16, untouched.data(), 0, 168, 0x1F});
   }
   vesk::fips202::hash_streams(streams.data(), streams.size());
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(buffers[i], expected[i]) << "stream " << i;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(buffers[i], expected[i]) << "stream " << i;
+  }
   EXPECT_EQ(untouched, Bytes(16, kGuard));
   vesk::fips202::hash_streams(nullptr, 0);
 }

@@ -28,7 +28,9 @@ inline Bytes evp_hash(const EVP_MD *md, const std::uint8_t *data, std::size_t le
     ok = ok && EVP_DigestFinal_ex(ctx, out.data(), &n) == 1 && n == out.size();
   }
   EVP_MD_CTX_free(ctx);
-  if (!ok) out.clear();
+  if (!ok) {
+    out.clear();
+  }
   return out;
 }
 
@@ -38,15 +40,21 @@ inline Bytes evp_hash(const EVP_MD *md, const Bytes &data, std::size_t outlen = 
 
 inline Bytes random_bytes(std::mt19937_64 &rng, std::size_t len) {
   Bytes b(len);
-  for (auto &x : b) x = static_cast<std::uint8_t>(rng());
+  for (auto &x : b) {
+    x = static_cast<std::uint8_t>(rng());
+  }
   return b;
 }
 
 // Input lengths 0 .. 3 blocks + 1 of the given rate, then a few random longer ones.
 inline std::vector<std::size_t> message_lengths(std::size_t rate, std::mt19937_64 &rng) {
   std::vector<std::size_t> lens;
-  for (std::size_t n = 0; n <= 3 * rate + 1; ++n) lens.push_back(n);
-  for (int i = 0; i < 6; ++i) lens.push_back(3 * rate + 2 + rng() % 4000);
+  for (std::size_t n = 0; n <= 3 * rate + 1; ++n) {
+    lens.push_back(n);
+  }
+  for (int i = 0; i < 6; ++i) {
+    lens.push_back(3 * rate + 2 + rng() % 4000);
+  }
   return lens;
 }
 

@@ -116,7 +116,9 @@ class Sha2Test : public ::testing::Test {
       EXPECT_EQ(compressed, len % kBlock > one_block_max) << f.name << " length " << len;
       // Bit count in the last 8 bytes, big-endian.
       uint64_t bits = 0;
-      for (size_t i = kBlock - 8; i < kBlock; ++i) bits = (bits << 8) | ctx.block[i];
+      for (size_t i = kBlock - 8; i < kBlock; ++i) {
+        bits = (bits << 8) | ctx.block[i];
+      }
       EXPECT_EQ(bits, 8 * len);
       f.compress(&ctx);
       EXPECT_EQ(Bytes(ctx.state, ctx.state + f.digest_len), evp_hash(f.md(), msg)) << f.name << " " << len;
@@ -168,7 +170,9 @@ class Sha2Test : public ::testing::Test {
       EXPECT_EQ(dst.total_len, src.total_len);
       EXPECT_EQ(0, std::memcmp(dst.state, src.state, sizeof dst.state));
       EXPECT_EQ(0, std::memcmp(dst.block, src.block, k));
-      for (size_t i = k; i < kBlock; ++i) ASSERT_EQ(dst.block[i], 0xCC) << "copy wrote block byte " << i;
+      for (size_t i = k; i < kBlock; ++i) {
+        ASSERT_EQ(dst.block[i], 0xCC) << "copy wrote block byte " << i;
+      }
       Bytes all = prefix;
       all.insert(all.end(), suffix.begin(), suffix.end());
       Bytes a(f.digest_len), b(f.digest_len);

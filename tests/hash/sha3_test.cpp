@@ -155,7 +155,9 @@ TEST(KeccakPermutation, ExportedFormsAgree) {
   std::mt19937_64 rng(0x5eed'3001);
   for (int trial = 0; trial < 20; ++trial) {
     uint64_t a[25], b[25], c[25];
-    for (auto &lane : a) lane = rng();
+    for (auto &lane : a) {
+      lane = rng();
+    }
     std::memcpy(b, a, sizeof a);
     std::memcpy(c, a, sizeof a);
     keccak_f1600(a);
@@ -182,7 +184,9 @@ TEST(Sha3BlockRoutines, AbsorbAndSqueezeBuildTheSponge) {
       const size_t left = SHA3_absorb(st, msg.data(), len, c.rate);
       ASSERT_EQ(left, len % c.rate);
       Bytes last(c.rate, 0);
-      if (left > 0) std::memcpy(last.data(), msg.data() + (len - left), left);
+      if (left > 0) {
+        std::memcpy(last.data(), msg.data() + (len - left), left);
+      }
       last[left] ^= c.suffix;
       last[c.rate - 1] ^= 0x80;
       EXPECT_EQ(SHA3_absorb(st, last.data(), c.rate, c.rate), 0u);

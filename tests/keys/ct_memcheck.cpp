@@ -35,7 +35,9 @@ void expect(bool ok, const char *what, const char *detail, const char *form = nu
 void mlkem() {
   for (int32_t level : {1, 3, 5}) {
     std::uint8_t seed[64], back[64];
-    for (int i = 0; i < 64; ++i) seed[i] = static_cast<std::uint8_t>(i + level);
+    for (int i = 0; i < 64; ++i) {
+      seed[i] = static_cast<std::uint8_t>(i + level);
+    }
     secret(seed, sizeof seed);
     Bytes der(256);
     std::vector<char> pem(512);

@@ -197,10 +197,15 @@ Bytes choice_der(const KeyPair &kp, int32_t format) {
   Bytes header = hex("020100300b0609608648016503040400");
   header[15] = oid_last;
   Bytes content;
-  if (format == VESK_KEM_KEY_FORMAT_SEED) content = der_element(0x80, kp.seed);
-  if (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY) content = der_element(0x04, kp.dk);
-  if (format == VESK_KEM_KEY_FORMAT_BOTH)
+  if (format == VESK_KEM_KEY_FORMAT_SEED) {
+    content = der_element(0x80, kp.seed);
+  }
+  if (format == VESK_KEM_KEY_FORMAT_EXPANDED_KEY) {
+    content = der_element(0x04, kp.dk);
+  }
+  if (format == VESK_KEM_KEY_FORMAT_BOTH) {
     content = der_element(0x30, cat(der_element(0x04, kp.seed), der_element(0x04, kp.dk)));
+  }
   return der_element(0x30, cat(header, der_element(0x04, content)));
 }
 

@@ -14,7 +14,9 @@ namespace vesk::test::keys {
 bool openssl_parses_der(const Bytes &der) {
   char path[] = "/tmp/vesk_keys_der_XXXXXX";
   const int fd = mkstemp(path);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    return false;
+  }
   const bool written = write(fd, der.data(), der.size()) == static_cast<ssize_t>(der.size());
   close(fd);
   bool ok = false;
@@ -32,41 +34,53 @@ Bytes check_pem_layout(const std::string &text, const std::string &label) {
   const std::string end = "-----END " + label + "-----\n";
   EXPECT_EQ(text.compare(0, begin.size(), begin), 0) << "begin line";
   EXPECT_GE(text.size(), begin.size() + end.size());
-  if (text.size() < begin.size() + end.size()) return {};
+  if (text.size() < begin.size() + end.size()) {
+    return {};
+  }
   EXPECT_EQ(text.compare(text.size() - end.size(), end.size(), end), 0) << "end line";
   const std::string body = text.substr(begin.size(), text.size() - begin.size() - end.size());
   std::string joined;
   std::istringstream lines(body);
   std::string line;
   std::vector<std::string> all;
-  while (std::getline(lines, line)) all.push_back(line);
+  while (std::getline(lines, line)) {
+    all.push_back(line);
+  }
   EXPECT_FALSE(all.empty());
   EXPECT_EQ(body.back(), '\n');
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string &l = all[i];
-    if (i + 1 < all.size())
+    if (i + 1 < all.size()) {
       EXPECT_EQ(l.size(), 64u) << "line " << i;
-    else
+    } else {
       EXPECT_TRUE(l.size() >= 1 && l.size() <= 64) << "last line has " << l.size();
-    for (char c : l)
+    }
+    for (char c : l) {
       EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')
           << "character " << static_cast<int>(c);
+    }
     joined += l;
   }
   Bytes decoded(joined.size());
   const int n = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char *>(joined.data()),
                                 static_cast<int>(joined.size()));
   EXPECT_GE(n, 0);
-  if (n < 0) return {};
+  if (n < 0) {
+    return {};
+  }
   // EVP_DecodeBlock counts the padding bytes as output: drop one per '='.
   std::size_t padding = 0;
-  for (auto it = joined.rbegin(); it != joined.rend() && *it == '='; ++it) ++padding;
+  for (auto it = joined.rbegin(); it != joined.rend() && *it == '='; ++it) {
+    ++padding;
+  }
   decoded.resize(static_cast<std::size_t>(n) - padding);
   return decoded;
 }
 
 void for_each_truncation(const Bytes &der, const std::function<void(const Bytes &)> &f) {
-  for (std::size_t i = 0; i < der.size(); ++i) f(Bytes(der.begin(), der.begin() + static_cast<long>(i)));
+  for (std::size_t i = 0; i < der.size(); ++i) {
+    f(Bytes(der.begin(), der.begin() + static_cast<long>(i)));
+  }
 }
 
 void for_each_mutation(const Bytes &der, std::size_t span, int random_rounds,
@@ -94,7 +108,9 @@ void for_each_mutation(const Bytes &der, std::size_t span, int random_rounds,
           (rng() % 4 == 0) ? rng() % m.size() : rng() % std::min<std::size_t>(m.size(), 40);
       m[at] = static_cast<std::uint8_t>(rng());
     }
-    if (rng() % 2 == 0) m.resize(rng() % (m.size() + 1));
+    if (rng() % 2 == 0) {
+      m.resize(rng() % (m.size() + 1));
+    }
     f(m);
   }
 }
@@ -110,13 +126,16 @@ void for_each_random_pem(const std::string &label, const std::string &valid_text
     std::string text;
     if (round % 2 == 0) {
       std::string body(rng() % 300, 'A');
-      for (char &c : body) c = alphabet[rng() % (sizeof alphabet - 1)];
+      for (char &c : body) {
+        c = alphabet[rng() % (sizeof alphabet - 1)];
+      }
       text = begin + body + end;
     } else {
       text = valid_text;
       const int changes = 1 + static_cast<int>(rng() % 3);
-      for (int c = 0; c < changes; ++c)
+      for (int c = 0; c < changes; ++c) {
         text[begin.size() + rng() % (text.size() - begin.size())] = alphabet[rng() % (sizeof alphabet - 1)];
+      }
     }
     f(text);
   }
@@ -124,7 +143,9 @@ void for_each_random_pem(const std::string &label, const std::string &valid_text
 
 Bytes pattern_bytes(std::size_t n, std::uint8_t salt) {
   Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 31 + salt);
+  for (std::size_t i = 0; i < n; ++i) {
+    b[i] = static_cast<std::uint8_t>(i * 31 + salt);
+  }
   return b;
 }
 

@@ -596,10 +596,12 @@ TEST_F(MldsaPrivateKey, FormatExportRefusesKeysWhosePartsDisagree) {
       EXPECT_EQ(export_der(c.key), plain_der(c.key, s.oid)) << c.what;
     }
     // The matching key pair still exports in every format.
-    for (int32_t format : with_seed)
+    for (int32_t format : with_seed) {
       EXPECT_FALSE(export_der(concat(a.seed, a.priv), format).empty()) << format;
-    for (int32_t format : without_seed)
+    }
+    for (int32_t format : without_seed) {
       EXPECT_FALSE(export_der(concat(a.priv, a.pub), format).empty()) << format;
+    }
   }
 }
 
@@ -609,11 +611,15 @@ TEST_F(MldsaPrivateKey, MalformedInputNeverCrashesOrReadsOutOfBounds) {
   for (const Bytes &good :
        {export_der(kp.priv), export_der(both), export_der(both, VESK_MLDSA_KEY_FORMAT_BOTH)}) {
     for_each_truncation(good, [&](const Bytes &der) {
-      if (der.empty()) return;
+      if (der.empty()) {
+        return;
+      }
       EXPECT_EQ(import_plain(der).first, -7) << der.size();
     });
     for_each_mutation(good, 72, 300, [&](const Bytes &der) {
-      if (der.empty()) return;
+      if (der.empty()) {
+        return;
+      }
       const auto [status, key] = import_plain(der);
       EXPECT_TRUE(status == 0 || status == -7) << status;
       const FormatResult r = import_format(der);

@@ -26,16 +26,21 @@ bool g_watching = false;
 int g_released_with_secret = 0;
 
 void inspect(void *p) {
-  if (!g_watching || p == nullptr || g_secret_slice.empty()) return;
-  if (memmem(p, malloc_usable_size(p), g_secret_slice.data(), g_secret_slice.size()) != nullptr)
+  if (!g_watching || p == nullptr || g_secret_slice.empty()) {
+    return;
+  }
+  if (memmem(p, malloc_usable_size(p), g_secret_slice.data(), g_secret_slice.size()) != nullptr) {
     ++g_released_with_secret;
+  }
 }
 // While watching, the allocation numbered g_refuse_at (from 1) is refused; 0 refuses none.
 unsigned g_refuse_at = 0, g_allocations = 0;
 bool refused() { return g_watching && ++g_allocations == g_refuse_at; }
 void *hooked_malloc(size_t n, const char *, int) { return refused() ? nullptr : std::malloc(n); }
 void *hooked_realloc(void *p, size_t n, const char *, int) {
-  if (refused()) return nullptr;
+  if (refused()) {
+    return nullptr;
+  }
   inspect(p);
   return std::realloc(p, n);
 }
@@ -48,7 +53,9 @@ const bool g_hooked = CRYPTO_set_mem_functions(hooked_malloc, hooked_realloc, ho
 
 std::vector<uint8_t> patterned(size_t n) {
   std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(0x9D * i + 0x31);
+  for (size_t i = 0; i < n; ++i) {
+    v[i] = static_cast<uint8_t>(0x9D * i + 0x31);
+  }
   return v;
 }
 
@@ -173,7 +180,9 @@ TEST(PemWipe, ImportsWithAnAllocationRefusedReleaseNoCopyOfTheKey) {
         released_copies(
             seed, 24, [&] { return VESK_KEM_import_private_key_pem(pem.data(), &level, out); }, refuse_at),
         0);
-    if (g_allocations < refuse_at) break;  // the import ran without reaching the refusal
+    if (g_allocations < refuse_at) {
+      break;  // the import ran without reaching the refusal
+    }
   }
   EXPECT_LT(refuse_at, 100u);
 }
@@ -181,7 +190,9 @@ TEST(PemWipe, ImportsWithAnAllocationRefusedReleaseNoCopyOfTheKey) {
 // What OpenSSL's base64 filter BIO with its default flags writes for data.
 std::string bio_base64(const std::vector<uint8_t> &data) {
   BIO *chain = BIO_push(BIO_new(BIO_f_base64()), BIO_new(BIO_s_mem()));
-  if (!data.empty()) BIO_write(chain, data.data(), static_cast<int>(data.size()));
+  if (!data.empty()) {
+    BIO_write(chain, data.data(), static_cast<int>(data.size()));
+  }
   (void)BIO_flush(chain);
   BUF_MEM *buffer = nullptr;
   BIO_get_mem_ptr(BIO_next(chain), &buffer);

@@ -59,7 +59,9 @@ Bytes spki(const Bytes &key, const std::string &oid_hex, const std::string &para
   Bytes der;
   der.reserve(n + 64);
   auto put = [&der](const Bytes &bytes) {
-    for (uint8_t b : bytes) der.push_back(b);
+    for (uint8_t b : bytes) {
+      der.push_back(b);
+    }
   };
   put({0x30, 0x82, 0, 0, 0x30, static_cast<uint8_t>(2 + oid.size() + parameter.size()), 0x06,
        static_cast<uint8_t>(oid.size())});
@@ -217,7 +219,9 @@ TEST_P(PublicKey, DerStructureFaultsAreDecodingErrors) {
   auto with = [&](std::size_t at, std::initializer_list<uint8_t> bytes) {
     Bytes d = good;
     std::size_t i = at;
-    for (uint8_t b : bytes) d[i++] = b;
+    for (uint8_t b : bytes) {
+      d[i++] = b;
+    }
     return d;
   };
   Bytes trailing = good;
@@ -258,7 +262,9 @@ TEST_P(PublicKey, MalformedInputNeverCrashesOrReadsOutOfBounds) {
       Bytes out(f.sizes[2]);
       uint64_t len = out.size();
       const int32_t status = f.import_der(der.empty() ? nullptr : der.data(), der.size(), out.data(), &len);
-      if (der.empty()) return;
+      if (der.empty()) {
+        return;
+      }
       EXPECT_TRUE(status == 0 || status == -7) << status;
       if (status == 0) {
         EXPECT_TRUE(len == f.sizes[0] || len == f.sizes[1] || len == f.sizes[2]);

@@ -51,7 +51,9 @@ Bytes pkcs8(const Bytes &key, int suffix) {
   d.insert(d.end(), head.begin(), head.end());
   d.push_back(static_cast<uint8_t>(suffix));
   d.push_back(0x04);
-  if (n == 128) d.push_back(0x81);
+  if (n == 128) {
+    d.push_back(0x81);
+  }
   d.push_back(static_cast<uint8_t>(n));
   d.insert(d.end(), key.begin(), key.end());
   return d;
@@ -280,12 +282,16 @@ TEST_P(SlhdsaKeys, MalformedInputNeverCrashesOrReadsOutOfBounds) {
     const Bytes &key = k.is_public ? kp.pub : kp.priv;
     const Bytes good = der_with(k.export_der, k.export_der_ex, set_id, key);
     for_each_truncation(good, [&](const Bytes &der) {
-      if (der.empty()) return;
+      if (der.empty()) {
+        return;
+      }
       uint64_t len = 0;
       EXPECT_EQ(k.import_der_ex(der.data(), der.size(), nullptr, &len, nullptr), -7) << der.size();
     });
     for_each_mutation(good, 24, 400, [&](const Bytes &der) {
-      if (der.empty()) return;
+      if (der.empty()) {
+        return;
+      }
       Bytes out(128);
       uint64_t len = out.size();
       int32_t found = 0;

@@ -31,7 +31,9 @@ Tlv read_tlv(const Bytes &der, std::size_t &at) {
   if (len & 0x80) {
     const std::size_t count = len & 0x7F;
     len = 0;
-    for (std::size_t i = 0; i < count; ++i) len = (len << 8) | der.at(at++);
+    for (std::size_t i = 0; i < count; ++i) {
+      len = (len << 8) | der.at(at++);
+    }
   }
   t.content.assign(der.begin() + static_cast<long>(at), der.begin() + static_cast<long>(at + len));
   at += len;
@@ -39,16 +41,24 @@ Tlv read_tlv(const Bytes &der, std::size_t &at) {
 }
 std::vector<Tlv> children(const Bytes &content) {
   std::vector<Tlv> out;
-  for (std::size_t at = 0; at < content.size();) out.push_back(read_tlv(content, at));
+  for (std::size_t at = 0; at < content.size();) {
+    out.push_back(read_tlv(content, at));
+  }
   return out;
 }
 
 // Length in DER form, or with one needless leading zero byte (the non-minimal form).
 Bytes length_bytes(std::size_t len, bool padded) {
   Bytes digits;
-  for (std::size_t v = len; v != 0; v >>= 8) digits.insert(digits.begin(), static_cast<uint8_t>(v));
-  if (!padded && len < 0x80) return {static_cast<uint8_t>(len)};
-  if (padded) digits.insert(digits.begin(), 0x00);
+  for (std::size_t v = len; v != 0; v >>= 8) {
+    digits.insert(digits.begin(), static_cast<uint8_t>(v));
+  }
+  if (!padded && len < 0x80) {
+    return {static_cast<uint8_t>(len)};
+  }
+  if (padded) {
+    digits.insert(digits.begin(), 0x00);
+  }
   Bytes out = {static_cast<uint8_t>(0x80 | digits.size())};
   out.insert(out.end(), digits.begin(), digits.end());
   return out;
@@ -62,7 +72,9 @@ Bytes tlv(uint8_t tag, const Bytes &content, bool padded = false, long delta = 0
 }
 Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  for (const Bytes &p : parts) {
+    out.insert(out.end(), p.begin(), p.end());
+  }
   return out;
 }
 
@@ -172,7 +184,9 @@ Outcome slhdsa_public_pem(const std::string &t) {
 }
 Outcome with_set(int32_t status, const Bytes &k, uint64_t len, int32_t set) {
   Outcome o = key_out(status, k, len);
-  if (status == 0) o.out.push_back(static_cast<uint8_t>(set));
+  if (status == 0) {
+    o.out.push_back(static_cast<uint8_t>(set));
+  }
   return o;
 }
 Outcome slhdsa_public_ex(const Bytes &d) {
@@ -203,7 +217,9 @@ Outcome kem_private_pem(const std::string &t) {
 }
 Outcome both_keys(int32_t status, const Bytes &sk, uint64_t sk_len, const Bytes &pk, uint64_t pk_len) {
   Outcome o = key_out(status, sk, sk_len);
-  if (status == 0) o.out.insert(o.out.end(), pk.begin(), pk.begin() + static_cast<long>(pk_len));
+  if (status == 0) {
+    o.out.insert(o.out.end(), pk.begin(), pk.begin() + static_cast<long>(pk_len));
+  }
   return o;
 }
 Outcome kem_private_ex(const Bytes &d) {
@@ -213,7 +229,9 @@ Outcome kem_private_ex(const Bytes &d) {
   const int32_t status = VESK_KEM_import_private_key_der_ex(d.data(), d.size(), &level, dk.data(), &dk_len,
                                                             seed.data(), &format);
   Outcome o = both_keys(status, dk, dk_len, seed, seed.size());
-  if (status == 0) o.out.insert(o.out.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(format)});
+  if (status == 0) {
+    o.out.insert(o.out.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(format)});
+  }
   return o;
 }
 Outcome kem_private_pem_ex(const std::string &t) {
@@ -223,7 +241,9 @@ Outcome kem_private_pem_ex(const std::string &t) {
   const int32_t status =
       VESK_KEM_import_private_key_pem_ex(t.c_str(), &level, dk.data(), &dk_len, seed.data(), &format);
   Outcome o = both_keys(status, dk, dk_len, seed, seed.size());
-  if (status == 0) o.out.insert(o.out.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(format)});
+  if (status == 0) {
+    o.out.insert(o.out.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(format)});
+  }
   return o;
 }
 Outcome mldsa_private(const Bytes &d) {
@@ -506,16 +526,20 @@ TEST(StrictDer, EveryMalformationIsRefusedByEveryImporter) {
     const Layout base = take_apart(s.der, s.pkcs8);
     ASSERT_EQ(base.encode(), s.der) << s.name;  // the layout rebuilds the file exactly
     for (const Change &change : malformations()) {
-      if (change.private_only && !s.pkcs8) continue;
+      if (change.private_only && !s.pkcs8) {
+        continue;
+      }
       Layout l = base;
       change.apply(l, s);
       const Bytes der = l.encode();
       ASSERT_NE(der, s.der) << s.name << ": " << change.what;
-      for (const auto &[name, import] : s.der_importers)
+      for (const auto &[name, import] : s.der_importers) {
         EXPECT_EQ(import(der).status, -7) << s.name << " " << name << ": " << change.what;
+      }
       const std::string text = armour(der, label_of(s));
-      for (const auto &[name, import] : s.pem_importers)
+      for (const auto &[name, import] : s.pem_importers) {
         EXPECT_EQ(import(text).status, -7) << s.name << " " << name << ": " << change.what;
+      }
     }
   }
 }
@@ -524,7 +548,9 @@ TEST(StrictDer, AllowedVariationsImportToTheSameKey) {
   for (const Subject &s : subjects()) {
     const Layout base = take_apart(s.der, s.pkcs8);
     for (const Change &change : allowed()) {
-      if (change.private_only && !s.pkcs8) continue;
+      if (change.private_only && !s.pkcs8) {
+        continue;
+      }
       Layout l = base;
       change.apply(l, s);
       // A stored public key changes nothing: the ML-DSA format-aware imports hand back the
@@ -534,12 +560,14 @@ TEST(StrictDer, AllowedVariationsImportToTheSameKey) {
         return expected;
       };
       const Bytes der = l.encode();
-      for (const auto &[name, import] : s.der_importers)
+      for (const auto &[name, import] : s.der_importers) {
         EXPECT_EQ(import(der), expect(name, import(s.der))) << s.name << " " << name << ": " << change.what;
+      }
       const std::string text = armour(der, label_of(s));
-      for (const auto &[name, import] : s.pem_importers)
+      for (const auto &[name, import] : s.pem_importers) {
         EXPECT_EQ(import(text), expect(name, import(armour(s.der, label_of(s)))))
             << s.name << " " << name << ": " << change.what;
+      }
     }
   }
 }
@@ -568,7 +596,7 @@ TEST(StrictPem, ArmourAndBodyRulesHoldForEveryImporter) {
         {good.substr(0, end_at) + "!!!!\n" + good.substr(end_at), false, "other characters after the base64"},
         {good.substr(0, end_at) + "-\n" + good.substr(end_at), false, "a dash after the base64"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
       for (const auto &[name, import] : s.pem_importers) {
         const Outcome o = import(c.text);
         if (c.accepted) {
@@ -577,6 +605,7 @@ TEST(StrictPem, ArmourAndBodyRulesHoldForEveryImporter) {
           EXPECT_EQ(o.status, -7) << s.name << " " << name << ": " << c.what;
         }
       }
+    }
   }
 }
 

@@ -14,9 +14,13 @@ namespace {
 using vesk::test::Bytes;
 
 bool flagged(const nlohmann::json &group, const std::string &flag) {
-  for (const auto &test : group["tests"])
-    for (const auto &f : test["flags"])
-      if (f.is_string() && f.get_ref<const std::string &>() == flag) return true;
+  for (const auto &test : group["tests"]) {
+    for (const auto &f : test["flags"]) {
+      if (f.is_string() && f.get_ref<const std::string &>() == flag) {
+        return true;
+      }
+    }
+  }
   return false;
 }
 
@@ -62,7 +66,9 @@ TEST(WycheproofMldsa, SeedPkcs8ImportsToTheGroupKeyAndExportsBackIdentically) {
     int seen = 0;
     for (const auto &group : doc["testGroups"]) {
       const auto der = vesk::test::json_bytes(group, "privateKeyPkcs8");
-      if (!der.has_value() || der->empty()) continue;
+      if (!der.has_value() || der->empty()) {
+        continue;
+      }
       const auto seed = vesk::test::json_bytes(group, "privateSeed");
       const auto pub = vesk::test::json_bytes(group, "publicKey");
       ASSERT_TRUE(seed.has_value() && pub.has_value());

@@ -18,7 +18,9 @@ std::int64_t mod_q(std::int64_t a) { return ((a % kQ) + kQ) % kQ; }
 Poly random_poly(std::mt19937 &rng, std::int32_t bound) {
   std::uniform_int_distribution<std::int32_t> dist(-bound + 1, bound - 1);
   Poly p;
-  for (auto &c : p.coeffs) c = dist(rng);
+  for (auto &c : p.coeffs) {
+    c = dist(rng);
+  }
   return p;
 }
 
@@ -28,14 +30,16 @@ TEST(MlDsaArithmetic, NttProductEqualsSchoolbook) {
   for (int round = 0; round < 4; ++round) {
     Poly a = random_poly(rng, kQ), b = random_poly(rng, kQ);
     std::int64_t expected[kN] = {};
-    for (int i = 0; i < kN; ++i)
+    for (int i = 0; i < kN; ++i) {
       for (int j = 0; j < kN; ++j) {
         const std::int64_t prod = mod_q(static_cast<std::int64_t>(a.coeffs[i]) * b.coeffs[j]);
-        if (i + j < kN)
+        if (i + j < kN) {
           expected[i + j] += prod;
-        else
+        } else {
           expected[i + j - kN] -= prod;
+        }
       }
+    }
     Portable::ntt(a);
     Portable::ntt(b);
     Poly c;
@@ -56,16 +60,22 @@ TEST(MlDsaArithmetic, NttRoundTripAndRange) {
   const Poly input = random_poly(rng, kQ);
   Poly a = input;
   Portable::ntt(a);
-  for (auto c : a.coeffs) ASSERT_LT(c < 0 ? -static_cast<std::int64_t>(c) : c, 9ll * kQ);
+  for (auto c : a.coeffs) {
+    ASSERT_LT(c < 0 ? -static_cast<std::int64_t>(c) : c, 9ll * kQ);
+  }
   Portable::reduce(a);
   Portable::invntt_tomont(a);
-  for (int i = 0; i < kN; ++i) ASSERT_EQ(mod_q(montgomery_reduce(a.coeffs[i])), mod_q(input.coeffs[i]));
+  for (int i = 0; i < kN; ++i) {
+    ASSERT_EQ(mod_q(montgomery_reduce(a.coeffs[i])), mod_q(input.coeffs[i]));
+  }
 }
 
 template <int M>
 PolyVec<M> first_members(const PolyVec<7> &v) {
   PolyVec<M> r;
-  for (int j = 0; j < M; ++j) r.vec[j] = v.vec[j];
+  for (int j = 0; j < M; ++j) {
+    r.vec[j] = v.vec[j];
+  }
   return r;
 }
 
@@ -86,7 +96,9 @@ TEST(MlDsaArithmetic, PointwiseProductsReduceTheExactSums) {
   auto expect_sums = [&](const Poly &w, int m) {
     for (int i = 0; i < kN; ++i) {
       std::int64_t sum = 0;
-      for (int j = 0; j < m; ++j) sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+      for (int j = 0; j < m; ++j) {
+        sum += static_cast<std::int64_t>(u.vec[j].coeffs[i]) * v.vec[j].coeffs[i];
+      }
       ASSERT_EQ(w.coeffs[i], montgomery_reduce(sum)) << "M = " << m << ", slot " << i;
     }
   };
@@ -110,7 +122,9 @@ TEST(MlDsaArithmetic, PackedSecretProductsSplitExactly) {
 
 TEST(MlDsaArithmetic, ReductionEdges) {
   const std::int32_t cases[][2] = {{2147483647 - (1 << 22), 6283008}, {0, 0}, {kQ, 0}, {-kQ, 0}, {kQ + 5, 5}};
-  for (const auto &c : cases) EXPECT_EQ(reduce32(c[0]), c[1]) << c[0];
+  for (const auto &c : cases) {
+    EXPECT_EQ(reduce32(c[0]), c[1]) << c[0];
+  }
   for (std::int32_t a : {-2147483647 - 1 + (1 << 22), -123456789, 123456789, 2147483647 - (1 << 22)}) {
     const std::int32_t r = reduce32(a);
     EXPECT_GE(r, -6283009);
@@ -132,16 +146,24 @@ TEST(MlDsaArithmetic, ReductionEdges) {
 template <std::int32_t Gamma2>
 Split decompose_definition(std::int32_t r) {
   std::int32_t r0 = r % (2 * Gamma2);
-  if (r0 > Gamma2) r0 -= 2 * Gamma2;
-  if (r - r0 == kQ - 1) return {0, r0 - 1};
+  if (r0 > Gamma2) {
+    r0 -= 2 * Gamma2;
+  }
+  if (r - r0 == kQ - 1) {
+    return {0, r0 - 1};
+  }
   return {(r - r0) / (2 * Gamma2), r0};
 }
 template <std::int32_t Gamma2>
 std::int32_t use_hint_definition(std::int32_t r, std::int32_t h) {
   const std::int32_t m = (kQ - 1) / (2 * Gamma2);
   const Split s = decompose_definition<Gamma2>(r);
-  if (h == 1 && s.low > 0) return (s.high + 1) % m;
-  if (h == 1) return (s.high - 1 + m) % m;
+  if (h == 1 && s.low > 0) {
+    return (s.high + 1) % m;
+  }
+  if (h == 1) {
+    return (s.high - 1 + m) % m;
+  }
   return s.high;
 }
 
@@ -163,10 +185,16 @@ void check_rounding() {
     const Split got = decompose<Gamma2>(a);
     ASSERT_EQ(got.high, want.high) << a;
     ASSERT_EQ(got.low, want.low) << a;
-    for (std::int32_t h : {0, 1}) ASSERT_EQ(use_hint<Gamma2>(a, h), use_hint_definition<Gamma2>(a, h)) << a;
+    for (std::int32_t h : {0, 1}) {
+      ASSERT_EQ(use_hint<Gamma2>(a, h), use_hint_definition<Gamma2>(a, h)) << a;
+    }
   };
-  for (std::int32_t a : edges) check(a);
-  for (std::int32_t a = 0; a < kQ; a += 97) check(a);
+  for (std::int32_t a : edges) {
+    check(a);
+  }
+  for (std::int32_t a = 0; a < kQ; a += 97) {
+    check(a);
+  }
   // The polynomial forms agree with the scalar ones.
   Poly a, a1, b, h;
   for (int i = 0; i < kN; ++i) {
@@ -226,14 +254,17 @@ TEST(MlDsaRounding, Power2RoundSplitsEveryValue) {
 TEST(MlDsaRounding, NormCheckExaminesEveryCoefficient) {
   const std::int32_t bound = 130994;
   Poly p;
-  for (int i = 0; i < kN; ++i) p.coeffs[i] = (i & 1) ? bound - 1 : -(bound - 1);
+  for (int i = 0; i < kN; ++i) {
+    p.coeffs[i] = (i & 1) ? bound - 1 : -(bound - 1);
+  }
   EXPECT_EQ(Portable::chknorm(p, bound), 0u);
-  for (int pos : {0, 128, 255})
+  for (int pos : {0, 128, 255}) {
     for (std::int32_t v : {bound, -bound, bound + 1000}) {
       Poly q = p;
       q.coeffs[pos] = v;
       EXPECT_EQ(Portable::chknorm(q, bound), 0xFFFFFFFFu) << pos << " " << v;
     }
+  }
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ template <class P, class B>
 void keygen(const char *name) {
   static std::uint8_t pk[P::kPublicKeyBytes], sk[P::kSecretKeyBytes];
   std::uint8_t seed[kSeedBytes];
-  for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<std::uint8_t>(3 * i + 1);
+  for (std::size_t i = 0; i < sizeof seed; ++i) {
+    seed[i] = static_cast<std::uint8_t>(3 * i + 1);
+  }
   secret(seed, sizeof seed);
   expect(keypair_internal<P, B>(pk, sk, seed) == 0, name, "key generation failed");
   expect(tainted(sk + P::kSkS1Offset, P::kSecretKeyBytes - P::kSkS1Offset), name,
@@ -69,8 +71,12 @@ template <class P, class B>
 void signing(const char *name) {
   static std::uint8_t pk[P::kPublicKeyBytes], sk[P::kSecretKeyBytes], sig[P::kSigBytes];
   std::uint8_t seed[kSeedBytes], rnd[kRndBytes];
-  for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<std::uint8_t>(5 * i + 2);
-  for (std::size_t i = 0; i < sizeof rnd; ++i) rnd[i] = static_cast<std::uint8_t>(9 * i + 4);
+  for (std::size_t i = 0; i < sizeof seed; ++i) {
+    seed[i] = static_cast<std::uint8_t>(5 * i + 2);
+  }
+  for (std::size_t i = 0; i < sizeof rnd; ++i) {
+    rnd[i] = static_cast<std::uint8_t>(9 * i + 4);
+  }
   keypair_internal<P, B>(pk, sk, seed);
   // sk = rho || K || tr || s1 || s2 || t0: everything but rho and tr is secret; so is rnd.
   secret(sk + kSeedBytes, kSeedBytes);
@@ -120,8 +126,12 @@ void random_paths() {
   using vesk::impl::Family, vesk::impl::Variant;
   for (Variant build : {Variant::kPortable, Variant::kAvx2}) {
     vesk::impl::ScopedSelection selection;
-    if (!vesk::impl::select(Family::kMlDsa, build)) continue;
-    for (const PublicSet &set : sets) random_path(set, vesk::impl::variant_name(build));
+    if (!vesk::impl::select(Family::kMlDsa, build)) {
+      continue;
+    }
+    for (const PublicSet &set : sets) {
+      random_path(set, vesk::impl::variant_name(build));
+    }
   }
 }
 
@@ -130,8 +140,12 @@ void prepared_signing(const char *name) {
   static std::uint8_t pk[P::kPublicKeyBytes], sk[P::kSecretKeyBytes], sig[P::kSigBytes];
   static PreparedPrivateKey<P> key;
   std::uint8_t seed[kSeedBytes], rnd[kRndBytes];
-  for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<std::uint8_t>(7 * i + 3);
-  for (std::size_t i = 0; i < sizeof rnd; ++i) rnd[i] = static_cast<std::uint8_t>(11 * i + 5);
+  for (std::size_t i = 0; i < sizeof seed; ++i) {
+    seed[i] = static_cast<std::uint8_t>(7 * i + 3);
+  }
+  for (std::size_t i = 0; i < sizeof rnd; ++i) {
+    rnd[i] = static_cast<std::uint8_t>(11 * i + 5);
+  }
   keypair_internal<P, B>(pk, sk, seed);
   secret(sk + kSeedBytes, kSeedBytes);
   secret(sk + P::kSkS1Offset, P::kSecretKeyBytes - P::kSkS1Offset);

@@ -63,8 +63,11 @@ inline std::vector<MlDsaEngine> mldsa_engines() {
 
 inline std::vector<MlDsaEngine> mldsa_engines_for(int set) {
   std::vector<MlDsaEngine> out;
-  for (const auto &e : mldsa_engines())
-    if (e.set == set) out.push_back(e);
+  for (const auto &e : mldsa_engines()) {
+    if (e.set == set) {
+      out.push_back(e);
+    }
+  }
   return out;
 }
 

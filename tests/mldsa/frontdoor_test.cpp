@@ -72,8 +72,9 @@ TEST(MlDsaFrontDoor, HandlesByNameAndAlias) {
     EXPECT_EQ(VESK_MLDSA_get_signature_bytes(h.get()), c.sig);
     EXPECT_EQ(VESK_MLDSA_get_security_level(h.get()), c.level);
   }
-  for (const char *bad : {"ml-dsa-44", "ML-DSA-44 ", "ML-DSA-128", ""})
+  for (const char *bad : {"ml-dsa-44", "ML-DSA-44 ", "ML-DSA-128", ""}) {
     EXPECT_EQ(VESK_MLDSA_new(bad), nullptr) << bad;
+  }
   EXPECT_EQ(VESK_MLDSA_new(nullptr), nullptr);
   VESK_MLDSA_free(nullptr);
   EXPECT_EQ(VESK_MLDSA_get_algorithm_name(nullptr), nullptr);

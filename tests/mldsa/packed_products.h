@@ -17,22 +17,28 @@ namespace vesk::mldsa::test {
 
 // c s in Z[X]/(X^256 + 1), exactly.
 inline void schoolbook(std::int64_t out[kN], const Poly &c, const Poly &s) {
-  for (int i = 0; i < kN; ++i) out[i] = 0;
-  for (int i = 0; i < kN; ++i)
+  for (int i = 0; i < kN; ++i) {
+    out[i] = 0;
+  }
+  for (int i = 0; i < kN; ++i) {
     for (int j = 0; j < kN; ++j) {
       const std::int64_t prod = static_cast<std::int64_t>(c.coeffs[i]) * s.coeffs[j];
-      if (i + j < kN)
+      if (i + j < kN) {
         out[i + j] += prod;
-      else
+      } else {
         out[i + j - kN] -= prod;
+      }
     }
+  }
 }
 
 // The most negative coefficient skDecode gives: the decoding of an all-ones field.
 template <class P>
 std::int32_t decoded_minimum() {
   std::uint8_t ones[P::kPolyEtaPackedBytes];
-  for (auto &b : ones) b = 0xFF;
+  for (auto &b : ones) {
+    b = 0xFF;
+  }
   Poly p;
   polyeta_unpack<P::eta>(p, ones);
   return p.coeffs[0];
@@ -49,21 +55,33 @@ void check_packed_products() {
     PolyVec<P::l> s1{};
     PolyVec<P::k> s2{};
     Poly c{};
-    for (int i = 0; i < P::l; ++i)
-      for (auto &x : s1.vec[i].coeffs) x = round < 2 ? -smax : coeff(rng);
-    for (int i = 0; i < P::k; ++i)
-      for (auto &x : s2.vec[i].coeffs) x = round < 2 ? -smax : coeff(rng);
+    for (int i = 0; i < P::l; ++i) {
+      for (auto &x : s1.vec[i].coeffs) {
+        x = round < 2 ? -smax : coeff(rng);
+      }
+    }
+    for (int i = 0; i < P::k; ++i) {
+      for (auto &x : s2.vec[i].coeffs) {
+        x = round < 2 ? -smax : coeff(rng);
+      }
+    }
     for (int placed = 0; placed < P::tau;) {
       const int pos = round < 2 ? placed : static_cast<int>(rng() % kN);
-      if (c.coeffs[pos] != 0) continue;
+      if (c.coeffs[pos] != 0) {
+        continue;
+      }
       c.coeffs[pos] = round == 1 ? -1 : round == 0 ? 1 : static_cast<std::int32_t>(rng() % 2) * 2 - 1;
       ++placed;
     }
     PolyVec<P::l> s1hat = s1;
     PolyVec<P::k> s2hat = s2;
     Poly chat = c;
-    for (auto &p : s1hat.vec) B::ntt(p);
-    for (auto &p : s2hat.vec) B::ntt(p);
+    for (auto &p : s1hat.vec) {
+      B::ntt(p);
+    }
+    for (auto &p : s2hat.vec) {
+      B::ntt(p);
+    }
     B::ntt(chat);
     PolyVec<P::l> packed;
     pack_secret_products<P, B>(packed, s1hat, s2hat);

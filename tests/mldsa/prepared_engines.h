@@ -32,11 +32,15 @@ inline PreparedKey prepare_in_build(int build, int set, bool secret, const std::
   PreparedKey k;
   {
     impl::ScopedSelection selection;
-    if (build == 0) (void)impl::select(impl::Family::kPrepared, impl::Variant::kPortable);
+    if (build == 0) {
+      (void)impl::select(impl::Family::kPrepared, impl::Variant::kPortable);
+    }
     k.reset(secret ? VESK_MLDSA_prepare_private_key(level_of_set(set), key, len, status)
                    : VESK_MLDSA_prepare_public_key(level_of_set(set), key, len, status));
   }
-  if (k != nullptr && mldsa_prepared::build_of(k.get()) != build) k.reset();
+  if (k != nullptr && mldsa_prepared::build_of(k.get()) != build) {
+    k.reset();
+  }
   return k;
 }
 
@@ -136,8 +140,9 @@ template <int Set>
 std::vector<MlDsaEngine> prepared_entries_of() {
   const MlDsaEngine portable = mldsa_engines_for(Set).front();
   std::vector<MlDsaEngine> out = {PreparedEntries<Set, 0>::entry(portable)};
-  if (impl::runnable(impl::Family::kPrepared, impl::Variant::kAvx2))
+  if (impl::runnable(impl::Family::kPrepared, impl::Variant::kAvx2)) {
     out.push_back(PreparedEntries<Set, 1>::entry(portable));
+  }
   return out;
 }
 inline std::vector<MlDsaEngine> mldsa_prepared_engines_for(int set) {
@@ -149,7 +154,9 @@ inline std::vector<MlDsaEngine> mldsa_prepared_engines_for(int set) {
 // The engine instances and the prepared entries of a set.
 inline std::vector<MlDsaEngine> mldsa_engines_and_prepared_for(int set) {
   std::vector<MlDsaEngine> out = mldsa_engines_for(set);
-  for (const MlDsaEngine &e : mldsa_prepared_engines_for(set)) out.push_back(e);
+  for (const MlDsaEngine &e : mldsa_prepared_engines_for(set)) {
+    out.push_back(e);
+  }
   return out;
 }
 

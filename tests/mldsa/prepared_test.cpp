@@ -47,8 +47,9 @@ class MlDsaPrepared : public ::testing::TestWithParam<std::tuple<int, int>> {
   int build() const { return std::get<1>(GetParam()); }
   const MlDsaEngine &engine() const { return engine_; }
   void SetUp() override {
-    if (build() == 1 && !impl::runnable(impl::Family::kPrepared, impl::Variant::kAvx2))
+    if (build() == 1 && !impl::runnable(impl::Family::kPrepared, impl::Variant::kAvx2)) {
       GTEST_SKIP() << "no AVX2";
+    }
     engine_ = mldsa_engines_for(set()).front();  // the portable engine: the byte-oriented reference
   }
   MlDsaEngine engine_;
@@ -94,10 +95,11 @@ TEST_P(MlDsaPrepared, MatchesTheByteOrientedEngine) {
       ASSERT_EQ(siglen, e.sig_bytes);
       sig.resize(siglen);
       EXPECT_EQ(sig, want_pure);
-      for (const VESK_MLDSA_PREPARED *verifier : {pub.get(), key.get()})
+      for (const VESK_MLDSA_PREPARED *verifier : {pub.get(), key.get()}) {
         EXPECT_EQ(VESK_MLDSA_prepared_verify(verifier, sig.data(), siglen, m.data(), m.size(), ctx.data(),
                                              ctx.size()),
                   0);
+      }
       sig[static_cast<std::size_t>(round) * 31 % siglen] ^= 4;
       EXPECT_EQ(VESK_MLDSA_prepared_verify(pub.get(), sig.data(), siglen, m.data(), m.size(), ctx.data(),
                                            ctx.size()),
@@ -208,11 +210,12 @@ TEST_P(MlDsaPrepared, RefusedInputsAndStatuses) {
                                               0, nullptr, 4),
             -1)
       << "a digest of the wrong length for SHA-512";
-  for (const int hashalg : {0, 13, -1})
+  for (const int hashalg : {0, 13, -1}) {
     EXPECT_EQ(VESK_MLDSA_prepared_sign_pre_hash(key.get(), sig.data(), &siglen, ph.data(), ph.size(), nullptr,
                                                 0, nullptr, hashalg),
               -1)
         << hashalg;
+  }
   EXPECT_EQ(sig, untouched);
 
   EXPECT_EQ(VESK_MLDSA_prepared_verify(nullptr, sig.data(), sig.size(), m.data(), m.size(), nullptr, 0), -3);

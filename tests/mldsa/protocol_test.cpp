@@ -30,8 +30,11 @@ Keys keys_from_seed(const MlDsaEngine &e, std::uint8_t fill) {
 }
 
 bool all_zero(const Bytes &b) {
-  for (auto v : b)
-    if (v != 0) return false;
+  for (auto v : b) {
+    if (v != 0) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -39,8 +42,9 @@ bool all_zero(const Bytes &b) {
 // size message bytes are zero and every byte after them is untouched.
 void expect_only_message_zeroed(const Bytes &out, std::uint64_t smlen, std::size_t sig_bytes) {
   const std::size_t message = smlen > sig_bytes ? static_cast<std::size_t>(smlen) - sig_bytes : 0;
-  for (std::size_t i = 0; i < out.size(); ++i)
+  for (std::size_t i = 0; i < out.size(); ++i) {
     ASSERT_EQ(out[i], i < message ? 0 : 0xFF) << "byte " << i << " of m after opening " << smlen << " bytes";
+  }
 }
 
 class MlDsaProtocol : public ::testing::TestWithParam<MlDsaEngine> {};
@@ -138,11 +142,12 @@ TEST_P(MlDsaProtocol, PreHashChecksIdentifierAndDigestLength) {
   // signature of the empty message must not pass as a pre-hash signature of any digest.
   const Bytes ctx = {9, 8, 7};
   ASSERT_EQ(e.signature(sig.data(), &siglen, nullptr, 0, ctx.data(), ctx.size(), k.sk.data()), 0);
-  for (uint64_t phlen : {0, 32, 64})
+  for (uint64_t phlen : {0, 32, 64}) {
     EXPECT_EQ(e.verify_pre_hash_internal(sig.data(), siglen, digest.data(), phlen, ctx.data(), ctx.size(),
                                          k.pk.data(), 0),
               -1)
         << phlen;
+  }
 }
 
 // mu := SHAKE256(tr || 0 || 0 || m) signed externally verifies as a pure signature of m.
@@ -254,7 +259,9 @@ TEST_P(MlDsaProtocol, RandomInputsAreRefused) {
   std::mt19937 rng(static_cast<unsigned>(e.set));
   auto random_bytes = [&rng](std::size_t n) {
     Bytes b(n);
-    for (auto &v : b) v = static_cast<std::uint8_t>(rng());
+    for (auto &v : b) {
+      v = static_cast<std::uint8_t>(rng());
+    }
     return b;
   };
   const Keys k = keys_from_seed(e, 9);

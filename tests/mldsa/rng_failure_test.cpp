@@ -35,8 +35,11 @@ class FailingGenerator {
 };
 
 bool all_equal(const Bytes &b, std::uint8_t v) {
-  for (auto x : b)
-    if (x != v) return false;
+  for (auto x : b) {
+    if (x != v) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -52,8 +52,11 @@ TEST(MlDsaSampling, BoundedCandidateNibbles) {
 
 std::vector<std::array<std::uint8_t, 34>> random_seeds(std::mt19937 &rng, int count) {
   std::vector<std::array<std::uint8_t, 34>> seeds(count);
-  for (auto &s : seeds)
-    for (auto &b : s) b = static_cast<std::uint8_t>(rng());
+  for (auto &s : seeds) {
+    for (auto &b : s) {
+      b = static_cast<std::uint8_t>(rng());
+    }
+  }
   return seeds;
 }
 
@@ -63,7 +66,9 @@ TEST(MlDsaSampling, FourWayUniformMatchesSingleLane) {
   for (int round = 0; round < 4; ++round) {
     auto seeds = random_seeds(rng, 4);
     std::uint8_t in[4][34];
-    for (int j = 0; j < 4; ++j) std::memcpy(in[j], seeds[j].data(), 34);
+    for (int j = 0; j < 4; ++j) {
+      std::memcpy(in[j], seeds[j].data(), 34);
+    }
     Poly out[4];
     Poly *const ptrs[4] = {&out[0], &out[1], &out[2], &out[3]};
     poly_uniform_4x<Portable>(ptrs, in);
@@ -71,7 +76,9 @@ TEST(MlDsaSampling, FourWayUniformMatchesSingleLane) {
       Poly single;
       poly_uniform<Portable>(single, in[j]);
       ASSERT_EQ(std::memcmp(&single, &out[j], sizeof single), 0) << "lane " << j;
-      for (auto c : out[j].coeffs) ASSERT_TRUE(c >= 0 && c < kQ);
+      for (auto c : out[j].coeffs) {
+        ASSERT_TRUE(c >= 0 && c < kQ);
+      }
     }
   }
 }
@@ -80,7 +87,9 @@ TEST(MlDsaSampling, FourWayUniformMatchesSingleLane) {
 // (row 5, columns 3 and 4, beyond its last full group of four) included.
 TEST(MlDsaSampling, MatrixEntriesUseColumnThenRow) {
   std::uint8_t rho[32];
-  for (int i = 0; i < 32; ++i) rho[i] = static_cast<std::uint8_t>(3 * i + 1);
+  for (int i = 0; i < 32; ++i) {
+    rho[i] = static_cast<std::uint8_t>(3 * i + 1);
+  }
   auto mat = std::make_unique<PolyMat<MlDsa65>>();
   polyvec_matrix_expand<MlDsa65, Portable>(*mat, rho);
   for (auto [row, col] : {std::pair{5, 3}, std::pair{5, 4}, std::pair{0, 1}, std::pair{2, 4}}) {
@@ -99,7 +108,9 @@ void check_challenge() {
   std::mt19937 rng(P::tau);
   for (int round = 0; round < 20; ++round) {
     std::uint8_t ctilde[64];
-    for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
+    for (auto &b : ctilde) {
+      b = static_cast<std::uint8_t>(rng());
+    }
     Poly c;
     poly_challenge<P, Portable>(c, ctilde);
     int nonzero = 0;
@@ -122,12 +133,15 @@ template <class P>
 Poly reference_sample_in_ball(const std::vector<std::uint8_t> &bytes) {
   Poly c{};
   std::uint64_t signs = 0;
-  for (int i = 0; i < 8; ++i) signs |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+  for (int i = 0; i < 8; ++i) {
+    signs |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+  }
   std::size_t pos = 8;
   for (int i = kN - P::tau; i < kN; ++i) {
     std::size_t j;
-    do j = bytes.at(pos++);
-    while (j > static_cast<std::size_t>(i));
+    do {
+      j = bytes.at(pos++);
+    } while (j > static_cast<std::size_t>(i));
     c.coeffs[i] = c.coeffs[j];
     c.coeffs[j] = (signs & 1) != 0 ? -1 : 1;
     signs >>= 1;
@@ -144,7 +158,9 @@ void check_challenge_forms() {
   std::mt19937 rng(P::tau + 1);
   for (int round = 0; round < 10; ++round) {
     std::uint8_t ctilde[P::kCtildeBytes];
-    for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
+    for (auto &b : ctilde) {
+      b = static_cast<std::uint8_t>(rng());
+    }
     std::vector<std::uint8_t> stream(4 * kShake256Rate);
     mldsa_ref_shake256(stream.data(), stream.size(), ctilde, sizeof ctilde);
     const Poly expected = reference_sample_in_ball<P>(stream);
@@ -171,17 +187,28 @@ TEST(MlDsaSampling, ChallengeFormsFollowTheAlgorithm) {
 // Every bounded polynomial of ExpandS lies in [-eta, eta]; y lies in (-gamma1, gamma1].
 TEST(MlDsaSampling, SecretAndMaskRanges) {
   std::uint8_t seed[64];
-  for (int i = 0; i < 64; ++i) seed[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 64; ++i) {
+    seed[i] = static_cast<std::uint8_t>(i);
+  }
   PolyVec<MlDsa65::l> s1, y;
   PolyVec<MlDsa65::k> s2;
   expand_s<MlDsa65, Portable>(s1, s2, seed);
-  for (const auto &p : s1.vec)
-    for (auto c : p.coeffs) ASSERT_TRUE(c >= -4 && c <= 4);
-  for (const auto &p : s2.vec)
-    for (auto c : p.coeffs) ASSERT_TRUE(c >= -4 && c <= 4);
+  for (const auto &p : s1.vec) {
+    for (auto c : p.coeffs) {
+      ASSERT_TRUE(c >= -4 && c <= 4);
+    }
+  }
+  for (const auto &p : s2.vec) {
+    for (auto c : p.coeffs) {
+      ASSERT_TRUE(c >= -4 && c <= 4);
+    }
+  }
   polyvecl_uniform_gamma1<MlDsa65, Portable>(y, seed, 7);
-  for (const auto &p : y.vec)
-    for (auto c : p.coeffs) ASSERT_TRUE(c > -(1 << 19) && c <= (1 << 19));
+  for (const auto &p : y.vec) {
+    for (auto c : p.coeffs) {
+      ASSERT_TRUE(c > -(1 << 19) && c <= (1 << 19));
+    }
+  }
 }
 
 // The mask sampler of the signing loop gives each attempt exactly its ExpandMask vector, through
@@ -190,7 +217,9 @@ TEST(MlDsaSampling, SecretAndMaskRanges) {
 template <class P, class B>
 void check_mask_sampler() {
   std::uint8_t rhopp[kCrhBytes];
-  for (std::size_t i = 0; i < kCrhBytes; ++i) rhopp[i] = static_cast<std::uint8_t>(7 * i + P::l);
+  for (std::size_t i = 0; i < kCrhBytes; ++i) {
+    rhopp[i] = static_cast<std::uint8_t>(7 * i + P::l);
+  }
   MaskSampler<P, B> masks;
   for (int attempt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 2, 3, 40, 42, 43, 44}) {
     PolyVec<P::l> got, expected;
@@ -210,7 +239,9 @@ TEST(MlDsaPacking, RoundTrips) {
   std::mt19937 rng(9);
   auto fill = [&rng](Poly &p, std::int32_t lo, std::int32_t hi) {
     std::uniform_int_distribution<std::int32_t> d(lo, hi);
-    for (auto &c : p.coeffs) c = d(rng);
+    for (auto &c : p.coeffs) {
+      c = d(rng);
+    }
     p.coeffs[0] = lo;
     p.coeffs[1] = hi;
   };
@@ -273,7 +304,9 @@ TEST(MlDsaPacking, HintEncodingRoundTrip) {
       }
     }
     std::uint8_t ctilde[P44::kCtildeBytes];
-    for (auto &b : ctilde) b = static_cast<std::uint8_t>(rng());
+    for (auto &b : ctilde) {
+      b = static_cast<std::uint8_t>(rng());
+    }
     HintArea area;
     pack_sig_c_h<P44>(area.sig.data(), ctilde, h, static_cast<unsigned>(ones));
     PolyVec<P44::k> decoded;
@@ -286,14 +319,19 @@ TEST(MlDsaPacking, HintEncodingRoundTrip) {
 // The writer never goes beyond `count` positions, whatever h holds.
 TEST(MlDsaPacking, HintWriterStaysWithinCount) {
   PolyVec<P44::k> h;
-  for (auto &p : h.vec)
-    for (auto &c : p.coeffs) c = 1;
+  for (auto &p : h.vec) {
+    for (auto &c : p.coeffs) {
+      c = 1;
+    }
+  }
   std::uint8_t ctilde[P44::kCtildeBytes] = {};
   HintArea area;
   area.sig.push_back(0xAA);  // a guard byte after the signature
   pack_sig_c_h<P44>(area.sig.data(), ctilde, h, P44::omega);
   EXPECT_EQ(area.sig.back(), 0xAA);
-  for (int i = 0; i < P44::k; ++i) EXPECT_EQ(area.counts()[i], P44::omega);
+  for (int i = 0; i < P44::k; ++i) {
+    EXPECT_EQ(area.counts()[i], P44::omega);
+  }
 }
 
 TEST(MlDsaPacking, MalformedHintAreas) {
@@ -316,15 +354,23 @@ TEST(MlDsaPacking, MalformedHintAreas) {
   };
   for (const auto &c : cases) {
     HintArea area;
-    for (auto [index, value] : c.positions) area.positions()[index] = static_cast<std::uint8_t>(value);
-    for (int i = 0; i < P44::k; ++i) area.counts()[i] = static_cast<std::uint8_t>(c.counts[i]);
+    for (auto [index, value] : c.positions) {
+      area.positions()[index] = static_cast<std::uint8_t>(value);
+    }
+    for (int i = 0; i < P44::k; ++i) {
+      area.counts()[i] = static_cast<std::uint8_t>(c.counts[i]);
+    }
     PolyVec<P44::k> h;
     EXPECT_EQ(decode(area, h), c.expected) << c.what;
   }
   // All omega positions in one polynomial, strictly ascending: well-formed.
   HintArea full;
-  for (int i = 0; i < P44::omega; ++i) full.positions()[i] = static_cast<std::uint8_t>(i);
-  for (int i = 0; i < P44::k; ++i) full.counts()[i] = P44::omega;
+  for (int i = 0; i < P44::omega; ++i) {
+    full.positions()[i] = static_cast<std::uint8_t>(i);
+  }
+  for (int i = 0; i < P44::k; ++i) {
+    full.counts()[i] = P44::omega;
+  }
   PolyVec<P44::k> h;
   EXPECT_EQ(decode(full, h), 0);
   EXPECT_EQ(h.vec[0].coeffs[P44::omega - 1], 1);

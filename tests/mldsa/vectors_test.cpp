@@ -23,7 +23,9 @@ Bytes zeros(std::size_t n) { return Bytes(n, 0); }
 
 // The pure-signing prefix 0 || |ctx| || ctx, or false when the context cannot be framed.
 bool context_prefix(const Bytes &ctx, Bytes &prefix) {
-  if (ctx.size() > 255) return false;
+  if (ctx.size() > 255) {
+    return false;
+  }
   prefix = {0, static_cast<std::uint8_t>(ctx.size())};
   prefix.insert(prefix.end(), ctx.begin(), ctx.end());
   return true;
@@ -81,7 +83,9 @@ bool sign_case(const MlDsaEngine &e, const nlohmann::json &t, const Bytes &sk, B
   sig.assign(e.sig_bytes, 0);
   if (auto msg = json_bytes(t, "msg")) {
     Bytes prefix;
-    if (!context_prefix(json_bytes(t, "ctx").value_or(Bytes{}), prefix)) return false;
+    if (!context_prefix(json_bytes(t, "ctx").value_or(Bytes{}), prefix)) {
+      return false;
+    }
     rc = e.signature_internal(sig.data(), &siglen, msg->data(), msg->size(), prefix.data(), prefix.size(),
                               rnd.data(), sk.data(), 0);
   } else {
@@ -103,7 +107,9 @@ TEST_P(MlDsaVectors, WycheproofSignFromSeed) {
     for (const auto &group : doc["testGroups"]) {
       const Bytes seed = json_bytes(group, "privateSeed").value_or(Bytes{});
       if (seed.size() != 32) {
-        for (const auto &t : group["tests"]) EXPECT_EQ(t["result"], "invalid") << "tcId " << t["tcId"];
+        for (const auto &t : group["tests"]) {
+          EXPECT_EQ(t["result"], "invalid") << "tcId " << t["tcId"];
+        }
         continue;
       }
       Bytes pk(e.pk_bytes), sk(e.sk_bytes);
@@ -227,7 +233,9 @@ TEST_P(MlDsaVectors, CrossPreHashAndExternalMu) {
   for (const auto &e : mldsa_engines_and_prepared_for(set)) {
     int prehash = 0, extmu = 0;
     for (const auto &b : blocks) {
-      if (b.text("set") != set_name) continue;
+      if (b.text("set") != set_name) {
+        continue;
+      }
       Bytes pk(e.pk_bytes), sk(e.sk_bytes);
       ASSERT_EQ(e.keypair_internal(pk.data(), sk.data(), b.bytes("seed").data()), 0);
       ASSERT_EQ(to_hex(pk), to_hex(b.bytes("pub"))) << "line " << b.line;
@@ -282,8 +290,12 @@ FrontDoorSet front_door(int set) {
         VESK_MLDSA_ML_DSA_##n##_sign_pre_hash, VESK_MLDSA_ML_DSA_##n##_verify_pre_hash,              \
         VESK_MLDSA_ML_DSA_##n##_sign_extmu, VESK_MLDSA_ML_DSA_##n##_verify_extmu                     \
   }
-  if (set == 44) return VESK_FD(44, 1312, 2560, 2420);
-  if (set == 65) return VESK_FD(65, 1952, 4032, 3309);
+  if (set == 44) {
+    return VESK_FD(44, 1312, 2560, 2420);
+  }
+  if (set == 65) {
+    return VESK_FD(65, 1952, 4032, 3309);
+  }
   return VESK_FD(87, 2592, 4896, 4627);
 #undef VESK_FD
 }
@@ -307,7 +319,9 @@ TEST_P(MlDsaVectors, FrontDoorKnownAnswers) {
   const std::string set_name = "ML-DSA-" + std::to_string(set);
   int checked = 0;
   for (const auto &b : read_blocks(vector_path("cross/mldsa_prehash_extmu.txt"))) {
-    if (b.text("set") != set_name) continue;
+    if (b.text("set") != set_name) {
+      continue;
+    }
     Bytes pk(fd.pk_bytes), sk(fd.sk_bytes), sig(fd.sig_bytes);
     uint64_t siglen = 0;
     ASSERT_EQ(fd.keypair_internal(pk.data(), sk.data(), b.bytes("seed").data()), 0);

@@ -16,14 +16,18 @@ int mod_q(long long x) { return static_cast<int>(((x % kQ) + kQ) % kQ); }
 
 long long pow_mod(long long b, long long e) {
   long long r = 1;
-  for (; e > 0; --e) r = r * b % kQ;
+  for (; e > 0; --e) {
+    r = r * b % kQ;
+  }
   return r;
 }
 
 Poly random_poly(std::mt19937 &rng, int lo, int hi) {
   std::uniform_int_distribution<int> d(lo, hi);
   Poly p;
-  for (auto &c : p.coeffs) c = static_cast<std::int16_t>(d(rng));
+  for (auto &c : p.coeffs) {
+    c = static_cast<std::int16_t>(d(rng));
+  }
   return p;
 }
 
@@ -57,9 +61,13 @@ TEST(MlKemArith, ReduceBoundaryValues) {
   // Every 16-bit value reduces to its canonical representative.
   for (int base = -32768; base <= 32767; base += kN) {
     Poly p;
-    for (int i = 0; i < kN; ++i) p.coeffs[i] = static_cast<std::int16_t>(base + i);
+    for (int i = 0; i < kN; ++i) {
+      p.coeffs[i] = static_cast<std::int16_t>(base + i);
+    }
     ref::poly_reduce(p);
-    for (int i = 0; i < kN; ++i) ASSERT_EQ(p.coeffs[i], mod_q(base + i)) << base + i;
+    for (int i = 0; i < kN; ++i) {
+      ASSERT_EQ(p.coeffs[i], mod_q(base + i)) << base + i;
+    }
   }
 }
 
@@ -88,7 +96,9 @@ TEST(MlKemArith, BarrettAndMontgomeryBounds) {
 TEST(MlKemArith, TomontMultipliesByR) {
   for (int base = -32768; base <= 32767; base += kN) {
     Poly p;
-    for (int i = 0; i < kN; ++i) p.coeffs[i] = static_cast<std::int16_t>(base + i);
+    for (int i = 0; i < kN; ++i) {
+      p.coeffs[i] = static_cast<std::int16_t>(base + i);
+    }
     ref::poly_tomont(p);
     for (int i = 0; i < kN; ++i) {
       ASSERT_TRUE(p.coeffs[i] > -kQ && p.coeffs[i] < kQ);
@@ -101,7 +111,9 @@ TEST(MlKemArith, ForwardNttMatchesDefinition) {
   Poly one{};
   one.coeffs[0] = 1;
   ref::poly_ntt(one);
-  for (int i = 0; i < kN; ++i) EXPECT_EQ(mod_q(one.coeffs[i]), i % 2 == 0 ? 1 : 0) << i;
+  for (int i = 0; i < kN; ++i) {
+    EXPECT_EQ(mod_q(one.coeffs[i]), i % 2 == 0 ? 1 : 0) << i;
+  }
 
   std::mt19937 rng(2);
   for (int trial = 0; trial < 4; ++trial) {
@@ -116,15 +128,20 @@ TEST(MlKemArith, ForwardNttMatchesDefinition) {
   // Extreme inputs stay inside (-8q, 8q); zero stays zero.
   for (int sign : {1, -1}) {
     Poly p;
-    for (int i = 0; i < kN; ++i)
+    for (int i = 0; i < kN; ++i) {
       p.coeffs[i] = static_cast<std::int16_t>(((i % 3 == 0) ? sign : -sign) * (kQ - 1));
+    }
     ref::poly_ntt(p);
-    for (auto c : p.coeffs) ASSERT_TRUE(c > -8 * kQ && c < 8 * kQ);
+    for (auto c : p.coeffs) {
+      ASSERT_TRUE(c > -8 * kQ && c < 8 * kQ);
+    }
   }
   Poly zero{};
   ref::poly_ntt(zero);
   ref::poly_invntt_tomont(zero);
-  for (auto c : zero.coeffs) EXPECT_EQ(c, 0);
+  for (auto c : zero.coeffs) {
+    EXPECT_EQ(c, 0);
+  }
 }
 
 TEST(MlKemArith, InverseNttUndoesForwardTimesR) {
@@ -142,7 +159,9 @@ TEST(MlKemArith, InverseNttUndoesForwardTimesR) {
   // Any 16-bit input leaves the inverse transform inside (-q, q).
   Poly wide = random_poly(rng, -32768, 32767);
   ref::poly_invntt_tomont(wide);
-  for (auto c : wide.coeffs) ASSERT_TRUE(c > -kQ && c < kQ);
+  for (auto c : wide.coeffs) {
+    ASSERT_TRUE(c > -kQ && c < kQ);
+  }
 }
 
 // MultiplyNTTs (FIPS 203 Algorithm 11) on canonical values, times R^-1.
@@ -165,11 +184,15 @@ TEST(MlKemArith, ProductSumWithCache) {
   ref::poly_ntt(b.vec[0]);
   PolyVecMulcache<1> cache;
   ref::poly_mulcache_compute(cache.vec[0], b.vec[0]);
-  for (auto c : cache.vec[0].coeffs) ASSERT_TRUE(c > -kQ && c < kQ);
+  for (auto c : cache.vec[0].coeffs) {
+    ASSERT_TRUE(c > -kQ && c < kQ);
+  }
   Poly r;
   ref::polyvec_basemul_acc_montgomery_cached<1>(r, a, b, cache);
   const Poly expected = multiply_ntts_rinv(a.vec[0], b.vec[0]);
-  for (int i = 0; i < kN; ++i) ASSERT_EQ(mod_q(r.coeffs[i]), expected.coeffs[i]) << i;
+  for (int i = 0; i < kN; ++i) {
+    ASSERT_EQ(mod_q(r.coeffs[i]), expected.coeffs[i]) << i;
+  }
 
   // A cache from another polynomial changes only the even slots.
   Poly other = random_poly(rng, -kQ + 1, kQ - 1);
@@ -195,7 +218,9 @@ TEST(MlKemArith, ProductSumOverVectorAtTheRangeLimits) {
       a.vec[k].coeffs[i] = 4095;
       b.vec[k].coeffs[i] = static_cast<std::int16_t>(i % 2 ? 8 * kQ - 1 : -(8 * kQ - 1));
     }
-    for (auto &c : cache.vec[k].coeffs) c = static_cast<std::int16_t>(kQ - 1);
+    for (auto &c : cache.vec[k].coeffs) {
+      c = static_cast<std::int16_t>(kQ - 1);
+    }
   }
   Poly r;
   ref::polyvec_basemul_acc_montgomery_cached<4>(r, a, b, cache);

@@ -73,8 +73,12 @@ void expect(bool ok, const Instance &in, const char *path, const char *what) {
 // Fixed inputs, marked secret here.
 void run(const Instance &in) {
   static std::uint8_t pk[1568], sk[3168], ct[1568], ss[32], ss2[32], coins[64], m[32];
-  for (std::size_t i = 0; i < sizeof coins; ++i) coins[i] = static_cast<std::uint8_t>(7 * i + 1);
-  for (std::size_t i = 0; i < sizeof m; ++i) m[i] = static_cast<std::uint8_t>(5 * i + 3);
+  for (std::size_t i = 0; i < sizeof coins; ++i) {
+    coins[i] = static_cast<std::uint8_t>(7 * i + 1);
+  }
+  for (std::size_t i = 0; i < sizeof m; ++i) {
+    m[i] = static_cast<std::uint8_t>(5 * i + 3);
+  }
   auto check = [&](bool ok, const char *what) { expect(ok, in, "fixed inputs", what); };
   // dk = s-hat || ek || H(ek) || z: ek and its hash are public.
   const std::size_t ek_offset = in.sk_bytes - 64 - in.pk_bytes;
@@ -140,7 +144,9 @@ int main() {
   for (std::size_t i = 0; i < sizeof kInstances / sizeof kInstances[0]; ++i) {
     const Instance &in = kInstances[i];
     vesk::impl::ScopedSelection selection;
-    if (!vesk::impl::select(Family::kMlKem, in.avx2 ? Variant::kAvx2 : Variant::kPortable)) continue;
+    if (!vesk::impl::select(Family::kMlKem, in.avx2 ? Variant::kAvx2 : Variant::kPortable)) {
+      continue;
+    }
     run(in);
     run_random(levels[i], in);
   }

@@ -20,7 +20,9 @@ FailingRandom::FailingRandom() {
   unsigned char probe[8];
   (void)RAND_bytes(probe, sizeof probe);
   active_ = RAND_set_rand_method(&kFailingMethod) == 1;
-  if (active_ && RAND_bytes(probe, sizeof probe) == 1) active_ = false;
+  if (active_ && RAND_bytes(probe, sizeof probe) == 1) {
+    active_ = false;
+  }
 }
 
 FailingRandom::~FailingRandom() { RAND_set_rand_method(nullptr); }

@@ -124,7 +124,9 @@ TEST(KemFrontDoor, StatusTexts) {
                {-9, "Unknown error"},
                {1, "Unknown error"},
                {-13, "Unknown error"}};
-  for (const auto &c : cases) EXPECT_STREQ(VESK_KEM_get_error_string(c.code), c.text) << c.code;
+  for (const auto &c : cases) {
+    EXPECT_STREQ(VESK_KEM_get_error_string(c.code), c.text) << c.code;
+  }
 }
 
 // Lifecycle: handles initialise the family, survive clean-up and are independent copies. Kept in
@@ -153,7 +155,9 @@ TEST(KemFrontDoor, LifecycleAndHandles) {
     EXPECT_TRUE(same_record(*h, *f.record));
     VESK_KEM_free(h);
   }
-  for (int32_t level : {0, 2, 4, 6}) EXPECT_EQ(VESK_KEM_new_by_level(level), nullptr) << level;
+  for (int32_t level : {0, 2, 4, 6}) {
+    EXPECT_EQ(VESK_KEM_new_by_level(level), nullptr) << level;
+  }
 
   VESK_KEM_cleanup();
   EXPECT_EQ(VESK_KEM_is_initialized(), 0);
@@ -302,7 +306,9 @@ TEST(KemFrontDoor, EngineFailuresMapToOperationError) {
 
 TEST(KemFrontDoor, RandomSourceFailure) {
   FailingRandom failing;
-  if (!failing.active()) GTEST_SKIP() << "OpenSSL refused the failing random method";
+  if (!failing.active()) {
+    GTEST_SKIP() << "OpenSSL refused the failing random method";
+  }
   const VESK_KEM *h = &mlkem_512_kem;
   Bytes pk(800, 1), sk(1632, 2), seed(64, 3), ct(768, 4), ss(32, 5);
   EXPECT_EQ(VESK_KEM_keypair_derand(h, pk.data(), sk.data(), seed.data()), -5);

@@ -17,7 +17,9 @@ namespace {
 
 // Byte strings compared directly; hex only in the failure message.
 ::testing::AssertionResult same_bytes(const Bytes &got, const Bytes &want) {
-  if (got == want) return ::testing::AssertionSuccess();
+  if (got == want) {
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure() << "got  " << to_hex(got) << "\nwant " << to_hex(want);
 }
 
@@ -25,7 +27,9 @@ namespace {
 const nlohmann::json &cached_json(const std::string &path) {
   static std::map<std::string, nlohmann::json> cache;
   auto it = cache.find(path);
-  if (it == cache.end()) it = cache.emplace(path, read_json(path)).first;
+  if (it == cache.end()) {
+    it = cache.emplace(path, read_json(path)).first;
+  }
   return it->second;
 }
 
@@ -173,7 +177,9 @@ TEST_P(MlKemKat, WycheproofSemiExpandedDecaps) {
 // NIST validation data (ML-KEM-768 and -1024): key generation from d || z, and decapsulation
 // under the key named by the file's header.
 TEST_P(MlKemKat, NistKeygenAndDecaps) {
-  if (kem().level == 1) GTEST_SKIP() << "no NIST files for ML-KEM-512 in the vector folder";
+  if (kem().level == 1) {
+    GTEST_SKIP() << "no NIST files for ML-KEM-512 in the vector folder";
+  }
   const std::string digits = kem().level == 3 ? "768" : "1024";
   int keygen = 0, decaps = 0;
   for (const Block &b : read_blocks(vector_path("nist/mlkem" + digits + "_nist_keygen_tests.txt"))) {
@@ -189,7 +195,9 @@ TEST_P(MlKemKat, NistKeygenAndDecaps) {
     ++keygen;
   }
   for (const Block &b : read_blocks(vector_path("nist/mlkem" + digits + "_nist_decap_tests.txt"))) {
-    if (!b.has("c")) continue;
+    if (!b.has("c")) {
+      continue;
+    }
     SCOPED_TRACE("line " + std::to_string(b.line));
     const Bytes dk = b.bytes("dk"), c = b.bytes("c");
     ASSERT_EQ(dk.size(), kem().sk_bytes);

@@ -57,7 +57,9 @@ std::vector<EngineSet> engine_sets() {
 
 Bytes pattern(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + 31 * i + (i >> 5));
+  for (std::size_t i = 0; i < n; ++i) {
+    b[i] = static_cast<std::uint8_t>(seed + 31 * i + (i >> 5));
+  }
   return b;
 }
 
@@ -142,7 +144,9 @@ TEST_P(MlKemEngine, ModulusCheckRefusesUnreducedKey) {
     EXPECT_EQ(e().enc_derand(ct.data(), ss.data(), pk.data(), m.data()), 0);
   }
   pk = pk_;
-  for (std::size_t i = pk.size() - 32; i < pk.size(); ++i) pk[i] ^= 0xFF;
+  for (std::size_t i = pk.size() - 32; i < pk.size(); ++i) {
+    pk[i] ^= 0xFF;
+  }
   EXPECT_EQ(e().check_pk(pk.data()), 0);
   Bytes ct(e().ct), ss(32);
   EXPECT_EQ(e().enc_derand(ct.data(), ss.data(), pk.data(), m.data()), 0);
@@ -196,7 +200,9 @@ TEST_P(MlKemEngine, HashCheckRefusesInconsistentKey) {
 
 TEST_P(MlKemEngine, RandomSourceFailure) {
   FailingRandom failing;
-  if (!failing.active()) GTEST_SKIP() << "OpenSSL refused the failing random method";
+  if (!failing.active()) {
+    GTEST_SKIP() << "OpenSSL refused the failing random method";
+  }
   Bytes pk(e().pk, 0x11), sk(e().sk, 0x22), ct(e().ct, 0x33), ss(32, 0x44);
   EXPECT_EQ(e().keypair(pk.data(), sk.data()), -1);
   EXPECT_EQ(e().enc(ct.data(), ss.data(), pk_.data()), -1);

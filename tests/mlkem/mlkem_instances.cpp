@@ -39,7 +39,9 @@ VESK_KEM_PREPARED *prepare(int level, bool decaps, const std::uint8_t *key, std:
   VESK_KEM_PREPARED *prepared = nullptr;
   {
     vesk::impl::ScopedSelection selection;
-    if (Build == 0) (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
+    if (Build == 0) {
+      (void)vesk::impl::select(vesk::impl::Family::kPrepared, vesk::impl::Variant::kPortable);
+    }
     prepared = decaps ? VESK_KEM_prepare_decapsulation_key(level, key, len, status)
                       : VESK_KEM_prepare_encapsulation_key(level, key, len, status);
   }
@@ -57,7 +59,9 @@ VESK_KEM_PREPARED *prepare(int level, bool decaps, const std::uint8_t *key, std:
 template <int Level, int Build>
 int prepared_keypair(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *seed) {
   const int rc = VESK_KEM_keypair_from_seed(Level, pk, sk, seed);
-  if (rc != 0) return rc;
+  if (rc != 0) {
+    return rc;
+  }
   int32_t status = 0;
   VESK_KEM_PREPARED *from_seed = prepare<Build>(Level, true, seed, 64, &status);
   VESK_KEM_PREPARED *from_sk = prepare<Build>(Level, true, sk, VESK_KEM_get_secret_key_size(Level), &status);
@@ -69,8 +73,9 @@ int prepared_keypair(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *see
       VESK_KEM_prepared_encapsulate_derand(from_seed, ct1.data(), ss1.data(), coins) == 0 &&
       VESK_KEM_prepared_encapsulate_derand(from_sk, ct2.data(), ss2.data(), coins) == 0 &&
       VESK_KEM_prepared_decapsulate(from_seed, ss3.data(), ct2.data()) == 0 && ct1 == ct2 && ss1 == ss2 &&
-      ss2 == ss3)
+      ss2 == ss3) {
     result = 0;
+  }
   VESK_KEM_prepared_free(from_seed);
   VESK_KEM_prepared_free(from_sk);
   return result;
@@ -79,7 +84,9 @@ template <int Level, int Build>
 int prepared_enc(std::uint8_t *ct, std::uint8_t *ss, const std::uint8_t *pk, const std::uint8_t *m) {
   int32_t status = 0;
   VESK_KEM_PREPARED *key = prepare<Build>(Level, false, pk, VESK_KEM_get_public_key_size(Level), &status);
-  if (key == nullptr) return status;
+  if (key == nullptr) {
+    return status;
+  }
   const int rc = VESK_KEM_prepared_encapsulate_derand(key, ct, ss, m);
   VESK_KEM_prepared_free(key);
   return rc;
@@ -88,7 +95,9 @@ template <int Level, int Build>
 int prepared_dec(std::uint8_t *ss, const std::uint8_t *ct, const std::uint8_t *sk) {
   int32_t status = 0;
   VESK_KEM_PREPARED *key = prepare<Build>(Level, true, sk, VESK_KEM_get_secret_key_size(Level), &status);
-  if (key == nullptr) return status;
+  if (key == nullptr) {
+    return status;
+  }
   const int rc = VESK_KEM_prepared_decapsulate(key, ss, ct);
   VESK_KEM_prepared_free(key);
   return rc;
@@ -130,14 +139,19 @@ std::vector<KemInterface> all_kem_interfaces() {
   }
   // Prepared keys (which refuse a key failing its checks at preparation, with -7) in each build.
   add_prepared<0>(list, "ref");
-  if (mlk_cpu_has_extension(1) != 0) add_prepared<1>(list, "avx2");
+  if (mlk_cpu_has_extension(1) != 0) {
+    add_prepared<1>(list, "avx2");
+  }
   return list;
 }
 
 std::vector<KemInterface> kem_interfaces_for_level(int level) {
   std::vector<KemInterface> out;
-  for (const KemInterface &i : all_kem_interfaces())
-    if (i.level == level) out.push_back(i);
+  for (const KemInterface &i : all_kem_interfaces()) {
+    if (i.level == level) {
+      out.push_back(i);
+    }
+  }
   return out;
 }
 

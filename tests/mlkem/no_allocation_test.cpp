@@ -57,7 +57,9 @@ void free(void *p) { __libc_free(p); }
 }
 void *operator new(std::size_t n) {
   void *p = malloc(n == 0 ? 1 : n);
-  if (p == nullptr) std::abort();
+  if (p == nullptr) {
+    std::abort();
+  }
   return p;
 }
 void operator delete(void *p) noexcept { free(p); }
@@ -69,7 +71,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(MlKemNoAllocation, DeterministicOperationsOfEverySet) {
-  if (!VESK_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+  if (!VESK_COUNT_ALLOCATIONS) {
+    GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+  }
   {
     // The counter sees allocations.
     const long before = g_allocations;
@@ -115,7 +119,9 @@ TEST(MlKemNoAllocation, DeterministicOperationsOfEverySet) {
 // A prepared encapsulation key is one heap allocation, made at preparation; a decapsulation key
 // is a block of the locked pool, no heap allocation; their operations make none.
 TEST(MlKemNoAllocation, PreparedKeysAllocateAtPreparationOnlyAndOperateWithoutAllocating) {
-  if (!VESK_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+  if (!VESK_COUNT_ALLOCATIONS) {
+    GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+  }
   for (const int32_t level : {1, 3, 5}) {
     SCOPED_TRACE(level);
     Bytes pk(VESK_KEM_get_public_key_size(level)), sk(VESK_KEM_get_secret_key_size(level));

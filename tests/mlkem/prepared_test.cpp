@@ -40,7 +40,9 @@ constexpr Sizes kSets[] = {{1, 800, 1632, 768}, {3, 1184, 2400, 1088}, {5, 1568,
 // Prepares in the portable build (build 0) or the fastest one (build 1).
 Key prepare(int build, int32_t level, bool decaps, const Bytes &key, int32_t *status) {
   impl::ScopedSelection selection;
-  if (build == 0) (void)impl::select(impl::Family::kPrepared, impl::Variant::kPortable);
+  if (build == 0) {
+    (void)impl::select(impl::Family::kPrepared, impl::Variant::kPortable);
+  }
   return Key(decaps ? VESK_KEM_prepare_decapsulation_key(level, key.data(), key.size(), status)
                     : VESK_KEM_prepare_encapsulation_key(level, key.data(), key.size(), status));
 }
@@ -49,7 +51,9 @@ class MlKemPrepared : public ::testing::TestWithParam<int> {
  protected:
   int build() const { return GetParam(); }
   void SetUp() override {
-    if (build() == 1 && mlk_cpu_has_extension(1) == 0) GTEST_SKIP() << "no AVX2";
+    if (build() == 1 && mlk_cpu_has_extension(1) == 0) {
+      GTEST_SKIP() << "no AVX2";
+    }
   }
 };
 

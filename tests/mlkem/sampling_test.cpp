@@ -44,17 +44,23 @@ TEST(MlKemEncoding, CompressionMatchesDefinition) {
   EXPECT_EQ(ref::decompress(1023, 10), 3326);
   EXPECT_EQ(ref::decompress(2047, 11), 3327);
   // Decompression is a right inverse of compression.
-  for (int d : {4, 5, 10, 11})
-    for (std::uint32_t y = 0; y < (1u << d); ++y)
+  for (int d : {4, 5, 10, 11}) {
+    for (std::uint32_t y = 0; y < (1u << d); ++y) {
       ASSERT_EQ(compress_by_definition(static_cast<std::uint32_t>(ref::decompress(y, d)), d), y);
+    }
+  }
 }
 
 // ByteEncode_d by FIPS 203 Algorithm 5, bit by bit.
 std::vector<std::uint8_t> byte_encode(const std::vector<std::uint32_t> &values, int d) {
   std::vector<std::uint8_t> out(32 * d, 0);
-  for (int i = 0; i < kN; ++i)
-    for (int b = 0; b < d; ++b)
-      if ((values[i] >> b) & 1) out[(i * d + b) / 8] |= static_cast<std::uint8_t>(1u << ((i * d + b) % 8));
+  for (int i = 0; i < kN; ++i) {
+    for (int b = 0; b < d; ++b) {
+      if ((values[i] >> b) & 1) {
+        out[(i * d + b) / 8] |= static_cast<std::uint8_t>(1u << ((i * d + b) % 8));
+      }
+    }
+  }
   return out;
 }
 
@@ -71,11 +77,14 @@ void check_compressed_layout(std::mt19937 &rng) {
   ref::poly_compress<D>(bytes.data(), a);
   const std::vector<std::uint8_t> want = byte_encode(expected, D);
   ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 32 * D), want) << "d = " << D;
-  for (std::size_t i = 32 * D; i < bytes.size(); ++i)
+  for (std::size_t i = 32 * D; i < bytes.size(); ++i) {
     ASSERT_EQ(bytes[i], 0xEE) << "wrote past the end, d = " << D;
+  }
   Poly back;
   ref::poly_decompress<D>(back, bytes.data());
-  for (int i = 0; i < kN; ++i) ASSERT_EQ(back.coeffs[i], ref::decompress(expected[i], D));
+  for (int i = 0; i < kN; ++i) {
+    ASSERT_EQ(back.coeffs[i], ref::decompress(expected[i], D));
+  }
 }
 
 TEST(MlKemEncoding, CompressedByteLayout) {
@@ -90,7 +99,9 @@ TEST(MlKemEncoding, TwelveBitEncoding) {
   std::vector<std::uint8_t> ff(kPolyBytes, 0xFF), out(kPolyBytes);
   Poly p;
   ref::poly_frombytes(p, ff.data());
-  for (auto c : p.coeffs) ASSERT_EQ(c, 4095);
+  for (auto c : p.coeffs) {
+    ASSERT_EQ(c, 4095);
+  }
   ref::poly_tobytes(out.data(), p);
   EXPECT_EQ(out, ff);
 
@@ -104,18 +115,25 @@ TEST(MlKemEncoding, TwelveBitEncoding) {
   EXPECT_EQ(out, byte_encode(values, 12));
   Poly back;
   ref::poly_frombytes(back, out.data());
-  for (int i = 0; i < kN; ++i) ASSERT_EQ(back.coeffs[i], p.coeffs[i]);
+  for (int i = 0; i < kN; ++i) {
+    ASSERT_EQ(back.coeffs[i], p.coeffs[i]);
+  }
 }
 
 TEST(MlKemEncoding, MessageCoding) {
   std::uint8_t msg[32], back[32];
-  for (int i = 0; i < 32; ++i) msg[i] = static_cast<std::uint8_t>(37 * i + 5);
+  for (int i = 0; i < 32; ++i) {
+    msg[i] = static_cast<std::uint8_t>(37 * i + 5);
+  }
   Poly p;
   ref::poly_frommsg(p, msg);
-  for (int i = 0; i < kN; ++i) ASSERT_EQ(p.coeffs[i], ((msg[i / 8] >> (i % 8)) & 1) ? 1665 : 0);
+  for (int i = 0; i < kN; ++i) {
+    ASSERT_EQ(p.coeffs[i], ((msg[i / 8] >> (i % 8)) & 1) ? 1665 : 0);
+  }
   // Noise below q/4 in either direction does not change the decoded message.
-  for (int i = 0; i < kN; ++i)
+  for (int i = 0; i < kN; ++i) {
     p.coeffs[i] = static_cast<std::int16_t>((p.coeffs[i] + (i % 2 ? 831 : kQ - 831)) % kQ);
+  }
   ref::poly_tomsg(back, p);
   EXPECT_EQ(std::vector<std::uint8_t>(back, back + 32), std::vector<std::uint8_t>(msg, msg + 32));
 }
@@ -125,26 +143,35 @@ TEST(MlKemNoise, CbdBitPatterns) {
   Poly p;
   std::fill(buf.begin(), buf.begin() + 128, 0xFF);
   ref::poly_cbd2(p, buf.data());
-  for (auto c : p.coeffs) ASSERT_EQ(c, 0);
+  for (auto c : p.coeffs) {
+    ASSERT_EQ(c, 0);
+  }
   std::fill(buf.begin(), buf.end(), 0);
   buf[0] = 0x03;
   ref::poly_cbd2(p, buf.data());
   EXPECT_EQ(p.coeffs[0], 2);
-  for (int i = 1; i < kN; ++i) ASSERT_EQ(p.coeffs[i], 0);
+  for (int i = 1; i < kN; ++i) {
+    ASSERT_EQ(p.coeffs[i], 0);
+  }
   buf[0] = 0x38;
   ref::poly_cbd3(p, buf.data());
   EXPECT_EQ(p.coeffs[0], -3);
-  for (int i = 1; i < kN; ++i) ASSERT_EQ(p.coeffs[i], 0);
+  for (int i = 1; i < kN; ++i) {
+    ASSERT_EQ(p.coeffs[i], 0);
+  }
 
   // Random buffers against FIPS 203 Algorithm 8 bit by bit.
   std::mt19937 rng(9);
-  for (auto &b : buf) b = static_cast<std::uint8_t>(rng());
+  for (auto &b : buf) {
+    b = static_cast<std::uint8_t>(rng());
+  }
   auto bit = [&](int i) { return (buf[i / 8] >> (i % 8)) & 1; };
   for (int eta : {2, 3}) {
-    if (eta == 2)
+    if (eta == 2) {
       ref::poly_cbd2(p, buf.data());
-    else
+    } else {
       ref::poly_cbd3(p, buf.data());
+    }
     for (int i = 0; i < kN; ++i) {
       int x = 0, y = 0;
       for (int j = 0; j < eta; ++j) {
@@ -165,9 +192,11 @@ TEST(MlKemSampling, RejectionParseStopsAt256) {
     buf.push_back(static_cast<std::uint8_t>((d1 >> 8) | ((d2 & 0xF) << 4)));
     buf.push_back(static_cast<std::uint8_t>(d2 >> 4));
   };
-  for (int i = 0; i < 127; ++i) group(2 * i, 2 * i + 1);  // 254 values
-  group(4000, 254);                                       // d1 rejected, d2 is the 255th
-  group(1000, 2000);                                      // d1 is the 256th, d2 ignored
+  for (int i = 0; i < 127; ++i) {
+    group(2 * i, 2 * i + 1);  // 254 values
+  }
+  group(4000, 254);   // d1 rejected, d2 is the 255th
+  group(1000, 2000);  // d1 is the 256th, d2 ignored
   std::int16_t r[kN + 4];
   std::fill(r, r + kN + 4, -7);
   EXPECT_EQ(ref::rej_uniform(r, 0, buf.data(), buf.size()), 256u);
@@ -190,8 +219,12 @@ Poly sample_ntt_reference(const std::uint8_t seed[34]) {
   for (std::size_t pos = 0; n < kN; pos += 3) {
     const int d1 = stream[pos] | ((stream[pos + 1] & 0xF) << 8),
               d2 = (stream[pos + 1] >> 4) | (stream[pos + 2] << 4);
-    if (d1 < kQ) p.coeffs[n++] = static_cast<std::int16_t>(d1);
-    if (d2 < kQ && n < kN) p.coeffs[n++] = static_cast<std::int16_t>(d2);
+    if (d1 < kQ) {
+      p.coeffs[n++] = static_cast<std::int16_t>(d1);
+    }
+    if (d2 < kQ && n < kN) {
+      p.coeffs[n++] = static_cast<std::int16_t>(d2);
+    }
   }
   return p;
 }
@@ -218,7 +251,9 @@ TEST(MlKemSampling, TopUpLaneEqualsSingleSampler) {
   }
   ASSERT_TRUE(found);
   for (int lane = 0; lane < 4; ++lane) {
-    for (int i = 0; i < 34; ++i) seeds[64 * lane + i] = static_cast<std::uint8_t>(i + 3 * lane + 1);
+    for (int i = 0; i < 34; ++i) {
+      seeds[64 * lane + i] = static_cast<std::uint8_t>(i + 3 * lane + 1);
+    }
   }
   std::copy(short_seed, short_seed + 34, seeds + 2 * 64);  // lane 2 needs top-up blocks
   Poly r[4], single;
@@ -235,13 +270,19 @@ TEST(MlKemSampling, TopUpLaneEqualsSingleSampler) {
 
 TEST(MlKemSampling, MatrixTranspositionAndSingleEntry) {
   std::uint8_t rho[32];
-  for (int i = 0; i < 32; ++i) rho[i] = static_cast<std::uint8_t>(200 - 3 * i);
+  for (int i = 0; i < 32; ++i) {
+    rho[i] = static_cast<std::uint8_t>(200 - 3 * i);
+  }
   PolyMat<3> a, at;
   gen_matrix<Portable, 3>(a, rho, false);
   gen_matrix<Portable, 3>(at, rho, true);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int c = 0; c < kN; ++c) ASSERT_EQ(at.entry(3 * i + j).coeffs[c], a.entry(3 * j + i).coeffs[c]);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int c = 0; c < kN; ++c) {
+        ASSERT_EQ(at.entry(3 * i + j).coeffs[c], a.entry(3 * j + i).coeffs[c]);
+      }
+    }
+  }
   // A-hat[i][j] = SampleNTT(rho || j || i); entry 8 comes from the single sampler.
   for (int e : {1, 5, 8}) {
     std::uint8_t seed[34];
@@ -249,7 +290,9 @@ TEST(MlKemSampling, MatrixTranspositionAndSingleEntry) {
     seed[32] = static_cast<std::uint8_t>(e % 3);
     seed[33] = static_cast<std::uint8_t>(e / 3);
     const Poly expected = sample_ntt_reference(seed);
-    for (int c = 0; c < kN; ++c) ASSERT_EQ(a.entry(e).coeffs[c], expected.coeffs[c]) << "entry " << e;
+    for (int c = 0; c < kN; ++c) {
+      ASSERT_EQ(a.entry(e).coeffs[c], expected.coeffs[c]) << "entry " << e;
+    }
   }
   // The same seed through a 4-way lane gives the single sampler's entry 8.
   alignas(32) std::uint8_t seeds[4 * 64] = {};
@@ -260,22 +303,27 @@ TEST(MlKemSampling, MatrixTranspositionAndSingleEntry) {
   }
   Poly r[4];
   ref::poly_rej_uniform_x4(r[0], r[1], r[2], r[3], seeds);
-  for (int c = 0; c < kN; ++c) ASSERT_EQ(r[1].coeffs[c], a.entry(8).coeffs[c]);
+  for (int c = 0; c < kN; ++c) {
+    ASSERT_EQ(r[1].coeffs[c], a.entry(8).coeffs[c]);
+  }
 }
 
 TEST(MlKemNoise, FourLaneNoiseEqualsSinglePrf) {
   std::uint8_t seed[32];
-  for (int i = 0; i < 32; ++i) seed[i] = static_cast<std::uint8_t>(i * 7);
+  for (int i = 0; i < 32; ++i) {
+    seed[i] = static_cast<std::uint8_t>(i * 7);
+  }
   auto reference = [&](int eta, std::uint8_t nonce) {
     std::uint8_t in[33], out[192];
     std::copy(seed, seed + 32, in);
     in[32] = nonce;
     mlkem_ref_shake256(out, 64 * eta, in, 33);
     Poly p;
-    if (eta == 2)
+    if (eta == 2) {
       ref::poly_cbd2(p, out);
-    else
+    } else {
       ref::poly_cbd3(p, out);
+    }
     return p;
   };
   Poly r[4];
@@ -284,19 +332,25 @@ TEST(MlKemNoise, FourLaneNoiseEqualsSinglePrf) {
   const std::uint8_t nonces[4] = {9, 8, 7, 6};
   for (int j = 0; j < 4; ++j) {
     const Poly want = reference(etas[j], nonces[j]);
-    for (int c = 0; c < kN; ++c) ASSERT_EQ(r[j].coeffs[c], want.coeffs[c]) << "lane " << j;
+    for (int c = 0; c < kN; ++c) {
+      ASSERT_EQ(r[j].coeffs[c], want.coeffs[c]) << "lane " << j;
+    }
   }
   // Fourth lane not wanted: the other three are unaffected.
   Poly s[3];
   poly_getnoise_eta1_4x<MlKem768, Portable>(&s[0], &s[1], &s[2], nullptr, seed, 0, 1, 2, 0xFF);
   for (int j = 0; j < 3; ++j) {
     const Poly want = reference(2, static_cast<std::uint8_t>(j));
-    for (int c = 0; c < kN; ++c) ASSERT_EQ(s[j].coeffs[c], want.coeffs[c]) << "lane " << j;
+    for (int c = 0; c < kN; ++c) {
+      ASSERT_EQ(s[j].coeffs[c], want.coeffs[c]) << "lane " << j;
+    }
   }
   Poly e2;
   poly_getnoise_eta2<MlKem1024, Portable>(e2, seed, 8);
   const Poly want = reference(2, 8);
-  for (int c = 0; c < kN; ++c) ASSERT_EQ(e2.coeffs[c], want.coeffs[c]);
+  for (int c = 0; c < kN; ++c) {
+    ASSERT_EQ(e2.coeffs[c], want.coeffs[c]);
+  }
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST_P(ProviderKem, MalformedSharesYieldNoSecret) {
   for (const auto &[what, bytes] : cases) {
     SCOPED_TRACE(what);
     Pkey server = peer_key(c.alg, bytes);
-    if (server == nullptr) continue;  // refused when set
+    if (server == nullptr) {
+      continue;  // refused when set
+    }
     Bytes ct(4096, 0xA5), ss(128, 0x5A);
     EXPECT_FALSE(encapsulate(server.get(), ct, ss));
     EXPECT_EQ(ct, Bytes(4096, 0xA5));
@@ -112,8 +114,11 @@ TEST_P(ProviderKem, MalformedSharesYieldNoSecret) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, ProviderKem, ::testing::ValuesIn(kKems), [](const auto &info) {
   std::string n = info.param.alg;
-  for (char &ch : n)
-    if (ch == '-') ch = '_';
+  for (char &ch : n) {
+    if (ch == '-') {
+      ch = '_';
+    }
+  }
   return n;
 });
 
@@ -128,7 +133,7 @@ class ProviderMlKemVectors : public ::testing::TestWithParam<int> {
 // Generation from a seed gives the vector's keys.
 TEST_P(ProviderMlKemVectors, SeedGeneration) {
   const auto doc = read_json(file("_keygen_seed_test.json"));
-  for (const auto &group : doc.at("testGroups"))
+  for (const auto &group : doc.at("testGroups")) {
     for (const auto &t : group.at("tests")) {
       const Bytes seed = *json_bytes(t, "seed");
       Pkey key = generate(alg().c_str(), &seed);
@@ -137,13 +142,14 @@ TEST_P(ProviderMlKemVectors, SeedGeneration) {
       EXPECT_EQ(to_hex(octets(key.get(), "priv")), to_hex(*json_bytes(t, "dk"))) << t.at("tcId");
       EXPECT_EQ(to_hex(octets(key.get(), "seed")), to_hex(seed));
     }
+  }
 }
 
 // ikme is FIPS 203's m: the vector's ciphertext and secret; invalid keys give no output.
 TEST_P(ProviderMlKemVectors, EncapsulationWithIkme) {
   const auto doc = read_json(file("_encaps_test.json"));
   int valid = 0, invalid = 0;
-  for (const auto &group : doc.at("testGroups"))
+  for (const auto &group : doc.at("testGroups")) {
     for (const auto &t : group.at("tests")) {
       SCOPED_TRACE(t.at("tcId").dump());
       const Bytes ek = *json_bytes(t, "ek"), m = *json_bytes(t, "m");
@@ -163,6 +169,7 @@ TEST_P(ProviderMlKemVectors, EncapsulationWithIkme) {
       EXPECT_EQ(to_hex(ss), to_hex(*json_bytes(t, "K")));
       ++valid;
     }
+  }
   EXPECT_GT(valid, 0);
   EXPECT_GT(invalid, 0);
   ERR_clear_error();
@@ -172,7 +179,7 @@ TEST_P(ProviderMlKemVectors, EncapsulationWithIkme) {
 TEST_P(ProviderMlKemVectors, Decapsulation) {
   const auto doc = read_json(file("_test.json"));
   int checked = 0;
-  for (const auto &group : doc.at("testGroups"))
+  for (const auto &group : doc.at("testGroups")) {
     for (const auto &t : group.at("tests")) {
       SCOPED_TRACE(t.at("tcId").dump());
       const Bytes seed = *json_bytes(t, "seed"), c = *json_bytes(t, "c");
@@ -192,6 +199,7 @@ TEST_P(ProviderMlKemVectors, Decapsulation) {
         EXPECT_FALSE(ok);
       }
     }
+  }
   EXPECT_GT(checked, 0);
   ERR_clear_error();
 }
@@ -214,9 +222,12 @@ std::vector<OSSL_PARAM> sign_params(SignOptions &o, int &det, int &enc, int &mu)
   p.push_back(OSSL_PARAM_construct_octet_string("context-string", o.context.data(), o.context.size()));
   p.push_back(OSSL_PARAM_construct_int("deterministic", &det));
   p.push_back(OSSL_PARAM_construct_int("message-encoding", &enc));
-  if (o.mu) p.push_back(OSSL_PARAM_construct_int("mu", &mu));
-  if (!o.entropy.empty())
+  if (o.mu) {
+    p.push_back(OSSL_PARAM_construct_int("mu", &mu));
+  }
+  if (!o.entropy.empty()) {
     p.push_back(OSSL_PARAM_construct_octet_string("test-entropy", o.entropy.data(), o.entropy.size()));
+  }
   p.push_back(OSSL_PARAM_construct_end());
   return p;
 }
@@ -228,10 +239,13 @@ bool sign(EVP_PKEY *key, const Bytes &msg, Bytes &sig, SignOptions o = {}) {
   std::size_t len = 0;
   if (ctx == nullptr || EVP_PKEY_sign_init(ctx.get()) <= 0 ||
       EVP_PKEY_CTX_set_params(ctx.get(), params.data()) <= 0 ||
-      EVP_PKEY_sign(ctx.get(), nullptr, &len, msg.data(), msg.size()) <= 0)
+      EVP_PKEY_sign(ctx.get(), nullptr, &len, msg.data(), msg.size()) <= 0) {
     return false;
+  }
   sig.assign(len, 0);
-  if (EVP_PKEY_sign(ctx.get(), sig.data(), &len, msg.data(), msg.size()) <= 0) return false;
+  if (EVP_PKEY_sign(ctx.get(), sig.data(), &len, msg.data(), msg.size()) <= 0) {
+    return false;
+  }
   sig.resize(len);
   return true;
 }
@@ -263,7 +277,9 @@ TEST_P(ProviderMlDsaVectors, WycheproofSigning) {
     Pkey key = from_data(alg().c_str(), EVP_PKEY_KEYPAIR, {{"seed", seed}});
     if (key == nullptr) {  // a seed of the wrong length: every case of the group is invalid
       EXPECT_NE(seed.size(), 32u);
-      for (const auto &t : group.at("tests")) EXPECT_EQ(t.at("result"), "invalid");
+      for (const auto &t : group.at("tests")) {
+        EXPECT_EQ(t.at("result"), "invalid");
+      }
       ++refused;
       ERR_clear_error();
       continue;
@@ -280,8 +296,12 @@ TEST_P(ProviderMlDsaVectors, WycheproofSigning) {
       SCOPED_TRACE(t.at("tcId").dump());
       SignOptions o;
       o.deterministic = true;
-      if (auto ctx = json_bytes(t, "ctx")) o.context = *ctx;
-      if (auto rnd = json_bytes(t, "rnd")) o.entropy = *rnd;
+      if (auto ctx = json_bytes(t, "ctx")) {
+        o.context = *ctx;
+      }
+      if (auto rnd = json_bytes(t, "rnd")) {
+        o.entropy = *rnd;
+      }
       const auto msg = json_bytes(t, "msg");
       Bytes input = msg ? *msg : *json_bytes(t, "mu");
       o.mu = !msg.has_value();
@@ -295,10 +315,11 @@ TEST_P(ProviderMlDsaVectors, WycheproofSigning) {
       ASSERT_TRUE(ok) << ossl_errors();
       EXPECT_EQ(to_hex(sig), to_hex(*json_bytes(t, "sig")));
       EXPECT_TRUE(verify(key.get(), input, sig, o));
-      if (input.empty())
+      if (input.empty()) {
         input.push_back(0);
-      else
+      } else {
         input[0] ^= 1;
+      }
       EXPECT_FALSE(verify(key.get(), input, sig, o));
       ++(msg ? signed_msg : signed_mu);
     }
@@ -332,7 +353,9 @@ INSTANTIATE_TEST_SUITE_P(Sets, ProviderMlDsaVectors, ::testing::Values(44, 65, 8
 TEST(ProviderMlDsa, ExternalMuWithTestEntropy) {
   int checked = 0;
   for (const auto &b : read_blocks(vector_path("cross/mldsa_prehash_extmu.txt"))) {
-    if (b.text("kind") != "extmu") continue;
+    if (b.text("kind") != "extmu") {
+      continue;
+    }
     Pkey key = from_data(b.text("set").c_str(), EVP_PKEY_KEYPAIR, {{"seed", b.bytes("seed")}});
     ASSERT_NE(key, nullptr);
     SignOptions o;
@@ -354,11 +377,18 @@ class ProviderSlhDsaVectors : public ::testing::TestWithParam<const char *> {};
 TEST_P(ProviderSlhDsaVectors, PureSigning) {
   std::string file = GetParam();
   std::string alg = "SLH-DSA-" + file;
-  for (char &ch : alg) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  for (char &ch : alg)
-    if (ch == '_') ch = '-';
+  for (char &ch : alg) {
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  for (char &ch : alg) {
+    if (ch == '_') {
+      ch = '-';
+    }
+  }
   alg.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(alg.back())));
-  for (char &ch : file) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char &ch : file) {
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
   int checked = 0;
   for (const auto &b : read_blocks(vector_path("cross/slhdsa_" + file + "_sign.txt"))) {
     SCOPED_TRACE("line " + std::to_string(b.line));
@@ -409,8 +439,9 @@ TEST(ProviderSignature, StreamedEqualsOneShot) {
                       OSSL_PARAM_construct_end()};
   ASSERT_EQ(EVP_PKEY_CTX_get_params(pctx, get), 1);
   EXPECT_EQ(to_hex(aid, get[0].return_size), "300b0609608648016503040311");
-  for (std::size_t off = 0; off < msg.size(); off += 300)
+  for (std::size_t off = 0; off < msg.size(); off += 300) {
     ASSERT_EQ(EVP_DigestSignUpdate(md, msg.data() + off, std::min<std::size_t>(300, msg.size() - off)), 1);
+  }
   std::size_t len = 0;
   ASSERT_EQ(EVP_DigestSignFinal(md, nullptr, &len), 1);
   Bytes streamed(len);
@@ -494,8 +525,11 @@ TEST_P(ProviderKeyFiles, RoundTrips) {
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, ProviderKeyFiles, ::testing::ValuesIn(kKeyAlgs), [](const auto &info) {
   std::string n = info.param;
-  for (char &ch : n)
-    if (ch == '-') ch = '_';
+  for (char &ch : n) {
+    if (ch == '-') {
+      ch = '_';
+    }
+  }
   return n;
 });
 
@@ -721,7 +755,7 @@ TEST(ProviderThreads, ConcurrentOperations) {
   ASSERT_NE(shared_dsa, nullptr);
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
+  for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 10; ++i) {
         for (const char *alg : {"ML-KEM-768", "X25519MLKEM768"}) {
@@ -729,15 +763,21 @@ TEST(ProviderThreads, ConcurrentOperations) {
           Pkey server = client ? peer_key(alg, encoded_pub(client.get())) : nullptr;
           Bytes ct(4096), ss(128), ss2(128);
           if (server == nullptr || !encapsulate(server.get(), ct, ss) ||
-              !decapsulate(client.get(), ct, ss2) || ss != ss2)
+              !decapsulate(client.get(), ct, ss2) || ss != ss2) {
             ++failures;
+          }
         }
         const Bytes msg(64, static_cast<std::uint8_t>(i));
         Bytes sig;
-        if (!sign(shared_dsa.get(), msg, sig) || !verify(shared_dsa.get(), msg, sig)) ++failures;
+        if (!sign(shared_dsa.get(), msg, sig) || !verify(shared_dsa.get(), msg, sig)) {
+          ++failures;
+        }
       }
     });
-  for (auto &th : threads) th.join();
+  }
+  for (auto &th : threads) {
+    th.join();
+  }
   EXPECT_EQ(failures.load(), 0);
 }
 

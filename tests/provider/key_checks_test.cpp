@@ -30,10 +30,13 @@ namespace {
     const std::string detail = (flags & ERR_TXT_STRING) != 0 && data != nullptr ? data : "";
     seen += std::to_string(ERR_GET_LIB(e)) + "/" + std::to_string(ERR_GET_REASON(e)) + " '" + detail + "'\n";
     if (ERR_GET_LIB(e) == ERR_LIB_PROV && ERR_GET_REASON(e) == reason &&
-        detail.find(text) != std::string::npos)
+        detail.find(text) != std::string::npos) {
       found = true;
+    }
   }
-  if (found) return ::testing::AssertionSuccess();
+  if (found) {
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure() << "no provider error " << reason << " '" << text << "'; queue:\n"
                                        << seen;
 }
@@ -406,8 +409,11 @@ KeyMgmt keymgmt_of(const char *alg) {
   const OSSL_ALGORITHM *algs = OSSL_PROVIDER_query_operation(prov, OSSL_OP_KEYMGMT, &no_cache);
   m.provctx = OSSL_PROVIDER_get0_provider_ctx(prov);
   for (; algs != nullptr && algs->algorithm_names != nullptr; ++algs) {
-    if (std::strcmp(algs->algorithm_description, alg) != 0) continue;
-    for (const OSSL_DISPATCH *f = algs->implementation; f->function_id != 0; ++f) switch (f->function_id) {
+    if (std::strcmp(algs->algorithm_description, alg) != 0) {
+      continue;
+    }
+    for (const OSSL_DISPATCH *f = algs->implementation; f->function_id != 0; ++f) {
+      switch (f->function_id) {
         case OSSL_FUNC_KEYMGMT_GEN_INIT:
           m.gen_init = OSSL_FUNC_keymgmt_gen_init(f);
           break;
@@ -426,6 +432,7 @@ KeyMgmt keymgmt_of(const char *alg) {
         default:
           break;
       }
+    }
   }
   OSSL_PROVIDER_unload(prov);  // the environment keeps its own reference
   return m;

@@ -21,8 +21,12 @@ bool feed(EVP_MD_CTX *md, Update update, std::uint8_t last) {
   std::vector<std::uint8_t> chunk(kChunk);
   for (std::size_t off = 0; off < kTotal; off += kChunk) {
     std::fill(chunk.begin(), chunk.end(), static_cast<std::uint8_t>(off / kChunk));
-    if (off + kChunk == kTotal) chunk.back() = last;
-    if (update(md, chunk.data(), chunk.size()) != 1) return false;
+    if (off + kChunk == kTotal) {
+      chunk.back() = last;
+    }
+    if (update(md, chunk.data(), chunk.size()) != 1) {
+      return false;
+    }
   }
   return true;
 }

@@ -93,7 +93,9 @@ Bytes pki_der(EVP_PKEY *key, const char *name = nullptr, const char *list = null
   OSSL_ENCODER_CTX *ctx =
       OSSL_ENCODER_CTX_new_for_pkey(key, EVP_PKEY_KEYPAIR, "DER", "PrivateKeyInfo", nullptr);
   OSSL_PARAM params[] = {OSSL_PARAM_construct_end(), OSSL_PARAM_construct_end()};
-  if (name != nullptr) params[0] = OSSL_PARAM_construct_utf8_string(name, const_cast<char *>(list), 0);
+  if (name != nullptr) {
+    params[0] = OSSL_PARAM_construct_utf8_string(name, const_cast<char *>(list), 0);
+  }
   unsigned char *data = nullptr;
   std::size_t len = 0;
   const bool ok = ctx != nullptr && OSSL_ENCODER_CTX_get_num_encoders(ctx) > 0 &&
@@ -129,7 +131,9 @@ Bytes inner_key(const Bytes &der) {
   const unsigned char *inner = nullptr;
   int n = 0;
   Bytes out;
-  if (p8 != nullptr && PKCS8_pkey_get0(nullptr, &inner, &n, nullptr, p8) == 1) out.assign(inner, inner + n);
+  if (p8 != nullptr && PKCS8_pkey_get0(nullptr, &inner, &n, nullptr, p8) == 1) {
+    out.assign(inner, inner + n);
+  }
   PKCS8_PRIV_KEY_INFO_free(p8);
   return out;
 }
@@ -154,9 +158,15 @@ const FormCase kFormLists[] = {
 };
 
 Bytes expected_inner(const std::string &form, const Bytes &seed, const Bytes &priv) {
-  if (form == "seed-only") return tlv(0x80, seed);
-  if (form == "priv-only") return tlv(0x04, priv);
-  if (form == "seed-priv") return tlv(0x30, cat(tlv(0x04, seed), tlv(0x04, priv)));
+  if (form == "seed-only") {
+    return tlv(0x80, seed);
+  }
+  if (form == "priv-only") {
+    return tlv(0x04, priv);
+  }
+  if (form == "seed-priv") {
+    return tlv(0x30, cat(tlv(0x04, seed), tlv(0x04, priv)));
+  }
   return form == "bare-seed" ? seed : priv;
 }
 
@@ -177,7 +187,9 @@ TEST(ProviderKeyForms, EncoderParameterChoosesTheForm) {
       const Bytes der = pki_der(key.get(), param, c.list);
       ASSERT_FALSE(der.empty());
       EXPECT_EQ(to_hex(inner_key(der)), to_hex(expected_inner(c.form, seed, priv)));
-      if (std::string(c.form).rfind("bare", 0) == 0) continue;  // the decoder's bare forms are not here
+      if (std::string(c.form).rfind("bare", 0) == 0) {
+        continue;  // the decoder's bare forms are not here
+      }
       Pkey back = pki_decode(libctx(), der);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(to_hex(octets(back.get(), OSSL_PKEY_PARAM_PRIV_KEY)), to_hex(priv));
@@ -192,8 +204,9 @@ TEST(ProviderKeyForms, EncoderParameterChoosesTheForm) {
     EXPECT_EQ(to_hex(inner_key(pki_der(no_seed.get(), param, "bare-seed, seed-only, bare-priv"))),
               to_hex(priv));
     EXPECT_TRUE(pki_der(no_seed.get(), param, "seed-only, seed-priv").empty());
-    for (const char *bad : {"seed-only, pem", "", " , ", "seed"})
+    for (const char *bad : {"seed-only, pem", "", " , ", "seed"}) {
       EXPECT_TRUE(pki_der(key.get(), param, bad).empty()) << bad;
+    }
   }
 }
 
@@ -225,8 +238,9 @@ LibCtx configured_libctx(const std::string &settings) {
 Pkey generate_in(OSSL_LIB_CTX *lib, const char *alg) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(lib, alg, "provider=vesk"));
   EVP_PKEY *key = nullptr;
-  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx.get()) <= 0 || EVP_PKEY_keygen(ctx.get(), &key) <= 0)
+  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx.get()) <= 0 || EVP_PKEY_keygen(ctx.get(), &key) <= 0) {
     return nullptr;
+  }
   return Pkey(key);
 }
 
@@ -318,7 +332,9 @@ std::pair<std::string, std::vector<std::pair<std::string, Bytes>>> parse_text(co
   while (pos < text.size()) {
     const std::size_t end = text.find('\n', pos);
     EXPECT_NE(end, std::string::npos) << "unterminated line";
-    if (end == std::string::npos) break;
+    if (end == std::string::npos) {
+      break;
+    }
     const std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     if (first) {
@@ -329,7 +345,9 @@ std::pair<std::string, std::vector<std::pair<std::string, Bytes>>> parse_text(co
       out.second.emplace_back(line.substr(0, line.size() - 1), Bytes());
     } else {
       EXPECT_FALSE(out.second.empty());
-      if (out.second.empty()) break;
+      if (out.second.empty()) {
+        break;
+      }
       Bytes &block = out.second.back().second;
       const std::string hex = line.substr(4);
       const bool last_line = text.compare(pos, 4, "    ") != 0;
@@ -384,7 +402,9 @@ TEST(ProviderText, OpenSsl35LayoutAndLabels) {
 Bytes raw_pub(EVP_PKEY *key) {
   Bytes out(128);
   std::size_t len = out.size();
-  if (EVP_PKEY_get_raw_public_key(key, out.data(), &len) != 1) return {};
+  if (EVP_PKEY_get_raw_public_key(key, out.data(), &len) != 1) {
+    return {};
+  }
   out.resize(len);
   return out;
 }
@@ -394,11 +414,14 @@ Bytes encaps_to(EVP_PKEY *key, Bytes *ss) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t ct_len = 0, ss_len = 0;
   if (ctx == nullptr || EVP_PKEY_encapsulate_init(ctx.get(), nullptr) <= 0 ||
-      EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0)
+      EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0) {
     return {};
+  }
   Bytes ct(ct_len);
   ss->resize(ss_len);
-  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss->data(), &ss_len) <= 0) return {};
+  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss->data(), &ss_len) <= 0) {
+    return {};
+  }
   ct.resize(ct_len);
   ss->resize(ss_len);
   return ct;
@@ -408,10 +431,13 @@ Bytes decaps_with(EVP_PKEY *key, const Bytes &ct) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t len = 0;
   if (ctx == nullptr || EVP_PKEY_decapsulate_init(ctx.get(), nullptr) <= 0 ||
-      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0)
+      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0) {
     return {};
+  }
   Bytes ss(len);
-  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) return {};
+  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) {
+    return {};
+  }
   ss.resize(len);
   return ss;
 }
@@ -421,10 +447,14 @@ Bytes x_derive(EVP_PKEY *own, const char *curve, const Bytes &peer_pub) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), own, nullptr));
   std::size_t len = 0;
   if (peer == nullptr || ctx == nullptr || EVP_PKEY_derive_init(ctx.get()) <= 0 ||
-      EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) <= 0 || EVP_PKEY_derive(ctx.get(), nullptr, &len) <= 0)
+      EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) <= 0 ||
+      EVP_PKEY_derive(ctx.get(), nullptr, &len) <= 0) {
     return {};
+  }
   Bytes out(len);
-  if (EVP_PKEY_derive(ctx.get(), out.data(), &len) <= 0) return {};
+  if (EVP_PKEY_derive(ctx.get(), out.data(), &len) <= 0) {
+    return {};
+  }
   out.resize(len);
   return out;
 }
@@ -521,8 +551,9 @@ TEST(ProviderHybridLayout, X448HybridIsNoTlsGroup) {
       [](const OSSL_PARAM params[], void *arg) {
         const OSSL_PARAM *p = OSSL_PARAM_locate_const(params, OSSL_CAPABILITY_TLS_GROUP_NAME);
         const char *name = nullptr;
-        if (p != nullptr && OSSL_PARAM_get_utf8_string_ptr(p, &name))
+        if (p != nullptr && OSSL_PARAM_get_utf8_string_ptr(p, &name)) {
           *static_cast<std::string *>(arg) += name;
+        }
         *static_cast<std::string *>(arg) += ' ';
         return 1;
       },

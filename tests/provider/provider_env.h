@@ -73,14 +73,20 @@ using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter>;
 inline Pkey generate(const char *alg, const std::vector<unsigned char> *seed = nullptr) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
   EVP_PKEY *key = nullptr;
-  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx.get()) <= 0) return nullptr;
+  if (ctx == nullptr || EVP_PKEY_keygen_init(ctx.get()) <= 0) {
+    return nullptr;
+  }
   if (seed != nullptr) {
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_octet_string("seed", const_cast<unsigned char *>(seed->data()), seed->size()),
         OSSL_PARAM_construct_end()};
-    if (EVP_PKEY_CTX_set_params(ctx.get(), params) <= 0) return nullptr;
+    if (EVP_PKEY_CTX_set_params(ctx.get(), params) <= 0) {
+      return nullptr;
+    }
   }
-  if (EVP_PKEY_keygen(ctx.get(), &key) <= 0) return nullptr;
+  if (EVP_PKEY_keygen(ctx.get(), &key) <= 0) {
+    return nullptr;
+  }
   return Pkey(key);
 }
 
@@ -88,22 +94,26 @@ inline Pkey generate(const char *alg, const std::vector<unsigned char> *seed = n
 inline Pkey from_data(const char *alg, int selection,
                       const std::vector<std::pair<const char *, std::vector<unsigned char>>> &fields) {
   std::vector<OSSL_PARAM> params;
-  for (const auto &[name, bytes] : fields)
+  for (const auto &[name, bytes] : fields) {
     params.push_back(
         OSSL_PARAM_construct_octet_string(name, const_cast<unsigned char *>(bytes.data()), bytes.size()));
+  }
   params.push_back(OSSL_PARAM_construct_end());
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
   EVP_PKEY *key = nullptr;
   if (ctx == nullptr || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
-      EVP_PKEY_fromdata(ctx.get(), &key, selection, params.data()) <= 0)
+      EVP_PKEY_fromdata(ctx.get(), &key, selection, params.data()) <= 0) {
     return nullptr;
+  }
   return Pkey(key);
 }
 
 inline std::vector<unsigned char> octets(const EVP_PKEY *key, const char *name) {
   std::vector<unsigned char> out(8192);
   std::size_t len = 0;
-  if (EVP_PKEY_get_octet_string_param(key, name, out.data(), out.size(), &len) != 1) return {};
+  if (EVP_PKEY_get_octet_string_param(key, name, out.data(), out.size(), &len) != 1) {
+    return {};
+  }
   out.resize(len);
   return out;
 }
@@ -130,8 +140,9 @@ inline Pkey decode(const std::string &data, int selection, const char *type, con
   EVP_PKEY *key = nullptr;
   OSSL_DECODER_CTX *ctx =
       OSSL_DECODER_CTX_new_for_pkey(&key, type, nullptr, keytype, selection, libctx(), nullptr);
-  if (ctx != nullptr && pass != nullptr)
+  if (ctx != nullptr && pass != nullptr) {
     OSSL_DECODER_CTX_set_passphrase(ctx, reinterpret_cast<const unsigned char *>(pass), std::strlen(pass));
+  }
   const auto *p = reinterpret_cast<const unsigned char *>(data.data());
   std::size_t len = data.size();
   const bool ok = ctx != nullptr && OSSL_DECODER_from_data(ctx, &p, &len) == 1;
@@ -147,10 +158,13 @@ inline Pkey decode(const std::string &data, int selection, const char *type, con
 inline Pkey peer_key(const char *alg, const Bytes &share) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
   EVP_PKEY *key = nullptr;
-  if (ctx == nullptr || EVP_PKEY_paramgen_init(ctx.get()) <= 0 || EVP_PKEY_paramgen(ctx.get(), &key) <= 0)
+  if (ctx == nullptr || EVP_PKEY_paramgen_init(ctx.get()) <= 0 || EVP_PKEY_paramgen(ctx.get(), &key) <= 0) {
     return nullptr;
+  }
   Pkey peer(key);
-  if (EVP_PKEY_set1_encoded_public_key(peer.get(), share.data(), share.size()) != 1) return nullptr;
+  if (EVP_PKEY_set1_encoded_public_key(peer.get(), share.data(), share.size()) != 1) {
+    return nullptr;
+  }
   return peer;
 }
 
@@ -158,16 +172,20 @@ inline Pkey peer_key(const char *alg, const Bytes &share) {
 inline bool encapsulate(EVP_PKEY *key, Bytes &ct, Bytes &ss, const Bytes *ikme = nullptr) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   OSSL_PARAM params[2] = {OSSL_PARAM_construct_end(), OSSL_PARAM_construct_end()};
-  if (ikme != nullptr)
+  if (ikme != nullptr) {
     params[0] =
         OSSL_PARAM_construct_octet_string("ikme", const_cast<unsigned char *>(ikme->data()), ikme->size());
+  }
   std::size_t ct_len = 0, ss_len = 0;
   if (ctx == nullptr || EVP_PKEY_encapsulate_init(ctx.get(), params) <= 0 ||
       EVP_PKEY_encapsulate(ctx.get(), nullptr, &ct_len, nullptr, &ss_len) <= 0 || ct_len > ct.size() ||
-      ss_len > ss.size())
+      ss_len > ss.size()) {
     return false;
+  }
   ct_len = ct.size(), ss_len = ss.size();
-  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss.data(), &ss_len) <= 0) return false;
+  if (EVP_PKEY_encapsulate(ctx.get(), ct.data(), &ct_len, ss.data(), &ss_len) <= 0) {
+    return false;
+  }
   ct.resize(ct_len);
   ss.resize(ss_len);
   return true;
@@ -177,10 +195,13 @@ inline bool decapsulate(EVP_PKEY *key, const Bytes &ct, Bytes &ss) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t len = 0;
   if (ctx == nullptr || EVP_PKEY_decapsulate_init(ctx.get(), nullptr) <= 0 ||
-      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0 || len > ss.size())
+      EVP_PKEY_decapsulate(ctx.get(), nullptr, &len, ct.data(), ct.size()) <= 0 || len > ss.size()) {
     return false;
+  }
   len = ss.size();
-  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) return false;
+  if (EVP_PKEY_decapsulate(ctx.get(), ss.data(), &len, ct.data(), ct.size()) <= 0) {
+    return false;
+  }
   ss.resize(len);
   return true;
 }

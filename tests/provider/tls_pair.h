@@ -20,7 +20,9 @@ namespace vesk::test {
 inline X509 *make_certificate(OSSL_LIB_CTX *libctx, EVP_PKEY *key, const char *cn, long serial, bool ca,
                               X509 *issuer, EVP_PKEY *issuer_key, const EVP_MD *md) {
   X509 *cert = X509_new_ex(libctx, nullptr);
-  if (cert == nullptr) return nullptr;
+  if (cert == nullptr) {
+    return nullptr;
+  }
   X509_NAME *name = X509_get_subject_name(cert);
   bool ok = X509_set_version(cert, X509_VERSION_3) == 1 &&
             ASN1_INTEGER_set(X509_get_serialNumber(cert), serial) == 1 &&
@@ -31,7 +33,9 @@ inline X509 *make_certificate(OSSL_LIB_CTX *libctx, EVP_PKEY *key, const char *c
             X509_set_issuer_name(cert, issuer != nullptr ? X509_get_subject_name(issuer) : name) == 1;
   if (ok && ca) {
     BASIC_CONSTRAINTS *bc = BASIC_CONSTRAINTS_new();
-    if (bc != nullptr) bc->ca = 1;
+    if (bc != nullptr) {
+      bc->ca = 1;
+    }
     ok = bc != nullptr && X509_add1_ext_i2d(cert, NID_basic_constraints, bc, 1, X509V3_ADD_DEFAULT) == 1;
     BASIC_CONSTRAINTS_free(bc);
   }
@@ -59,17 +63,25 @@ struct TlsContexts {
   explicit TlsContexts(OSSL_LIB_CTX *libctx, const char *signature_algorithm = nullptr) {
     server = SSL_CTX_new_ex(libctx, nullptr, TLS_server_method());
     client = SSL_CTX_new_ex(libctx, nullptr, TLS_client_method());
-    if (server == nullptr || client == nullptr) return;
+    if (server == nullptr || client == nullptr) {
+      return;
+    }
     if (signature_algorithm == nullptr) {
       key = EVP_PKEY_Q_keygen(libctx, nullptr, "EC", "P-256");
-      if (key == nullptr) return;
+      if (key == nullptr) {
+        return;
+      }
       cert = make_certificate(libctx, key, "localhost", 1, false, nullptr, nullptr, EVP_sha256());
     } else {
       ca_key = EVP_PKEY_Q_keygen(libctx, nullptr, signature_algorithm);
       key = EVP_PKEY_Q_keygen(libctx, nullptr, signature_algorithm);
-      if (ca_key == nullptr || key == nullptr) return;
+      if (ca_key == nullptr || key == nullptr) {
+        return;
+      }
       ca = make_certificate(libctx, ca_key, "vesk test CA", 1, true, nullptr, nullptr, nullptr);
-      if (ca == nullptr) return;
+      if (ca == nullptr) {
+        return;
+      }
       cert = make_certificate(libctx, key, "localhost", 2, false, ca, ca_key, nullptr);
       if (cert == nullptr || X509_STORE_add_cert(SSL_CTX_get_cert_store(client), ca) != 1) {
         X509_free(cert);
@@ -78,7 +90,9 @@ struct TlsContexts {
       }
       SSL_CTX_set_verify(client, SSL_VERIFY_PEER, nullptr);
     }
-    if (cert == nullptr) return;
+    if (cert == nullptr) {
+      return;
+    }
     SSL_CTX_use_certificate(server, cert);
     SSL_CTX_use_PrivateKey(server, key);
     for (SSL_CTX *ctx : {server, client}) {
@@ -114,7 +128,9 @@ struct TlsConnection {
     server = SSL_new(ctx.server);
     client = SSL_new(ctx.client);
     BIO *a = nullptr, *b = nullptr;
-    if (server == nullptr || client == nullptr || BIO_new_bio_pair(&a, 0, &b, 0) != 1) return;
+    if (server == nullptr || client == nullptr || BIO_new_bio_pair(&a, 0, &b, 0) != 1) {
+      return;
+    }
     SSL_set_bio(client, a, a);
     SSL_set_bio(server, b, b);
     SSL_set_connect_state(client);
@@ -126,22 +142,26 @@ struct TlsConnection {
     SSL_free(client);
   }
   bool handshake() {
-    if (!paired) return false;
+    if (!paired) {
+      return false;
+    }
     bool client_done = false, server_done = false;
     for (int round = 0; round < 20 && !(client_done && server_done); ++round) {
       if (!client_done) {
         const int r = SSL_do_handshake(client);
-        if (r == 1)
+        if (r == 1) {
           client_done = true;
-        else if (SSL_get_error(client, r) != SSL_ERROR_WANT_READ)
+        } else if (SSL_get_error(client, r) != SSL_ERROR_WANT_READ) {
           return false;
+        }
       }
       if (!server_done) {
         const int r = SSL_do_handshake(server);
-        if (r == 1)
+        if (r == 1) {
           server_done = true;
-        else if (SSL_get_error(server, r) != SSL_ERROR_WANT_READ)
+        } else if (SSL_get_error(server, r) != SSL_ERROR_WANT_READ) {
           return false;
+        }
       }
     }
     return client_done && server_done;

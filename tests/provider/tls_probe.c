@@ -22,12 +22,16 @@
 
 static void probe_log(const char *what, const char *set, unsigned long long mlen, const char *verdict) {
   const char *path = getenv("VESK_PROBE_LOG");
-  if (path == NULL) return;
+  if (path == NULL) {
+    return;
+  }
   char line[96];
   const int n =
       snprintf(line, sizeof(line), "%s %s %llu%s%s\n", what, set, mlen, verdict[0] ? " " : "", verdict);
   const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0 || n <= 0) return;
+  if (fd < 0 || n <= 0) {
+    return;
+  }
   if (write(fd, line, (size_t)n) != n) { /* a lost line fails the check that reads the log */
   }
   close(fd);
@@ -115,7 +119,8 @@ int EVP_DigestSign(EVP_MD_CTX *ctx, unsigned char *sig, size_t *siglen, const un
   digest_sign_fn next = (digest_sign_fn)next_symbol(NULL, "EVP_DigestSign");
   const int ok = next(ctx, sig, siglen, tbs, tbslen);
   const char *spoil = getenv("VESK_PROBE_SPOIL_SIGNATURE");
-  if (ok == 1 && sig != NULL && *siglen != 0 && spoil != NULL && strcmp(spoil, "1") == 0)
+  if (ok == 1 && sig != NULL && *siglen != 0 && spoil != NULL && strcmp(spoil, "1") == 0) {
     sig[*siglen / 2] ^= 0x01;
+  }
   return ok;
 }

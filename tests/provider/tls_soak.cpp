@@ -23,11 +23,16 @@ constexpr int kGroupId = 0x11EC;  // X25519MLKEM768
 
 long resident_kib() {
   std::FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
+  if (f == nullptr) {
+    return -1;
+  }
   char line[256];
   long kib = -1;
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) {
+      kib = std::strtol(line + 6, nullptr, 10);
+    }
+  }
   std::fclose(f);
   return kib;
 }
@@ -35,8 +40,9 @@ long resident_kib() {
 // One handshake and one record each way; false on any failure.
 bool one_connection(const vesk::test::TlsContexts &ctx) {
   vesk::test::TlsConnection conn(ctx);
-  if (!conn.handshake() || SSL_get_negotiated_group(conn.client) != (TLSEXT_nid_unknown | kGroupId))
+  if (!conn.handshake() || SSL_get_negotiated_group(conn.client) != (TLSEXT_nid_unknown | kGroupId)) {
     return false;
+  }
   char buf[4];
   return SSL_write(conn.client, "ping", 4) == 4 && SSL_read(conn.server, buf, sizeof buf) == 4 &&
          std::memcmp(buf, "ping", 4) == 0;
@@ -46,16 +52,20 @@ bool one_connection(const vesk::test::TlsContexts &ctx) {
 long run(const vesk::test::TlsContexts &ctx, long count, int threads) {
   std::atomic<long> next{0}, failed{0};
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
+  for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
-      while (next.fetch_add(1) < count)
+      while (next.fetch_add(1) < count) {
         if (!one_connection(ctx)) {
           ++failed;
           ERR_print_errors_fp(stderr);
         }
+      }
       ERR_clear_error();
     });
-  for (auto &th : pool) th.join();
+  }
+  for (auto &th : pool) {
+    th.join();
+  }
   return failed.load();
 }
 
@@ -88,7 +98,9 @@ int main(int argc, char **argv) {
       status = failed == 0 && (max_growth < 0 || at_end - at_checkpoint < max_growth) ? 0 : 1;
     }
   }
-  if (status != 0) ERR_print_errors_fp(stderr);
+  if (status != 0) {
+    ERR_print_errors_fp(stderr);
+  }
   OSSL_PROVIDER_unload(vesk);
   OSSL_PROVIDER_unload(deflt);
   OSSL_LIB_CTX_free(libctx);

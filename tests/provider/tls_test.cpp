@@ -59,14 +59,15 @@ int collect_entry(const OSSL_PARAM params[], void *arg) {
     const char *text = nullptr;
     unsigned int u = 0;
     int i = 0;
-    if (p->data_type == OSSL_PARAM_UTF8_STRING && OSSL_PARAM_get_utf8_string_ptr(p, &text))
+    if (p->data_type == OSSL_PARAM_UTF8_STRING && OSSL_PARAM_get_utf8_string_ptr(p, &text)) {
       v.text = text;
-    else if (p->data_type == OSSL_PARAM_UNSIGNED_INTEGER && OSSL_PARAM_get_uint(p, &u))
+    } else if (p->data_type == OSSL_PARAM_UNSIGNED_INTEGER && OSSL_PARAM_get_uint(p, &u)) {
       v.number = u;
-    else if (p->data_type == OSSL_PARAM_INTEGER && OSSL_PARAM_get_int(p, &i))
+    } else if (p->data_type == OSSL_PARAM_INTEGER && OSSL_PARAM_get_int(p, &i)) {
       v.number = i;
-    else
+    } else {
       v.text = "(unreadable)";
+    }
     entry[p->key] = v;
   }
   static_cast<std::vector<CapabilityEntry> *>(arg)->push_back(entry);
@@ -199,7 +200,9 @@ TEST(ProviderTls, MalformedKeyShareEndsWithAlert) {
     EXPECT_EQ(SSL_accept(server), -1);
     EXPECT_EQ(SSL_get_error(server, -1), SSL_ERROR_SSL) << c.what;
     std::vector<std::uint8_t> reply(BIO_ctrl_pending(from_server));
-    if (!reply.empty()) BIO_read(from_server, reply.data(), static_cast<int>(reply.size()));
+    if (!reply.empty()) {
+      BIO_read(from_server, reply.data(), static_cast<int>(reply.size()));
+    }
     ASSERT_FALSE(reply.empty()) << "no alert sent";
     EXPECT_EQ(reply[0], 0x15) << "the server's first record is not an alert";  // no ServerHello
     SSL_free(client);

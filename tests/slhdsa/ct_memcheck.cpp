@@ -37,7 +37,9 @@ void expect(bool ok, const char *set, bool portable, const char *what) {
 
 void run(const char *name, bool portable) {
   vesk::impl::ScopedSelection selection;
-  if (portable) selection.portable();
+  if (portable) {
+    selection.portable();
+  }
   const int32_t set = slhdsa_get_parameter_set(name);
   VESK_SLHDSA *handle = VESK_SLHDSA_new(name);
   if (set == 0 || handle == nullptr) {
@@ -102,7 +104,9 @@ int main() {
     return 1;
   }
   for (const char *name : {"SLH-DSA-SHA2-128f", "SLH-DSA-SHAKE-128f"}) {
-    for (bool portable : {false, true}) run(name, portable);
+    for (bool portable : {false, true}) {
+      run(name, portable);
+    }
     run_random(name);
   }
   return failures == 0 ? 0 : 1;

@@ -30,9 +30,13 @@ struct TableCase {
 std::vector<TableCase> table_cases() {
   std::vector<TableCase> out;
   for (const slh_param *prm : {&slh_dsa_sha2_128f, &slh_dsa_sha2_192f, &slh_dsa_sha2_256f,
-                               &slh_dsa_shake_128f, &slh_dsa_shake_192f, &slh_dsa_shake_256f})
-    for (const PathCase &p : paths_for(prm))
-      if (p.table != &slhdsa::kPortableBatch) out.push_back({prm, p});
+                               &slh_dsa_shake_128f, &slh_dsa_shake_192f, &slh_dsa_shake_256f}) {
+    for (const PathCase &p : paths_for(prm)) {
+      if (p.table != &slhdsa::kPortableBatch) {
+        out.push_back({prm, p});
+      }
+    }
+  }
   return out;
 }
 
@@ -41,15 +45,21 @@ class BatchTables : public testing::TestWithParam<TableCase> {
   void SetUp() override {
     const slh_param *prm = GetParam().prm;
     Bytes sk(slh_sk_sz(prm));
-    for (auto &b : sk) b = static_cast<std::uint8_t>(rng_());
+    for (auto &b : sk) {
+      b = static_cast<std::uint8_t>(rng_());
+    }
     prm->mk_var(&var_, nullptr, sk.data(), prm);
-    for (auto &b : var_.adrs_buf) b = static_cast<std::uint8_t>(rng_());
+    for (auto &b : var_.adrs_buf) {
+      b = static_cast<std::uint8_t>(rng_());
+    }
     n_ = prm->n;
   }
 
   Bytes random_bytes(std::size_t len) {
     Bytes v(len);
-    for (auto &b : v) b = static_cast<std::uint8_t>(rng_());
+    for (auto &b : v) {
+      b = static_cast<std::uint8_t>(rng_());
+    }
     return v;
   }
 
@@ -155,11 +165,15 @@ TEST_P(BatchTables, TlAcrossBlockBoundaries) {
 // inside and at the end of the run (against the portable chains to the digits), and of a leaf
 // outside it, which must leave the signature alone.
 TEST_P(BatchTables, WotsLeavesWithAndWithoutASignature) {
-  if (fast().wots_leaves == nullptr) GTEST_SKIP() << "the table computes one leaf at a time";
+  if (fast().wots_leaves == nullptr) {
+    GTEST_SKIP() << "the table computes one leaf at a time";
+  }
   const slh_param &prm = *GetParam().prm;
   const std::uint32_t len = slhdsa::wots_len(prm);
   std::vector<std::uint32_t> digits(len);
-  for (auto &d : digits) d = static_cast<std::uint32_t>(rng_() % slhdsa::wots_w(prm));
+  for (auto &d : digits) {
+    d = static_cast<std::uint32_t>(rng_() % slhdsa::wots_w(prm));
+  }
   const Bytes saved_adrs(var_.adrs, var_.adrs + slhdsa::kAddressBytes);  // words 0 to 3 name the tree
   auto restore = [&] { std::memcpy(var_.adrs, saved_adrs.data(), saved_adrs.size()); };
   auto portable_leaf = [&](std::uint32_t leaf) {
@@ -190,9 +204,10 @@ TEST_P(BatchTables, WotsLeavesWithAndWithoutASignature) {
       std::vector<slhdsa::Node> leaves(count);
       restore();
       fast().wots_leaves(&var_, leaves.data(), first, count, &signature);
-      for (std::uint32_t c = 0; c < count; ++c)
+      for (std::uint32_t c = 0; c < count; ++c) {
         EXPECT_EQ(to_hex(Bytes(leaves[c], leaves[c] + n_)), portable_leaf(first + c))
             << "leaf " << first + c << " of " << count;
+      }
       const bool inside = signed_leaf < first + count;
       EXPECT_EQ(to_hex(sig), inside ? portable_signature(signed_leaf) : to_hex(untouched))
           << "signature of leaf " << signed_leaf << " with " << count << " leaves from " << first;
@@ -202,8 +217,11 @@ TEST_P(BatchTables, WotsLeavesWithAndWithoutASignature) {
 
 INSTANTIATE_TEST_SUITE_P(FastTables, BatchTables, testing::ValuesIn(table_cases()), [](const auto &info) {
   std::string name = slh_alg_id(info.param.prm);
-  for (char &c : name)
-    if (c == '-') c = '_';
+  for (char &c : name) {
+    if (c == '-') {
+      c = '_';
+    }
+  }
   return name + "_" + info.param.path.name;
 });
 // Without AVX2 or the SHA extensions there is no fast table to compare.
@@ -212,11 +230,14 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BatchTables);
 // On the emulated processor without AVX2 or the SHA extensions (the nehalem runs set
 // VESK_EXPECT_NO_AVX2) every set must run on the portable table.
 TEST(BatchSelection, PortableWithoutTheExtensions) {
-  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) {
+    GTEST_SKIP() << "not on the emulated processor";
+  }
   EXPECT_FALSE(cpu::sha_ni_usable());
   EXPECT_FALSE(cpu::avx2_usable());
-  for (const SetCase &c : all_sets())
+  for (const SetCase &c : all_sets()) {
     EXPECT_EQ(&slhdsa::batch_ops(*c.prm), &slhdsa::kPortableBatch) << slh_alg_id(c.prm);
+  }
 }
 
 // Each variant the selector puts in force serves every set of its hash family with its table, and

@@ -52,12 +52,20 @@ inline std::vector<PathCase> paths_for(const slh_param *prm) {
   using impl::Variant;
   std::vector<PathCase> paths = {{"portable", &slhdsa::kPortableBatch, Variant::kPortable}};
   if (is_shake_set(prm)) {
-    if (avx2) paths.push_back({"keccak_x4", &slhdsa::kShakeLanesBatch, Variant::kAvx2});
+    if (avx2) {
+      paths.push_back({"keccak_x4", &slhdsa::kShakeLanesBatch, Variant::kAvx2});
+    }
     return paths;
   }
-  if (sha_ni && avx2) paths.push_back({"shani_avx2", &slhdsa::kSha2ShaNiAvx2Batch, Variant::kShaNiAvx2});
-  if (sha_ni) paths.push_back({"shani", &slhdsa::kSha2ShaNiBatch, Variant::kShaNi});
-  if (avx2) paths.push_back({"avx2", &slhdsa::kSha2Avx2Batch, Variant::kAvx2});
+  if (sha_ni && avx2) {
+    paths.push_back({"shani_avx2", &slhdsa::kSha2ShaNiAvx2Batch, Variant::kShaNiAvx2});
+  }
+  if (sha_ni) {
+    paths.push_back({"shani", &slhdsa::kSha2ShaNiBatch, Variant::kShaNi});
+  }
+  if (avx2) {
+    paths.push_back({"avx2", &slhdsa::kSha2Avx2Batch, Variant::kAvx2});
+  }
   return paths;
 }
 
@@ -91,8 +99,12 @@ struct SetPath {
 inline std::vector<SetPath> sets_on_paths(bool small_only = false) {
   std::vector<SetPath> out;
   for (const SetCase &c : all_sets()) {
-    if (small_only && !c.small) continue;
-    for (const PathCase &p : paths_for(c.prm)) out.push_back({c, p});
+    if (small_only && !c.small) {
+      continue;
+    }
+    for (const PathCase &p : paths_for(c.prm)) {
+      out.push_back({c, p});
+    }
   }
   return out;
 }
@@ -105,7 +117,9 @@ inline std::string set_path_name(const testing::TestParamInfo<SetPath> &info) {
 inline const std::vector<Block> &blocks(const std::string &relative) {
   static std::map<std::string, std::vector<Block>> cache;
   auto it = cache.find(relative);
-  if (it == cache.end()) it = cache.emplace(relative, read_blocks(vector_path(relative))).first;
+  if (it == cache.end()) {
+    it = cache.emplace(relative, read_blocks(vector_path(relative))).first;
+  }
   return it->second;
 }
 
@@ -129,16 +143,17 @@ inline Bytes sign_block(const Block &b, const slh_param *prm) {
   const std::uint8_t *rnd = ptr_or_null(addrnd);
   const std::string &kind = b.text("kind");
   std::size_t len = 0;
-  if (kind == "pure")
+  if (kind == "pure") {
     len =
         slh_sign(sig.data(), ptr_or_null(msg), msg.size(), ptr_or_null(ctx), ctx.size(), sk.data(), rnd, prm);
-  else if (kind == "internal")
+  } else if (kind == "internal") {
     len = slh_sign_internal(sig.data(), ptr_or_null(msg), msg.size(), sk.data(), rnd, prm);
-  else if (kind == "prehash")
+  } else if (kind == "prehash") {
     len = hash_slh_sign(sig.data(), ptr_or_null(msg), msg.size(), ptr_or_null(ctx), ctx.size(),
                         b.text("hash").c_str(), sk.data(), rnd, prm);
-  else
+  } else {
     ADD_FAILURE() << "unknown kind " << kind << " at line " << b.line;
+  }
   EXPECT_EQ(len, sig.size()) << "line " << b.line;
   return sig;
 }
@@ -148,22 +163,28 @@ inline int verify_block(const Block &b, const slh_param *prm) {
   const Bytes pk = public_key_of(b.bytes("priv")), msg = b.bytes("msg"), ctx = b.bytes("context"),
               sig = b.bytes("sig");
   const std::string &kind = b.text("kind");
-  if (kind == "pure")
+  if (kind == "pure") {
     return slh_verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ptr_or_null(ctx), ctx.size(),
                       pk.data(), prm);
-  if (kind == "internal")
+  }
+  if (kind == "internal") {
     return slh_verify_internal(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), pk.data(), prm);
-  if (kind == "prehash")
+  }
+  if (kind == "prehash") {
     return hash_slh_verify(ptr_or_null(msg), msg.size(), sig.data(), sig.size(), ptr_or_null(ctx), ctx.size(),
                            b.text("hash").c_str(), pk.data(), prm);
+  }
   ADD_FAILURE() << "unknown kind " << kind;
   return -1;
 }
 
 // The index of the first pure block of a file: the one small-set signature of the default suite.
 inline std::size_t first_pure(const std::vector<Block> &file) {
-  for (std::size_t i = 0; i < file.size(); ++i)
-    if (file[i].text("kind") == "pure") return i;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i].text("kind") == "pure") {
+      return i;
+    }
+  }
   return file.size();
 }
 

@@ -25,7 +25,9 @@ class CrossPath : public testing::TestWithParam<SetCase> {
  protected:
   Bytes random_bytes(std::size_t len) {
     Bytes v(len);
-    for (auto &b : v) b = static_cast<std::uint8_t>(rng_());
+    for (auto &b : v) {
+      b = static_cast<std::uint8_t>(rng_());
+    }
     return v;
   }
 
@@ -122,14 +124,18 @@ TEST_P(CrossPath, EveryFormOnBothPaths) {
   make_keys();
   for (const Signature s :
        {Signature{Form::kPure, true}, Signature{Form::kPure, false}, Signature{Form::kInternal, true},
-        Signature{Form::kPreHash, true}, Signature{Form::kPreHash, false}})
+        Signature{Form::kPreHash, true}, Signature{Form::kPreHash, false}}) {
     check(s);
+  }
 }
 
 std::vector<SetCase> sets_by_size(bool small) {
   std::vector<SetCase> out;
-  for (const SetCase &c : all_sets())
-    if (c.small == small) out.push_back(c);
+  for (const SetCase &c : all_sets()) {
+    if (c.small == small) {
+      out.push_back(c);
+    }
+  }
   return out;
 }
 

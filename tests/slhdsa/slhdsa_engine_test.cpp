@@ -17,7 +17,9 @@ struct Keys {
   Bytes sk, pk;
   explicit Keys(const slh_param *prm) : sk(slh_sk_sz(prm)), pk(slh_pk_sz(prm)) {
     Bytes seeds(3 * prm->n);
-    for (std::size_t i = 0; i < seeds.size(); ++i) seeds[i] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+      seeds[i] = static_cast<std::uint8_t>(i + 1);
+    }
     EXPECT_EQ(slh_keygen_internal(sk.data(), pk.data(), seeds.data(), seeds.data() + prm->n,
                                   seeds.data() + 2 * prm->n, prm),
               0);
@@ -87,7 +89,9 @@ class Slots : public testing::TestWithParam<SetCase> {
   void SetUp() override {
     prm = GetParam().prm;
     // The slots need key bytes, not a valid key pair (whose root costs a whole XMSS tree).
-    for (std::size_t i = 0; i < sizeof sk; ++i) sk[i] = static_cast<std::uint8_t>(0x5B * i + 3);
+    for (std::size_t i = 0; i < sizeof sk; ++i) {
+      sk[i] = static_cast<std::uint8_t>(0x5B * i + 3);
+    }
     prm->mk_var(&var, nullptr, sk, prm);
     slhdsa::clear_address(var.adrs);
     slhdsa::set_layer(var.adrs, 3);
@@ -104,7 +108,9 @@ class Slots : public testing::TestWithParam<SetCase> {
 TEST_P(Slots, ChainEqualsRepeatedF) {
   const std::size_t n = prm->n;
   std::uint8_t in[32] = {}, expected[32] = {}, out[32] = {};
-  for (std::size_t i = 0; i < n; ++i) in[i] = static_cast<std::uint8_t>(0xA0 + i);
+  for (std::size_t i = 0; i < n; ++i) {
+    in[i] = static_cast<std::uint8_t>(0xA0 + i);
+  }
   prm->chain(&var, out, in, 4, 0);
   EXPECT_EQ(0, std::memcmp(out, in, n)) << "zero steps copy the input";
   for (std::uint32_t steps : {1u, 2u, 11u}) {
@@ -158,7 +164,9 @@ TEST_P(Slots, MessageFraming) {
   prm->h_msg(&var, a, r, msg.data(), msg.size(), nullptr, 0);
   prm->h_msg(&var, b, r, framed.data(), framed.size(), nullptr, 256);
   EXPECT_EQ(to_hex(a, m), to_hex(b, m));
-  for (std::size_t i = m; i < sizeof a; ++i) ASSERT_EQ(a[i], 0xEE) << "h_msg wrote past m = " << m;
+  for (std::size_t i = m; i < sizeof a; ++i) {
+    ASSERT_EQ(a[i], 0xEE) << "h_msg wrote past m = " << m;
+  }
   prm->h_msg(&var, b, r, msg.data(), msg.size(), nullptr, 256);
   EXPECT_NE(to_hex(a, m), to_hex(b, m));
 
@@ -225,7 +233,9 @@ TEST(Sha2Prefix, NoSha512StateForCategoryOne) {
   std::memset(&var, 0xAB, sizeof var);
   sha2_mk_var(&var, nullptr, keys.sk.data(), &slh_dsa_sha2_128f);
   const auto *p = reinterpret_cast<const std::uint8_t *>(&var.sha512_prefix);
-  for (std::size_t i = 0; i < sizeof var.sha512_prefix; ++i) ASSERT_EQ(p[i], 0xAB) << i;
+  for (std::size_t i = 0; i < sizeof var.sha512_prefix; ++i) {
+    ASSERT_EQ(p[i], 0xAB) << i;
+  }
   EXPECT_EQ(var.adrs, var.adrs_buf);
   EXPECT_EQ(0, std::memcmp(var.pk_root, keys.pk.data() + 16, 16));
   // A public key alone loads PK.seed and PK.root.
@@ -242,7 +252,9 @@ TEST(Wots, ChecksumOfZeroMessage) {
     const std::uint8_t zeros[32] = {};
     std::uint32_t digits[slhdsa::kMaxLen];
     slhdsa::wots_csum(digits, zeros, *prm);
-    for (std::uint32_t i = 0; i < len1; ++i) ASSERT_EQ(digits[i], 0u);
+    for (std::uint32_t i = 0; i < len1; ++i) {
+      ASSERT_EQ(digits[i], 0u);
+    }
     const std::uint32_t csum = len1 * 15;  // as three 4-bit digits
     EXPECT_EQ(digits[len1], (csum >> 8) & 15);
     EXPECT_EQ(digits[len1 + 1], (csum >> 4) & 15);
@@ -298,7 +310,9 @@ TEST(Hypertree, DigestBitsBeyondIndexWidths) {
     const slh_param *prm = &slh_dsa_sha2_128f;  // 63 tree bits in 8 bytes, 3 leaf bits in 1 byte
     Keys keys(prm);
     std::uint8_t digest[64] = {};
-    for (std::uint32_t i = 0; i < prm->m; ++i) digest[i] = static_cast<std::uint8_t>(0x35 * i + 1);
+    for (std::uint32_t i = 0; i < prm->m; ++i) {
+      digest[i] = static_cast<std::uint8_t>(0x35 * i + 1);
+    }
     const std::size_t tree_at = slhdsa::md_bytes(*prm), leaf_at = tree_at + 8;
     digest[tree_at] &= 0x7F;
     digest[leaf_at] &= 0x07;
@@ -321,7 +335,9 @@ TEST(Hypertree, DigestBitsBeyondIndexWidths) {
 TEST(KeyGeneration, RandomSourceFeedsTheSeeds) {
   static Bytes g_bytes;
   g_bytes.clear();
-  for (int i = 0; i < 96; ++i) g_bytes.push_back(static_cast<std::uint8_t>(0xC0 ^ i));
+  for (int i = 0; i < 96; ++i) {
+    g_bytes.push_back(static_cast<std::uint8_t>(0xC0 ^ i));
+  }
   auto fixed = [](std::uint8_t *buf, std::int32_t len) -> int {
     std::memcpy(buf, g_bytes.data(), static_cast<std::size_t>(len));
     return 0;

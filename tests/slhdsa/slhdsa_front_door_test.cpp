@@ -309,7 +309,9 @@ TEST_F(FrontDoor, SignatureBufferOverlapsMessageOrContext) {
 
 TEST_F(FrontDoor, KeypairInternalMatchesEngine) {
   std::uint8_t seeds[48];
-  for (int i = 0; i < 48; ++i) seeds[i] = static_cast<std::uint8_t>(3 * i);
+  for (int i = 0; i < 48; ++i) {
+    seeds[i] = static_cast<std::uint8_t>(3 * i);
+  }
   Bytes pk(32), sk(64), pk2(32), sk2(64);
   ASSERT_EQ(VESK_SLHDSA_keypair_internal(handle_, pk.data(), sk.data(), seeds, seeds + 16, seeds + 32),
             VESK_SLHDSA_SUCCESS);

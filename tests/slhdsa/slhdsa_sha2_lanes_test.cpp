@@ -23,13 +23,17 @@ std::mt19937_64 &rng() {
 template <class Word>
 std::vector<Word> random_words(std::size_t n) {
   std::vector<Word> v(n);
-  for (auto &w : v) w = static_cast<Word>(rng()());
+  for (auto &w : v) {
+    w = static_cast<Word>(rng()());
+  }
   return v;
 }
 
 std::vector<std::uint8_t> random_bytes(std::size_t n) {
   std::vector<std::uint8_t> v(n);
-  for (auto &b : v) b = static_cast<std::uint8_t>(rng()());
+  for (auto &b : v) {
+    b = static_cast<std::uint8_t>(rng()());
+  }
   return v;
 }
 
@@ -64,7 +68,9 @@ TEST(Sha2Lanes, PortableMatchesExportedCompression) {
 }
 
 TEST(Sha2Lanes, ShaNiStreamMatchesPortable) {
-  if (!vesk::cpu::sha_ni_usable()) GTEST_SKIP() << "processor lacks the SHA extensions";
+  if (!vesk::cpu::sha_ni_usable()) {
+    GTEST_SKIP() << "processor lacks the SHA extensions";
+  }
   for (std::size_t nblocks : {1, 2, 3, 9}) {
     for (int trial = 0; trial < 20; ++trial) {
       const auto iv = random_words<std::uint32_t>(8);
@@ -87,7 +93,9 @@ void check_many(Many many, Portable portable, std::size_t width, std::size_t blo
       const auto iv = random_words<Word>(8);
       const auto data = random_bytes(block_bytes * count);
       std::vector<const std::uint8_t *> blocks(count);
-      for (std::size_t i = 0; i < count; ++i) blocks[i] = data.data() + i * block_bytes;
+      for (std::size_t i = 0; i < count; ++i) {
+        blocks[i] = data.data() + i * block_bytes;
+      }
       std::vector<Word> expected(8 * count), got(8 * count, 0);
       portable(iv.data(), blocks.data(), reinterpret_cast<Word(*)[8]>(expected.data()), count);
       many(iv.data(), blocks.data(), reinterpret_cast<Word(*)[8]>(got.data()), count);
@@ -97,7 +105,9 @@ void check_many(Many many, Portable portable, std::size_t width, std::size_t blo
 }
 
 TEST(Sha2Lanes, ShaNiInterleavedStreamsMatchPortable) {
-  if (!vesk::cpu::sha_ni_usable()) GTEST_SKIP() << "processor lacks the SHA extensions";
+  if (!vesk::cpu::sha_ni_usable()) {
+    GTEST_SKIP() << "processor lacks the SHA extensions";
+  }
   check_many<std::uint32_t>(sha256_many_shani, sha256_many_portable, kShaNiMaxStreams, 64);
 }
 
@@ -105,7 +115,9 @@ TEST(Sha2Lanes, ShaNiInterleavedStreamsMatchPortable) {
 // size, stream count and a few run lengths; the hash addresses start near the top of their
 // range so that the carry through all four bytes is seen.
 TEST(Sha2Lanes, ShaNiChainStepsMatchPortableSteps) {
-  if (!vesk::cpu::sha_ni_usable()) GTEST_SKIP() << "processor lacks the SHA extensions";
+  if (!vesk::cpu::sha_ni_usable()) {
+    GTEST_SKIP() << "processor lacks the SHA extensions";
+  }
   for (std::size_t n : {16, 24, 32}) {
     for (std::size_t count = 1; count <= kShaNiMaxStreams; ++count) {
       for (std::uint32_t steps : {1u, 2u, 15u}) {
@@ -118,11 +130,15 @@ TEST(Sha2Lanes, ShaNiChainStepsMatchPortableSteps) {
           b[kChainHashAt] = b[kChainHashAt + 1] = b[kChainHashAt + 2] = 0xFF;
           b[kChainValueAt + n] = 0x80;
           const std::uint64_t bits = 8 * (64 + kChainValueAt + n);
-          for (int j = 0; j < 8; ++j) b[63 - j] = static_cast<std::uint8_t>(bits >> (8 * j));
+          for (int j = 0; j < 8; ++j) {
+            b[63 - j] = static_cast<std::uint8_t>(bits >> (8 * j));
+          }
         }
         got = expected;
         std::vector<std::uint8_t *> blocks(count);
-        for (std::size_t i = 0; i < count; ++i) blocks[i] = got.data() + 64 * i;
+        for (std::size_t i = 0; i < count; ++i) {
+          blocks[i] = got.data() + 64 * i;
+        }
         sha256_chain_steps_shani(iv.data(), blocks.data(), count, n, steps);
         for (std::size_t i = 0; i < count; ++i) {
           std::uint8_t *b = expected.data() + 64 * i;
@@ -132,9 +148,13 @@ TEST(Sha2Lanes, ShaNiChainStepsMatchPortableSteps) {
             sha256_blocks_portable(state, b, 1);
             sha256_state_to_bytes(b + kChainValueAt, state, n);
             std::uint32_t hash = 0;
-            for (int j = 0; j < 4; ++j) hash = (hash << 8) | b[kChainHashAt + j];
+            for (int j = 0; j < 4; ++j) {
+              hash = (hash << 8) | b[kChainHashAt + j];
+            }
             ++hash;
-            for (int j = 0; j < 4; ++j) b[kChainHashAt + j] = static_cast<std::uint8_t>(hash >> (24 - 8 * j));
+            for (int j = 0; j < 4; ++j) {
+              b[kChainHashAt + j] = static_cast<std::uint8_t>(hash >> (24 - 8 * j));
+            }
           }
         }
         EXPECT_EQ(expected, got) << "n " << n << ", " << count << " streams, " << steps << " steps";
@@ -144,12 +164,16 @@ TEST(Sha2Lanes, ShaNiChainStepsMatchPortableSteps) {
 }
 
 TEST(Sha2Lanes, Avx2Sha256EightWayMatchesPortable) {
-  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor lacks AVX2";
+  if (!vesk::cpu::avx2_usable()) {
+    GTEST_SKIP() << "processor lacks AVX2";
+  }
   check_many<std::uint32_t>(sha256_many_avx2, sha256_many_portable, kAvx2Sha256Lanes, 64);
 }
 
 TEST(Sha2Lanes, Avx2Sha512FourWayMatchesPortable) {
-  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor lacks AVX2";
+  if (!vesk::cpu::avx2_usable()) {
+    GTEST_SKIP() << "processor lacks AVX2";
+  }
   check_many<std::uint64_t>(sha512_many_avx2, sha512_many_portable, kAvx2Sha512Lanes, 128);
 }
 

@@ -19,7 +19,9 @@ TEST_P(SmallSets, SignsRemainingCrossVectors) {
   const std::size_t first = first_pure(file);
   ASSERT_LT(first, file.size());
   for (std::size_t i = 0; i < file.size(); ++i) {
-    if (i == first) continue;
+    if (i == first) {
+      continue;
+    }
     const Block &b = file[i];
     EXPECT_EQ(to_hex(sign_block(b, set.prm)), to_hex(b.bytes("sig")))
         << b.text("kind") << " vector at line " << b.line;

@@ -46,7 +46,9 @@ struct Call {
 
 void *run_call(void *arg) {
   const Call *call = static_cast<const Call *>(arg);
-  if (call->fn != nullptr) call->fn(call->prm);
+  if (call->fn != nullptr) {
+    call->fn(call->prm);
+  }
   return nullptr;
 }
 
@@ -63,13 +65,17 @@ std::size_t stack_depth(void (*fn)(const slh_param *), const slh_param *prm) {
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
   std::size_t untouched = 0;
-  while (untouched < stack.size() && stack[untouched] == kPaint) ++untouched;
+  while (untouched < stack.size() && stack[untouched] == kPaint) {
+    ++untouched;
+  }
   return stack.size() - untouched;
 }
 
 void keygen(const slh_param *prm) {
   std::uint8_t sk[128], pk[64], seeds[96];
-  for (std::size_t i = 0; i < sizeof seeds; ++i) seeds[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < sizeof seeds; ++i) {
+    seeds[i] = static_cast<std::uint8_t>(i);
+  }
   slh_keygen_internal(sk, pk, seeds, seeds + prm->n, seeds + 2 * prm->n, prm);
 }
 
@@ -82,8 +88,9 @@ void sign(const slh_param *prm) {
 class StackPeak : public testing::TestWithParam<SetPath> {};
 
 TEST_P(StackPeak, KeyGenerationAndSigning) {
-  if (!kDepthsMeaningful)
+  if (!kDepthsMeaningful) {
     GTEST_SKIP() << "stack depths are meaningful in optimised builds without the sanitizers";
+  }
   UsePath path(GetParam().path);
   const slh_param *prm = GetParam().set.prm;
   const std::size_t idle = stack_depth(nullptr, nullptr);
@@ -99,8 +106,11 @@ TEST_P(StackPeak, KeyGenerationAndSigning) {
 // largest set) and only take longer.
 std::vector<SetPath> fast_sets_on_paths() {
   std::vector<SetPath> out;
-  for (const SetPath &c : sets_on_paths())
-    if (!c.set.small) out.push_back(c);
+  for (const SetPath &c : sets_on_paths()) {
+    if (!c.set.small) {
+      out.push_back(c);
+    }
+  }
   return out;
 }
 

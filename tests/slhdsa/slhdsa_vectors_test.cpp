@@ -51,8 +51,11 @@ TEST_P(CrossVectorsOnPaths, Verification) {
 TEST_P(CrossVectors, FrontDoorVerifiesPureVector) {
   const auto &file = blocks(cross_sign_file(GetParam()));
   const Block *plain = nullptr;
-  for (const Block &b : file)
-    if (b.text("kind") == "pure" && b.bytes("context").empty()) plain = &b;
+  for (const Block &b : file) {
+    if (b.text("kind") == "pure" && b.bytes("context").empty()) {
+      plain = &b;
+    }
+  }
   ASSERT_NE(plain, nullptr);
   const Bytes pk = public_key_of(plain->bytes("priv")), msg = plain->bytes("msg"), sig = plain->bytes("sig");
   VESK_SLHDSA *handle = VESK_SLHDSA_new(slh_alg_id(GetParam().prm));
@@ -89,8 +92,11 @@ class NistVectors : public testing::TestWithParam<NistCase> {
 std::vector<NistCase> nist_cases() {
   std::vector<NistCase> out;
   for (const NistCase &c : {NistCase{"sha2_128s", &slh_dsa_sha2_128s, false, {}},
-                            NistCase{"shake_256f", &slh_dsa_shake_256f, true, {}}})
-    for (const PathCase &p : paths_for(c.prm)) out.push_back({c.stem, c.prm, c.sign_in_default_suite, p});
+                            NistCase{"shake_256f", &slh_dsa_shake_256f, true, {}}}) {
+    for (const PathCase &p : paths_for(c.prm)) {
+      out.push_back({c.stem, c.prm, c.sign_in_default_suite, p});
+    }
+  }
   return out;
 }
 

@@ -22,9 +22,14 @@ inline bool tainted(const void *p, std::size_t n) {
   std::uint8_t vbits[4096];
   for (std::size_t at = 0; at < n; at += sizeof vbits) {
     const std::size_t chunk = n - at < sizeof vbits ? n - at : sizeof vbits;
-    if (VALGRIND_GET_VBITS(bytes + at, vbits, chunk) != 1) return false;
-    for (std::size_t i = 0; i < chunk; ++i)
-      if (vbits[i] != 0) return true;
+    if (VALGRIND_GET_VBITS(bytes + at, vbits, chunk) != 1) {
+      return false;
+    }
+    for (std::size_t i = 0; i < chunk; ++i) {
+      if (vbits[i] != 0) {
+        return true;
+      }
+    }
   }
   return false;
 }

@@ -13,14 +13,24 @@ std::string vector_path(std::string_view relative) { return vectors_dir() + "/" 
 
 namespace {
 int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
   return -1;
 }
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+    s.remove_suffix(1);
+  }
   return s;
 }
 }  // namespace
@@ -78,8 +88,12 @@ std::vector<Block> read_blocks(const std::string &path) {
   Block current;
   bool open = false;
   auto close_block = [&] {
-    if (!open) return;
-    for (const auto &[key, value] : headers) current.fields.emplace(key, value);
+    if (!open) {
+      return;
+    }
+    for (const auto &[key, value] : headers) {
+      current.fields.emplace(key, value);
+    }
     blocks.push_back(std::move(current));
     current = Block{};
     open = false;
@@ -93,7 +107,9 @@ std::vector<Block> read_blocks(const std::string &path) {
       close_block();
       continue;
     }
-    if (line.front() == '#') continue;
+    if (line.front() == '#') {
+      continue;
+    }
     bool header = false;
     if (line.front() == '[' && line.back() == ']') {
       header = true;
@@ -132,7 +148,9 @@ nlohmann::json read_json(const std::string &path) {
 
 std::optional<Bytes> json_bytes(const nlohmann::json &object, const char *key) {
   auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return std::nullopt;
+  if (it == object.end() || it->is_null()) {
+    return std::nullopt;
+  }
   return hex(it->get<std::string>());
 }
 

@@ -84,8 +84,9 @@ TEST_F(ToolTest, ListNamesEveryAlgorithm) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char *name :
        {"ML-KEM-512", "ML-KEM-768", "ML-KEM-1024", "ML-DSA-44", "ML-DSA-65", "ML-DSA-87", "SLH-DSA-SHA2-128s",
-        "SLH-DSA-SHA2-256f", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-256s"})
+        "SLH-DSA-SHA2-256f", "SLH-DSA-SHAKE-128f", "SLH-DSA-SHAKE-256s"}) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
+  }
   EXPECT_NE(r.out.find("3309"), std::string::npos) << "the ML-DSA-65 signature size";
 }
 
@@ -322,9 +323,13 @@ std::map<std::string, std::string> snapshot(const std::string &dir) {
   std::map<std::string, std::string> files;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(dir)) {
     const std::string name = entry.path().filename();
-    if (name == "stdout.txt" || name == "stderr.txt") continue;
+    if (name == "stdout.txt" || name == "stderr.txt") {
+      continue;
+    }
     std::string &content = files[entry.path().string()];
-    if (!entry.is_regular_file()) continue;  // a pipe is never opened: that would wait for a writer
+    if (!entry.is_regular_file()) {
+      continue;  // a pipe is never opened: that would wait for a writer
+    }
     std::ifstream in(entry.path(), std::ios::binary);
     content.assign(std::istreambuf_iterator<char>(in), {});
   }
@@ -337,10 +342,15 @@ std::string changed(const std::map<std::string, std::string> &before,
   std::string names;
   for (const auto &[name, content] : before) {
     auto it = after.find(name);
-    if (it == after.end() || it->second != content) names += name + " ";
+    if (it == after.end() || it->second != content) {
+      names += name + " ";
+    }
   }
-  for (const auto &entry : after)
-    if (before.count(entry.first) == 0) names += entry.first + " ";
+  for (const auto &entry : after) {
+    if (before.count(entry.first) == 0) {
+      names += entry.first + " ";
+    }
+  }
   return names;
 }
 
@@ -435,7 +445,9 @@ TEST_F(ToolTest, SecretThatCannotGoToANewFileIsRefused) {
     EXPECT_EQ(changed(before, snapshot(dir_)), "");
   }
 
-  if (geteuid() != 0) GTEST_SKIP() << "running the tool as another user needs root";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "running the tool as another user needs root";
+  }
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(path("locked").c_str(), 0755), 0);
   write("locked/key.pem", "an older private key");
@@ -450,7 +462,9 @@ TEST_F(ToolTest, SecretThatCannotGoToANewFileIsRefused) {
 // refused, whatever fs.protected_symlinks says: exit 1, nothing written, for a secret and a public
 // output, an existing file and one the link would create. The caller's own link there is followed.
 TEST_F(ToolTest, LinkPlantedInASharedFolderIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "a link owned by another user needs root";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a link owned by another user needs root";
+  }
   ASSERT_EQ(run("keygen -a ML-DSA-44 -o " + path("dsa.pem")).status, 0);
   write("msg", "message");
   write("victim", "root's file");
@@ -504,12 +518,14 @@ TEST_F(ToolTest, SelftestSpeedAndInfo) {
 
   const ToolRun speed = run("speed -a ml-kem-512 --seconds 0.02");
   EXPECT_EQ(speed.status, 0) << speed.err;
-  for (const char *op : {"keygen", "encaps", "decaps", "encaps (prepared)", "decaps (prepared)", "ops/s"})
+  for (const char *op : {"keygen", "encaps", "decaps", "encaps (prepared)", "decaps (prepared)", "ops/s"}) {
     EXPECT_NE(speed.out.find(op), std::string::npos) << op;
+  }
   const ToolRun dsa_speed = run("speed -a ml-dsa-44 --seconds 0.02");
   EXPECT_EQ(dsa_speed.status, 0) << dsa_speed.err;
-  for (const char *op : {"sign", "verify", "sign (prepared)", "verify (prepared)"})
+  for (const char *op : {"sign", "verify", "sign (prepared)", "verify (prepared)"}) {
     EXPECT_NE(dsa_speed.out.find(op), std::string::npos) << op;
+  }
   EXPECT_NE(speed.err.find("measuring"), std::string::npos) << "progress goes to standard error";
 
   const ToolRun info = run("info");
@@ -560,12 +576,14 @@ TEST_F(ToolTest, OpensslConfigLoadsBothProviders) {
                                         "ossl-modules" / "vesk.so")
           .string();
   EXPECT_EQ(module, expected);
-  for (const char *line : {"openssl_conf = ", "nodejs_conf = ", "default = ", "vesk = "})
+  for (const char *line : {"openssl_conf = ", "nodejs_conf = ", "default = ", "vesk = "}) {
     EXPECT_NE(plain.out.find(line), std::string::npos) << line;
+  }
   std::size_t activations = 0;
   for (std::size_t p = plain.out.find("activate = 1"); p != std::string::npos;
-       p = plain.out.find("activate = 1", p + 1))
+       p = plain.out.find("activate = 1", p + 1)) {
     ++activations;
+  }
   EXPECT_EQ(activations, 2u);
   EXPECT_EQ(plain.out.find("Groups"), std::string::npos);
   EXPECT_NE(groups.out.find("\nGroups = X25519MLKEM768:X25519:"), std::string::npos) << groups.out;
@@ -586,7 +604,9 @@ Pbes2 pbes2_of(const std::string &pem) {
   BIO *bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   X509_SIG *sig = PEM_read_bio_PKCS8(bio, nullptr, nullptr, nullptr);
   BIO_free(bio);
-  if (sig == nullptr) return out;
+  if (sig == nullptr) {
+    return out;
+  }
   const X509_ALGOR *alg = nullptr;
   X509_SIG_get0(sig, &alg, nullptr);
   if (OBJ_obj2nid(alg->algorithm) == NID_pbes2) {
@@ -835,9 +855,13 @@ TEST_F(ToolTest, SecretToATerminalIsRefused) {
     char buffer[4096];
     for (;;) {
       struct pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 20000) <= 0) break;  // a tool that hangs fails below
+      if (poll(&p, 1, 20000) <= 0) {
+        break;  // a tool that hangs fails below
+      }
       const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // EIO once the last writer of the terminal is gone
+      if (n <= 0) {
+        break;  // EIO once the last writer of the terminal is gone
+      }
       shown.append(buffer, static_cast<std::size_t>(n));
     }
     int raw = 0;

@@ -22,19 +22,27 @@ bool g_watching = false;
 int g_released_with_contents = 0;
 
 void inspect(void *p, std::size_t n) noexcept {
-  if (!g_watching || p == nullptr) return;
+  if (!g_watching || p == nullptr) {
+    return;
+  }
   const auto *bytes = static_cast<const unsigned char *>(p);
-  if (n >= kMarkerLen && memmem(bytes, n, kMarker, kMarkerLen) != nullptr) ++g_released_with_contents;
+  if (n >= kMarkerLen && memmem(bytes, n, kMarker, kMarkerLen) != nullptr) {
+    ++g_released_with_contents;
+  }
 }
 
 }  // namespace
 
 void *operator new(std::size_t n) {
-  if (void *p = std::malloc(n == 0 ? 1 : n)) return p;
+  if (void *p = std::malloc(n == 0 ? 1 : n)) {
+    return p;
+  }
   throw std::bad_alloc();
 }
 void operator delete(void *p) noexcept {
-  if (p != nullptr) inspect(p, malloc_usable_size(p));
+  if (p != nullptr) {
+    inspect(p, malloc_usable_size(p));
+  }
   std::free(p);
 }
 void operator delete(void *p, std::size_t n) noexcept {
@@ -50,7 +58,9 @@ TEST(ReadFile, GrowingOutputReleasesNoCopyOfTheContents) {
   ASSERT_GE(fd, 0);
   close(fd);
   std::string content;
-  while (content.size() < 300 * 1024) content += kMarker;
+  while (content.size() < 300 * 1024) {
+    content += kMarker;
+  }
   std::ofstream(name, std::ios::binary) << content;
 
   std::string text, error;

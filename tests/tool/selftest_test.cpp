@@ -38,7 +38,9 @@ TEST(SelftestPaths, MlKemKeyGenerationFromSeedAndDerandomizedEncapsulation) {
     bool checked = false;
     for (const auto &group : encaps["testGroups"]) {
       for (const auto &c : group["tests"]) {
-        if (checked || c["result"] != "valid") continue;
+        if (checked || c["result"] != "valid") {
+          continue;
+        }
         const Bytes ek = *vesk::test::json_bytes(c, "ek"), m = *vesk::test::json_bytes(c, "m");
         Bytes ct(VESK_KEM_get_ciphertext_size(level)), ss(32);
         VESK_KEM *h = VESK_KEM_new_by_level(level);
@@ -92,8 +94,9 @@ TEST(SelftestPaths, SlhDsaKeyGenerationFromSeedsAndDeterministicSigning) {
     const std::string name = slhdsa_get_algorithm_name(set);
     SCOPED_TRACE(name);
     std::string file = name.substr(8);  // "SHA2-128s"
-    for (char &ch : file)
+    for (char &ch : file) {
       ch = ch == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
     const auto kg = vesk::test::read_blocks(vector_path("cross/slhdsa_" + file + "_keygen.txt"));
     ASSERT_FALSE(kg.empty());
     const Bytes seed = kg[0].bytes("seed");
@@ -108,7 +111,9 @@ TEST(SelftestPaths, SlhDsaKeyGenerationFromSeedsAndDeterministicSigning) {
     EXPECT_EQ(sk, kg[0].bytes("priv"));
     if (file.size() > 3 && file.compare(file.size() - 4, 4, "128f") == 0) {
       for (const auto &b : vesk::test::read_blocks(vector_path("cross/slhdsa_" + file + "_sign.txt"))) {
-        if (b.text("kind") != "pure" || !b.bytes("addrnd").empty()) continue;
+        if (b.text("kind") != "pure" || !b.bytes("addrnd").empty()) {
+          continue;
+        }
         const Bytes msg = b.bytes("msg"), ctx = b.bytes("context"), expected = b.bytes("sig");
         Bytes sig(expected.size());
         uint64_t siglen = 0;

@@ -47,9 +47,15 @@ struct Avx2 : vesk::fips202::MldsaAvx2Hash {
   static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept {
     static_assert(M == 4 || M == 5 || M == 7, "the accumulating routines exist for l = 4, 5 and 7");
     const std::int32_t *uu = u.vec[0].coeffs, *vv = v.vec[0].coeffs;
-    if constexpr (M == 4) mldsa_avx2_pointwise_acc_l4_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
-    if constexpr (M == 5) mldsa_avx2_pointwise_acc_l5_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
-    if constexpr (M == 7) mldsa_avx2_pointwise_acc_l7_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+    if constexpr (M == 4) {
+      mldsa_avx2_pointwise_acc_l4_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+    }
+    if constexpr (M == 5) {
+      mldsa_avx2_pointwise_acc_l5_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+    }
+    if constexpr (M == 7) {
+      mldsa_avx2_pointwise_acc_l7_avx2(w.coeffs, uu, vv, mldsa_avx2_qdata);
+    }
   }
 
   // ---- Normal domain -------------------------------------------------------------------------
@@ -59,7 +65,9 @@ struct Avx2 : vesk::fips202::MldsaAvx2Hash {
   // the scalar check takes over.
   static std::uint32_t chknorm(const Poly &a, std::int32_t bound) noexcept {
     const int result = mldsa_avx2_mld_poly_chknorm_avx2(a.coeffs, bound);
-    if (result == -1) return Portable::chknorm(a, bound);
+    if (result == -1) {
+      return Portable::chknorm(a, bound);
+    }
     return 0u - static_cast<std::uint32_t>(result);
   }
   template <std::int32_t Gamma2>

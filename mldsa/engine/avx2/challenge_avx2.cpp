@@ -41,7 +41,9 @@ VESK_AVX2_FN void challenge_place_avx2(std::int32_t c[256], const std::uint8_t *
     // c[i] := old c[j]; c[i] was 0, so when j == i the collected value is 0 and the sign stays.
     const __m256i old_cj = _mm256_broadcastb_epi8(folded);
     const __m256i value_i = _mm256_or_si256(old_cj, _mm256_and_si256(sign, _mm256_cmpeq_epi8(at_j, at_i)));
-    for (int m = 0; m < 8; ++m) v[m] = _mm256_blendv_epi8(v[m], value_i, _mm256_cmpeq_epi8(index[m], at_i));
+    for (int m = 0; m < 8; ++m) {
+      v[m] = _mm256_blendv_epi8(v[m], value_i, _mm256_cmpeq_epi8(index[m], at_i));
+    }
   }
   // Widen the signed bytes to 32-bit coefficients.
   for (int m = 0; m < 8; ++m) {

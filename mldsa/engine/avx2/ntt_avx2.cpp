@@ -83,27 +83,37 @@ VESK_AVX2_FN void mldsa_avx2_ntt_avx2(int32_t a[256], const int32_t *qdata) {
   // Per 64-coefficient block: layers len = 32, 16, 8, the transposition, layers len = 4, 2, 1.
   for (int b = 0; b < 4; ++b) {
     __m256i x[8];
-    for (int v = 0; v < 8; ++v) x[v] = load_avx2(a + 64 * b + 8 * v);
+    for (int v = 0; v < 8; ++v) {
+      x[v] = load_avx2(a + 64 * b + 8 * v);
+    }
     const TwiddleAvx2 z32 = broadcast_twiddle_avx2(qdata, 4 + b);
-    for (int v = 0; v < 4; ++v) ct_butterfly_avx2(x[v], x[v + 4], z32, q);
+    for (int v = 0; v < 4; ++v) {
+      ct_butterfly_avx2(x[v], x[v + 4], z32, q);
+    }
     for (int g = 0; g < 2; ++g) {
       const TwiddleAvx2 z16 = broadcast_twiddle_avx2(qdata, 8 + 2 * b + g);
       ct_butterfly_avx2(x[4 * g], x[4 * g + 2], z16, q);
       ct_butterfly_avx2(x[4 * g + 1], x[4 * g + 3], z16, q);
     }
-    for (int g = 0; g < 4; ++g)
+    for (int g = 0; g < 4; ++g) {
       ct_butterfly_avx2(x[2 * g], x[2 * g + 1], broadcast_twiddle_avx2(qdata, 16 + 4 * b + g), q);
+    }
     transpose8x8_avx2(x);
     const TwiddleAvx2 z4 = lane_twiddle_avx2(kNttLaneTwiddles, b, 0);
-    for (int c = 0; c < 4; ++c) ct_butterfly_avx2(x[c], x[c + 4], z4, q);
+    for (int c = 0; c < 4; ++c) {
+      ct_butterfly_avx2(x[c], x[c + 4], z4, q);
+    }
     for (int m = 0; m < 2; ++m) {
       const TwiddleAvx2 z2 = lane_twiddle_avx2(kNttLaneTwiddles, b, 1 + m);
       ct_butterfly_avx2(x[4 * m], x[4 * m + 2], z2, q);
       ct_butterfly_avx2(x[4 * m + 1], x[4 * m + 3], z2, q);
     }
-    for (int m = 0; m < 4; ++m)
+    for (int m = 0; m < 4; ++m) {
       ct_butterfly_avx2(x[2 * m], x[2 * m + 1], lane_twiddle_avx2(kNttLaneTwiddles, b, 3 + m), q);
-    for (int v = 0; v < 8; ++v) store_avx2(a + 64 * b + 8 * v, x[v]);
+    }
+    for (int v = 0; v < 8; ++v) {
+      store_avx2(a + 64 * b + 8 * v, x[v]);
+    }
   }
 }
 
@@ -111,10 +121,13 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
   const __m256i q = load_avx2(qdata + kQdataQ);
   for (int b = 0; b < 4; ++b) {
     __m256i x[8];
-    for (int v = 0; v < 8; ++v) x[v] = load_avx2(a + 64 * b + 8 * v);
+    for (int v = 0; v < 8; ++v) {
+      x[v] = load_avx2(a + 64 * b + 8 * v);
+    }
     // len = 1: group 32b + 4r + m reads mld_zetas[255 - (32b + 4r + m)].
-    for (int m = 0; m < 4; ++m)
+    for (int m = 0; m < 4; ++m) {
       gs_butterfly_avx2(x[2 * m], x[2 * m + 1], lane_twiddle_avx2(kInvNttLaneTwiddles, b, m), q);
+    }
     // len = 2: group 16b + 2r + m reads mld_zetas[127 - (16b + 2r + m)].
     for (int m = 0; m < 2; ++m) {
       const TwiddleAvx2 z2 = lane_twiddle_avx2(kInvNttLaneTwiddles, b, 4 + m);
@@ -123,19 +136,26 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
     }
     // len = 4: group 8b + r reads mld_zetas[63 - (8b + r)].
     const TwiddleAvx2 z4 = lane_twiddle_avx2(kInvNttLaneTwiddles, b, 6);
-    for (int c = 0; c < 4; ++c) gs_butterfly_avx2(x[c], x[c + 4], z4, q);
+    for (int c = 0; c < 4; ++c) {
+      gs_butterfly_avx2(x[c], x[c + 4], z4, q);
+    }
     transpose8x8_avx2(x);
     // len = 8, 16, 32 on whole vectors of the block, natural order from here on.
-    for (int g = 0; g < 4; ++g)
+    for (int g = 0; g < 4; ++g) {
       gs_butterfly_avx2(x[2 * g], x[2 * g + 1], broadcast_twiddle_avx2(qdata, 31 - 4 * b - g), q);
+    }
     for (int g = 0; g < 2; ++g) {
       const TwiddleAvx2 z16 = broadcast_twiddle_avx2(qdata, 15 - 2 * b - g);
       gs_butterfly_avx2(x[4 * g], x[4 * g + 2], z16, q);
       gs_butterfly_avx2(x[4 * g + 1], x[4 * g + 3], z16, q);
     }
     const TwiddleAvx2 z32 = broadcast_twiddle_avx2(qdata, 7 - b);
-    for (int v = 0; v < 4; ++v) gs_butterfly_avx2(x[v], x[v + 4], z32, q);
-    for (int v = 0; v < 8; ++v) store_avx2(a + 64 * b + 8 * v, x[v]);
+    for (int v = 0; v < 4; ++v) {
+      gs_butterfly_avx2(x[v], x[v + 4], z32, q);
+    }
+    for (int v = 0; v < 8; ++v) {
+      store_avx2(a + 64 * b + 8 * v, x[v]);
+    }
   }
   // Layers len = 64 and 128; the last one folds in the final factor f = 2^64 / 256 (pairs
   // (f * q^-1, f) for the sums and (zf * q^-1, zf) for the differences).
@@ -160,9 +180,13 @@ VESK_AVX2_FN void mldsa_avx2_invntt_avx2(int32_t a[256], const int32_t *qdata) {
 VESK_AVX2_FN void mldsa_avx2_nttunpack_avx2(int32_t a[256]) {
   for (int b = 0; b < 4; ++b) {
     __m256i x[8];
-    for (int v = 0; v < 8; ++v) x[v] = load_avx2(a + 64 * b + 8 * v);
+    for (int v = 0; v < 8; ++v) {
+      x[v] = load_avx2(a + 64 * b + 8 * v);
+    }
     transpose8x8_avx2(x);
-    for (int v = 0; v < 8; ++v) store_avx2(a + 64 * b + 8 * v, x[v]);
+    for (int v = 0; v < 8; ++v) {
+      store_avx2(a + 64 * b + 8 * v, x[v]);
+    }
   }
 }
 

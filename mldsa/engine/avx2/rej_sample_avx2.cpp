@@ -40,14 +40,18 @@ static inline VESK_AVX2_FN __m256i nibbles_avx2(__m128i bytes, int group) {
 // The coefficient of an accepted nibble v: 2 - (v mod 5) for eta = 2 (v < 15), 4 - v for eta = 4.
 // v mod 5 = v - 5 * ((13 v) >> 6) for v < 15, without a division.
 static inline VESK_AVX2_FN __m256i eta_values_avx2(__m256i v, int eta) {
-  if (eta == 4) return _mm256_sub_epi32(_mm256_set1_epi32(4), v);
+  if (eta == 4) {
+    return _mm256_sub_epi32(_mm256_set1_epi32(4), v);
+  }
   const __m256i quotient = _mm256_srli_epi32(_mm256_mullo_epi16(v, _mm256_set1_epi32(13)), 6);
   const __m256i five_q = _mm256_add_epi32(_mm256_slli_epi32(quotient, 2), quotient);
   return _mm256_add_epi32(_mm256_sub_epi32(_mm256_set1_epi32(2), v), five_q);
 }
 
 inline std::int32_t eta_value(unsigned v, int eta) {
-  if (eta == 4) return 4 - static_cast<std::int32_t>(v);
+  if (eta == 4) {
+    return 4 - static_cast<std::int32_t>(v);
+  }
   const unsigned quotient = (v * 13) >> 6;
   return 2 - static_cast<std::int32_t>(v - 5 * quotient);
 }
@@ -81,8 +85,12 @@ static inline VESK_AVX2_FN int rej_eta_avx2(std::int32_t *a, const std::uint8_t 
     ++pos;
     const bool take_lo = vesk::ct::declassified(lo < accept_below);
     const bool take_hi = vesk::ct::declassified(hi < accept_below);
-    if (take_lo) a[ctr++] = eta_value(lo, Eta);
-    if (ctr < kN && take_hi) a[ctr++] = eta_value(hi, Eta);
+    if (take_lo) {
+      a[ctr++] = eta_value(lo, Eta);
+    }
+    if (ctr < kN && take_hi) {
+      a[ctr++] = eta_value(hi, Eta);
+    }
   }
   return ctr;
 }
@@ -116,8 +124,9 @@ VESK_AVX2_FN int mldsa_avx2_mld_rej_uniform_avx2(int32_t a[256], const uint8_t b
     const std::uint32_t candidate = buf[pos] | (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
                                     (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
     pos += 3;
-    if (candidate < static_cast<std::uint32_t>(vesk::mldsa::kQ))
+    if (candidate < static_cast<std::uint32_t>(vesk::mldsa::kQ)) {
       a[ctr++] = static_cast<std::int32_t>(candidate);
+    }
   }
   return ctr;
 }

@@ -81,9 +81,13 @@ VESK_AVX2_FN void mldsa_avx2_poly_caddq_avx2(int32_t a[256]) {
 
 // Folds |a_i| of the whole polynomial into one maximum and compares once: no early exit.
 VESK_AVX2_FN int mldsa_avx2_mld_poly_chknorm_avx2(const int32_t a[256], int32_t bound) {
-  if (bound <= 0) return 1;  // no magnitude is below a bound of 0 or less (the bound is public)
+  if (bound <= 0) {
+    return 1;  // no magnitude is below a bound of 0 or less (the bound is public)
+  }
   __m256i max = _mm256_setzero_si256();
-  for (int i = 0; i < 256; i += 8) max = _mm256_max_epu32(max, _mm256_abs_epi32(load_avx2(a + i)));
+  for (int i = 0; i < 256; i += 8) {
+    max = _mm256_max_epu32(max, _mm256_abs_epi32(load_avx2(a + i)));
+  }
   // max >= bound as an unsigned comparison, so that |INT32_MIN| (read as 2^31) fails too.
   const __m256i over = _mm256_cmpeq_epi32(_mm256_max_epu32(max, _mm256_set1_epi32(bound)), max);
   return _mm256_testz_si256(over, over) ? 0 : 1;

@@ -48,13 +48,19 @@ inline constexpr const std::array<std::int32_t, 256> &kZetas = zetas;
 // The 296 twiddles in the order the vector transforms read them (see the arrangement above).
 constexpr std::array<std::int32_t, kTwiddleCount> make_twiddles() {
   std::array<std::int32_t, kTwiddleCount> t{};
-  for (int k = 0; k < 32; ++k) t[k] = kZetas[k];
+  for (int k = 0; k < 32; ++k) {
+    t[k] = kZetas[k];
+  }
   for (int b = 0; b < 4; ++b) {
     const int base = kTwiddleBlockBase + kTwiddleBlockStride * b;
     for (int r = 0; r < 8; ++r) {
       t[base + r] = kZetas[32 + 8 * b + r];
-      for (int m = 0; m < 2; ++m) t[base + 8 + 8 * m + r] = kZetas[64 + 16 * b + 2 * r + m];
-      for (int m = 0; m < 4; ++m) t[base + 24 + 8 * m + r] = kZetas[128 + 32 * b + 4 * r + m];
+      for (int m = 0; m < 2; ++m) {
+        t[base + 8 + 8 * m + r] = kZetas[64 + 16 * b + 2 * r + m];
+      }
+      for (int m = 0; m < 4; ++m) {
+        t[base + 24 + 8 * m + r] = kZetas[128 + 32 * b + 4 * r + m];
+      }
     }
   }
   return t;
@@ -98,7 +104,7 @@ namespace detail {
 template <typename Index>
 constexpr LaneTwiddleTable make_lane_twiddles(Index index) {
   LaneTwiddleTable t{};
-  for (int b = 0; b < 4; ++b)
+  for (int b = 0; b < 4; ++b) {
     for (int v = 0; v < kLaneTwiddleVectors; ++v) {
       const int base = (kLaneTwiddleVectors * b + v) * kLaneTwiddleValues;
       for (int r = 0; r < 8; ++r) {
@@ -108,6 +114,7 @@ constexpr LaneTwiddleTable make_lane_twiddles(Index index) {
         t[base + 16 + r] = z_moved;
       }
     }
+  }
   return t;
 }
 
@@ -133,17 +140,27 @@ alignas(32) inline constexpr LaneTwiddleTable kInvNttLaneTwiddles = detail::make
 static_assert([] {
   for (const auto *table : {&kNttLaneTwiddles, &kInvNttLaneTwiddles}) {
     std::array<int, 256> seen{};
-    for (int i = 0; i < 4 * kLaneTwiddleVectors; ++i)
+    for (int i = 0; i < 4 * kLaneTwiddleVectors; ++i) {
       for (int r = 0; r < 8; ++r) {
         const std::int32_t z = (*table)[i * kLaneTwiddleValues + 8 + r];
-        if ((*table)[i * kLaneTwiddleValues + r] != detail::mul_lo32(z, kQinv)) return false;
-        if ((*table)[i * kLaneTwiddleValues + 16 + r] != (*table)[i * kLaneTwiddleValues + 8 + (r | 1)])
+        if ((*table)[i * kLaneTwiddleValues + r] != detail::mul_lo32(z, kQinv)) {
           return false;
-        for (int k = 32; k < 256; ++k)
-          if (kZetas[k] == z) ++seen[k];
+        }
+        if ((*table)[i * kLaneTwiddleValues + 16 + r] != (*table)[i * kLaneTwiddleValues + 8 + (r | 1)]) {
+          return false;
+        }
+        for (int k = 32; k < 256; ++k) {
+          if (kZetas[k] == z) {
+            ++seen[k];
+          }
+        }
       }
-    for (int k = 32; k < 256; ++k)
-      if (seen[k] != 1) return false;
+    }
+    for (int k = 32; k < 256; ++k) {
+      if (seen[k] != 1) {
+        return false;
+      }
+    }
   }
   return true;
 }());
@@ -162,8 +179,11 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> make_rej_uniform_table() 
   std::array<std::array<std::uint8_t, 8>, 256> table{};
   for (int m = 0; m < 256; ++m) {
     int n = 0;
-    for (int bit = 0; bit < 8; ++bit)
-      if ((m >> bit) & 1) table[m][n++] = static_cast<std::uint8_t>(bit);
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((m >> bit) & 1) {
+        table[m][n++] = static_cast<std::uint8_t>(bit);
+      }
+    }
   }
   return table;
 }

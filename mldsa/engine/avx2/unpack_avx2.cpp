@@ -34,7 +34,9 @@ static inline VESK_AVX2_FN void polyz_unpack_avx2(std::int32_t *z, const std::ui
     x = _mm256_and_si256(_mm256_srlv_epi32(x, shifts), mask);
     store_avx2(z + 8 * group, _mm256_sub_epi32(g1, x));
   };
-  for (int group = 0; group < 31; ++group) decode_group(group, bytes + kGroupBytes * group);
+  for (int group = 0; group < 31; ++group) {
+    decode_group(group, bytes + kGroupBytes * group);
+  }
   // The last group cannot be read with 16-byte loads without passing the end of the input: it
   // is copied into a local block, which is wiped afterwards (z of a mask is secret).
   alignas(32) std::uint8_t tail[32] = {};

@@ -29,8 +29,12 @@ using vesk::mldsa::interop::ParsedKey;
 using KeypairFromSeed = int32_t (*)(uint8_t *, uint8_t *, const uint8_t *);
 
 KeypairFromSeed keypair_for(const ParamSet *set) noexcept {
-  if (set == &kParamSets[0]) return VESK_MLDSA_ML_DSA_44_keypair_internal;
-  if (set == &kParamSets[1]) return VESK_MLDSA_ML_DSA_65_keypair_internal;
+  if (set == &kParamSets[0]) {
+    return VESK_MLDSA_ML_DSA_44_keypair_internal;
+  }
+  if (set == &kParamSets[1]) {
+    return VESK_MLDSA_ML_DSA_65_keypair_internal;
+  }
   return VESK_MLDSA_ML_DSA_87_keypair_internal;
 }
 
@@ -78,12 +82,14 @@ uint8_t derive_public_key(const uint8_t *expanded, uint8_t *public_key,
 }
 
 uint8_t derive_public_key(const ParamSet &set, const uint8_t *expanded, uint8_t *public_key) noexcept {
-  if (&set == &kParamSets[0])
+  if (&set == &kParamSets[0]) {
     return derive_public_key<vesk::mldsa::MlDsa44>(expanded, public_key,
                                                    mld_compute_t0_t1_tr_from_sk_components44);
-  if (&set == &kParamSets[1])
+  }
+  if (&set == &kParamSets[1]) {
     return derive_public_key<vesk::mldsa::MlDsa65>(expanded, public_key,
                                                    mld_compute_t0_t1_tr_from_sk_components65);
+  }
   return derive_public_key<vesk::mldsa::MlDsa87>(expanded, public_key,
                                                  mld_compute_t0_t1_tr_from_sk_components87);
 }
@@ -97,7 +103,9 @@ class RegeneratedKeys {
         bytes_(needed ? static_cast<uint8_t *>(CRYPTO_secure_malloc(size_, __FILE__, __LINE__)) : nullptr),
         set_(set) {}
   ~RegeneratedKeys() {
-    if (bytes_ == nullptr) return;
+    if (bytes_ == nullptr) {
+      return;
+    }
     OPENSSL_cleanse(bytes_, size_);
     CRYPTO_secure_free(bytes_, __FILE__, __LINE__);
   }
@@ -129,22 +137,35 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
   public_key = parsed.public_key != nullptr ? parsed.public_key : parsed.stored_public_key;
   uint8_t differs = 0;
   if (parsed.seed != nullptr) {
-    if (!rebuilt.allocated()) return VESK_MLDSA_ERROR_MEMORY;
+    if (!rebuilt.allocated()) {
+      return VESK_MLDSA_ERROR_MEMORY;
+    }
     vesk::Wiped<uint8_t[kSeedBytes]> seed;
     std::memcpy(*seed, parsed.seed, kSeedBytes);
     const int32_t status = keypair_for(&set)(rebuilt.public_key(), rebuilt.expanded(), *seed);
-    if (status != VESK_MLDSA_SUCCESS) return status;
-    if (parsed.expanded != nullptr)
+    if (status != VESK_MLDSA_SUCCESS) {
+      return status;
+    }
+    if (parsed.expanded != nullptr) {
       differs |= vesk::ct::compare_mask(rebuilt.expanded(), parsed.expanded, set.expanded);
+    }
     expanded = rebuilt.expanded();
-    for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
-      if (stored != nullptr) differs |= vesk::ct::compare_mask(rebuilt.public_key(), stored, set.public_key);
+    for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key}) {
+      if (stored != nullptr) {
+        differs |= vesk::ct::compare_mask(rebuilt.public_key(), stored, set.public_key);
+      }
+    }
     public_key = rebuilt.public_key();
   } else if (public_key != nullptr) {
-    for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key})
-      if (stored != nullptr) differs |= tr_differs(set, parsed.expanded, stored);
+    for (const uint8_t *stored : {parsed.public_key, parsed.stored_public_key}) {
+      if (stored != nullptr) {
+        differs |= tr_differs(set, parsed.expanded, stored);
+      }
+    }
   } else if (derive) {
-    if (!rebuilt.allocated()) return VESK_MLDSA_ERROR_MEMORY;
+    if (!rebuilt.allocated()) {
+      return VESK_MLDSA_ERROR_MEMORY;
+    }
     differs |= derive_public_key(set, parsed.expanded, rebuilt.public_key());
     public_key = rebuilt.public_key();
   }
@@ -154,7 +175,9 @@ int32_t check_key(const ParsedKey &parsed, RegeneratedKeys &rebuilt, const uint8
 }
 
 void wipe_output(uint8_t *out, uint64_t *len, std::size_t size) noexcept {
-  if (out == nullptr || len == nullptr) return;
+  if (out == nullptr || len == nullptr) {
+    return;
+  }
   vesk::secure_zero(out, *len < size ? *len : size);
   *len = 0;
 }
@@ -166,7 +189,9 @@ namespace vesk::mldsa::interop {
 int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, uint64_t *sk_len, uint8_t *pk,
                            uint64_t *pk_len) noexcept {
   ParsedKey parsed;
-  if (!parse_private_key(der, der_len, parsed)) return VESK_MLDSA_ERROR_DECODING;
+  if (!parse_private_key(der, der_len, parsed)) {
+    return VESK_MLDSA_ERROR_DECODING;
+  }
   const ParamSet &set = *parsed.set;
   const bool wants_public_key = pk != nullptr && pk_len != nullptr;
   // Without a public-key output an expanded-and-public key is handed back whole.
@@ -196,7 +221,9 @@ int32_t import_private_key(const uint8_t *der, uint64_t der_len, uint8_t *sk, ui
     wipe_output(pk, pk_len, set.public_key);
     return status;
   }
-  if (status != VESK_MLDSA_SUCCESS) return status;
+  if (status != VESK_MLDSA_SUCCESS) {
+    return status;
+  }
   if (whole) {
     std::memcpy(sk, parsed.octets, plain_size);
     *sk_len = plain_size;
@@ -217,10 +244,16 @@ extern "C" {
 
 int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t key_len, uint8_t *der,
                                                  uint64_t *der_len, int32_t format) {
-  if (!known_format(format)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
-  if (key == nullptr || der == nullptr || der_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (!known_format(format)) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
+  if (key == nullptr || der == nullptr || der_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   KeyBytes form;
-  if (!vesk::mldsa::interop::classify_key_length(key_len, form)) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  if (!vesk::mldsa::interop::classify_key_length(key_len, form)) {
+    return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+  }
   const ParamSet &set = *form.set;
   ParsedKey parts;
   vesk::mldsa::interop::split_key_bytes(key, form, parts);
@@ -237,7 +270,9 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
     case VESK_MLDSA_KEY_FORMAT_BOTH:
     case VESK_MLDSA_KEY_FORMAT_SEED:
       // Both need the seed: the seed-and-expanded form.
-      if (form.form != KeyForm::seed_and_expanded) return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+      if (form.form != KeyForm::seed_and_expanded) {
+        return VESK_MLDSA_ERROR_INVALID_ARGUMENT;
+      }
       content = format == VESK_MLDSA_KEY_FORMAT_BOTH
                     ? vesk::mldsa::interop::nested_content(parts.seed, parts.expanded)
                     : vesk::mldsa::interop::seed_content(parts.seed);
@@ -257,20 +292,26 @@ int32_t VESK_MLDSA_export_private_key_der_format(const uint8_t *key, uint64_t ke
   const uint8_t *expanded = nullptr;
   const uint8_t *public_key = nullptr;
   const int32_t status = check_key(parts, rebuilt, expanded, public_key, false);
-  if (status != VESK_MLDSA_SUCCESS) return status;
+  if (status != VESK_MLDSA_SUCCESS) {
+    return status;
+  }
   *der_len = vesk::mldsa::interop::write_der(set, content, der);
   return VESK_MLDSA_SUCCESS;
 }
 
 int32_t VESK_MLDSA_import_private_key_der_format(const uint8_t *der, uint64_t der_len, uint8_t *sk,
                                                  uint64_t *sk_len, uint8_t *pk, uint64_t *pk_len) {
-  if (der == nullptr || sk == nullptr || sk_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (der == nullptr || sk == nullptr || sk_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa::interop::import_private_key(der, der_len, sk, sk_len, pk, pk_len);
 }
 
 int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t key_len, char *pem,
                                                  uint64_t *pem_len, int32_t format) {
-  if (key == nullptr || pem == nullptr || pem_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (key == nullptr || pem == nullptr || pem_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa::interop::export_private_pem(
       [&](uint8_t *der, uint64_t *der_len) {
         return VESK_MLDSA_export_private_key_der_format(key, key_len, der, der_len, format);
@@ -280,7 +321,9 @@ int32_t VESK_MLDSA_export_private_key_pem_format(const uint8_t *key, uint64_t ke
 
 int32_t VESK_MLDSA_import_private_key_pem_format(const char *pem, uint8_t *sk, uint64_t *sk_len, uint8_t *pk,
                                                  uint64_t *pk_len) {
-  if (pem == nullptr || sk == nullptr || sk_len == nullptr) return VESK_MLDSA_ERROR_NULL_POINTER;
+  if (pem == nullptr || sk == nullptr || sk_len == nullptr) {
+    return VESK_MLDSA_ERROR_NULL_POINTER;
+  }
   return vesk::mldsa::interop::import_private_pem(pem, [&](const uint8_t *der, uint64_t der_len) {
     return VESK_MLDSA_import_private_key_der_format(der, der_len, sk, sk_len, pk, pk_len);
   });

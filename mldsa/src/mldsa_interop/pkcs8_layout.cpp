@@ -22,8 +22,9 @@ bool parse_nested(const std::uint8_t *content, std::size_t len, const ParamSet &
   if (!in.element(vesk::der::kTagSequence, both) || !in.at_end() ||
       !both.element(vesk::der::kTagOctetString, seed, seed_len) || seed_len != kSeedBytes ||
       !both.element(vesk::der::kTagOctetString, expanded, expanded_len) || expanded_len != set.expanded ||
-      !both.at_end())
+      !both.at_end()) {
     return false;
+  }
   out.seed = seed;
   out.expanded = expanded;
   return true;
@@ -40,13 +41,15 @@ bool single_element(const std::uint8_t *content, std::size_t len, std::uint8_t t
 }  // namespace
 
 bool classify_key_length(std::uint64_t len, KeyBytes &out) noexcept {
-  for (const ParamSet &set : kParamSets)
-    for (KeyForm form : kForms)
+  for (const ParamSet &set : kParamSets) {
+    for (KeyForm form : kForms) {
       if (form_length(set, form) == len) {
         out.set = &set;
         out.form = form;
         return true;
       }
+    }
+  }
   return false;
 }
 
@@ -68,36 +71,52 @@ void split_key_bytes(const std::uint8_t *key, const KeyBytes &form, ParsedKey &o
 
 bool parse_private_key(const std::uint8_t *der, std::uint64_t der_len, ParsedKey &out) noexcept {
   vesk::der::OneAsymmetricKey info;
-  if (!vesk::der::read_one_asymmetric_key(der, der_len, info)) return false;
+  if (!vesk::der::read_one_asymmetric_key(der, der_len, info)) {
+    return false;
+  }
   ParsedKey parsed;
-  for (const ParamSet &set : kParamSets)
-    if (vesk::der::oid_equals(info.oid, set.oid)) parsed.set = &set;
-  if (parsed.set == nullptr) return false;
+  for (const ParamSet &set : kParamSets) {
+    if (vesk::der::oid_equals(info.oid, set.oid)) {
+      parsed.set = &set;
+    }
+  }
+  if (parsed.set == nullptr) {
+    return false;
+  }
   const ParamSet &set = *parsed.set;
   parsed.octets = info.private_key.data;
   parsed.octets_len = info.private_key.size;
   KeyBytes key;
   if (classify_key_length(parsed.octets_len, key)) {
     // A key labelled as another set is not this set's key.
-    if (key.set != parsed.set) return false;
+    if (key.set != parsed.set) {
+      return false;
+    }
     split_key_bytes(parsed.octets, key, parsed);
   } else if (parsed.octets_len == content_size(set, nested_content(nullptr, nullptr))) {
-    if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) return false;
+    if (!parse_nested(parsed.octets, parsed.octets_len, set, parsed)) {
+      return false;
+    }
     parsed.form = KeyForm::seed_and_expanded;
   } else if (parsed.octets_len == kSeedBytes) {
     // The bare seed of earlier key drafts, with no choice around it (read, never written).
     parsed.seed = parsed.octets;
   } else if (parsed.octets_len == content_size(set, seed_content(nullptr))) {
-    if (!single_element(parsed.octets, parsed.octets_len, kTagSeed, kSeedBytes, parsed.seed)) return false;
+    if (!single_element(parsed.octets, parsed.octets_len, kTagSeed, kSeedBytes, parsed.seed)) {
+      return false;
+    }
   } else if (parsed.octets_len == content_size(set, expanded_key_content(nullptr))) {
     if (!single_element(parsed.octets, parsed.octets_len, vesk::der::kTagOctetString, set.expanded,
-                        parsed.expanded))
+                        parsed.expanded)) {
       return false;
+    }
   } else {
     return false;
   }
   if (!info.public_key.empty()) {
-    if (info.public_key.size != set.public_key) return false;
+    if (info.public_key.size != set.public_key) {
+      return false;
+    }
     parsed.stored_public_key = info.public_key.data;
   }
   out = parsed;

@@ -23,7 +23,9 @@ std::int32_t export_private_pem(ExportDer export_der, char *pem, std::uint64_t *
   vesk::WipeGuard wipe_der(der, sizeof der);
   std::uint64_t der_len = sizeof der;
   const std::int32_t status = export_der(der, &der_len);
-  if (status != VESK_MLDSA_SUCCESS) return status;
+  if (status != VESK_MLDSA_SUCCESS) {
+    return status;
+  }
   return vesk::spki::armour(der, der_len, vesk::pem::kHeaderPrivate, vesk::pem::kFooterPrivate, pem, pem_len);
 }
 
@@ -35,8 +37,12 @@ std::int32_t import_private_pem(const char *text, ImportDer import_der) noexcept
   vesk::WipeGuard wipe_der(der, sizeof der);
   const long got =
       vesk::pem::read_armoured(text, vesk::pem::kBeginPrivate, vesk::pem::kEndPrivate, der, sizeof der);
-  if (got == vesk::pem::kBioFailure) return VESK_MLDSA_ERROR_MEMORY;
-  if (got <= 0) return VESK_MLDSA_ERROR_DECODING;
+  if (got == vesk::pem::kBioFailure) {
+    return VESK_MLDSA_ERROR_MEMORY;
+  }
+  if (got <= 0) {
+    return VESK_MLDSA_ERROR_DECODING;
+  }
   return import_der(der, static_cast<std::uint64_t>(got));
 }
 

@@ -61,15 +61,16 @@ struct Avx2 {
                                                     const PolyVecMulcache<K> &b_cache) {
     static_assert(K >= 2 && K <= 4);
     // The vector and cache members are contiguous: K polynomials of 256, K caches of 128.
-    if constexpr (K == 2)
+    if constexpr (K == 2) {
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k2(r.coeffs, a.vec[0].coeffs, b.vec[0].coeffs,
                                                               b_cache.vec[0].coeffs);
-    else if constexpr (K == 3)
+    } else if constexpr (K == 3) {
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k3(r.coeffs, a.vec[0].coeffs, b.vec[0].coeffs,
                                                               b_cache.vec[0].coeffs);
-    else
+    } else {
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k4(r.coeffs, a.vec[0].coeffs, b.vec[0].coeffs,
                                                               b_cache.vec[0].coeffs);
+    }
   }
 
   static void poly_from_standard_order(Poly &a) { mlkem_avx2_nttunpack_avx2(a.coeffs); }
@@ -79,18 +80,34 @@ struct Avx2 {
   template <int D>
   static void poly_compress(std::uint8_t *out, const Poly &a) {
     static_assert(D == 4 || D == 5 || D == 10 || D == 11);
-    if constexpr (D == 4) mlkem_avx2_poly_compress_d4_avx2(out, a.coeffs);
-    if constexpr (D == 5) mlkem_avx2_poly_compress_d5_avx2(out, a.coeffs);
-    if constexpr (D == 10) mlkem_avx2_poly_compress10_avx2(out, a.coeffs);
-    if constexpr (D == 11) mlkem_avx2_poly_compress11_avx2(out, a.coeffs);
+    if constexpr (D == 4) {
+      mlkem_avx2_poly_compress_d4_avx2(out, a.coeffs);
+    }
+    if constexpr (D == 5) {
+      mlkem_avx2_poly_compress_d5_avx2(out, a.coeffs);
+    }
+    if constexpr (D == 10) {
+      mlkem_avx2_poly_compress10_avx2(out, a.coeffs);
+    }
+    if constexpr (D == 11) {
+      mlkem_avx2_poly_compress11_avx2(out, a.coeffs);
+    }
   }
   template <int D>
   static void poly_decompress(Poly &a, const std::uint8_t *in) {
     static_assert(D == 4 || D == 5 || D == 10 || D == 11);
-    if constexpr (D == 4) mlkem_avx2_poly_decompress_d4_avx2(a.coeffs, in);
-    if constexpr (D == 5) mlkem_avx2_poly_decompress_d5_avx2(a.coeffs, in);
-    if constexpr (D == 10) mlkem_avx2_poly_decompress10_avx2(a.coeffs, in);
-    if constexpr (D == 11) mlkem_avx2_poly_decompress11_avx2(a.coeffs, in);
+    if constexpr (D == 4) {
+      mlkem_avx2_poly_decompress_d4_avx2(a.coeffs, in);
+    }
+    if constexpr (D == 5) {
+      mlkem_avx2_poly_decompress_d5_avx2(a.coeffs, in);
+    }
+    if constexpr (D == 10) {
+      mlkem_avx2_poly_decompress10_avx2(a.coeffs, in);
+    }
+    if constexpr (D == 11) {
+      mlkem_avx2_poly_decompress11_avx2(a.coeffs, in);
+    }
   }
 
   static void poly_frommsg(Poly &a, const std::uint8_t *msg) { avx2::poly_frommsg_avx2(a.coeffs, msg); }
@@ -99,10 +116,11 @@ struct Avx2 {
   template <int Eta>
   static void poly_cbd(Poly &r, const std::uint8_t *buf) {
     static_assert(Eta == 2 || Eta == 3);
-    if constexpr (Eta == 2)
+    if constexpr (Eta == 2) {
       avx2::poly_cbd2_avx2(r.coeffs, buf);
-    else
+    } else {
       avx2::poly_cbd3_avx2(r.coeffs, buf);
+    }
   }
 
   static void poly_rej_uniform(Poly &r, const std::uint8_t *seed) { avx2::poly_rej_uniform(r, seed); }

@@ -46,19 +46,26 @@ extern "C" {
 VESK_AVX2_FN void mlkem_avx2_nttfrombytes_avx2(int16_t *p, const uint8_t *bytes) {
   for (int half = 0; half < 2; ++half) {
     Vec x[8];
-    for (int i = 0; i < 8; ++i) x[i] = decode12_avx2(bytes + 192 * half + 24 * i);
+    for (int i = 0; i < 8; ++i) {
+      x[i] = decode12_avx2(bytes + 192 * half + 24 * i);
+    }
     natural_to_ntt_order_avx2(x);
-    for (int i = 0; i < 8; ++i) store_avx2(p + 128 * half + 16 * kOrderRow[i], x[i]);
+    for (int i = 0; i < 8; ++i) {
+      store_avx2(p + 128 * half + 16 * kOrderRow[i], x[i]);
+    }
   }
 }
 
 VESK_AVX2_FN void mlkem_avx2_ntttobytes_avx2(uint8_t *bytes, const int16_t *p) {
   for (int half = 0; half < 2; ++half) {
     Vec x[8];
-    for (int i = 0; i < 8; ++i) x[i] = load_avx2(p + 128 * half + 16 * kOrderRow[i]);
+    for (int i = 0; i < 8; ++i) {
+      x[i] = load_avx2(p + 128 * half + 16 * kOrderRow[i]);
+    }
     ntt_order_to_natural_avx2(x);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
       encode12_avx2(bytes + 192 * half + 24 * i, _mm256_and_si256(x[i], _mm256_set1_epi16(0x0FFF)));
+    }
   }
 }
 

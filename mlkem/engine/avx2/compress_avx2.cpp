@@ -48,7 +48,9 @@ static inline VESK_AVX2_FN void pack_avx2(uint8_t *out, Vec v, bool last) {
   Vec hi = _mm256_bsrli_epi128(w, 8);
   Vec lo = _mm256_and_si256(w, _mm256_setr_epi64x(-1, 0, -1, 0));
   w = _mm256_or_si256(lo, _mm256_slli_epi64(hi, 4 * D));
-  if constexpr (8 * D > 64) w = _mm256_or_si256(w, _mm256_bslli_epi128(_mm256_srli_epi64(hi, 64 - 4 * D), 8));
+  if constexpr (8 * D > 64) {
+    w = _mm256_or_si256(w, _mm256_bslli_epi128(_mm256_srli_epi64(hi, 64 - 4 * D), 8));
+  }
   __m128i l0 = _mm256_castsi256_si128(w), l1 = _mm256_extracti128_si256(w, 1);
   if (!last) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), l0);
@@ -78,13 +80,14 @@ struct FieldReader {
 template <int D>
 constexpr FieldReader<D> make_field_reader() {
   FieldReader<D> f{};
-  for (int lane = 0; lane < 2; ++lane)
+  for (int lane = 0; lane < 2; ++lane) {
     for (int i = 0; i < 8; ++i) {
       const int bit = D * i;
       f.pick[16 * lane + 2 * i] = static_cast<std::int8_t>(bit / 8);
       f.pick[16 * lane + 2 * i + 1] = static_cast<std::int8_t>(bit / 8 + 1);
       f.scale[8 * lane + i] = static_cast<std::int16_t>(1 << (16 - D - bit % 8));
     }
+  }
   return f;
 }
 template <int D>
@@ -142,31 +145,39 @@ VESK_AVX2_FN void mlkem_avx2_poly_compress_d4_avx2(uint8_t *r, const int16_t *a)
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_compress_d5_avx2(uint8_t *r, const int16_t *a) {
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 16; ++i) {
     pack_avx2<5>(r + 10 * i, compress_small_avx2<5>(load_avx2(a + 16 * i)), i >= 14);
+  }
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_compress10_avx2(uint8_t *r, const int16_t *a) {
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 16; ++i) {
     pack_avx2<10>(r + 20 * i, compress_large_avx2<10>(load_avx2(a + 16 * i)), i == 15);
+  }
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_compress11_avx2(uint8_t *r, const int16_t *a) {
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 16; ++i) {
     pack_avx2<11>(r + 22 * i, compress_large_avx2<11>(load_avx2(a + 16 * i)), i == 15);
+  }
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_decompress_d4_avx2(int16_t *r, const uint8_t *a) {
-  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<4>(unpack_avx2<4>(a + 8 * i, i == 0)));
+  for (int i = 0; i < 16; ++i) {
+    store_avx2(r + 16 * i, decompress_avx2<4>(unpack_avx2<4>(a + 8 * i, i == 0)));
+  }
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_decompress_d5_avx2(int16_t *r, const uint8_t *a) {
-  for (int i = 0; i < 16; ++i) store_avx2(r + 16 * i, decompress_avx2<5>(unpack_avx2<5>(a + 10 * i, i == 0)));
+  for (int i = 0; i < 16; ++i) {
+    store_avx2(r + 16 * i, decompress_avx2<5>(unpack_avx2<5>(a + 10 * i, i == 0)));
+  }
 }
 
 VESK_AVX2_FN void mlkem_avx2_poly_decompress10_avx2(int16_t *r, const uint8_t *a) {
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 16; ++i) {
     store_avx2(r + 16 * i, decompress_avx2<10>(unpack_avx2<10>(a + 20 * i, i == 0)));
+  }
 }
 
 // d = 11 fields span up to three bytes: they are read with scalar shifts, then decompressed
@@ -178,7 +189,9 @@ VESK_AVX2_FN void mlkem_avx2_poly_decompress11_avx2(int16_t *r, const uint8_t *a
     for (int j = 0; j < 16; ++j) {
       const int bit = 11 * j, k = bit / 8;
       uint32_t w = in[k] | (static_cast<uint32_t>(in[k + 1]) << 8);
-      if (k + 2 < 22) w |= static_cast<uint32_t>(in[k + 2]) << 16;
+      if (k + 2 < 22) {
+        w |= static_cast<uint32_t>(in[k + 2]) << 16;
+      }
       fields[j] = static_cast<int16_t>((w >> (bit % 8)) & 0x7FF);
     }
     store_avx2(r + 16 * i, decompress_avx2<11>(load_avx2(fields)));

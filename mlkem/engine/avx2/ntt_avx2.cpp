@@ -38,35 +38,59 @@ static inline VESK_AVX2_FN Twiddle reversed_twiddle_avx2(const std::int16_t *qd,
 
 static inline VESK_AVX2_FN void ntt_half_avx2(std::int16_t *p, const std::int16_t *qd, int half) {
   Vec x[8];
-  for (int i = 0; i < 8; ++i) x[i] = load_avx2(p + 16 * i);
+  for (int i = 0; i < 8; ++i) {
+    x[i] = load_avx2(p + 16 * i);
+  }
   Twiddle t = twiddle_avx2(qd, qoff::level(half, 2));
-  for (int i = 0; i < 4; ++i) ct_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);  // b6
-  for (int i = 0; i < 4; ++i) exchange128_avx2(x[i], x[i + 4]);
+  for (int i = 0; i < 4; ++i) {
+    ct_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);  // b6
+  }
+  for (int i = 0; i < 4; ++i) {
+    exchange128_avx2(x[i], x[i + 4]);
+  }
   t = twiddle_avx2(qd, qoff::level(half, 3));
-  for (int i : {0, 1, 4, 5}) ct_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);  // b5
-  for (int i : {0, 1, 4, 5}) exchange64_avx2(x[i], x[i + 2]);
+  for (int i : {0, 1, 4, 5}) {
+    ct_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);  // b5
+  }
+  for (int i : {0, 1, 4, 5}) {
+    exchange64_avx2(x[i], x[i + 2]);
+  }
   t = twiddle_avx2(qd, qoff::level(half, 4));
-  for (int i : {0, 2, 4, 6}) ct_butterfly_avx2(x[i], x[i + 1], t.twisted, t.plain);  // b4
-  for (int i : {0, 2, 4, 6}) exchange32_avx2(x[i], x[i + 1]);
+  for (int i : {0, 2, 4, 6}) {
+    ct_butterfly_avx2(x[i], x[i + 1], t.twisted, t.plain);  // b4
+  }
+  for (int i : {0, 2, 4, 6}) {
+    exchange32_avx2(x[i], x[i + 1]);
+  }
   t = twiddle_avx2(qd, qoff::level(half, 5));
-  for (int i = 0; i < 4; ++i) ct_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);  // b3
-  for (int i = 0; i < 4; ++i) exchange16_avx2(x[i], x[i + 4]);
+  for (int i = 0; i < 4; ++i) {
+    ct_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);  // b3
+  }
+  for (int i = 0; i < 4; ++i) {
+    exchange16_avx2(x[i], x[i + 4]);
+  }
   t = twiddle_avx2(qd, qoff::level(half, 6));
-  for (int i : {0, 1, 4, 5}) ct_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);  // b2
+  for (int i : {0, 1, 4, 5}) {
+    ct_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);  // b2
+  }
   Twiddle even = twiddle_avx2(qd, qoff::level(half, 7));
   Twiddle odd = twiddle_avx2(qd, qoff::level(half, 7) + 32);
   ct_butterfly_avx2(x[0], x[1], even.twisted, even.plain);  // b1; the twiddle index ends in b2
   ct_butterfly_avx2(x[4], x[5], even.twisted, even.plain);
   ct_butterfly_avx2(x[2], x[3], odd.twisted, odd.plain);
   ct_butterfly_avx2(x[6], x[7], odd.twisted, odd.plain);
-  for (int i = 0; i < 8; ++i) store_avx2(p + 16 * kOrderRow[i], x[i]);
+  for (int i = 0; i < 8; ++i) {
+    store_avx2(p + 16 * kOrderRow[i], x[i]);
+  }
 }
 
 static inline VESK_AVX2_FN void invntt_half_avx2(std::int16_t *p, const std::int16_t *qd, int half) {
   const Vec rev = load_avx2(qd + qoff::kWordReverse);
   const int other = 1 - half;
   Vec x[8];
-  for (int i = 0; i < 8; ++i) x[i] = load_avx2(p + 16 * kOrderRow[i]);
+  for (int i = 0; i < 8; ++i) {
+    x[i] = load_avx2(p + 16 * kOrderRow[i]);
+  }
   Twiddle t = reversed_twiddle_avx2(qd, qoff::level(other, 7) + 32, rev);  // reversal flips b2
   gs_butterfly_avx2(x[0], x[1], t.twisted, t.plain);
   gs_butterfly_avx2(x[4], x[5], t.twisted, t.plain);
@@ -78,25 +102,39 @@ static inline VESK_AVX2_FN void invntt_half_avx2(std::int16_t *p, const std::int
     gs_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);
     x[i] = barrett_avx2(x[i]);  // sums of two levels stay below 4q; bring them back below q
   }
-  for (int i = 0; i < 4; ++i) exchange16_avx2(x[i], x[i + 4]);
+  for (int i = 0; i < 4; ++i) {
+    exchange16_avx2(x[i], x[i + 4]);
+  }
   t = reversed_twiddle_avx2(qd, qoff::level(other, 5), rev);
-  for (int i = 0; i < 4; ++i) gs_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);
-  for (int i : {0, 2, 4, 6}) exchange32_avx2(x[i], x[i + 1]);
+  for (int i = 0; i < 4; ++i) {
+    gs_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);
+  }
+  for (int i : {0, 2, 4, 6}) {
+    exchange32_avx2(x[i], x[i + 1]);
+  }
   t = reversed_twiddle_avx2(qd, qoff::level(other, 4), rev);
   for (int i : {0, 2, 4, 6}) {
     gs_butterfly_avx2(x[i], x[i + 1], t.twisted, t.plain);
     x[i] = barrett_avx2(x[i]);
   }
-  for (int i : {0, 1, 4, 5}) exchange64_avx2(x[i], x[i + 2]);
+  for (int i : {0, 1, 4, 5}) {
+    exchange64_avx2(x[i], x[i + 2]);
+  }
   t = reversed_twiddle_avx2(qd, qoff::level(other, 3), rev);
-  for (int i : {0, 1, 4, 5}) gs_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);
-  for (int i = 0; i < 4; ++i) exchange128_avx2(x[i], x[i + 4]);
+  for (int i : {0, 1, 4, 5}) {
+    gs_butterfly_avx2(x[i], x[i + 2], t.twisted, t.plain);
+  }
+  for (int i = 0; i < 4; ++i) {
+    exchange128_avx2(x[i], x[i + 4]);
+  }
   t = reversed_twiddle_avx2(qd, qoff::level(other, 2), rev);
   for (int i = 0; i < 4; ++i) {
     gs_butterfly_avx2(x[i], x[i + 4], t.twisted, t.plain);
     x[i] = barrett_avx2(x[i]);
   }
-  for (int i = 0; i < 8; ++i) store_avx2(p + 16 * i, x[i]);
+  for (int i = 0; i < 8; ++i) {
+    store_avx2(p + 16 * i, x[i]);
+  }
 }
 
 }  // namespace
@@ -125,7 +163,9 @@ VESK_AVX2_FN void mlkem_avx2_ntt_avx2(int16_t *p, const int16_t *qd) {
 // initial product by 1441 = 2^25 mod q. Output in natural order, below 2q in magnitude.
 VESK_AVX2_FN void mlkem_avx2_invntt_avx2(int16_t *p, const int16_t *qd) {
   const Vec ft = _mm256_set1_epi16(twisted(1441)), f = _mm256_set1_epi16(1441);
-  for (int i = 0; i < 16; ++i) store_avx2(p + 16 * i, mont_const_avx2(load_avx2(p + 16 * i), ft, f));
+  for (int i = 0; i < 16; ++i) {
+    store_avx2(p + 16 * i, mont_const_avx2(load_avx2(p + 16 * i), ft, f));
+  }
   invntt_half_avx2(p, qd, 0);
   invntt_half_avx2(p + 128, qd, 1);
   const Vec zt = _mm256_set1_epi16(qd[qoff::kLevel1]);
@@ -143,9 +183,13 @@ VESK_AVX2_FN void mlkem_avx2_nttunpack_avx2(int16_t *p) {
     int16_t *h = p + 128 * half;
     Vec x[8];
     // Standard slot order is the natural order of the output of an in-place transform.
-    for (int i = 0; i < 8; ++i) x[i] = load_avx2(h + 16 * i);
+    for (int i = 0; i < 8; ++i) {
+      x[i] = load_avx2(h + 16 * i);
+    }
     natural_to_ntt_order_avx2(x);
-    for (int i = 0; i < 8; ++i) store_avx2(h + 16 * kOrderRow[i], x[i]);
+    for (int i = 0; i < 8; ++i) {
+      store_avx2(h + 16 * kOrderRow[i], x[i]);
+    }
   }
 }
 
@@ -162,7 +206,9 @@ VESK_AVX2_FN void mlkem_avx2_reduce_avx2(int16_t *p) {
 // a · R mod q as the Montgomery product by R^2 mod q = 1353.
 VESK_AVX2_FN void mlkem_avx2_tomont_avx2(int16_t *p) {
   const Vec ft = _mm256_set1_epi16(twisted(1353)), f = _mm256_set1_epi16(1353);
-  for (int i = 0; i < 16; ++i) store_avx2(p + 16 * i, mont_const_avx2(load_avx2(p + 16 * i), ft, f));
+  for (int i = 0; i < 16; ++i) {
+    store_avx2(p + 16 * i, mont_const_avx2(load_avx2(p + 16 * i), ft, f));
+  }
 }
 
 }  // extern "C"

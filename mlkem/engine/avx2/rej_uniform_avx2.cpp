@@ -27,8 +27,12 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
   alignas(16) int16_t spill[32];
   unsigned spilled_from = kN;  // the count at the first store into the spill buffer
   const auto dst = [&](unsigned count) {
-    if (count <= kSpillFrom) return r + count;
-    if (spilled_from == kN) spilled_from = count;
+    if (count <= kSpillFrom) {
+      return r + count;
+    }
+    if (spilled_from == kN) {
+      spilled_from = count;
+    }
     return spill + (count - kSpillFrom);
   };
   const __m128i pick = _mm_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11);
@@ -91,16 +95,21 @@ VESK_AVX2_FN unsigned int mlkem_avx2_rej_uniform_asm(int16_t *r, const uint8_t *
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst(count)), _mm_shuffle_epi8(v, ctl));
     count += static_cast<unsigned>(__builtin_popcount(mask));
   }
-  if (count > kN) count = kN;
-  for (unsigned i = spilled_from; i < count; ++i) r[i] = spill[i - kSpillFrom];
+  if (count > kN) {
+    count = kN;
+  }
+  for (unsigned i = spilled_from; i < count; ++i) {
+    r[i] = spill[i - kSpillFrom];
+  }
   return count;
 }
 
 // The vector parser covers a fresh buffer of whole 12-byte groups; any other case continues
 // the scalar parse from where the count stands.
 unsigned int mlk_rej_uniform(int16_t *r, unsigned int count, const uint8_t *buf, unsigned int buflen) {
-  if (count == 0 && buflen % 12 == 0)
+  if (count == 0 && buflen % 12 == 0) {
     return mlkem_avx2_rej_uniform_asm(r, buf, buflen, &mlkem_avx2_rej_uniform_table[0][0]);
+  }
   return vesk::mlkem::ref::rej_uniform(r, count, buf, buflen);
 }
 

@@ -33,8 +33,10 @@ void poly_rej_uniform(Poly &r, const std::uint8_t seed[34]) {
 
 void poly_rej_uniform_from_blocks(Poly &r, const std::uint8_t blocks[ref::kRejLaneBytes],
                                   const std::uint8_t seed[34]) {
-  if (mlkem_avx2_rej_uniform_asm(r.coeffs, blocks, kFirstBytes, &mlkem_avx2_rej_uniform_table[0][0]) < kFull)
+  if (mlkem_avx2_rej_uniform_asm(r.coeffs, blocks, kFirstBytes, &mlkem_avx2_rej_uniform_table[0][0]) <
+      kFull) {
     poly_rej_uniform(r, seed);
+  }
 }
 
 void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint8_t seeds[4 * 64]) {
@@ -46,12 +48,15 @@ void poly_rej_uniform_x4(Poly &r0, Poly &r1, Poly &r2, Poly &r3, const std::uint
   mlkem_avx2_shake128x4_absorb_once(&state, seeds, seeds + slot, seeds + 2 * slot, seeds + 3 * slot, 34);
   mlkem_avx2_shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], ref::kRejFirstBlocks, &state);
   unsigned count[4];
-  for (int j = 0; j < 4; ++j)
+  for (int j = 0; j < 4; ++j) {
     count[j] = mlkem_avx2_rej_uniform_asm(out[j], buf[j], kFirstBytes, &mlkem_avx2_rej_uniform_table[0][0]);
+  }
   // Top-up: the four states advance together; full lanes leave their output unchanged.
   while (count[0] < kFull || count[1] < kFull || count[2] < kFull || count[3] < kFull) {
     mlkem_avx2_shake128x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
-    for (int j = 0; j < 4; ++j) count[j] = mlk_rej_uniform(out[j], count[j], buf[j], kRate);
+    for (int j = 0; j < 4; ++j) {
+      count[j] = mlk_rej_uniform(out[j], count[j], buf[j], kRate);
+    }
   }
   mlkem_avx2_shake128x4_release(&state);
   mlkem::wipe(buf, sizeof buf);

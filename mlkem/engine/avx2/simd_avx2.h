@@ -89,16 +89,32 @@ static inline VESK_AVX2_FN void exchange16_avx2(Vec &a, Vec &b) {
 inline constexpr int kOrderRow[8] = {0, 2, 4, 6, 1, 3, 5, 7};
 
 static inline VESK_AVX2_FN void natural_to_ntt_order_avx2(Vec (&x)[8]) {
-  for (int i = 0; i < 4; ++i) exchange128_avx2(x[i], x[i + 4]);
-  for (int i : {0, 1, 4, 5}) exchange64_avx2(x[i], x[i + 2]);
-  for (int i : {0, 2, 4, 6}) exchange32_avx2(x[i], x[i + 1]);
-  for (int i = 0; i < 4; ++i) exchange16_avx2(x[i], x[i + 4]);
+  for (int i = 0; i < 4; ++i) {
+    exchange128_avx2(x[i], x[i + 4]);
+  }
+  for (int i : {0, 1, 4, 5}) {
+    exchange64_avx2(x[i], x[i + 2]);
+  }
+  for (int i : {0, 2, 4, 6}) {
+    exchange32_avx2(x[i], x[i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    exchange16_avx2(x[i], x[i + 4]);
+  }
 }
 static inline VESK_AVX2_FN void ntt_order_to_natural_avx2(Vec (&x)[8]) {
-  for (int i = 0; i < 4; ++i) exchange16_avx2(x[i], x[i + 4]);
-  for (int i : {0, 2, 4, 6}) exchange32_avx2(x[i], x[i + 1]);
-  for (int i : {0, 1, 4, 5}) exchange64_avx2(x[i], x[i + 2]);
-  for (int i = 0; i < 4; ++i) exchange128_avx2(x[i], x[i + 4]);
+  for (int i = 0; i < 4; ++i) {
+    exchange16_avx2(x[i], x[i + 4]);
+  }
+  for (int i : {0, 2, 4, 6}) {
+    exchange32_avx2(x[i], x[i + 1]);
+  }
+  for (int i : {0, 1, 4, 5}) {
+    exchange64_avx2(x[i], x[i + 2]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    exchange128_avx2(x[i], x[i + 4]);
+  }
 }
 
 }  // namespace vesk::mlkem::avx2

@@ -36,7 +36,9 @@ constexpr std::array<std::int16_t, qoff::kSize> make_qdata() {
     int lo = 14 - 2 * (w % 8);
     t[qoff::kWordReverse + w] = static_cast<std::int16_t>(lo | ((lo + 1) << 8));
   }
-  for (int d = 0; d < 8; ++d) t[qoff::kDwordReverse + 2 * d] = static_cast<std::int16_t>(7 - d);
+  for (int d = 0; d < 8; ++d) {
+    t[qoff::kDwordReverse + 2 * d] = static_cast<std::int16_t>(7 - d);
+  }
   for (int i = 0; i < 4; ++i) {
     t[qoff::kLevel1 + i] = twisted(zetas[1]);
     t[qoff::kLevel1 + 4 + i] = zetas[1];
@@ -52,20 +54,22 @@ constexpr std::array<std::int16_t, qoff::kSize> make_qdata() {
       }
     }
     // Level 7: 32 twiddles per half, the even-indexed sixteen then the odd-indexed sixteen.
-    for (int parity = 0; parity < 2; ++parity)
+    for (int parity = 0; parity < 2; ++parity) {
       for (int lane = 0; lane < 16; ++lane) {
         int z = zetas[64 + 32 * half + 2 * lane + parity];
         t[qoff::level(half, 7) + 32 * parity + lane] = twisted(z);
         t[qoff::level(half, 7) + 32 * parity + 16 + lane] = static_cast<std::int16_t>(z);
       }
+    }
   }
   // ζ-entries 64..127 grouped as even 64..94, odd 65..95, even 96..126, odd 97..127.
-  for (int g = 0; g < 4; ++g)
+  for (int g = 0; g < 4; ++g) {
     for (int lane = 0; lane < 16; ++lane) {
       int z = zetas[64 + 32 * (g / 2) + 2 * lane + (g % 2)];
       t[qoff::kCachePlain + 16 * g + lane] = static_cast<std::int16_t>(z);
       t[qoff::kCacheTwisted + 16 * g + lane] = twisted(z);
     }
+  }
   return t;
 }
 inline constexpr auto qdata = make_qdata();
@@ -90,12 +94,15 @@ constexpr std::array<std::array<std::uint8_t, 16>, 256> make_rej_uniform_table()
   std::array<std::array<std::uint8_t, 16>, 256> t{};
   for (int m = 0; m < 256; ++m) {
     int n = 0;
-    for (int b = 0; b < 8; ++b)
+    for (int b = 0; b < 8; ++b) {
       if ((m >> b) & 1) {
         t[m][n++] = static_cast<std::uint8_t>(2 * b);
         t[m][n++] = static_cast<std::uint8_t>(2 * b + 1);
       }
-    while (n < 16) t[m][n++] = 0xFF;
+    }
+    while (n < 16) {
+      t[m][n++] = 0xFF;
+    }
   }
   return t;
 }

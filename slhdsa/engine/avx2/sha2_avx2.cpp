@@ -23,10 +23,11 @@ template <class Word>
 Word load_be_word(const std::uint8_t *p) {
   Word w;
   std::memcpy(&w, p, sizeof w);
-  if constexpr (sizeof(Word) == 4)
+  if constexpr (sizeof(Word) == 4) {
     return __builtin_bswap32(w);
-  else
+  } else {
     return __builtin_bswap64(w);
+  }
 }
 
 // Vector operations on 32-bit or 64-bit elements, so that the rounds are written once.
@@ -35,29 +36,33 @@ struct Avx2Words {
   static constexpr int kBits = 8 * sizeof(Word);
   template <int n>
   static VESK_AVX2_INLINE __m256i shr_avx2(__m256i x) {
-    if constexpr (kBits == 32)
+    if constexpr (kBits == 32) {
       return _mm256_srli_epi32(x, n);
-    else
+    } else {
       return _mm256_srli_epi64(x, n);
+    }
   }
   template <int n>
   static VESK_AVX2_INLINE __m256i rotr_avx2(__m256i x) {
-    if constexpr (kBits == 32)
+    if constexpr (kBits == 32) {
       return _mm256_or_si256(_mm256_srli_epi32(x, n), _mm256_slli_epi32(x, kBits - n));
-    else
+    } else {
       return _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, kBits - n));
+    }
   }
   static VESK_AVX2_INLINE __m256i add_avx2(__m256i a, __m256i b) {
-    if constexpr (kBits == 32)
+    if constexpr (kBits == 32) {
       return _mm256_add_epi32(a, b);
-    else
+    } else {
       return _mm256_add_epi64(a, b);
+    }
   }
   static VESK_AVX2_INLINE __m256i broadcast_avx2(Word w) {
-    if constexpr (kBits == 32)
+    if constexpr (kBits == 32) {
       return _mm256_set1_epi32(static_cast<int>(w));
-    else
+    } else {
       return _mm256_set1_epi64x(static_cast<long long>(w));
+    }
   }
   // FIPS 180-4 4.1.2 / 4.1.3: the big sigmas XOR three rotations, the small ones two rotations
   // and a shift.
@@ -103,14 +108,20 @@ VESK_AVX2_FN void many_avx2(const typename T::Word *iv, const std::uint8_t *cons
   alignas(32) Word words[16][T::kLanes];
   for (std::size_t lane = 0; lane < T::kLanes; ++lane) {
     const std::uint8_t *b = lane < count ? blocks[lane] : kZeroBlock;
-    for (int t = 0; t < 16; ++t) words[t][lane] = load_be_word<Word>(b + sizeof(Word) * t);
+    for (int t = 0; t < 16; ++t) {
+      words[t][lane] = load_be_word<Word>(b + sizeof(Word) * t);
+    }
   }
   __m256i w[16];
 #pragma GCC unroll 16
-  for (int t = 0; t < 16; ++t) w[t] = _mm256_load_si256(reinterpret_cast<const __m256i *>(words[t]));
+  for (int t = 0; t < 16; ++t) {
+    w[t] = _mm256_load_si256(reinterpret_cast<const __m256i *>(words[t]));
+  }
   __m256i s[8];
 #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) s[i] = V::broadcast_avx2(iv[i]);
+  for (int i = 0; i < 8; ++i) {
+    s[i] = V::broadcast_avx2(iv[i]);
+  }
   __m256i a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
 #pragma GCC unroll 80
   for (int t = 0; t < T::kRounds; ++t) {
@@ -140,9 +151,14 @@ VESK_AVX2_FN void many_avx2(const typename T::Word *iv, const std::uint8_t *cons
                              V::add_avx2(g, s[6]), V::add_avx2(h, s[7])};
   alignas(32) Word state[8][T::kLanes];
 #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) _mm256_store_si256(reinterpret_cast<__m256i *>(state[i]), result[i]);
-  for (std::size_t lane = 0; lane < count; ++lane)
-    for (int i = 0; i < 8; ++i) out[lane][i] = state[i][lane];
+  for (int i = 0; i < 8; ++i) {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(state[i]), result[i]);
+  }
+  for (std::size_t lane = 0; lane < count; ++lane) {
+    for (int i = 0; i < 8; ++i) {
+      out[lane][i] = state[i][lane];
+    }
+  }
   // The blocks may carry secrets (PRF inputs, chain values): clear the transposed copies.
   vesk::quick_wipe(words, sizeof words);
   vesk::quick_wipe(state, sizeof state);

@@ -71,7 +71,8 @@ inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const Lane
   __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;                                                 \
   __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;                                       \
   __m256i v[kIn];                                                                                           \
-  for (std::size_t k = 0; k < kIn; ++k) v[k] = load_row(value[k]);                                          \
+  for (std::size_t k = 0; k < kIn; ++k)                                                                     \
+    v[k] = load_row(value[k]);                                                                              \
   const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, \
                                           7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);                        \
   const __m256i next_hash = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 32));             \
@@ -112,12 +113,16 @@ inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const Lane
     /* The output: lanes 0 .. n/8 - 1, the first row. */                                                    \
     v[0] = A00;                                                                                             \
     v[1] = A10;                                                                                             \
-    if constexpr (kOut > 2) v[2] = A20;                                                                     \
-    if constexpr (kOut > 3) v[3] = A30;                                                                     \
-    if (++step == steps) break;                                                                             \
+    if constexpr (kOut > 2)                                                                                 \
+      v[2] = A20;                                                                                           \
+    if constexpr (kOut > 3)                                                                                 \
+      v[3] = A30;                                                                                           \
+    if (++step == steps)                                                                                    \
+      break;                                                                                                \
     words = _mm256_add_epi64(words, next_hash);                                                             \
   }                                                                                                         \
-  for (std::size_t k = 0; k < kOut; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
+  for (std::size_t k = 0; k < kOut; ++k)                                                                    \
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
 
 #define VESK_K_ROL(a, n) rol_avx2<(n)>(a)
 template <std::size_t kN, std::size_t kIn>
@@ -138,7 +143,9 @@ using StepsFn = void (*)(const LaneRow *, LaneRow *, std::uint32_t) noexcept;
 
 template <std::size_t kN>
 StepsFn steps_for(bool avx512vl, bool two_inputs) {
-  if (avx512vl) return two_inputs ? shake_x4_steps_avx512vl<kN, kN / 4> : shake_x4_steps_avx512vl<kN, kN / 8>;
+  if (avx512vl) {
+    return two_inputs ? shake_x4_steps_avx512vl<kN, kN / 4> : shake_x4_steps_avx512vl<kN, kN / 8>;
+  }
   return two_inputs ? shake_x4_steps_avx2<kN, kN / 4> : shake_x4_steps_avx2<kN, kN / 8>;
 }
 

@@ -93,8 +93,11 @@ VESK_SHANI_INLINE void compress_streams_shani(__m128i (&abef)[kStreams], __m128i
                                               const std::uint8_t *const *blocks) {
   __m128i w[kStreams][4];
 #pragma GCC unroll 4
-  for (std::size_t s = 0; s < kStreams; ++s)
-    for (int g = 0; g < 4; ++g) w[s][g] = load_words_shani(blocks[s] + 16 * g);
+  for (std::size_t s = 0; s < kStreams; ++s) {
+    for (int g = 0; g < 4; ++g) {
+      w[s][g] = load_words_shani(blocks[s] + 16 * g);
+    }
+  }
   compress_words_shani<kStreams>(abef, cdgh, w);
 }
 
@@ -109,7 +112,9 @@ VESK_SHANI_FN void many_shani(const std::uint32_t *iv, const std::uint8_t *const
     cdgh[s] = cdgh0;
   }
   compress_streams_shani<kStreams>(abef, cdgh, blocks);
-  for (std::size_t s = 0; s < kStreams; ++s) store_state_shani(out[s], abef[s], cdgh[s]);
+  for (std::size_t s = 0; s < kStreams; ++s) {
+    store_state_shani(out[s], abef[s], cdgh[s]);
+  }
 }
 
 // Chain steps on kStreams blocks, the whole run in registers. The block is ADRSc (bytes 0..21,
@@ -131,7 +136,9 @@ VESK_SHANI_FN __attribute__((aligned(64))) void chain_steps_shani(const std::uin
                                                                   std::uint32_t steps) {
   const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   alignas(16) std::uint8_t mask_bytes[16] = {};
-  for (std::size_t i = 16; i < n; ++i) mask_bytes[i - 16] = 0xFF;
+  for (std::size_t i = 16; i < n; ++i) {
+    mask_bytes[i - 16] = 0xFF;
+  }
   const __m128i value_mask = _mm_load_si128(reinterpret_cast<const __m128i *>(mask_bytes));
   __m128i abef0, cdgh0;
   load_state_shani(iv, abef0, cdgh0);
@@ -173,7 +180,9 @@ VESK_SHANI_FN __attribute__((aligned(64))) void chain_steps_shani(const std::uin
     _mm_storeu_si128(reinterpret_cast<__m128i *>(b + kChainValueAt), v0[s]);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(b + kChainValueAt + 16), v1[s]);
     const std::uint32_t next = hash[s] + steps;
-    for (int i = 0; i < 4; ++i) b[kChainHashAt + i] = static_cast<std::uint8_t>(next >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) {
+      b[kChainHashAt + i] = static_cast<std::uint8_t>(next >> (24 - 8 * i));
+    }
   }
 }
 
@@ -200,12 +209,16 @@ constexpr void (*kChainStepsShani[kShaNiMaxStreams])(const std::uint32_t *, std:
 
 VESK_SHANI_FN void sha256_many_shani(const std::uint32_t *iv, const std::uint8_t *const *blocks,
                                      std::uint32_t (*out)[8], std::size_t count) noexcept {
-  if (count - 1 < kShaNiMaxStreams) kManyShani[count - 1](iv, blocks, out);
+  if (count - 1 < kShaNiMaxStreams) {
+    kManyShani[count - 1](iv, blocks, out);
+  }
 }
 
 VESK_SHANI_FN void sha256_chain_steps_shani(const std::uint32_t *iv, std::uint8_t *const *blocks,
                                             std::size_t count, std::size_t n, std::uint32_t steps) noexcept {
-  if (count - 1 < kShaNiMaxStreams) kChainStepsShani[count - 1](iv, blocks, n, steps);
+  if (count - 1 < kShaNiMaxStreams) {
+    kChainStepsShani[count - 1](iv, blocks, n, steps);
+  }
 }
 
 }  // namespace vesk::slhdsa

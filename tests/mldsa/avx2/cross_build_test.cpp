@@ -25,15 +25,21 @@ struct BuildPair {
 class MlDsaCrossBuild : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
-    for (const auto &e : mldsa_engines_for(GetParam())) (e.build == "avx2" ? pair_.avx2 : pair_.portable) = e;
+    if (!vesk::cpu::avx2_usable()) {
+      GTEST_SKIP() << "processor without AVX2";
+    }
+    for (const auto &e : mldsa_engines_for(GetParam())) {
+      (e.build == "avx2" ? pair_.avx2 : pair_.portable) = e;
+    }
     ASSERT_EQ(pair_.avx2.build, "avx2");
     rng_.seed(0x5eed0000u + static_cast<unsigned>(GetParam()));
   }
 
   Bytes random_bytes(std::size_t n) {
     Bytes b(n);
-    for (auto &x : b) x = static_cast<std::uint8_t>(rng_());
+    for (auto &x : b) {
+      x = static_cast<std::uint8_t>(rng_());
+    }
     return b;
   }
   std::size_t random_size(std::size_t max) {
@@ -42,10 +48,11 @@ class MlDsaCrossBuild : public ::testing::TestWithParam<int> {
 
   // Both builds verify sig; their verdicts must agree and equal `expected`.
   void expect_verdicts(const Bytes &sig, const Bytes &msg, const Bytes &ctx, const Bytes &pk, int expected) {
-    for (const MlDsaEngine *e : {&pair_.portable, &pair_.avx2})
+    for (const MlDsaEngine *e : {&pair_.portable, &pair_.avx2}) {
       EXPECT_EQ(e->verify(sig.data(), sig.size(), msg.data(), msg.size(), ctx.data(), ctx.size(), pk.data()),
                 expected)
           << e->build;
+    }
   }
 
   BuildPair pair_;
@@ -87,7 +94,9 @@ TEST_P(MlDsaCrossBuild, KeysSignaturesAndVerdictsAreIdentical) {
     }
     Bytes other_ctx = ctx;
     other_ctx.push_back(0x01);
-    if (other_ctx.size() <= 255) expect_verdicts(sig_ref, msg, other_ctx, pk, -1);
+    if (other_ctx.size() <= 255) {
+      expect_verdicts(sig_ref, msg, other_ctx, pk, -1);
+    }
 
     // Pre-hash signing with a random identifier and a digest of its length.
     const int hashid = 1 + static_cast<int>(rng_() % 12);
@@ -119,8 +128,9 @@ TEST_P(MlDsaCrossBuild, KeysSignaturesAndVerdictsAreIdentical) {
         avx.signature_internal(sig_avx.data(), &len_avx, mu.data(), 64, nullptr, 0, rnd.data(), sk.data(), 1),
         0);
     EXPECT_EQ(to_hex(sig_avx), to_hex(sig_ref)) << "external mu, trial " << trial;
-    for (const MlDsaEngine *e : {&ref, &avx})
+    for (const MlDsaEngine *e : {&ref, &avx}) {
       EXPECT_EQ(e->verify_extmu(sig_ref.data(), sig_ref.size(), mu.data(), pk.data()), 0) << e->build;
+    }
 
     // Hedged signing and the signed-message form: each build opens the other's output.
     Bytes sm(avx.sig_bytes + msg.size());
@@ -147,7 +157,9 @@ TEST_P(MlDsaCrossBuild, VerdictsOnForgedSignaturesAgree) {
                                    sk.data(), 0),
             0);
   std::vector<Bytes> forged;
-  for (int i = 0; i < 4; ++i) forged.push_back(random_bytes(ref.sig_bytes));
+  for (int i = 0; i < 4; ++i) {
+    forged.push_back(random_bytes(ref.sig_bytes));
+  }
   for (int i = 0; i < 12; ++i) {
     Bytes s = sig;
     s[s.size() - 1 - rng_() % 100] ^= static_cast<std::uint8_t>(rng_() | 1);  // hint area and the end of z

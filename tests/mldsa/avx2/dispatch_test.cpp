@@ -63,7 +63,9 @@ TEST(MlDsaDispatch, SlotsHoldTheSelectedBuild) {
 // Whichever build serves them, the public functions sign and verify, and the other build
 // accepts what they produce.
 TEST(MlDsaDispatch, PublicFunctionsInteroperateWithBothBuilds) {
-  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
+  if (!vesk::cpu::avx2_usable()) {
+    GTEST_SKIP() << "processor without AVX2";
+  }
   ASSERT_EQ(VESK_MLDSA_init(), 0);
   static std::uint8_t pk[1952], sk[4032], sig[3309];
   const std::uint8_t msg[] = "dispatch";

@@ -38,7 +38,7 @@ std::int32_t montgomery_reduce(std::int64_t a) {
 void scalar_ntt(Poly &a) {
   const auto &zetas = vesk::mldsa::avx2::kZetas;
   int k = 0;
-  for (int len = 128; len > 0; len >>= 1)
+  for (int len = 128; len > 0; len >>= 1) {
     for (int start = 0; start < 256; start += 2 * len) {
       const std::int32_t z = zetas[++k];
       for (int j = start; j < start + len; ++j) {
@@ -47,12 +47,13 @@ void scalar_ntt(Poly &a) {
         a[j] = a[j] + t;
       }
     }
+  }
 }
 
 void scalar_invntt(Poly &a) {
   const auto &zetas = vesk::mldsa::avx2::kZetas;
   int k = 256;
-  for (int len = 1; len < 128; len <<= 1)
+  for (int len = 1; len < 128; len <<= 1) {
     for (int start = 0; start < 256; start += 2 * len) {
       const std::int32_t z = -zetas[--k];
       for (int j = start; j < start + len; ++j) {
@@ -61,6 +62,7 @@ void scalar_invntt(Poly &a) {
         a[j + len] = montgomery_reduce(static_cast<std::int64_t>(z) * (t - a[j + len]));
       }
     }
+  }
   // The last layer folds in the factor f = 41978 (2^64 / 256 mod q): the sums are multiplied
   // by f, the differences by zf = -zeta_1 * f * 2^-32, one reduction each.
   const std::int64_t zf = montgomery_reduce(-static_cast<std::int64_t>(zetas[1]) * 41978);
@@ -89,9 +91,13 @@ void scalar_decompose(std::int32_t a, int divisor, std::int32_t &a1, std::int32_
 std::int32_t scalar_use_hint(std::int32_t a, std::int32_t h, int divisor) {
   std::int32_t a1, a0;
   scalar_decompose(a, divisor, a1, a0);
-  if (h == 0) return a1;
+  if (h == 0) {
+    return a1;
+  }
   if (divisor == 88) {
-    if (a0 > 0) return a1 == 43 ? 0 : a1 + 1;
+    if (a0 > 0) {
+      return a1 == 43 ? 0 : a1 + 1;
+    }
     return a1 == 0 ? 43 : a1 - 1;
   }
   return a0 > 0 ? (a1 + 1) & 15 : (a1 - 1) & 15;
@@ -101,7 +107,9 @@ std::int32_t scalar_use_hint(std::int32_t a, std::int32_t h, int divisor) {
 int scalar_rej_uniform(std::int32_t *a, int ctr, const std::uint8_t *buf, std::size_t len) {
   for (std::size_t pos = 0; ctr < 256 && pos + 3 <= len; pos += 3) {
     const std::uint32_t t = buf[pos] | (buf[pos + 1] << 8) | ((buf[pos + 2] & 0x7Fu) << 16);
-    if (t < static_cast<std::uint32_t>(kQ)) a[ctr++] = static_cast<std::int32_t>(t);
+    if (t < static_cast<std::uint32_t>(kQ)) {
+      a[ctr++] = static_cast<std::int32_t>(t);
+    }
   }
   return ctr;
 }
@@ -111,9 +119,15 @@ int scalar_rej_eta(std::int32_t *a, int eta, const std::uint8_t *buf, std::size_
   for (std::size_t pos = 0; ctr < 256 && pos < len; ++pos) {
     const unsigned nibbles[2] = {buf[pos] & 15u, static_cast<unsigned>(buf[pos] >> 4)};
     for (unsigned v : nibbles) {
-      if (ctr == 256) break;
-      if (eta == 2 && v < 15) a[ctr++] = 2 - static_cast<std::int32_t>(v % 5);
-      if (eta == 4 && v <= 8) a[ctr++] = 4 - static_cast<std::int32_t>(v);
+      if (ctr == 256) {
+        break;
+      }
+      if (eta == 2 && v < 15) {
+        a[ctr++] = 2 - static_cast<std::int32_t>(v % 5);
+      }
+      if (eta == 4 && v <= 8) {
+        a[ctr++] = 4 - static_cast<std::int32_t>(v);
+      }
     }
   }
   return ctr;
@@ -124,15 +138,21 @@ std::int32_t mod_q(std::int64_t x) { return static_cast<std::int32_t>(((x % kQ) 
 Poly random_poly(std::mt19937_64 &rng, std::int32_t lo, std::int32_t hi) {
   std::uniform_int_distribution<std::int32_t> d(lo, hi);
   Poly p;
-  for (auto &x : p) x = d(rng);
+  for (auto &x : p) {
+    x = d(rng);
+  }
   return p;
 }
 
 Poly transposed_blocks(const Poly &p) {
   Poly out;
-  for (int b = 0; b < 4; ++b)
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c) out[64 * b + 8 * c + r] = p[64 * b + 8 * r + c];
+  for (int b = 0; b < 4; ++b) {
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        out[64 * b + 8 * c + r] = p[64 * b + 8 * r + c];
+      }
+    }
+  }
   return out;
 }
 
@@ -154,15 +174,19 @@ TEST(MldsaAvx2Tables, QdataAndCompactionTable) {
         << i;
     seen.push_back(z);
   }
-  for (int k = 1; k < 256; ++k)
+  for (int k = 1; k < 256; ++k) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), vesk::mldsa::avx2::kZetas[k]), seen.end()) << k;
+  }
   for (int m = 0; m < 256; ++m) {
     int n = 0;
-    for (int bit = 0; bit < 8; ++bit)
+    for (int bit = 0; bit < 8; ++bit) {
       if ((m >> bit) & 1) {
         EXPECT_EQ(mldsa_avx2_mld_rej_uniform_table[m][n++], bit) << m;
       }
-    for (; n < 8; ++n) EXPECT_EQ(mldsa_avx2_mld_rej_uniform_table[m][n], 0) << m;
+    }
+    for (; n < 8; ++n) {
+      EXPECT_EQ(mldsa_avx2_mld_rej_uniform_table[m][n], 0) << m;
+    }
   }
 }
 
@@ -206,7 +230,9 @@ TEST(MldsaAvx2Ntt, InverseEqualsPortableAndRoundTrips) {
     alignas(32) Poly r = a;
     mldsa_avx2_ntt_avx2(r.data(), mldsa_avx2_qdata);
     mldsa_avx2_invntt_avx2(r.data(), mldsa_avx2_qdata);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(mod_q(montgomery_reduce(r[i])), mod_q(a[i])) << i;
+    for (int i = 0; i < 256; ++i) {
+      EXPECT_EQ(mod_q(montgomery_reduce(r[i])), mod_q(a[i])) << i;
+    }
   }
 }
 
@@ -228,7 +254,9 @@ TEST(MldsaAvx2Ntt, TransformsEqualPortableAtTheInputBounds) {
   }
   for (int trial = 0; trial < 8; ++trial) {
     Poly p;
-    for (auto &x : p) x = rng() & 1 ? kQ - 1 : -(kQ - 1);
+    for (auto &x : p) {
+      x = rng() & 1 ? kQ - 1 : -(kQ - 1);
+    }
     inputs.push_back(p);
   }
   for (std::size_t n = 0; n < inputs.size(); ++n) {
@@ -254,20 +282,24 @@ TEST(MldsaAvx2Ntt, ProductEqualsSchoolbook) {
   std::mt19937_64 rng(3);
   const Poly a = random_poly(rng, -kQ + 1, kQ - 1), b = random_poly(rng, -(1 << 17), 1 << 17);
   std::vector<std::int64_t> school(256, 0);
-  for (int i = 0; i < 256; ++i)
+  for (int i = 0; i < 256; ++i) {
     for (int j = 0; j < 256; ++j) {
       const std::int64_t p = static_cast<std::int64_t>(a[i]) * b[j] % kQ;
-      if (i + j < 256)
+      if (i + j < 256) {
         school[i + j] += p;
-      else
+      } else {
         school[i + j - 256] -= p;
+      }
     }
+  }
   alignas(32) Poly fa = a, fb = b, c;
   mldsa_avx2_ntt_avx2(fa.data(), mldsa_avx2_qdata);
   mldsa_avx2_ntt_avx2(fb.data(), mldsa_avx2_qdata);
   mldsa_avx2_pointwise_avx2(c.data(), fa.data(), fb.data(), mldsa_avx2_qdata);
   mldsa_avx2_invntt_avx2(c.data(), mldsa_avx2_qdata);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(mod_q(c[i]), mod_q(school[i])) << i;
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(mod_q(c[i]), mod_q(school[i])) << i;
+  }
 }
 
 // The library's portable transforms (whose schedule may differ from the definition above)
@@ -285,13 +317,17 @@ TEST(MldsaAvx2Ntt, AgreesWithThePortableBuildModuloQ) {
     Poly portable_order;
     std::copy(portable.coeffs, portable.coeffs + 256, portable_order.begin());
     const Poly expected = transposed_blocks(portable_order);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(avx2[i]), mod_q(expected[i])) << i;
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(mod_q(avx2[i]), mod_q(expected[i])) << i;
+    }
 
     std::copy(a.begin(), a.end(), portable.coeffs);
     vesk::mldsa::Portable::invntt_tomont(portable);
     alignas(32) Poly inv = transposed_blocks(a);
     mldsa_avx2_invntt_avx2(inv.data(), mldsa_avx2_qdata);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(inv[i]), mod_q(portable.coeffs[i])) << i;
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(mod_q(inv[i]), mod_q(portable.coeffs[i])) << i;
+    }
   }
 }
 
@@ -308,21 +344,31 @@ TEST(MldsaAvx2Pointwise, AccumulatingFormsSumIn64BitsAndReduceOnce) {
     // Matrix entries in [0, q), vector entries at the edge of the NTT output range (below 9q).
     std::vector<std::int32_t> u(256 * l), v(256 * l);
     std::uniform_int_distribution<std::int32_t> du(0, kQ - 1), dv(-9 * kQ + 1, 9 * kQ - 1);
-    for (auto &x : u) x = du(rng);
-    for (auto &x : v) x = dv(rng);
-    for (int j = 0; j < l; ++j) u[256 * j] = kQ - 1, v[256 * j] = 9 * kQ - 1;  // largest sum in slot 0
+    for (auto &x : u) {
+      x = du(rng);
+    }
+    for (auto &x : v) {
+      x = dv(rng);
+    }
+    for (int j = 0; j < l; ++j) {
+      u[256 * j] = kQ - 1, v[256 * j] = 9 * kQ - 1;  // largest sum in slot 0
+    }
     alignas(32) Poly w;
     fn(w.data(), u.data(), v.data(), mldsa_avx2_qdata);
     for (int i = 0; i < 256; ++i) {
       std::int64_t sum = 0;
-      for (int j = 0; j < l; ++j) sum += static_cast<std::int64_t>(u[256 * j + i]) * v[256 * j + i];
+      for (int j = 0; j < l; ++j) {
+        sum += static_cast<std::int64_t>(u[256 * j + i]) * v[256 * j + i];
+      }
       ASSERT_EQ(w[i], montgomery_reduce(sum)) << "l=" << l << " i=" << i;
     }
   }
   const Poly a = random_poly(rng, -kQ + 1, kQ - 1), b = random_poly(rng, -9 * kQ + 1, 9 * kQ - 1);
   alignas(32) Poly c;
   mldsa_avx2_pointwise_avx2(c.data(), a.data(), b.data(), mldsa_avx2_qdata);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(c[i], montgomery_reduce(static_cast<std::int64_t>(a[i]) * b[i]));
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(c[i], montgomery_reduce(static_cast<std::int64_t>(a[i]) * b[i]));
+  }
 }
 
 // Signing's c s1_i and c s2_i from one inverse NTT in the AVX2 order (packed_products.h).
@@ -349,14 +395,17 @@ TEST(MldsaAvx2Rounding, CaddqAndNormCheck) {
   const std::int32_t bound = 130994;
   alignas(32) Poly p;
   p.fill(bound - 1);
-  for (int i = 0; i < 256; i += 2) p[i] = -(bound - 1);
+  for (int i = 0; i < 256; i += 2) {
+    p[i] = -(bound - 1);
+  }
   EXPECT_EQ(mldsa_avx2_mld_poly_chknorm_avx2(p.data(), bound), 0);
-  for (int pos : {0, 7, 8, 131, 255})
+  for (int pos : {0, 7, 8, 131, 255}) {
     for (std::int32_t edge : {bound, -bound, bound + 1000, -6283009}) {
       Poly q = p;
       q[pos] = edge;
       EXPECT_EQ(mldsa_avx2_mld_poly_chknorm_avx2(q.data(), bound), 1) << pos << " " << edge;
     }
+  }
 }
 
 TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
@@ -375,13 +424,18 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
     // The edges, then every interval boundary and its neighbours, then random values.
     std::vector<std::int32_t> inputs = {
         0, 1, 87 * 95232, 87 * 95232 + 1, 31 * 261888, 31 * 261888 + 1, kQ - 2, kQ - 1};
-    for (std::int32_t m = 0; m * 2 * gamma2 < kQ; ++m)
+    for (std::int32_t m = 0; m * 2 * gamma2 < kQ; ++m) {
       for (std::int32_t d : {-gamma2 - 1, -gamma2, -gamma2 + 1, -1, 0, 1, gamma2 - 1, gamma2, gamma2 + 1}) {
         const std::int64_t x = static_cast<std::int64_t>(m) * 2 * gamma2 + d;
-        if (x >= 0 && x < kQ) inputs.push_back(static_cast<std::int32_t>(x));
+        if (x >= 0 && x < kQ) {
+          inputs.push_back(static_cast<std::int32_t>(x));
+        }
       }
+    }
     std::uniform_int_distribution<std::int32_t> d(0, kQ - 1);
-    while (inputs.size() % 256 != 0) inputs.push_back(d(rng));
+    while (inputs.size() % 256 != 0) {
+      inputs.push_back(d(rng));
+    }
     for (std::size_t base = 0; base < inputs.size(); base += 256) {
       alignas(32) Poly a, a1, hint_bits, used;
       std::copy_n(inputs.begin() + base, 256, a.begin());
@@ -390,8 +444,9 @@ TEST(MldsaAvx2Rounding, DecomposeAndUseHintAgreeWithTheScalarRule) {
       for (int h = 0; h < 2; ++h) {
         hint_bits.fill(h);
         v.use_hint(used.data(), original.data(), hint_bits.data());
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 256; ++i) {
           EXPECT_EQ(used[i], scalar_use_hint(original[i], h, v.divisor)) << original[i];
+        }
       }
       for (int i = 0; i < 256; ++i) {
         std::int32_t e1, e0;
@@ -423,9 +478,11 @@ TEST(MldsaAvx2Unpack, PolyzBothGamma1ReadsOnlyItsBytes) {
     std::vector<std::uint8_t> packed(len, 0);
     for (int i = 0; i < 256; ++i) {
       const std::uint32_t value = static_cast<std::uint32_t>(gamma1 - z[i]);
-      for (int bit = 0; bit < bits; ++bit)
-        if ((value >> bit) & 1)
+      for (int bit = 0; bit < bits; ++bit) {
+        if ((value >> bit) & 1) {
           packed[(i * bits + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * bits + bit) % 8));
+        }
+      }
     }
     std::vector<std::uint8_t> exact(packed);
     alignas(32) Poly got;
@@ -453,21 +510,29 @@ TEST(MldsaAvx2Poly, ReduceAndPackZAgreeWithTheScalarRules) {
                                 2147483647 - (1 << 22)};
   std::copy(std::begin(edges), std::end(edges), a.begin() + 3);
   Poly expected = a;
-  for (auto &x : expected) x = vesk::mldsa::reduce32(x);
+  for (auto &x : expected) {
+    x = vesk::mldsa::reduce32(x);
+  }
   vesk::mldsa::avx2::reduce_avx2(a.data());
   EXPECT_EQ(a, expected);
 
   constexpr std::int32_t gamma1 = 1 << 19;
   for (int round = 0; round < 3; ++round) {
     Poly z = random_poly(rng, -gamma1 + 1, gamma1);
-    if (round == 1) z.fill(gamma1);       // all stored bits zero
-    if (round == 2) z.fill(-gamma1 + 1);  // all stored bits one
+    if (round == 1) {
+      z.fill(gamma1);  // all stored bits zero
+    }
+    if (round == 2) {
+      z.fill(-gamma1 + 1);  // all stored bits one
+    }
     std::vector<std::uint8_t> bits(640, 0);
     for (int i = 0; i < 256; ++i) {
       const std::uint32_t value = static_cast<std::uint32_t>(gamma1 - z[i]);
-      for (int bit = 0; bit < 20; ++bit)
-        if ((value >> bit) & 1)
+      for (int bit = 0; bit < 20; ++bit) {
+        if ((value >> bit) & 1) {
           bits[(i * 20 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 20 + bit) % 8));
+        }
+      }
     }
     std::vector<std::uint8_t> out(640 + 16, 0xA5);
     vesk::mldsa::avx2::polyz_pack_19_avx2(out.data(), z.data());
@@ -485,11 +550,12 @@ TEST(MldsaAvx2Poly, MakeHintAgreesWithTheScalarRule) {
   for (const std::int32_t gamma2 : {(kQ - 1) / 88, (kQ - 1) / 32}) {
     alignas(32) Poly a0 = random_poly(rng, -gamma2 - 2, gamma2 + 2), a1 = random_poly(rng, 0, 3);
     const std::int32_t edges[] = {-gamma2 - 1, -gamma2, -gamma2 + 1, gamma2 - 1, gamma2, gamma2 + 1, 0};
-    for (std::size_t e = 0; e < std::size(edges); ++e)
+    for (std::size_t e = 0; e < std::size(edges); ++e) {
       for (int high = 0; high < 2; ++high) {
         a0[2 * e + high] = edges[e];
         a1[2 * e + high] = high * 5;
       }
+    }
     alignas(32) Poly h;
     const unsigned count = vesk::mldsa::avx2::make_hint_avx2(h.data(), a0.data(), a1.data(), gamma2);
     unsigned expected_count = 0;
@@ -517,12 +583,13 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
   // 792), to show that the cases below reach every hand-over count from 249 to 255.
   auto vector_stop_count = [](const std::vector<std::uint8_t> &buf) {
     int ctr = 0;
-    for (int pos = 0; ctr <= 248 && pos <= 792; pos += 24)
+    for (int pos = 0; ctr <= 248 && pos <= 792; pos += 24) {
       for (int i = 0; i < 8; ++i) {
         const std::uint32_t t =
             buf[pos + 3 * i] | (buf[pos + 3 * i + 1] << 8) | ((buf[pos + 3 * i + 2] & 0x7Fu) << 16);
         ctr += t < static_cast<std::uint32_t>(kQ);
       }
+    }
     return ctr;
   };
   std::vector<bool> hand_over_seen(256, false);
@@ -530,39 +597,56 @@ TEST(MldsaAvx2Sampling, UniformMatchesTheScalarRuleInEveryHandOverCase) {
   // loop then stops with 249..255 held (or runs out of steps) and the scalar rule finishes.
   for (int rejected = 0; rejected < 80; ++rejected) {
     std::vector<std::uint8_t> buf(840);
-    for (int i = 0; i < 280; ++i)
+    for (int i = 0; i < 280; ++i) {
       candidate(&buf[3 * i], static_cast<std::uint32_t>(byte(rng) << 15 | byte(rng)) & 0x7FFFFF);
-    for (int i = 0; i < 280; ++i)
-      if (buf[3 * i + 2] & 0x80) buf[3 * i + 2] &= 0x7F;
+    }
+    for (int i = 0; i < 280; ++i) {
+      if (buf[3 * i + 2] & 0x80) {
+        buf[3 * i + 2] &= 0x7F;
+      }
+    }
     std::vector<int> positions(272);
-    for (int i = 0; i < 272; ++i) positions[i] = i;
+    for (int i = 0; i < 272; ++i) {
+      positions[i] = i;
+    }
     std::shuffle(positions.begin(), positions.end(), rng);
-    for (int r = 0; r < rejected; ++r) candidate(&buf[3 * positions[r]], kQ + static_cast<std::uint32_t>(r));
+    for (int r = 0; r < rejected; ++r) {
+      candidate(&buf[3 * positions[r]], kQ + static_cast<std::uint32_t>(r));
+    }
     // Set the top bit somewhere: it must be ignored.
     buf[3 * positions[271] + 2] |= 0x80;
-    if (const int held = vector_stop_count(buf); held < 256) hand_over_seen[held] = true;
+    if (const int held = vector_stop_count(buf); held < 256) {
+      hand_over_seen[held] = true;
+    }
     Poly expected{}, got{};
     const int n_expected = scalar_rej_uniform(expected.data(), 0, buf.data(), buf.size());
     const int n_got = mldsa_avx2_mld_rej_uniform_avx2(got.data(), buf.data());
     ASSERT_EQ(n_got, n_expected) << rejected;
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + n_got, expected.begin())) << rejected;
   }
-  for (int held = 249; held <= 255; ++held)
+  for (int held = 249; held <= 255; ++held) {
     EXPECT_TRUE(hand_over_seen[held]) << "no case stops the vector loop at " << held;
+  }
   // Every candidate accepted: 256 coefficients from the first 768 bytes. q - 1 is accepted,
   // q is rejected.
   std::vector<std::uint8_t> all(840, 0);
-  for (int i = 0; i < 280; ++i) candidate(&all[3 * i], i == 5 ? kQ - 1 : static_cast<std::uint32_t>(i));
+  for (int i = 0; i < 280; ++i) {
+    candidate(&all[3 * i], i == 5 ? kQ - 1 : static_cast<std::uint32_t>(i));
+  }
   Poly got{};
   ASSERT_EQ(mldsa_avx2_mld_rej_uniform_avx2(got.data(), all.data()), 256);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(got[i], i == 5 ? kQ - 1 : i);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(got[i], i == 5 ? kQ - 1 : i);
+  }
   candidate(&all[0], kQ);
   ASSERT_EQ(mldsa_avx2_mld_rej_uniform_avx2(got.data(), all.data()), 256);
   EXPECT_EQ(got[0], 1);
   EXPECT_EQ(got[255], 256);
   // Mostly rejected: fewer than 256 coefficients, all from the scalar-compatible order.
   std::vector<std::uint8_t> sparse(840, 0xFF);
-  for (int i = 0; i < 280; i += 7) candidate(&sparse[3 * i], static_cast<std::uint32_t>(i));
+  for (int i = 0; i < 280; i += 7) {
+    candidate(&sparse[3 * i], static_cast<std::uint32_t>(i));
+  }
   Poly expected{};
   const int n = scalar_rej_uniform(expected.data(), 0, sparse.data(), sparse.size());
   ASSERT_EQ(mldsa_avx2_mld_rej_uniform_avx2(got.data(), sparse.data()), n);
@@ -579,11 +663,15 @@ TEST(MldsaAvx2Sampling, BoundedMatchesTheScalarRule) {
     // the 16-byte steps), to show that the cases reach every count from 249 to 256.
     auto vector_stop_count = [&](const std::vector<std::uint8_t> &buf) {
       int ctr = 0;
-      for (std::size_t pos = 0; pos + 16 <= len && ctr <= 248; pos += 16)
-        for (std::size_t g = 0; g < 4 && ctr <= 248; ++g)
-          for (std::size_t b = pos + 4 * g; b < pos + 4 * g + 4; ++b)
-            for (unsigned v : {buf[b] & 15u, static_cast<unsigned>(buf[b] >> 4)})
+      for (std::size_t pos = 0; pos + 16 <= len && ctr <= 248; pos += 16) {
+        for (std::size_t g = 0; g < 4 && ctr <= 248; ++g) {
+          for (std::size_t b = pos + 4 * g; b < pos + 4 * g + 4; ++b) {
+            for (unsigned v : {buf[b] & 15u, static_cast<unsigned>(buf[b] >> 4)}) {
               ctr += v < (eta == 2 ? 15u : 9u);
+            }
+          }
+        }
+      }
       return ctr;
     };
     std::vector<bool> stop_seen(257, false);
@@ -605,8 +693,9 @@ TEST(MldsaAvx2Sampling, BoundedMatchesTheScalarRule) {
       ASSERT_TRUE(std::equal(got.begin(), got.begin() + n_got, expected.begin())) << eta << " " << trial;
       stop_seen[std::min(vector_stop_count(buf), 256)] = true;
     }
-    for (int held = 249; held <= 256; ++held)
+    for (int held = 249; held <= 256; ++held) {
       EXPECT_TRUE(stop_seen[held]) << "eta " << eta << ": no stop at " << held;
+    }
   }
   // Single bytes: for eta = 2, 0xFF gives nothing and 0xEF gives -2 from its high nibble; for
   // eta = 4, 0x98 gives -4 from its low nibble only.

@@ -24,7 +24,9 @@ template <class P>
 class MlDsaAvx2Samplers : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
+    if (!vesk::cpu::avx2_usable()) {
+      GTEST_SKIP() << "processor without AVX2";
+    }
   }
 };
 using Sets = ::testing::Types<vesk::mldsa::MlDsa44, vesk::mldsa::MlDsa65, vesk::mldsa::MlDsa87>;
@@ -37,17 +39,20 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
   std::mt19937_64 rng(P::k * 10 + P::l);
   for (int round = 0; round < 3; ++round) {
     std::uint8_t seed[64];
-    for (auto &b : seed) b = static_cast<std::uint8_t>(rng());
+    for (auto &b : seed) {
+      b = static_cast<std::uint8_t>(rng());
+    }
 
     auto ref = std::make_unique<vesk::mldsa::PolyMat<P>>(), avx = std::make_unique<vesk::mldsa::PolyMat<P>>();
     vesk::mldsa::polyvec_matrix_expand<P, Portable>(*ref, seed);
     vesk::mldsa::polyvec_matrix_expand<P, Avx2>(*avx, seed);
-    for (int i = 0; i < P::k; ++i)
+    for (int i = 0; i < P::k; ++i) {
       for (int j = 0; j < P::l; ++j) {
         Poly expected = ref->rows[i].vec[j];
         mldsa_avx2_nttunpack_avx2(expected.coeffs);
         ASSERT_TRUE(same(&expected, &avx->rows[i].vec[j], sizeof(Poly))) << "A[" << i << "][" << j << "]";
       }
+    }
 
     vesk::mldsa::PolyVec<P::l> s1_ref, s1_avx, y_ref, y_avx;
     vesk::mldsa::PolyVec<P::k> s2_ref, s2_avx;
@@ -70,8 +75,11 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
     }
 
     std::uint8_t in[4][34];
-    for (auto &lane : in)
-      for (auto &b : lane) b = static_cast<std::uint8_t>(rng());
+    for (auto &lane : in) {
+      for (auto &b : lane) {
+        b = static_cast<std::uint8_t>(rng());
+      }
+    }
     Poly out[4], single;
     Poly *const ptrs[4] = {&out[0], &out[1], &out[2], &out[3]};
     vesk::mldsa::poly_uniform_4x<Avx2>(ptrs, in);
@@ -91,7 +99,9 @@ TYPED_TEST(MlDsaAvx2Samplers, AgreeWithThePortableBackend) {
 // The placements of SampleInBall on chosen position lists (every j == i, every j == 0, the
 // largest and smallest i, alternating signs) and random ones, against the plain swap.
 TEST(MlDsaAvx2Challenge, PlacementsAgreeWithThePlainSwap) {
-  if (!vesk::cpu::avx2_usable()) GTEST_SKIP() << "processor without AVX2";
+  if (!vesk::cpu::avx2_usable()) {
+    GTEST_SKIP() << "processor without AVX2";
+  }
   std::mt19937_64 rng(29);
   for (int tau : {39, 49, 60}) {
     for (int pattern = 0; pattern < 6; ++pattern) {

@@ -63,11 +63,15 @@ const SetCase kSets[] = {
 class MlKemCrossBuild : public ::testing::TestWithParam<SetCase> {
  protected:
   void SetUp() override {
-    if (mlk_cpu_has_extension(1) == 0) GTEST_SKIP() << "no AVX2 on this processor";
+    if (mlk_cpu_has_extension(1) == 0) {
+      GTEST_SKIP() << "no AVX2 on this processor";
+    }
   }
   Bytes random_bytes(std::size_t n) {
     Bytes b(n);
-    for (auto &x : b) x = static_cast<std::uint8_t>(byte_(rng_));
+    for (auto &x : b) {
+      x = static_cast<std::uint8_t>(byte_(rng_));
+    }
     return b;
   }
   std::mt19937_64 rng_{0x5EED0203};

@@ -37,33 +37,45 @@ int avx2_position(int s) {
 // Standard order -> transposed order, written out from the definition above.
 Poly to_avx2_order(const Poly &standard) {
   Poly out{};
-  for (int s = 0; s < 256; ++s) out.coeffs[avx2_position(s)] = standard.coeffs[s];
+  for (int s = 0; s < 256; ++s) {
+    out.coeffs[avx2_position(s)] = standard.coeffs[s];
+  }
   return out;
 }
 Poly to_standard_order(const Poly &avx2) {
   Poly out{};
-  for (int s = 0; s < 256; ++s) out.coeffs[s] = avx2.coeffs[avx2_position(s)];
+  for (int s = 0; s < 256; ++s) {
+    out.coeffs[s] = avx2.coeffs[avx2_position(s)];
+  }
   return out;
 }
 
 int mod_q(int v) { return ((v % kQ) + kQ) % kQ; }
 
 void expect_congruent(const Poly &a, const Poly &b, const char *what) {
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(a.coeffs[i]), mod_q(b.coeffs[i])) << what << " at " << i;
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(mod_q(a.coeffs[i]), mod_q(b.coeffs[i])) << what << " at " << i;
+  }
 }
 void expect_below(const Poly &a, int bound, const char *what) {
-  for (int i = 0; i < 256; ++i) ASSERT_LT(std::abs(a.coeffs[i]), bound) << what << " at " << i;
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_LT(std::abs(a.coeffs[i]), bound) << what << " at " << i;
+  }
 }
 
 class MlKemAvx2Native : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (mlk_cpu_has_extension(1) == 0) GTEST_SKIP() << "no AVX2 on this processor";
+    if (mlk_cpu_has_extension(1) == 0) {
+      GTEST_SKIP() << "no AVX2 on this processor";
+    }
   }
   Poly random_poly(int lo, int hi) {
     std::uniform_int_distribution<int> d(lo, hi);
     Poly p{};
-    for (auto &c : p.coeffs) c = static_cast<std::int16_t>(d(rng_));
+    for (auto &c : p.coeffs) {
+      c = static_cast<std::int16_t>(d(rng_));
+    }
     return p;
   }
   std::mt19937 rng_{20260518};
@@ -71,7 +83,9 @@ class MlKemAvx2Native : public ::testing::Test {
 
 TEST_F(MlKemAvx2Native, UnpackGivesTransposedOrder) {
   Poly p{};
-  for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>(i);
+  for (int i = 0; i < 256; ++i) {
+    p.coeffs[i] = static_cast<std::int16_t>(i);
+  }
   mlkem_avx2_nttunpack_avx2(p.coeffs);
   // 0, 8, 16, ..., 120, 1, 9, ..., 127 in the first half; 128, 136, ... in the second.
   EXPECT_EQ(p.coeffs[0], 0);
@@ -89,7 +103,9 @@ TEST_F(MlKemAvx2Native, UnpackGivesTransposedOrder) {
 
 TEST_F(MlKemAvx2Native, ForwardNttMatchesPortable) {
   std::vector<Poly> inputs;
-  for (int t = 0; t < 50; ++t) inputs.push_back(random_poly(-(kQ - 1), kQ - 1));
+  for (int t = 0; t < 50; ++t) {
+    inputs.push_back(random_poly(-(kQ - 1), kQ - 1));
+  }
   Poly extreme_pos, extreme_neg, one{};
   for (int i = 0; i < 256; ++i) {
     extreme_pos.coeffs[i] = kQ - 1;
@@ -109,14 +125,18 @@ TEST_F(MlKemAvx2Native, ForwardNttMatchesPortable) {
   Poly vec = one;
   mlkem_avx2_ntt_avx2(vec.coeffs, mlkem_avx2_qdata);
   const Poly std_order = to_standard_order(vec);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(mod_q(std_order.coeffs[i]), i % 2 == 0 ? 1 : 0) << i;
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(mod_q(std_order.coeffs[i]), i % 2 == 0 ? 1 : 0) << i;
+  }
 }
 
 TEST_F(MlKemAvx2Native, InverseNttMatchesPortable) {
   for (int t = 0; t < 50; ++t) {
     // Any 16-bit input, given in transposed order to the vector routine.
     Poly standard = random_poly(-32768, 32767);
-    if (t == 0) std::memset(standard.coeffs, 0, sizeof standard.coeffs);
+    if (t == 0) {
+      std::memset(standard.coeffs, 0, sizeof standard.coeffs);
+    }
     Poly ref = standard, vec = to_avx2_order(standard);
     vesk::mlkem::ref::poly_invntt_tomont(ref);
     mlkem_avx2_invntt_avx2(vec.coeffs, mlkem_avx2_qdata);
@@ -127,14 +147,18 @@ TEST_F(MlKemAvx2Native, InverseNttMatchesPortable) {
   Poly a = random_poly(-(kQ - 1), kQ - 1), v = a;
   mlkem_avx2_ntt_avx2(v.coeffs, mlkem_avx2_qdata);
   mlkem_avx2_invntt_avx2(v.coeffs, mlkem_avx2_qdata);
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(mod_q(v.coeffs[i]), mod_q(2285 * a.coeffs[i])) << i;
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(mod_q(v.coeffs[i]), mod_q(2285 * a.coeffs[i])) << i;
+  }
 }
 
 TEST_F(MlKemAvx2Native, TwelveBitCodecs) {
   std::uniform_int_distribution<int> byte(0, 255);
   for (int t = 0; t < 50; ++t) {
     std::uint8_t bytes[384], back[384], ref_bytes[384];
-    for (auto &b : bytes) b = static_cast<std::uint8_t>(t == 0 ? 0xFF : byte(rng_));
+    for (auto &b : bytes) {
+      b = static_cast<std::uint8_t>(t == 0 ? 0xFF : byte(rng_));
+    }
     Poly vec, ref;
     mlkem_avx2_nttfrombytes_avx2(vec.coeffs, bytes);
     vesk::mlkem::ref::poly_frombytes(ref, bytes);
@@ -153,7 +177,9 @@ TEST_F(MlKemAvx2Native, TwelveBitCodecs) {
 TEST_F(MlKemAvx2Native, ReduceAndTomontOnEveryInput) {
   for (int base = -32768; base < 32768; base += 256) {
     Poly vec, ref;
-    for (int i = 0; i < 256; ++i) vec.coeffs[i] = ref.coeffs[i] = static_cast<std::int16_t>(base + i);
+    for (int i = 0; i < 256; ++i) {
+      vec.coeffs[i] = ref.coeffs[i] = static_cast<std::int16_t>(base + i);
+    }
     Poly mont_vec = vec, mont_ref = ref;
     mlkem_avx2_reduce_avx2(vec.coeffs);
     vesk::mlkem::ref::poly_reduce(ref);
@@ -172,27 +198,36 @@ void check_product_sum(std::mt19937 &rng) {
     vesk::mlkem::PolyVec<K> a_ref, b_ref, a_vec, b_vec;
     vesk::mlkem::PolyVecMulcache<K> c_ref, c_vec;
     for (int k = 0; k < K; ++k) {
-      for (auto &c : a_ref.vec[k].coeffs) c = static_cast<std::int16_t>(t % 2 ? key(rng) : matrix(rng));
-      for (auto &c : b_ref.vec[k].coeffs) c = static_cast<std::int16_t>(coeff(rng));
+      for (auto &c : a_ref.vec[k].coeffs) {
+        c = static_cast<std::int16_t>(t % 2 ? key(rng) : matrix(rng));
+      }
+      for (auto &c : b_ref.vec[k].coeffs) {
+        c = static_cast<std::int16_t>(coeff(rng));
+      }
       b_vec.vec[k] = b_ref.vec[k];
       vesk::mlkem::ref::poly_ntt(b_ref.vec[k]);
       mlkem_avx2_ntt_avx2(b_vec.vec[k].coeffs, mlkem_avx2_qdata);
       a_vec.vec[k] = to_avx2_order(a_ref.vec[k]);
       vesk::mlkem::ref::poly_mulcache_compute(c_ref.vec[k], b_ref.vec[k]);
       mlkem_avx2_poly_mulcache_compute_avx2(c_vec.vec[k].coeffs, b_vec.vec[k].coeffs, mlkem_avx2_qdata);
-      for (int i = 0; i < 128; ++i) ASSERT_LT(std::abs(c_vec.vec[k].coeffs[i]), kQ);
+      for (int i = 0; i < 128; ++i) {
+        ASSERT_LT(std::abs(c_vec.vec[k].coeffs[i]), kQ);
+      }
     }
     Poly r_ref, r_vec;
     vesk::mlkem::ref::polyvec_basemul_acc_montgomery_cached<K>(r_ref, a_ref, b_ref, c_ref);
-    if constexpr (K == 2)
+    if constexpr (K == 2) {
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k2(r_vec.coeffs, a_vec.vec[0].coeffs,
                                                               b_vec.vec[0].coeffs, c_vec.vec[0].coeffs);
-    if constexpr (K == 3)
+    }
+    if constexpr (K == 3) {
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k3(r_vec.coeffs, a_vec.vec[0].coeffs,
                                                               b_vec.vec[0].coeffs, c_vec.vec[0].coeffs);
-    if constexpr (K == 4)
+    }
+    if constexpr (K == 4) {
       mlkem_avx2_polyvec_basemul_acc_montgomery_cached_asm_k4(r_vec.coeffs, a_vec.vec[0].coeffs,
                                                               b_vec.vec[0].coeffs, c_vec.vec[0].coeffs);
+    }
     expect_below(r_vec, 2 * K * kQ, "product-sum magnitude");
     expect_congruent(to_standard_order(r_vec), r_ref, "product-sum");
   }
@@ -212,18 +247,24 @@ void check_compression(std::mt19937 &rng, void (*compress)(std::uint8_t *, const
   constexpr int bytes = 32 * D;
   for (int base = 0; base < kQ; base += 256) {
     Poly a;
-    for (int i = 0; i < 256; ++i) a.coeffs[i] = static_cast<std::int16_t>((base + i) % kQ);
+    for (int i = 0; i < 256; ++i) {
+      a.coeffs[i] = static_cast<std::int16_t>((base + i) % kQ);
+    }
     std::uint8_t vec[bytes + 16], ref[bytes];
     std::memset(vec, 0xA5, sizeof vec);
     compress(vec, a.coeffs);
     vesk::mlkem::ref::poly_compress<D>(ref, a);
     ASSERT_EQ(std::memcmp(vec, ref, bytes), 0) << "compress near " << base;
-    for (int i = bytes; i < bytes + 16; ++i) ASSERT_EQ(vec[i], 0xA5) << "wrote past the end";
+    for (int i = bytes; i < bytes + 16; ++i) {
+      ASSERT_EQ(vec[i], 0xA5) << "wrote past the end";
+    }
   }
   std::uniform_int_distribution<int> byte(0, 255);
   for (int t = 0; t < 20; ++t) {
     std::uint8_t in[bytes];
-    for (auto &b : in) b = static_cast<std::uint8_t>(t == 0 ? 0xFF : byte(rng));
+    for (auto &b : in) {
+      b = static_cast<std::uint8_t>(t == 0 ? 0xFF : byte(rng));
+    }
     Poly vec, ref;
     decompress(vec.coeffs, in);
     vesk::mlkem::ref::poly_decompress<D>(ref, in);
@@ -244,8 +285,11 @@ TEST_F(MlKemAvx2Native, NoiseSamplersMatchPortable) {
   std::uniform_int_distribution<int> byte(0, 255);
   for (int t = 0; t < 40; ++t) {
     std::vector<std::uint8_t> buf2(128), buf3(192);
-    for (auto *buf : {&buf2, &buf3})
-      for (auto &b : *buf) b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+    for (auto *buf : {&buf2, &buf3}) {
+      for (auto &b : *buf) {
+        b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+      }
+    }
     Poly vec, ref;
     vesk::mlkem::avx2::poly_cbd2_avx2(vec.coeffs, buf2.data());
     vesk::mlkem::ref::poly_cbd2(ref, buf2.data());
@@ -263,7 +307,9 @@ TEST_F(MlKemAvx2Native, MessageCodecMatchesPortable) {
   std::uint8_t vec[32], ref[32];
   for (int x = 0; x < kQ; ++x) {
     Poly p{};
-    for (int i = 0; i < 256; ++i) p.coeffs[i] = static_cast<std::int16_t>((x + 97 * i) % kQ);
+    for (int i = 0; i < 256; ++i) {
+      p.coeffs[i] = static_cast<std::int16_t>((x + 97 * i) % kQ);
+    }
     vesk::mlkem::avx2::poly_tomsg_avx2(vec, p.coeffs);
     vesk::mlkem::ref::poly_tomsg(ref, p);
     ASSERT_EQ(std::memcmp(vec, ref, 32), 0) << "tomsg, value " << x;
@@ -276,7 +322,9 @@ TEST_F(MlKemAvx2Native, MessageCodecMatchesPortable) {
     ASSERT_EQ(std::memcmp(vec, ref, 32), 0) << "tomsg, trial " << t;
 
     std::uint8_t msg[32];
-    for (auto &b : msg) b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+    for (auto &b : msg) {
+      b = static_cast<std::uint8_t>(t == 0 ? 0x00 : t == 1 ? 0xFF : byte(rng_));
+    }
     Poly from_vec, from_ref;
     vesk::mlkem::avx2::poly_frommsg_avx2(from_vec.coeffs, msg);
     vesk::mlkem::ref::poly_frommsg(from_ref, msg);
@@ -315,13 +363,18 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
     std::vector<std::uint8_t> buf = pack_candidates(c.candidates);
     ASSERT_EQ(buf.size(), 504u);
     std::vector<std::int16_t> expected;
-    for (int v : c.candidates)
-      if (v < kQ && expected.size() < 256) expected.push_back(static_cast<std::int16_t>(v));
+    for (int v : c.candidates) {
+      if (v < kQ && expected.size() < 256) {
+        expected.push_back(static_cast<std::int16_t>(v));
+      }
+    }
     Poly vec{}, ref{};
     // The exact-size buffer: the parser must not read past its end (the sanitizer build checks).
     const unsigned n = mlkem_avx2_rej_uniform_asm(vec.coeffs, buf.data(), 504, table);
     ASSERT_EQ(n, expected.size());
-    for (unsigned i = 0; i < n; ++i) ASSERT_EQ(vec.coeffs[i], expected[i]) << i;
+    for (unsigned i = 0; i < n; ++i) {
+      ASSERT_EQ(vec.coeffs[i], expected[i]) << i;
+    }
     EXPECT_EQ(vesk::mlkem::ref::rej_uniform(ref.coeffs, 0, buf.data(), 504), n);
     // The continuation: a first parse of 168 bytes then the rest agrees with one parse.
     Poly cont{};
@@ -344,7 +397,9 @@ TEST_F(MlKemAvx2Native, RejectionSampling) {
   EXPECT_EQ(mlkem_avx2_rej_uniform_asm(p.coeffs, nullptr, 0, table), 0u);
   std::uint8_t block[168] = {};
   EXPECT_EQ(mlk_rej_uniform(p.coeffs, 256, block, 168), 256u);
-  for (auto c : p.coeffs) ASSERT_EQ(c, 0);
+  for (auto c : p.coeffs) {
+    ASSERT_EQ(c, 0);
+  }
 }
 
 // Values SampleNTT accepts from the first three SHAKE128 blocks of a seed: below 256 means the
@@ -366,13 +421,17 @@ TEST_F(MlKemAvx2Native, SamplersMatchPortable) {
   int topped_up = 0;
   for (int t = 0; t < 400; ++t) {
     alignas(32) std::uint8_t seeds[4 * 64];
-    for (auto &b : seeds) b = static_cast<std::uint8_t>(byte(rng_));
+    for (auto &b : seeds) {
+      b = static_cast<std::uint8_t>(byte(rng_));
+    }
     Poly ref[4], vec[4];
     vesk::mlkem::ref::poly_rej_uniform_x4(ref[0], ref[1], ref[2], ref[3], seeds);
     vesk::mlkem::avx2::poly_rej_uniform_x4(vec[0], vec[1], vec[2], vec[3], seeds);
     for (int j = 0; j < 4; ++j) {
       ASSERT_EQ(std::memcmp(ref[j].coeffs, vec[j].coeffs, sizeof ref[j].coeffs), 0) << t << " lane " << j;
-      if (accepted_in_first_blocks(seeds + 64 * j) < 256) ++topped_up;
+      if (accepted_in_first_blocks(seeds + 64 * j) < 256) {
+        ++topped_up;
+      }
     }
     Poly single;
     vesk::mlkem::avx2::poly_rej_uniform(single, seeds + 64);
@@ -385,7 +444,9 @@ TEST_F(MlKemAvx2Native, SamplersMatchPortable) {
 // VESK_EXPECT_NO_AVX2) the feature query must answer 0, so that every suite runs the portable
 // build there.
 TEST(MlKemAvx2Dispatch, FeatureQueryAnswersZeroWithoutAvx2) {
-  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) GTEST_SKIP() << "not on the emulated processor";
+  if (std::getenv("VESK_EXPECT_NO_AVX2") == nullptr) {
+    GTEST_SKIP() << "not on the emulated processor";
+  }
   EXPECT_EQ(mlk_cpu_has_extension(1), 0);
 }
 
