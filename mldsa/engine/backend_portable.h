@@ -33,7 +33,7 @@ struct Portable : vesk::fips202::MldsaRefHash {
 
   // c = a o b 2^-32 (c may alias a or b), and w = (sum of the M products u_j o v_j) 2^-32 with
   // the products summed in 64 bits and one Montgomery reduction per slot (M = 4, 5, 7); with SSE2
-  // four slots at a time, like the transforms (ntt_ref.cpp).
+  // four slots at a time, like the transforms (ntt.cpp).
   static void pointwise(Poly &c, const Poly &a, const Poly &b) noexcept;
   template <int M>
   static void pointwise_acc(Poly &w, const PolyVec<M> &u, const PolyVec<M> &v) noexcept;
