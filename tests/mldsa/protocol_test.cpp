@@ -285,11 +285,11 @@ TEST_P(MlDsaProtocol, RandomInputsAreRefused) {
 // Signing and verification fit in a thread stack of the documented size (51, 78 and 120 KiB
 // plus room for the test itself). Sanitizers enlarge frames, so the check runs in plain builds.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_TEST_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VESK_TEST_SANITIZED 1
 #endif
 #endif
-#if !defined(__SANITIZE_ADDRESS__) && !defined(VESK_TEST_ASAN)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(VESK_TEST_SANITIZED)
 struct StackJob {
   const MlDsaEngine *engine;
   int result;
