@@ -333,20 +333,6 @@ INSTANTIATE_TEST_SUITE_P(Algorithms, ProviderSignatureAlloc,
 
 // ---- Key encapsulation: ML-KEM and the hybrids ------------------------------------------------------
 
-// The server side of a key share: a parameter-only key of the group with the peer's share set.
-Pkey peer_key(const char *alg, const Bytes &share) {
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(libctx(), alg, nullptr));
-  EVP_PKEY *key = nullptr;
-  if (ctx == nullptr || EVP_PKEY_paramgen_init(ctx.get()) <= 0 || EVP_PKEY_paramgen(ctx.get(), &key) <= 0) {
-    return nullptr;
-  }
-  Pkey peer(key);
-  if (EVP_PKEY_set1_encoded_public_key(peer.get(), share.data(), share.size()) != 1) {
-    return nullptr;
-  }
-  return peer;
-}
-
 bool encapsulate(EVP_PKEY *key, Bytes &ct, Bytes &ss) {
   PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(libctx(), key, nullptr));
   std::size_t ct_len = 0, ss_len = 0;
