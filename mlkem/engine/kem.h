@@ -46,9 +46,8 @@ int check_sk(const std::uint8_t *sk) {
 template <class P, class B>
 int keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
   vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
-  indcpa_keypair_derand<P, B>(pk, sk, coins);
+  indcpa_keypair_derand<P, B>(pk, sk, coins, sk + sk_offset_hpk<P>());
   std::memcpy(sk + sk_offset_pk<P>(), pk, public_key_bytes<P>());
-  B::sha3_256(sk + sk_offset_hpk<P>(), pk, public_key_bytes<P>());
   std::memcpy(sk + sk_offset_z<P>(), coins + kSymBytes, kSymBytes);
   return 0;
 }
