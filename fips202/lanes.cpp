@@ -1,8 +1,9 @@
 // The lane scheduler. Each lane follows one stream through the sponge (FIPS 202, Algorithm 8
 // with pad10*1): before a permutation an absorbing lane takes its next full block, or its last
 // partial block with the padding; after the permutation a padded lane hands out up to one rate
-// of output. A lane whose stream has all its output takes the next stream in the list at once,
-// so streams of different functions and lengths keep all four lanes busy until the list runs
+// of output (a stream whose whole input fits in its first block has that block, padding
+// included, copied in when it starts). A lane whose stream has all its output takes the next stream in the
+// list at once, so streams of different functions and lengths keep all four lanes busy until the list runs
 // dry. With a single lane left busy the single-state permutation is cheaper than the 4-way one
 // and gives the same state, so the tail of a batch runs on it. A stream that carries its own
 // state (a sponge run over several batches, lanes.h) is loaded from it when it starts and, when it
@@ -46,8 +47,23 @@ struct Lane {
 // others (out_len 0 and nothing to carry on) have nothing to compute.
 bool has_work(const Stream &s) noexcept { return s.out_len != 0 || (s.state != nullptr && s.in_len != 0); }
 
-// Starts the next stream that has work, from its own state or the empty one. Returns false when
-// the list is exhausted.
+// The whole sponge input of a stream in its first block, padding included, on a zero state: on a
+// little-endian machine the state's bytes are the FIPS 202 byte string, so the bytes are copied
+// in rather than XORed into zero lanes.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
+  auto *bytes = reinterpret_cast<unsigned char *>(state);
+  zero_lanes(state, 25);
+  if (s.in_len != 0) {
+    std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
+  }
+  bytes[s.in_len] = s.domain;
+  bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
+}
+
+// Starts the next stream that has work, from its own state, or from the empty one, with its input
+// already in where it fits in the first block. Returns false when the list is exhausted.
 bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t count,
                 std::size_t &next) noexcept {
   while (next < count && !has_work(streams[next])) {
@@ -58,8 +74,13 @@ bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t c
     return false;
   }
   lane = Lane{&streams[next++], 0, 0, false};
-  if (lane.stream->state != nullptr) {
-    std::memcpy(state, lane.stream->state, 25 * sizeof(std::uint64_t));
+  const Stream &s = *lane.stream;
+  if (s.state != nullptr) {
+    std::memcpy(state, s.state, 25 * sizeof(std::uint64_t));
+  } else if (kLittleEndian && s.in_len < s.rate) {
+    load_one_block(state, s);
+    lane.absorbed = s.in_len;
+    lane.padded = true;
   } else {
     zero_lanes(state, 25);
   }
@@ -116,9 +137,11 @@ void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
   std::size_t next = 0;
   while (start_next(lane, state, streams, count, next)) {
     const Stream &s = *lane.stream;
-    const std::size_t blocks = s.in_len / s.rate;
-    keccakf1600_absorb_blocks(state, s.in, blocks, s.rate);
-    lane.absorbed = blocks * s.rate;
+    if (!lane.padded) {
+      const std::size_t blocks = s.in_len / s.rate;
+      keccakf1600_absorb_blocks(state, s.in, blocks, s.rate);
+      lane.absorbed = blocks * s.rate;
+    }
     if (s.out_len == 0) {  // an unpadded piece: all its blocks are in
       std::memcpy(s.state, state, sizeof state);
       continue;
@@ -168,12 +191,11 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
 }
 
 // One-block streams (input shorter than the rate, output at most one rate, as the lattice
-// PRFs): the whole sponge is one permutation, so a
-// lane needs no progress record. The block is built by copying the input bytes into the state
-// (on a little-endian machine the state's bytes are the FIPS 202 byte string) and the output is
-// copied straight out of it.
+// PRFs): the whole sponge is one permutation, so a lane needs no progress record. The block is
+// built as the scheduler builds a first block (load_one_block) and the output is copied straight
+// out of the state.
 bool one_block(const Stream *streams, std::size_t count) noexcept {
-  if constexpr (std::endian::native != std::endian::little) {
+  if constexpr (!kLittleEndian) {
     return false;
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -183,16 +205,6 @@ bool one_block(const Stream *streams, std::size_t count) noexcept {
     }
   }
   return true;
-}
-
-void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
-  auto *bytes = reinterpret_cast<unsigned char *>(state);
-  zero_lanes(state, 25);
-  if (s.in_len != 0) {
-    std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
-  }
-  bytes[s.in_len] = s.domain;
-  bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
 }
 
 void store_one_block(const std::uint64_t *state, const Stream &s) noexcept {
