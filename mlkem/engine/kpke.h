@@ -157,7 +157,8 @@ int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t
     vesk::fips202::Stream streams[KeygenNoise<P>::kCount + 1];  // the draws, then a piece of H
   } w;
   WipeGuard guard(w);
-  std::uint64_t h_state[25] = {};  // H's sponge between batches: a hash of public bytes only
+  std::uint64_t h_state[25] = {};  // H's sponge between batches (a one-shot hash's state: wiped)
+  WipeGuard h_guard(h_state, sizeof h_state);
 
   std::memcpy(w.g, coins, kSymBytes);
   w.g[kSymBytes] = static_cast<std::uint8_t>(kK);  // domain separation by the module rank
