@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "common/declassify.h"
+#include "common/impl.h"
 #include "fips202/keccak.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/matrix.h"
@@ -63,27 +64,27 @@ struct KeygenNoise {
 // - ML-KEM-512: its two-block draws leave no lane free: one batch, 5 + 7 (batches after the first
 //   row cost a 4-way call more than the two single-state blocks they would take over).
 // A 4-way call costs about 1.7 single-state permutations (AVX2 on Zen 5), so the cut saves
-// about 6 single-state permutations of time for ML-KEM-768 and 1024.
-template <class P>
-struct KeygenBatches;
-template <>
-struct KeygenBatches<MlKem512> {
-  static constexpr int kEntries[] = {4}, kNoise[] = {4};
+// about 6 single-state permutations of time for ML-KEM-768 and 1024. A backend that hashes one
+// stream at a time (kFourLanes false) gains nothing from the cut: one batch, H after the matrix.
+template <class P, bool kFourLanes>
+struct KeygenBatches {
+  static constexpr int kEntries[] = {P::k * P::k}, kNoise[] = {2 * P::k};
 };
 template <>
-struct KeygenBatches<MlKem768> {
+struct KeygenBatches<MlKem768, true> {
   static constexpr int kEntries[] = {3, 3, 3}, kNoise[] = {6, 0, 0};
 };
 template <>
-struct KeygenBatches<MlKem1024> {
+struct KeygenBatches<MlKem1024, true> {
   static constexpr int kEntries[] = {7, 3, 3, 3}, kNoise[] = {7, 1, 0, 0};
 };
 
 // The batches cover the matrix and the draws; all of s comes in the first batch (its products
-// start with the first row), and e_i no later than the batch that completes row i.
-template <class P>
+// start with the first row), e_i no later than the batch that completes row i, and the extra
+// streams of a batch (its draws, and from the second batch on a piece of H) within the matrix
+// sampler's room for them.
+template <class P, class C>
 constexpr bool keygen_batches_valid() {
-  using C = KeygenBatches<P>;
   constexpr int n = static_cast<int>(std::size(C::kEntries));
   if (static_cast<int>(std::size(C::kNoise)) != n || C::kNoise[0] < P::k) {
     return false;
@@ -92,7 +93,8 @@ constexpr bool keygen_batches_valid() {
   for (int b = 0; b < n; ++b) {
     entries += C::kEntries[b];
     noise += C::kNoise[b];
-    if (noise < P::k + entries / P::k || C::kNoise[b] + 1 > static_cast<int>(kMaxBatchStreams)) {
+    if (noise < P::k + entries / P::k ||
+        C::kNoise[b] + (b > 0 ? 1 : 0) > static_cast<int>(kMaxBatchStreams)) {
       return false;
     }
   }
@@ -145,8 +147,8 @@ template <class P, class B>
 int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins,
                           std::uint8_t *hash_pk = nullptr) {
   constexpr int kK = P::k;
-  using Batches = KeygenBatches<P>;
-  static_assert(keygen_batches_valid<P>());
+  using Batches = KeygenBatches<P, B::kVariant != vesk::impl::Variant::kPortable>;
+  static_assert(keygen_batches_valid<P, Batches>());
   constexpr unsigned kRate = vesk::fips202::kSha3_256Rate;
   struct Work {
     alignas(32) std::uint8_t g[2 * kSymBytes];  // G input d || K, then rho || sigma
