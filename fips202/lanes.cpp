@@ -2,12 +2,12 @@
 // with pad10*1): before a permutation an absorbing lane takes its next full block, or its last
 // partial block with the padding; after the permutation a padded lane hands out up to one rate
 // of output (a stream whose whole input fits in its first block has that block, padding
-// included, copied in when it starts). A lane whose stream has all its output takes the next stream in the
-// list at once, so streams of different functions and lengths keep all four lanes busy until the list runs
-// dry. With a single lane left busy the single-state permutation is cheaper than the 4-way one
-// and gives the same state, so the tail of a batch runs on it. A stream that carries its own
-// state (a sponge run over several batches, lanes.h) is loaded from it when it starts and, when it
-// is an unpadded piece, written back to it when its blocks are in.
+// included, copied in when it starts). A lane whose stream has all its output takes the next
+// stream in the list at once, so streams of different functions and lengths keep all four lanes
+// busy until the list runs dry. With a single lane left busy the single-state permutation is
+// cheaper than the 4-way one and gives the same state, so the tail of a batch runs on it. A
+// stream that carries its own state (a sponge run over several batches, lanes.h) is loaded from
+// it when it starts and, when it is an unpadded piece, written back to it when its blocks are in.
 #include "fips202/lanes.h"
 
 #include <algorithm>
