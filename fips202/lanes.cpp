@@ -1,10 +1,13 @@
 // The lane scheduler. Each lane follows one stream through the sponge (FIPS 202, Algorithm 8
 // with pad10*1): before a permutation an absorbing lane takes its next full block, or its last
 // partial block with the padding; after the permutation a padded lane hands out up to one rate
-// of output. A lane whose stream has all its output takes the next stream in the list at once,
-// so streams of different functions and lengths keep all four lanes busy until the list runs
-// dry. With a single lane left busy the single-state permutation is cheaper than the 4-way one
-// and gives the same state, so the tail of a batch runs on it.
+// of output (a stream whose whole input fits in its first block has that block, padding
+// included, copied in when it starts). A lane whose stream has all its output takes the next
+// stream in the list at once, so streams of different functions and lengths keep all four lanes
+// busy until the list runs dry. With a single lane left busy the single-state permutation is
+// cheaper than the 4-way one and gives the same state, so the tail of a batch runs on it. A
+// stream that carries its own state (a sponge run over several batches, lanes.h) is loaded from
+// it when it starts and, when it is an unpadded piece, written back to it when its blocks are in.
 #include "fips202/lanes.h"
 
 #include <algorithm>
@@ -40,11 +43,30 @@ struct Lane {
   bool padded = false;       // the last block, with the padding, is in the state
 };
 
-// Starts the next stream that wants output (a stream with out_len 0 has nothing to compute).
-// Returns false when the list is exhausted.
+// A stream with output to squeeze, or an unpadded piece of a sponge with blocks to absorb; the
+// others (out_len 0 and nothing to carry on) have nothing to compute.
+bool has_work(const Stream &s) noexcept { return s.out_len != 0 || (s.state != nullptr && s.in_len != 0); }
+
+// The whole sponge input of a stream in its first block, padding included, on a zero state: on a
+// little-endian machine the state's bytes are the FIPS 202 byte string, so the bytes are copied
+// in rather than XORed into zero lanes.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
+  auto *bytes = reinterpret_cast<unsigned char *>(state);
+  zero_lanes(state, 25);
+  if (s.in_len != 0) {
+    std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
+  }
+  bytes[s.in_len] = s.domain;
+  bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
+}
+
+// Starts the next stream that has work, from its own state, or from the empty one, with its input
+// already in where it fits in the first block. Returns false when the list is exhausted.
 bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t count,
                 std::size_t &next) noexcept {
-  while (next < count && streams[next].out_len == 0) {
+  while (next < count && !has_work(streams[next])) {
     ++next;
   }
   if (next == count) {
@@ -52,7 +74,16 @@ bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t c
     return false;
   }
   lane = Lane{&streams[next++], 0, 0, false};
-  zero_lanes(state, 25);
+  const Stream &s = *lane.stream;
+  if (s.state != nullptr) {
+    std::memcpy(state, s.state, 25 * sizeof(std::uint64_t));
+  } else if (kLittleEndian && s.in_len < s.rate) {
+    load_one_block(state, s);
+    lane.absorbed = s.in_len;
+    lane.padded = true;
+  } else {
+    zero_lanes(state, 25);
+  }
   return true;
 }
 
@@ -78,10 +109,16 @@ void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
 }
 
 // After a permutation: up to one rate of output once the padding is in. Returns true when the
-// stream has all its output.
+// stream has all its output, or when an unpadded piece has all its blocks in (its state then
+// written back).
 bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
   if (!lane.padded) {
-    return false;
+    const Stream &s = *lane.stream;
+    if (s.out_len != 0 || lane.absorbed != s.in_len) {
+      return false;
+    }
+    std::memcpy(s.state, state, 25 * sizeof(std::uint64_t));
+    return true;
   }
   const Stream &s = *lane.stream;
   const auto n = static_cast<unsigned>(std::min<std::size_t>(s.out_len - lane.squeezed, s.rate));
@@ -92,11 +129,23 @@ bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
 
 }  // namespace
 
+// One stream at a time: its whole input blocks in one pass of the absorbing permutation (the
+// state kept in registers between blocks), then the padded block and the squeeze step by step.
 void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
   std::uint64_t state[25];
   Lane lane;
   std::size_t next = 0;
   while (start_next(lane, state, streams, count, next)) {
+    const Stream &s = *lane.stream;
+    if (!lane.padded) {
+      const std::size_t blocks = s.in_len / s.rate;
+      keccakf1600_absorb_blocks(state, s.in, blocks, s.rate);
+      lane.absorbed = blocks * s.rate;
+    }
+    if (s.out_len == 0) {  // an unpadded piece: all its blocks are in
+      std::memcpy(s.state, state, sizeof state);
+      continue;
+    }
     do {
       absorb_step(lane, state);
       keccakf1600_permute(state);
@@ -142,31 +191,20 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
 }
 
 // One-block streams (input shorter than the rate, output at most one rate, as the lattice
-// PRFs): the whole sponge is one permutation, so a
-// lane needs no progress record. The block is built by copying the input bytes into the state
-// (on a little-endian machine the state's bytes are the FIPS 202 byte string) and the output is
-// copied straight out of it.
+// PRFs): the whole sponge is one permutation, so a lane needs no progress record. The block is
+// built as the scheduler builds a first block (load_one_block) and the output is copied straight
+// out of the state.
 bool one_block(const Stream *streams, std::size_t count) noexcept {
-  if constexpr (std::endian::native != std::endian::little) {
+  if constexpr (!kLittleEndian) {
     return false;
   }
   for (std::size_t i = 0; i < count; ++i) {
     const Stream &s = streams[i];
-    if (s.in_len >= s.rate || s.out_len == 0 || s.out_len > s.rate) {
+    if (s.in_len >= s.rate || s.out_len == 0 || s.out_len > s.rate || s.state != nullptr) {
       return false;
     }
   }
   return true;
-}
-
-void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
-  auto *bytes = reinterpret_cast<unsigned char *>(state);
-  zero_lanes(state, 25);
-  if (s.in_len != 0) {
-    std::memcpy(bytes, s.in, s.in_len);  // an empty input may have no pointer
-  }
-  bytes[s.in_len] = s.domain;
-  bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
 }
 
 void store_one_block(const std::uint64_t *state, const Stream &s) noexcept {

@@ -11,6 +11,14 @@ namespace vesk::fips202 {
 // One independent Keccak sponge computation: absorbs in[0..in_len), pads with the domain byte
 // (0x1F SHAKE, 0x06 SHA-3) and squeezes out_len bytes into out. rate in bytes: 168 (SHAKE128),
 // 136 (SHAKE256, SHA3-256), 104 (SHA3-384), 72 (SHA3-512).
+//
+// A sponge may also run over several batches, for a caller whose input comes in pieces (the
+// hash of an encapsulation key encoded row by row beside the matrix that gives the rows): with
+// `state` set, the stream starts from the 25 lanes there (a sponge that has absorbed whole blocks
+// so far; all zero at the start) instead of the empty state. With out_len 0 it then absorbs
+// in_len bytes, a whole number of blocks, without padding, and writes the state back there for
+// the next piece; with out_len > 0 it is the last piece and finishes as above. Such a state
+// holds whatever the input holds: its owner wipes it when that is secret.
 struct Stream {
   const std::uint8_t *in;
   std::size_t in_len;
@@ -18,6 +26,7 @@ struct Stream {
   std::size_t out_len;
   std::uint16_t rate;
   std::uint8_t domain;
+  std::uint64_t *state = nullptr;
 };
 
 // The streams of the FIPS 202 functions (the SHA-3 ones with their digest lengths).

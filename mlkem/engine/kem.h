@@ -46,9 +46,8 @@ int check_sk(const std::uint8_t *sk) {
 template <class P, class B>
 int keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
   vesk::impl::record(vesk::impl::Family::kMlKem, B::kVariant);
-  indcpa_keypair_derand<P, B>(pk, sk, coins);
+  indcpa_keypair_derand<P, B>(pk, sk, coins, sk + sk_offset_hpk<P>());
   std::memcpy(sk + sk_offset_pk<P>(), pk, public_key_bytes<P>());
-  B::sha3_256(sk + sk_offset_hpk<P>(), pk, public_key_bytes<P>());
   std::memcpy(sk + sk_offset_z<P>(), coins + kSymBytes, kSymBytes);
   return 0;
 }
@@ -86,16 +85,18 @@ struct PreparedDecapsKey {
 // The modulus check (FIPS 203 section 7.2) on t-hat decoded without reduction: re-encoding t-hat
 // mod q gives the bytes of pk back exactly when every decoded coefficient is already below q, so
 // the decoded key needs neither the reduction nor the re-encoding of check_pk. Every coefficient
-// is examined.
+// is examined. The decoded coefficients are 12-bit, so q - 1 - c lies in (-2^15, 2^15) and its
+// 16-bit form has the top bit set exactly when c >= q: 16-bit lanes throughout, which the
+// compiler vectorizes without widening.
 template <int K>
 bool polyvec_below_q(const PolyVec<K> &t) {
-  unsigned above = 0;
+  std::uint16_t above = 0;
   for (const Poly &p : t.vec) {
     for (const std::int16_t c : p.coeffs) {
-      above |= static_cast<unsigned>(kQ - 1 - c) >> 31;
+      above = static_cast<std::uint16_t>(above | static_cast<std::uint16_t>(kQ - 1 - c));
     }
   }
-  return above == 0;
+  return (above >> 15) == 0;
 }
 
 // Prepares pk after its modulus check (FIPS 203 section 7.2, on the decoded t-hat): H(ek) and the

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "common/declassify.h"
+#include "common/impl.h"
+#include "fips202/keccak.h"
 #include "mlkem/engine/backend.h"
 #include "mlkem/engine/matrix.h"
 #include "mlkem/engine/ntt.h"
@@ -35,15 +38,68 @@ struct KeygenNoise {
       streams[i] = vesk::fips202::shake256_stream(ext[i], sizeof ext[i], out[i], kBytes);
     }
   }
-  // SamplePolyCBD_eta1 of each draw.
+  // SamplePolyCBD_eta1 of draw i (s_i, or e_(i-K) from i = K on), then its NTT.
   template <class B>
-  void finish(PolyVec<P::k> &s, PolyVec<P::k> &e) const {
-    for (int i = 0; i < P::k; ++i) {
-      B::template poly_cbd<P::eta1>(s.vec[i], out[i]);
-      B::template poly_cbd<P::eta1>(e.vec[i], out[P::k + i]);
-    }
+  void finish_ntt(int i, PolyVec<P::k> &s, PolyVec<P::k> &e) const {
+    Poly &r = i < P::k ? s.vec[i] : e.vec[i - P::k];
+    B::template poly_cbd<P::eta1>(r, out[i]);
+    B::poly_ntt(r);
   }
 };
+
+// How key generation cuts its lane work into batches, so that H(ek) can run in lanes beside the
+// matrix. t-hat_i = sum_j A-hat[i][j] o s-hat_j + e-hat_i needs row i of A-hat, all of s and e_i
+// only, so once a batch has completed a row, that row of ek is encoded and the next batch absorbs
+// the whole SHA3-256 blocks of ek that are complete in one more lane (a sponge carried across
+// batches, fips202/lanes.h). Batch b hashes kEntries[b] matrix entries (three SHAKE128 blocks
+// each), the next kNoise[b] noise draws (one block each for eta1 = 2, two for eta1 = 3) and the
+// blocks of ek completed so far; the blocks that need the last row run alone on the single-state
+// permutation after the matrix. Counted in permutations (4-way + single-state, G included):
+// - ML-KEM-768: one batch (9 entries, 6 draws) then H alone is 8 + 11. Batches of 3, 3, 3
+//   entries with the draws in the first are 4, 3 and 3 4-way calls (H's first 2 blocks in the
+//   second, 3 more in the third), then 4 blocks alone: 10 + 5.
+// - ML-KEM-1024: one pass is 14 + 13. Batches of 7, 3, 3, 3 entries (7 draws, then the last
+//   one) fill every lane: 7, 3, 3 and 3 4-way calls with 2, 3 and 3 blocks of H beside the
+//   matrix, 4 blocks alone: 16 + 5.
+// - ML-KEM-512: its two-block draws leave no lane free: one batch, 5 + 7 (batches after the first
+//   row cost a 4-way call more than the two single-state blocks they would take over).
+// A 4-way call costs about 1.7 single-state permutations (AVX2 on Zen 5), so the cut saves
+// about 6 single-state permutations of time for ML-KEM-768 and 1024. A backend that hashes one
+// stream at a time (kFourLanes false) gains nothing from the cut: one batch, H after the matrix.
+template <class P, bool kFourLanes>
+struct KeygenBatches {
+  static constexpr int kEntries[] = {P::k * P::k}, kNoise[] = {2 * P::k};
+};
+template <>
+struct KeygenBatches<MlKem768, true> {
+  static constexpr int kEntries[] = {3, 3, 3}, kNoise[] = {6, 0, 0};
+};
+template <>
+struct KeygenBatches<MlKem1024, true> {
+  static constexpr int kEntries[] = {7, 3, 3, 3}, kNoise[] = {7, 1, 0, 0};
+};
+
+// The batches cover the matrix and the draws; all of s comes in the first batch (its products
+// start with the first row), e_i no later than the batch that completes row i, and the extra
+// streams of a batch (its draws, and from the second batch on a piece of H) within the matrix
+// sampler's room for them.
+template <class P, class C>
+constexpr bool keygen_batches_valid() {
+  constexpr int n = static_cast<int>(std::size(C::kEntries));
+  if (static_cast<int>(std::size(C::kNoise)) != n || C::kNoise[0] < P::k) {
+    return false;
+  }
+  int entries = 0, noise = 0;
+  for (int b = 0; b < n; ++b) {
+    entries += C::kEntries[b];
+    noise += C::kNoise[b];
+    if (noise < P::k + entries / P::k ||
+        C::kNoise[b] + (b > 0 ? 1 : 0) > static_cast<int>(kMaxBatchStreams)) {
+      return false;
+    }
+  }
+  return entries == P::k * P::k && noise == 2 * P::k;
+}
 
 // The PRF draws of encryption's 2K + 1 noise polynomials from r (FIPS 203 Algorithm 14 lines 9
 // to 17) as lane streams: y (eta1) with nonces 0 .. K-1, e1 (eta2) with K .. 2K-1, e2 (eta2) with
@@ -85,49 +141,81 @@ struct NoiseAlone {
 };
 
 // K-PKE.KeyGen (FIPS 203 Algorithm 13) from the 32-byte seed d: pk = ByteEncode_12(t-hat) || rho,
-// sk = ByteEncode_12(s-hat). Always returns 0.
+// sk = ByteEncode_12(s-hat). With hash_pk given, also H(pk) = SHA3-256(pk) there (ML-KEM's
+// key generation), hashed in the lanes the matrix leaves free (KeygenBatches). Always returns 0.
 template <class P, class B>
-int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins) {
+int indcpa_keypair_derand(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t *coins,
+                          std::uint8_t *hash_pk = nullptr) {
   constexpr int kK = P::k;
+  using Batches = KeygenBatches<P, B::kVariant != vesk::impl::Variant::kPortable>;
+  static_assert(keygen_batches_valid<P, Batches>());
+  constexpr unsigned kRate = vesk::fips202::kSha3_256Rate;
   struct Work {
     alignas(32) std::uint8_t g[2 * kSymBytes];  // G input d || K, then rho || sigma
     PolyMat<kK> a;
     PolyVec<kK> s, e, t;
     PolyVecMulcache<kK> s_cache;
     KeygenNoise<P> noise;
-    vesk::fips202::Stream noise_streams[KeygenNoise<P>::kCount];
+    vesk::fips202::Stream streams[KeygenNoise<P>::kCount + 1];  // the draws, then a piece of H
   } w;
   WipeGuard guard(w);
+  std::uint64_t h_state[25] = {};  // H's sponge between batches (a one-shot hash's state: wiped)
+  WipeGuard h_guard(h_state, sizeof h_state);
 
   std::memcpy(w.g, coins, kSymBytes);
   w.g[kSymBytes] = static_cast<std::uint8_t>(kK);  // domain separation by the module rank
   B::sha3_512(w.g, w.g, kSymBytes + 1);
   const std::uint8_t *rho = w.g, *sigma = w.g + kSymBytes;
   vesk::ct::declassify(rho, kSymBytes);  // rho goes into the public key; SampleNTT rejects on it
-
-  // The matrix and the noise are independent: one batch of lane streams, the short noise draws
-  // after the matrix entries, so that they fill the lanes the entries leave at the end
-  // (ML-KEM-768: eight 4-way permutations and one single-state one; eight and two with the noise
-  // first).
-  w.noise.prepare(sigma, w.noise_streams);
-  gen_matrix_with<B, kK>(w.a, rho, false, w.noise_streams, KeygenNoise<P>::kCount, 0, kK * kK,
-                         ExtraStreams::kLast);
-  w.noise.template finish<B>(w.s, w.e);
-  polyvec_ntt<B>(w.s);
-  polyvec_ntt<B>(w.e);
-  polyvec_mulcache_compute<B>(w.s_cache, w.s);
-
-  for (int i = 0; i < kK; ++i) {
-    B::template polyvec_basemul_acc_montgomery_cached<kK>(w.t.vec[i], w.a.row[i], w.s, w.s_cache);
-    B::poly_tomont(w.t.vec[i]);  // cancels the R^-1 of the product-sum
-  }
-  polyvec_add(w.t, w.e);
-  polyvec_reduce<B>(w.t);
-  polyvec_reduce<B>(w.s);
-
-  polyvec_tobytes<B>(sk, w.s);
-  polyvec_tobytes<B>(pk, w.t);
   std::memcpy(pk + polyvec_bytes<P>(), rho, kSymBytes);
+
+  // The matrix, the noise and H's blocks are independent within a batch: the short draws and
+  // H's piece after the matrix entries, so that they fill the lanes the entries leave.
+  w.noise.prepare(sigma, w.streams);
+  int entries = 0, noise = 0, rows = 0;
+  std::size_t absorbed = 0;  // bytes of pk in H's sponge
+  for (std::size_t b = 0; b < std::size(Batches::kEntries); ++b) {
+    const int n_noise = Batches::kNoise[b];
+    vesk::fips202::Stream extra[kMaxBatchStreams];
+    for (int i = 0; i < n_noise; ++i) {
+      extra[i] = w.streams[noise + i];
+    }
+    std::size_t n_extra = static_cast<std::size_t>(n_noise);
+    const std::size_t ready = (static_cast<std::size_t>(rows) * kPolyBytes / kRate) * kRate;
+    if (hash_pk != nullptr && ready > absorbed) {
+      extra[n_extra++] = {pk + absorbed, ready - absorbed,           nullptr, 0,
+                          kRate,         vesk::fips202::kSha3Domain, h_state};
+      absorbed = ready;
+    }
+    gen_matrix_with<B, kK>(w.a, rho, false, extra, n_extra, entries, entries + Batches::kEntries[b],
+                           ExtraStreams::kLast);
+    for (int i = noise; i < noise + n_noise; ++i) {
+      w.noise.template finish_ntt<B>(i, w.s, w.e);
+    }
+    if (b == 0) {
+      polyvec_mulcache_compute<B>(w.s_cache, w.s);
+    }
+    entries += Batches::kEntries[b];
+    noise += n_noise;
+    // The rows of t-hat this batch has completed, encoded into pk.
+    for (; rows < entries / kK; ++rows) {
+      Poly &t = w.t.vec[rows];
+      B::template polyvec_basemul_acc_montgomery_cached<kK>(t, w.a.row[rows], w.s, w.s_cache);
+      B::poly_tomont(t);  // cancels the R^-1 of the product-sum
+      ref::poly_add(t, w.e.vec[rows]);
+      B::poly_reduce(t);
+      B::poly_tobytes(pk + static_cast<std::size_t>(rows) * kPolyBytes, t);
+    }
+  }
+  polyvec_reduce<B>(w.s);
+  polyvec_tobytes<B>(sk, w.s);
+
+  if (hash_pk != nullptr) {  // the blocks of H that needed the last row, and its padding
+    vesk::fips202::Stream last =
+        vesk::fips202::sha3_256_stream(pk + absorbed, public_key_bytes<P>() - absorbed, hash_pk);
+    last.state = h_state;
+    B::hash_streams(&last, 1);
+  }
   return 0;
 }
 

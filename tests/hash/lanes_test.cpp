@@ -1,7 +1,8 @@
 // The Keccak lane scheduler against the single-state sponge: batches that mix every function
 // (SHAKE128, SHAKE256, SHA3-256, SHA3-384, SHA3-512 and odd output lengths of each), inputs and
 // outputs that straddle the rate, lanes that finish at different blocks and are refilled while
-// others run on, on the 4-way path and with the portable variants in force.
+// others run on, sponges carried over several batches, on the 4-way path and with the portable
+// variants in force.
 #include "fips202/lanes.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,60 @@ TEST_P(HashStreams, InPlaceEmptyOutputsAndEmptyList) {
   }
   EXPECT_EQ(untouched, Bytes(16, kGuard));
   vesk::fips202::hash_streams(nullptr, 0);
+}
+
+// A sponge carried over several batches (a stream with its own state): its input cut at block
+// edges into unpadded pieces, each hashed in a batch of its own beside unrelated streams (so the
+// piece runs in any lane, alone, or as the single-lane tail of the 4-way path), then the last
+// piece with the padding and the output. The result is the one-pass sponge of the whole input,
+// and the unrelated streams are unaffected. A piece with no input leaves the state as it is.
+TEST_P(HashStreams, SpongeCarriedAcrossBatches) {
+  struct Shape {
+    Function f;
+    std::size_t blocks[3];  // whole blocks in each unpadded piece
+    std::size_t tail;       // input bytes of the last piece
+    std::size_t out_len;
+    std::size_t others;  // unrelated streams in each batch
+  };
+  const Shape shapes[] = {
+      {{136, 0x06}, {2, 3, 3}, 96, 32, 3},   // H(ek) of a 768 key, beside three matrix entries
+      {{136, 0x06}, {2, 0, 3}, 135, 32, 0},  // alone: an empty piece in the middle, padding in one byte
+      {{168, 0x1F}, {1, 1, 1}, 0, 400, 1},   // two lanes; an empty last block, output past the rate
+      {{72, 0x06}, {4, 2, 1}, 71, 64, 6},    // refills around it
+  };
+  for (const Shape &shape : shapes) {
+    const Function &f = shape.f;
+    const std::size_t total = (shape.blocks[0] + shape.blocks[1] + shape.blocks[2]) * f.rate + shape.tail;
+    const Bytes in = random_bytes(rng, total);
+    std::uint64_t state[25] = {};
+    std::size_t at = 0;
+    Bytes out(shape.out_len + kGuardLen, kGuard);
+    for (int piece = 0; piece < 4; ++piece) {
+      std::vector<Case> others;
+      for (std::size_t i = 0; i < shape.others; ++i) {
+        others.push_back({{168, 0x1F}, random_bytes(rng, 34), 3 * 168, {}});
+      }
+      std::vector<Stream> streams;
+      for (Case &c : others) {
+        c.out.assign(c.out_len + kGuardLen, kGuard);
+        streams.push_back({c.in.data(), c.in.size(), c.out.data(), c.out_len, c.f.rate, c.f.domain});
+      }
+      const bool last = piece == 3;
+      const std::size_t len = last ? total - at : shape.blocks[piece] * f.rate;
+      streams.push_back({in.data() + at, len, last ? out.data() : nullptr, last ? shape.out_len : 0, f.rate,
+                         f.domain, state});
+      vesk::fips202::hash_streams(streams.data(), streams.size());
+      at += len;
+      for (const Case &c : others) {
+        ASSERT_EQ(Bytes(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.out_len)),
+                  single_state(c.f, c.in, c.out_len));
+      }
+    }
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(shape.out_len)),
+              single_state(f, in, shape.out_len))
+        << "rate " << f.rate << ", input " << total << ", output " << shape.out_len;
+    EXPECT_EQ(Bytes(out.end() - kGuardLen, out.end()), Bytes(kGuardLen, kGuard));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HashStreams, ::testing::Values(false, true),
