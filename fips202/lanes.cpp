@@ -40,18 +40,48 @@ struct Lane {
   bool padded = false;       // the last block, with the padding, is in the state
 };
 
-// Starts the next stream that wants output (a stream with out_len 0 has nothing to compute).
-// Returns false when the list is exhausted.
-bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t count,
-                std::size_t &next) noexcept {
-  while (next < count && streams[next].out_len == 0) {
-    ++next;
+// The streams of a batch as the lane loops take them: from an array (nothing to report when a
+// stream ends) or from a caller's StreamSource (each stream copied into the lane that runs it,
+// and reported done once it has all its output).
+class ArrayFeed {
+ public:
+  ArrayFeed(Stream *streams, std::size_t count) noexcept : streams_(streams), count_(count) {}
+  Stream *next(int) noexcept { return next_ < count_ ? &streams_[next_++] : nullptr; }
+  void done(const Stream &) noexcept {}
+
+ private:
+  Stream *streams_;
+  std::size_t count_;
+  std::size_t next_ = 0;
+};
+
+class SourceFeed {
+ public:
+  explicit SourceFeed(const StreamSource &source) noexcept : source_(source) {}
+  Stream *next(int lane) noexcept {
+    return source_.next(source_.context, held_[lane]) ? &held_[lane] : nullptr;
   }
-  if (next == count) {
-    lane.stream = nullptr;
+  void done(const Stream &s) noexcept { source_.done(source_.context, s); }
+
+ private:
+  const StreamSource &source_;
+  Stream held_[4] = {};
+};
+
+// Starts the next stream that wants output in lane j (a stream with out_len 0 has nothing to
+// compute and is done at once). Returns false when the feed is exhausted.
+template <class Feed>
+bool start_next(Lane &lane, std::uint64_t *state, Feed &feed, int j) noexcept {
+  Stream *s = feed.next(j);
+  while (s != nullptr && s->out_len == 0) {
+    feed.done(*s);
+    s = feed.next(j);
+  }
+  lane.stream = s;
+  if (s == nullptr) {
     return false;
   }
-  lane = Lane{&streams[next++], 0, 0, false};
+  lane = Lane{s, 0, 0, false};
   zero_lanes(state, 25);
   return true;
 }
@@ -92,28 +122,29 @@ bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
 
 }  // namespace
 
-void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
+namespace {
+
+template <class Feed>
+void run_portable(Feed &feed) noexcept {
   std::uint64_t state[25];
   Lane lane;
-  std::size_t next = 0;
-  while (start_next(lane, state, streams, count, next)) {
+  while (start_next(lane, state, feed, 0)) {
     do {
       absorb_step(lane, state);
       keccakf1600_permute(state);
     } while (!squeeze_step(lane, state));
+    feed.done(*lane.stream);
   }
   vesk::quick_wipe(state, sizeof state);
 }
 
-namespace {
-
-void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
+template <class Feed>
+void run_x4(Feed &feed) noexcept {
   alignas(32) std::uint64_t states[100];
   Lane lanes[4];
-  std::size_t next = 0;
   int busy = 0;
   for (int j = 0; j < 4; ++j) {
-    busy += start_next(lanes[j], states + 25 * j, streams, count, next) ? 1 : 0;
+    busy += start_next(lanes[j], states + 25 * j, feed, j) ? 1 : 0;
   }
   while (busy > 0) {
     int only = -1;
@@ -133,13 +164,28 @@ void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
       if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) {
         continue;
       }
-      if (!start_next(lanes[j], states + 25 * j, streams, count, next)) {
+      feed.done(*lanes[j].stream);
+      if (!start_next(lanes[j], states + 25 * j, feed, j)) {
         --busy;
       }
     }
   }
   vesk::bulk_wipe(states, sizeof states);
 }
+
+}  // namespace
+
+void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
+  ArrayFeed feed(streams, count);
+  run_portable(feed);
+}
+
+void hash_stream_source_portable(const StreamSource &source) noexcept {
+  SourceFeed feed(source);
+  run_portable(feed);
+}
+
+namespace {
 
 // One-block streams (input shorter than the rate, output at most one rate, as the lattice
 // PRFs): the whole sponge is one permutation, so a
@@ -210,11 +256,25 @@ void hash_streams(Stream *streams, std::size_t count) noexcept {
     if (one_block(streams, count)) {
       hash_one_block_x4(streams, count);
     } else {
-      hash_streams_x4(streams, count);
+      ArrayFeed feed(streams, count);
+      run_x4(feed);
     }
   } else {
     impl::record(Family::kLanes, Variant::kPortable);
     hash_streams_portable(streams, count);
+  }
+}
+
+// A source runs as hash_streams runs more than one stream (the one-block form aside).
+void hash_stream_source(const StreamSource &source) noexcept {
+  using impl::Family, impl::Variant;
+  SourceFeed feed(source);
+  if (impl::chosen(Family::kLanes) == Variant::kAvx2) {
+    impl::record(Family::kLanes, Variant::kAvx2);
+    run_x4(feed);
+  } else {
+    impl::record(Family::kLanes, Variant::kPortable);
+    run_portable(feed);
   }
 }
 

@@ -58,8 +58,9 @@ void compute_t0_t1_tr_from_sk_components(PolyVec<P::k> &t0, PolyVec<P::k> &t1, s
   public_from_expanded<P, B>(t0, t1, tr, pk, rho, mat, s1hat, s2);
 }
 
-// ML-DSA.KeyGen_internal: (rho, rho', K) = H(xi || k || l, 128), then ExpandS, t and the
-// encodings. Always 0.
+// ML-DSA.KeyGen_internal: (rho, rho', K) = H(xi || k || l, 128), then ExpandS with ExpandA in
+// one batch of lane streams, t and the encodings. The temporaries A-hat and NTT(s1) are wiped.
+// Always 0.
 template <class P, Backend B>
 int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed[kSeedBytes]) noexcept {
   vesk::impl::record(vesk::impl::Family::kMlDsa, B::kVariant);
@@ -78,8 +79,15 @@ int keypair_internal(std::uint8_t *pk, std::uint8_t *sk, const std::uint8_t seed
   vesk::ct::declassify(rho, kSeedBytes);  // rho goes into the public key; RejNTTPoly rejects on it
   const std::uint8_t *rhoprime = expanded + kSeedBytes;
   const std::uint8_t *key = expanded + kSeedBytes + kCrhBytes;
-  expand_s<P, B>(s1, s2, rhoprime);
-  compute_t0_t1_tr_from_sk_components<P, B>(t0, t1, tr, pk, rho, s1, s2);
+  {
+    PolyMat<P> mat;
+    PolyVec<P::l> s1hat;
+    WipeGuard wipe_mat(mat), wipe_s1hat(s1hat);
+    expand_s_and_a<P, B>(s1, s2, mat, rhoprime, rho);
+    s1hat = s1;
+    polyvec_ntt<B>(s1hat);
+    public_from_expanded<P, B>(t0, t1, tr, pk, rho, mat, s1hat, s2);
+  }
   pack_sk<P>(sk, rho, tr, key, t0, s1, s2);
   return 0;
 }
@@ -163,13 +171,13 @@ int prepare_private_key(PreparedPrivateKey<P> &key, const std::uint8_t *seed, co
     B::shake256(parts.expanded, sizeof parts.expanded, parts.input, sizeof parts.input);
     std::memcpy(parts.rho, parts.expanded, kSeedBytes);
     std::memcpy(secrets.key, parts.expanded + kSeedBytes + kCrhBytes, kSeedBytes);
-    expand_s<P, B>(parts.s1, parts.s2, parts.expanded + kSeedBytes);
+    vesk::ct::declassify(parts.rho, kSeedBytes);  // rho is public; RejNTTPoly rejects on it
+    expand_s_and_a<P, B>(parts.s1, parts.s2, key.pub.mat, parts.expanded + kSeedBytes, parts.rho);
   } else {
     unpack_sk<P>(parts.rho, parts.tr, secrets.key, parts.t0, parts.s1, parts.s2, sk);
+    vesk::ct::declassify(parts.rho, kSeedBytes);
+    polyvec_matrix_expand<P, B>(key.pub.mat, parts.rho);
   }
-  vesk::ct::declassify(parts.rho, kSeedBytes);  // rho is public; RejNTTPoly rejects on it
-
-  polyvec_matrix_expand<P, B>(key.pub.mat, parts.rho);
   secrets.s1hat = parts.s1;
   polyvec_ntt<B>(secrets.s1hat);
   public_from_expanded<P, B>(parts.derived_t0, parts.t1, key.pub.tr, parts.derived_pk, parts.rho, key.pub.mat,
