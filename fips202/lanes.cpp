@@ -38,6 +38,7 @@ struct Lane {
   std::size_t absorbed = 0;  // input bytes taken so far
   std::size_t squeezed = 0;  // output bytes handed out so far
   bool padded = false;       // the last block, with the padding, is in the state
+  std::size_t ready = 0;     // input bytes known to be there (asked again only when short)
 };
 
 // The streams of a batch as the lane loops take them: from an array (nothing to report when a
@@ -48,6 +49,7 @@ class ArrayFeed {
   ArrayFeed(Stream *streams, std::size_t count) noexcept : streams_(streams), count_(count) {}
   Stream *next(int) noexcept { return next_ < count_ ? &streams_[next_++] : nullptr; }
   void done(const Stream &) noexcept {}
+  static std::size_t ready(const Stream &s) noexcept { return s.in_len; }
 
  private:
   Stream *streams_;
@@ -62,6 +64,9 @@ class SourceFeed {
     return source_.next(source_.context, held_[lane]) ? &held_[lane] : nullptr;
   }
   void done(const Stream &s) noexcept { source_.done(source_.context, s); }
+  std::size_t ready(const Stream &s) noexcept {
+    return source_.ready != nullptr ? source_.ready(source_.context, s) : s.in_len;
+  }
 
  private:
   const StreamSource &source_;
@@ -81,22 +86,31 @@ bool start_next(Lane &lane, std::uint64_t *state, Feed &feed, int j) noexcept {
   if (s == nullptr) {
     return false;
   }
-  lane = Lane{s, 0, 0, false};
+  lane = Lane{s, 0, 0, false, 0};
   zero_lanes(state, 25);
   return true;
 }
 
-// Before a permutation: one input block, or the final partial block with the padding.
-void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
+// Before a permutation: one input block, or the final partial block with the padding. Returns
+// false, taking nothing, when the block's input is not all there yet (the lane waits).
+template <class Feed>
+bool absorb_step(Lane &lane, std::uint64_t *state, Feed &feed) noexcept {
   if (lane.padded) {
-    return;
+    return true;
   }
   const Stream &s = *lane.stream;
   const std::size_t left = s.in_len - lane.absorbed;
+  const std::size_t want = left >= s.rate ? lane.absorbed + s.rate : s.in_len;
+  if (lane.ready < want) {
+    lane.ready = feed.ready(s);
+    if (lane.ready < want) {
+      return false;
+    }
+  }
   if (left >= s.rate) {
     keccakf1600_xor_bytes(state, s.in + lane.absorbed, 0, s.rate);
     lane.absorbed += s.rate;
-    return;
+    return true;
   }
   const auto tail = static_cast<unsigned>(left);
   const std::uint8_t end = 0x80;
@@ -105,6 +119,7 @@ void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
   keccakf1600_xor_bytes(state, &end, s.rate - 1u, 1);  // XOR: domain | 0x80 when tail == rate - 1
   lane.absorbed = s.in_len;
   lane.padded = true;
+  return true;
 }
 
 // After a permutation: up to one rate of output once the padding is in. Returns true when the
@@ -124,13 +139,14 @@ bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
 
 namespace {
 
+// One stream at a time (the portable form over a list).
 template <class Feed>
 void run_portable(Feed &feed) noexcept {
   std::uint64_t state[25];
   Lane lane;
   while (start_next(lane, state, feed, 0)) {
     do {
-      absorb_step(lane, state);
+      absorb_step(lane, state, feed);
       keccakf1600_permute(state);
     } while (!squeeze_step(lane, state));
     feed.done(*lane.stream);
@@ -138,30 +154,56 @@ void run_portable(Feed &feed) noexcept {
   vesk::quick_wipe(state, sizeof state);
 }
 
-template <class Feed>
-void run_x4(Feed &feed) noexcept {
+// Four lanes, each refilled from the feed as soon as its stream is done. Wide: the lanes that
+// can take a step go through one 4-way permutation (a waiting lane's state is set aside and put
+// back; a lone running lane takes the single-state permutation); otherwise each running lane
+// takes the single-state permutation (the portable form of a source, whose streams may wait on
+// one another). A stream waits while its next input block is not there; the streams of the other
+// lanes make it come, so at least one lane always runs.
+template <bool Wide, class Feed>
+void run_lanes(Feed &feed) noexcept {
   alignas(32) std::uint64_t states[100];
+  std::uint64_t aside[100];  // the states of waiting lanes over a 4-way permutation
+  bool set_aside = false;
   Lane lanes[4];
   int busy = 0;
   for (int j = 0; j < 4; ++j) {
     busy += start_next(lanes[j], states + 25 * j, feed, j) ? 1 : 0;
   }
   while (busy > 0) {
-    int only = -1;
+    bool runs[4] = {};
+    int running = 0;
     for (int j = 0; j < 4; ++j) {
-      if (lanes[j].stream == nullptr) {
-        continue;
+      if (lanes[j].stream != nullptr && absorb_step(lanes[j], states + 25 * j, feed)) {
+        runs[j] = true;
+        ++running;
       }
-      absorb_step(lanes[j], states + 25 * j);
-      only = j;
     }
-    if (busy == 1) {
-      keccakf1600_permute(states + 25 * only);
+    if (running == 0) {
+      __builtin_trap();  // every stream waits on input none of them will bring: a broken source
+    }
+    if (!Wide || running == 1) {
+      for (int j = 0; j < 4; ++j) {
+        if (runs[j]) {
+          keccakf1600_permute(states + 25 * j);
+        }
+      }
     } else {
+      for (int j = 0; j < 4; ++j) {
+        if (lanes[j].stream != nullptr && !runs[j]) {
+          std::memcpy(aside + 25 * j, states + 25 * j, 25 * sizeof(std::uint64_t));
+          set_aside = true;
+        }
+      }
       avx2::keccakf1600x4_permute_wide(states);
+      for (int j = 0; j < 4; ++j) {
+        if (lanes[j].stream != nullptr && !runs[j]) {
+          std::memcpy(states + 25 * j, aside + 25 * j, 25 * sizeof(std::uint64_t));
+        }
+      }
     }
     for (int j = 0; j < 4; ++j) {
-      if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) {
+      if (!runs[j] || !squeeze_step(lanes[j], states + 25 * j)) {
         continue;
       }
       feed.done(*lanes[j].stream);
@@ -171,6 +213,9 @@ void run_x4(Feed &feed) noexcept {
     }
   }
   vesk::bulk_wipe(states, sizeof states);
+  if (set_aside) {
+    vesk::bulk_wipe(aside, sizeof aside);
+  }
 }
 
 }  // namespace
@@ -182,7 +227,7 @@ void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
 
 void hash_stream_source_portable(const StreamSource &source) noexcept {
   SourceFeed feed(source);
-  run_portable(feed);
+  run_lanes<false>(feed);
 }
 
 namespace {
@@ -257,7 +302,7 @@ void hash_streams(Stream *streams, std::size_t count) noexcept {
       hash_one_block_x4(streams, count);
     } else {
       ArrayFeed feed(streams, count);
-      run_x4(feed);
+      run_lanes<true>(feed);
     }
   } else {
     impl::record(Family::kLanes, Variant::kPortable);
@@ -271,10 +316,10 @@ void hash_stream_source(const StreamSource &source) noexcept {
   SourceFeed feed(source);
   if (impl::chosen(Family::kLanes) == Variant::kAvx2) {
     impl::record(Family::kLanes, Variant::kAvx2);
-    run_x4(feed);
+    run_lanes<true>(feed);
   } else {
     impl::record(Family::kLanes, Variant::kPortable);
-    run_portable(feed);
+    run_lanes<false>(feed);
   }
 }
 

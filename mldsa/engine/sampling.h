@@ -78,24 +78,35 @@ __attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint
   }
 }
 
-// A fixed list of streams as a lane stream source (nothing to do when one is done).
+// A lane stream source (fips202/lanes.h) over an object with next(Stream &) and done(const
+// Stream &), and ready(const Stream &) if it has one.
+template <class T>
+vesk::fips202::StreamSource stream_source(T &streams) noexcept {
+  vesk::fips202::StreamSource source{
+      [](void *c, vesk::fips202::Stream &s) noexcept { return static_cast<T *>(c)->next(s); },
+      [](void *c, const vesk::fips202::Stream &s) noexcept { static_cast<T *>(c)->done(s); }, &streams};
+  if constexpr (requires(T & t, const vesk::fips202::Stream &s) { t.ready(s); }) {
+    source.ready = [](void *c, const vesk::fips202::Stream &s) noexcept {
+      return static_cast<T *>(c)->ready(s);
+    };
+  }
+  return source;
+}
+
+// A fixed list of streams, handed out in order.
 class StreamList {
  public:
   StreamList(const vesk::fips202::Stream *streams, std::size_t count) noexcept
       : streams_(streams), count_(count) {}
-  vesk::fips202::StreamSource source() noexcept { return {take, done, this}; }
-
- private:
-  static bool take(void *context, vesk::fips202::Stream &stream) noexcept {
-    auto &list = *static_cast<StreamList *>(context);
-    if (list.next_ == list.count_) {
+  bool next(vesk::fips202::Stream &stream) noexcept {
+    if (next_ == count_) {
       return false;
     }
-    stream = list.streams_[list.next_++];
+    stream = streams_[next_++];
     return true;
   }
-  static void done(void *, const vesk::fips202::Stream &) noexcept {}
 
+ private:
   const vesk::fips202::Stream *streams_;
   std::size_t count_;
   std::size_t next_ = 0;
@@ -125,10 +136,10 @@ struct LaneSlots {
     slot[i].item = item;
     return slot[i];
   }
-  // The slot whose output the stream wrote, or null for another source's stream.
+  // The slot whose output the stream wrote, or null for another sampler's stream.
   Slot *of(const vesk::fips202::Stream &stream) noexcept {
     for (Slot &s : slot) {
-      if (stream.out == s.buf) {
+      if (s.item >= 0 && stream.out == s.buf) {
         return &s;
       }
     }
@@ -136,88 +147,69 @@ struct LaneSlots {
   }
 };
 
-// ExpandA's entries as a lane stream source, after the streams of another source (`first`, told
-// of its own streams being done): entry t = i*l + j is RejNTTPoly(rho || j || i), five SHAKE128
-// blocks into a free slot, sampled from them (poly_uniform_from_blocks) as soon as its stream is
-// done. The first source goes first: its streams are the long ones (tr = H(pk) takes 10 to 20
-// blocks), which the entries then pack around.
+// ExpandA's entries as lane streams: entry t = i*l + j is RejNTTPoly(rho || j || i), five
+// SHAKE128 blocks into a free slot, sampled from them (poly_uniform_from_blocks) and put into the
+// backend's NTT-domain order as soon as its stream is done. Entries are handed out in order.
 template <class P, Backend B>
 class MatrixStreams {
  public:
-  MatrixStreams(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
-                const vesk::fips202::StreamSource *first) noexcept
-      : mat_(mat), rho_(rho), first_(first), first_left_(first != nullptr) {}
-  vesk::fips202::StreamSource source() noexcept { return {take, done, this}; }
+  MatrixStreams(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes]) noexcept : mat_(mat), rho_(rho) {}
 
- private:
-  static bool take(void *context, vesk::fips202::Stream &stream) noexcept {
-    auto &m = *static_cast<MatrixStreams *>(context);
-    if (m.first_left_) {
-      if (m.first_->next(m.first_->context, stream)) {
-        return true;
-      }
-      m.first_left_ = false;
-    }
-    if (m.next_ == P::k * P::l) {
+  bool next(vesk::fips202::Stream &stream) noexcept {
+    if (next_ == P::k * P::l) {
       return false;
     }
-    const int t = m.next_++;
-    auto &slot = m.slots_.take(t);
-    std::memcpy(slot.seed, m.rho_, kSeedBytes);
+    const int t = next_++;
+    auto &slot = slots_.take(t);
+    std::memcpy(slot.seed, rho_, kSeedBytes);
     slot.seed[kSeedBytes] = static_cast<std::uint8_t>(t % P::l);
     slot.seed[kSeedBytes + 1] = static_cast<std::uint8_t>(t / P::l);
     stream = vesk::fips202::shake128_stream(slot.seed, kSeedBytes + 2, slot.buf, kUniformBufBytes);
     return true;
   }
-
-  static void done(void *context, const vesk::fips202::Stream &stream) noexcept {
-    auto &m = *static_cast<MatrixStreams *>(context);
-    auto *slot = m.slots_.of(stream);
+  // The entry t whose stream this was, now sampled; -1 for another sampler's stream.
+  int done(const vesk::fips202::Stream &stream) noexcept {
+    auto *slot = slots_.of(stream);
     if (slot == nullptr) {
-      m.first_->done(m.first_->context, stream);
-      return;
+      return -1;
     }
-    poly_uniform_from_blocks<B>(m.mat_.rows[slot->item / P::l].vec[slot->item % P::l], slot->buf, slot->seed);
+    const int t = slot->item;
+    Poly &entry = mat_.rows[t / P::l].vec[t % P::l];
+    poly_uniform_from_blocks<B>(entry, slot->buf, slot->seed);
+    B::nttunpack(entry);
     slot->item = -1;
+    return t;
   }
 
+ private:
   PolyMat<P> &mat_;
   const std::uint8_t *rho_;
-  const vesk::fips202::StreamSource *first_;
-  bool first_left_;
   int next_ = 0;
   LaneSlots<kSeedBytes + 2, kUniformBufBytes> slots_;
   WipeGuard wipe_slots_{slots_};
 };
 
-// ExpandA (polyvec_matrix_expand) with the streams of another source hashed before and beside
-// its entries (MatrixStreams); each entry is then put into the backend's NTT-domain order. Kept
-// out of line so that its buffers leave the stack before the caller goes on.
+// ExpandA (polyvec_matrix_expand) with `extra` other independent streams hashed before and
+// beside its entries: they go first, being the long ones (tr = H(pk) takes 10 to 20 blocks),
+// and the entries pack the lanes around them. Kept out of line so that its buffers leave the
+// stack before the caller goes on.
 template <class P, Backend B>
-__attribute__((noinline)) void polyvec_matrix_expand_source(
-    PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes], const vesk::fips202::StreamSource *first) noexcept {
-  MatrixStreams<P, B> streams(mat, rho, first);
-  B::hash_stream_source(streams.source());
-  for (int i = 0; i < P::k; ++i) {
-    for (int j = 0; j < P::l; ++j) {
-      B::nttunpack(mat.rows[i].vec[j]);
-    }
-  }
-}
-
-// ExpandA with `extra` other independent streams hashed before and beside its entries.
-template <class P, Backend B>
-void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
-                                const vesk::fips202::Stream *extra, std::size_t extra_count) noexcept {
-  StreamList list(extra, extra_count);
-  const vesk::fips202::StreamSource first = list.source();
-  polyvec_matrix_expand_source<P, B>(mat, rho, &first);
+__attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
+                                                          const vesk::fips202::Stream *extra,
+                                                          std::size_t extra_count) noexcept {
+  struct Streams {
+    StreamList extra;
+    MatrixStreams<P, B> matrix;
+    bool next(vesk::fips202::Stream &s) noexcept { return extra.next(s) || matrix.next(s); }
+    void done(const vesk::fips202::Stream &s) noexcept { matrix.done(s); }
+  } streams{{extra, extra_count}, {mat, rho}};
+  B::hash_stream_source(stream_source(streams));
 }
 
 // ExpandA on its own.
 template <class P, Backend B>
 void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes]) noexcept {
-  polyvec_matrix_expand_source<P, B>(mat, rho, nullptr);
+  polyvec_matrix_expand_with<P, B>(mat, rho, nullptr, 0);
 }
 
 // RejBoundedPoly for one 66-byte input rho' || nonce from the first two SHAKE256 blocks of its
@@ -250,8 +242,8 @@ __attribute__((noinline)) void poly_uniform_eta_from_blocks(Poly &a, const std::
   }
 }
 
-// ExpandS as a lane stream source: s1 from nonces 0..l-1, s2 from l..l+k-1, each
-// RejBoundedPoly(rho' || nonce) over two SHAKE256 blocks into a free slot, sampled from them
+// ExpandS as lane streams: s1 from nonces 0..l-1, s2 from l..l+k-1, each RejBoundedPoly(rho' ||
+// nonce) over two SHAKE256 blocks into a free slot, sampled from them
 // (poly_uniform_eta_from_blocks) as soon as its stream is done. Its slots hold secrets and are
 // wiped.
 template <class P, Backend B>
@@ -259,31 +251,33 @@ class SecretStreams {
  public:
   SecretStreams(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[kCrhBytes]) noexcept
       : s1_(s1), s2_(s2), rhoprime_(rhoprime) {}
-  vesk::fips202::StreamSource source() noexcept { return {take, done, this}; }
 
- private:
-  static bool take(void *context, vesk::fips202::Stream &stream) noexcept {
-    auto &e = *static_cast<SecretStreams *>(context);
-    if (e.next_ == P::l + P::k) {
+  bool next(vesk::fips202::Stream &stream) noexcept {
+    if (next_ == P::l + P::k) {
       return false;
     }
-    const int r = e.next_++;
-    auto &slot = e.slots_.take(r);
-    std::memcpy(slot.seed, e.rhoprime_, kCrhBytes);
+    const int r = next_++;
+    auto &slot = slots_.take(r);
+    std::memcpy(slot.seed, rhoprime_, kCrhBytes);
     slot.seed[kCrhBytes] = static_cast<std::uint8_t>(r);
     slot.seed[kCrhBytes + 1] = 0;
     stream = vesk::fips202::shake256_stream(slot.seed, kCrhBytes + 2, slot.buf, kEtaBufBytes);
     return true;
   }
-
-  static void done(void *context, const vesk::fips202::Stream &stream) noexcept {
-    auto &e = *static_cast<SecretStreams *>(context);
-    auto *slot = e.slots_.of(stream);
+  // The polynomial r (s1 below l, then s2) whose stream this was, now sampled; -1 for another
+  // sampler's stream.
+  int done(const vesk::fips202::Stream &stream) noexcept {
+    auto *slot = slots_.of(stream);
+    if (slot == nullptr) {
+      return -1;
+    }
     const int r = slot->item;
-    poly_uniform_eta_from_blocks<P, B>(r < P::l ? e.s1_.vec[r] : e.s2_.vec[r - P::l], slot->buf, slot->seed);
+    poly_uniform_eta_from_blocks<P, B>(r < P::l ? s1_.vec[r] : s2_.vec[r - P::l], slot->buf, slot->seed);
     slot->item = -1;
+    return r;
   }
 
+ private:
   PolyVec<P::l> &s1_;
   PolyVec<P::k> &s2_;
   const std::uint8_t *rhoprime_;
@@ -296,18 +290,31 @@ class SecretStreams {
 template <class P, Backend B>
 __attribute__((noinline)) void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2,
                                         const std::uint8_t rhoprime[kCrhBytes]) noexcept {
-  SecretStreams<P, B> streams(s1, s2, rhoprime);
-  B::hash_stream_source(streams.source());
+  struct Streams {
+    SecretStreams<P, B> secrets;
+    bool next(vesk::fips202::Stream &s) noexcept { return secrets.next(s); }
+    void done(const vesk::fips202::Stream &s) noexcept { secrets.done(s); }
+  } streams{{s1, s2, rhoprime}};
+  B::hash_stream_source(stream_source(streams));
 }
 
 // ExpandS and ExpandA (FIPS 204 Algorithm 6 lines 3 and 4) as one batch of lane streams, the
 // short ExpandS streams first so that the matrix entries fill the lanes to the end.
 template <class P, Backend B>
-void expand_s_and_a(PolyVec<P::l> &s1, PolyVec<P::k> &s2, PolyMat<P> &mat,
-                    const std::uint8_t rhoprime[kCrhBytes], const std::uint8_t rho[kSeedBytes]) noexcept {
-  SecretStreams<P, B> secrets(s1, s2, rhoprime);
-  const vesk::fips202::StreamSource first = secrets.source();
-  polyvec_matrix_expand_source<P, B>(mat, rho, &first);
+__attribute__((noinline)) void expand_s_and_a(PolyVec<P::l> &s1, PolyVec<P::k> &s2, PolyMat<P> &mat,
+                                              const std::uint8_t rhoprime[kCrhBytes],
+                                              const std::uint8_t rho[kSeedBytes]) noexcept {
+  struct Streams {
+    SecretStreams<P, B> secrets;
+    MatrixStreams<P, B> matrix;
+    bool next(vesk::fips202::Stream &s) noexcept { return secrets.next(s) || matrix.next(s); }
+    void done(const vesk::fips202::Stream &s) noexcept {
+      if (matrix.done(s) < 0) {
+        secrets.done(s);
+      }
+    }
+  } streams{{s1, s2, rhoprime}, {mat, rho}};
+  B::hash_stream_source(stream_source(streams));
 }
 
 // ExpandMask for one polynomial: SHAKE256(rho'' || nonce), 5 blocks, decoded as z.
