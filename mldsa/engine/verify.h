@@ -88,8 +88,8 @@ class VerifyStreams {
   VerifyStreams(VerifyValues<P> &v, PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
                 const std::uint8_t *pk, std::uint8_t tr[kTrBytes], const std::uint8_t *pre,
                 std::uint64_t prelen, const std::uint8_t *m, std::uint64_t mlen, bool have_mu) noexcept
-      : v_(v),
-        matrix_(mat, rho),
+      : matrix_(mat, rho),
+        v_(v),
         mat_(mat),
         pk_(pk),
         tr_(tr),
@@ -158,8 +158,8 @@ class VerifyStreams {
     return true;
   }
 
-  VerifyValues<P> &v_;
   MatrixStreams<P, B> matrix_;
+  VerifyValues<P> &v_;
   PolyMat<P> &mat_;
   const std::uint8_t *pk_;
   std::uint8_t *tr_;
@@ -167,13 +167,13 @@ class VerifyStreams {
   std::uint64_t prelen_;
   const std::uint8_t *m_;
   std::uint64_t mlen_;
+  int row_entries_[P::k] = {};
+  int rows_ = 0;  // rows of w1' formed and encoded, in order
   bool tr_sent_;
   bool mu_ready_;
   bool block_sent_ = false;
   bool challenge_ready_ = false;
   bool hashing_ = false;
-  int row_entries_[P::k] = {};
-  int rows_ = 0;  // rows of w1' formed and encoded, in order
 };
 
 // The batch of VerifyStreams, with A-hat on this frame (wiped). Out of line, so that the matrix
