@@ -8,6 +8,8 @@
 // cheaper than the 4-way one and gives the same state, so the tail of a batch runs on it. A
 // stream that carries its own state (a sponge run over several batches, lanes.h) is loaded from
 // it when it starts and, when it is an unpadded piece, written back to it when its blocks are in.
+// Streams come from a list or from a caller's source (lanes.h), which hands them out one at a time
+// and may still be writing their input: a lane whose next block is not all there waits.
 #include "fips202/lanes.h"
 
 #include <algorithm>
@@ -41,6 +43,39 @@ struct Lane {
   std::size_t absorbed = 0;  // input bytes taken so far
   std::size_t squeezed = 0;  // output bytes handed out so far
   bool padded = false;       // the last block, with the padding, is in the state
+  std::size_t ready = 0;     // input bytes known to be there (asked again only when short)
+};
+
+// The streams of a batch as the lane loops take them: from an array (nothing to report when a
+// stream ends) or from a caller's StreamSource (each stream copied into the lane that runs it,
+// and reported done once it has all its output).
+class ArrayFeed {
+ public:
+  ArrayFeed(Stream *streams, std::size_t count) noexcept : streams_(streams), count_(count) {}
+  Stream *next(int) noexcept { return next_ < count_ ? &streams_[next_++] : nullptr; }
+  void done(const Stream &) noexcept {}
+  static std::size_t ready(const Stream &s) noexcept { return s.in_len; }
+
+ private:
+  Stream *streams_;
+  std::size_t count_;
+  std::size_t next_ = 0;
+};
+
+class SourceFeed {
+ public:
+  explicit SourceFeed(const StreamSource &source) noexcept : source_(source) {}
+  Stream *next(int lane) noexcept {
+    return source_.next(source_.context, held_[lane]) ? &held_[lane] : nullptr;
+  }
+  void done(const Stream &s) noexcept { source_.done(source_.context, s); }
+  std::size_t ready(const Stream &s) noexcept {
+    return source_.ready != nullptr ? source_.ready(source_.context, s) : s.in_len;
+  }
+
+ private:
+  const StreamSource &source_;
+  Stream held_[4] = {};
 };
 
 // A stream with output to squeeze, or an unpadded piece of a sponge with blocks to absorb; the
@@ -62,24 +97,26 @@ void load_one_block(std::uint64_t *state, const Stream &s) noexcept {
   bytes[s.rate - 1u] ^= 0x80;  // domain | 0x80 when in_len == rate - 1
 }
 
-// Starts the next stream that has work, from its own state, or from the empty one, with its input
-// already in where it fits in the first block. Returns false when the list is exhausted.
-bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t count,
-                std::size_t &next) noexcept {
-  while (next < count && !has_work(streams[next])) {
-    ++next;
+// Starts the next stream that has work in lane j (the others are done at once): from its own
+// state, or from the empty one, with its input already in where it fits in the first block and is
+// all there. Returns false when the feed is exhausted.
+template <class Feed>
+bool start_next(Lane &lane, std::uint64_t *state, Feed &feed, int j) noexcept {
+  Stream *s = feed.next(j);
+  while (s != nullptr && !has_work(*s)) {
+    feed.done(*s);
+    s = feed.next(j);
   }
-  if (next == count) {
-    lane.stream = nullptr;
+  lane.stream = s;
+  if (s == nullptr) {
     return false;
   }
-  lane = Lane{&streams[next++], 0, 0, false};
-  const Stream &s = *lane.stream;
-  if (s.state != nullptr) {
-    std::memcpy(state, s.state, 25 * sizeof(std::uint64_t));
-  } else if (kLittleEndian && s.in_len < s.rate) {
-    load_one_block(state, s);
-    lane.absorbed = s.in_len;
+  lane = Lane{s, 0, 0, false, 0};
+  if (s->state != nullptr) {
+    std::memcpy(state, s->state, 25 * sizeof(std::uint64_t));
+  } else if (kLittleEndian && s->in_len < s->rate && feed.ready(*s) >= s->in_len) {
+    load_one_block(state, *s);
+    lane.absorbed = lane.ready = s->in_len;
     lane.padded = true;
   } else {
     zero_lanes(state, 25);
@@ -87,17 +124,26 @@ bool start_next(Lane &lane, std::uint64_t *state, Stream *streams, std::size_t c
   return true;
 }
 
-// Before a permutation: one input block, or the final partial block with the padding.
-void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
+// Before a permutation: one input block, or the final partial block with the padding. Returns
+// false, taking nothing, when the block's input is not all there yet (the lane waits).
+template <class Feed>
+bool absorb_step(Lane &lane, std::uint64_t *state, Feed &feed) noexcept {
   if (lane.padded) {
-    return;
+    return true;
   }
   const Stream &s = *lane.stream;
   const std::size_t left = s.in_len - lane.absorbed;
+  const std::size_t want = left >= s.rate ? lane.absorbed + s.rate : s.in_len;
+  if (lane.ready < want) {
+    lane.ready = feed.ready(s);
+    if (lane.ready < want) {
+      return false;
+    }
+  }
   if (left >= s.rate) {
     keccakf1600_xor_bytes(state, s.in + lane.absorbed, 0, s.rate);
     lane.absorbed += s.rate;
-    return;
+    return true;
   }
   const auto tail = static_cast<unsigned>(left);
   const std::uint8_t end = 0x80;
@@ -106,6 +152,7 @@ void absorb_step(Lane &lane, std::uint64_t *state) noexcept {
   keccakf1600_xor_bytes(state, &end, s.rate - 1u, 1);  // XOR: domain | 0x80 when tail == rate - 1
   lane.absorbed = s.in_len;
   lane.padded = true;
+  return true;
 }
 
 // After a permutation: up to one rate of output once the padding is in. Returns true when the
@@ -129,13 +176,16 @@ bool squeeze_step(Lane &lane, const std::uint64_t *state) noexcept {
 
 }  // namespace
 
-// One stream at a time: its whole input blocks in one pass of the absorbing permutation (the
-// state kept in registers between blocks), then the padded block and the squeeze step by step.
-void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
+namespace {
+
+// One stream at a time (the portable form over a list, whose input is all there): its whole input
+// blocks in one pass of the absorbing permutation (the state kept in registers between blocks),
+// then the padded block and the squeeze step by step.
+template <class Feed>
+void run_portable(Feed &feed) noexcept {
   std::uint64_t state[25];
   Lane lane;
-  std::size_t next = 0;
-  while (start_next(lane, state, streams, count, next)) {
+  while (start_next(lane, state, feed, 0)) {
     const Stream &s = *lane.stream;
     if (!lane.padded) {
       const std::size_t blocks = s.in_len / s.rate;
@@ -144,51 +194,95 @@ void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
     }
     if (s.out_len == 0) {  // an unpadded piece: all its blocks are in
       std::memcpy(s.state, state, sizeof state);
+      feed.done(s);
       continue;
     }
     do {
-      absorb_step(lane, state);
+      absorb_step(lane, state, feed);
       keccakf1600_permute(state);
     } while (!squeeze_step(lane, state));
+    feed.done(*lane.stream);
   }
   vesk::quick_wipe(state, sizeof state);
 }
 
-namespace {
-
-void hash_streams_x4(Stream *streams, std::size_t count) noexcept {
+// Four lanes, each refilled from the feed as soon as its stream is done. Wide: the lanes that
+// can take a step go through one 4-way permutation (a waiting lane's state is set aside and put
+// back; a lone running lane takes the single-state permutation); otherwise each running lane
+// takes the single-state permutation (the portable form of a source, whose streams may wait on
+// one another). A stream waits while its next input block is not there; the streams of the other
+// lanes make it come, so at least one lane always runs.
+template <bool Wide, class Feed>
+void run_lanes(Feed &feed) noexcept {
   alignas(32) std::uint64_t states[100];
+  std::uint64_t aside[100];  // the states of waiting lanes over a 4-way permutation
+  bool set_aside = false;
   Lane lanes[4];
-  std::size_t next = 0;
   int busy = 0;
   for (int j = 0; j < 4; ++j) {
-    busy += start_next(lanes[j], states + 25 * j, streams, count, next) ? 1 : 0;
+    busy += start_next(lanes[j], states + 25 * j, feed, j) ? 1 : 0;
   }
   while (busy > 0) {
-    int only = -1;
+    bool runs[4] = {};
+    int running = 0;
     for (int j = 0; j < 4; ++j) {
-      if (lanes[j].stream == nullptr) {
-        continue;
+      if (lanes[j].stream != nullptr && absorb_step(lanes[j], states + 25 * j, feed)) {
+        runs[j] = true;
+        ++running;
       }
-      absorb_step(lanes[j], states + 25 * j);
-      only = j;
     }
-    if (busy == 1) {
-      keccakf1600_permute(states + 25 * only);
+    if (running == 0) {
+      __builtin_trap();  // every stream waits on input none of them will bring: a broken source
+    }
+    if (!Wide || running == 1) {
+      for (int j = 0; j < 4; ++j) {
+        if (runs[j]) {
+          keccakf1600_permute(states + 25 * j);
+        }
+      }
     } else {
+      for (int j = 0; j < 4; ++j) {
+        if (lanes[j].stream != nullptr && !runs[j]) {
+          std::memcpy(aside + 25 * j, states + 25 * j, 25 * sizeof(std::uint64_t));
+          set_aside = true;
+        }
+      }
       avx2::keccakf1600x4_permute_wide(states);
+      for (int j = 0; j < 4; ++j) {
+        if (lanes[j].stream != nullptr && !runs[j]) {
+          std::memcpy(states + 25 * j, aside + 25 * j, 25 * sizeof(std::uint64_t));
+        }
+      }
     }
     for (int j = 0; j < 4; ++j) {
-      if (lanes[j].stream == nullptr || !squeeze_step(lanes[j], states + 25 * j)) {
+      if (!runs[j] || !squeeze_step(lanes[j], states + 25 * j)) {
         continue;
       }
-      if (!start_next(lanes[j], states + 25 * j, streams, count, next)) {
+      feed.done(*lanes[j].stream);
+      if (!start_next(lanes[j], states + 25 * j, feed, j)) {
         --busy;
       }
     }
   }
   vesk::bulk_wipe(states, sizeof states);
+  if (set_aside) {
+    vesk::bulk_wipe(aside, sizeof aside);
+  }
 }
+
+}  // namespace
+
+void hash_streams_portable(Stream *streams, std::size_t count) noexcept {
+  ArrayFeed feed(streams, count);
+  run_portable(feed);
+}
+
+void hash_stream_source_portable(const StreamSource &source) noexcept {
+  SourceFeed feed(source);
+  run_lanes<false>(feed);
+}
+
+namespace {
 
 // One-block streams (input shorter than the rate, output at most one rate, as the lattice
 // PRFs): the whole sponge is one permutation, so a lane needs no progress record. The block is
@@ -248,11 +342,25 @@ void hash_streams(Stream *streams, std::size_t count) noexcept {
     if (one_block(streams, count)) {
       hash_one_block_x4(streams, count);
     } else {
-      hash_streams_x4(streams, count);
+      ArrayFeed feed(streams, count);
+      run_lanes<true>(feed);
     }
   } else {
     impl::record(Family::kLanes, Variant::kPortable);
     hash_streams_portable(streams, count);
+  }
+}
+
+// A source runs as hash_streams runs more than one stream (the one-block form aside).
+void hash_stream_source(const StreamSource &source) noexcept {
+  using impl::Family, impl::Variant;
+  SourceFeed feed(source);
+  if (impl::chosen(Family::kLanes) == Variant::kAvx2) {
+    impl::record(Family::kLanes, Variant::kAvx2);
+    run_lanes<true>(feed);
+  } else {
+    impl::record(Family::kLanes, Variant::kPortable);
+    run_lanes<false>(feed);
   }
 }
 

@@ -56,4 +56,26 @@ void hash_streams(Stream *streams, std::size_t count) noexcept;
 // portable builds' form and the reference of the 4-way one.
 void hash_streams_portable(Stream *streams, std::size_t count) noexcept;
 
+// Streams handed out one at a time, for batches whose outputs need not all exist at once. next
+// fills in the next stream and returns true, or returns false when none is left (and from then
+// on). done is told of each stream, by a copy of it, once the stream has all its output; its in
+// and out buffers may then be reused by the streams next hands out after that. At most four
+// streams are running, between their next and their done. ready, if given, says how many bytes
+// of a running stream's input are there so far (at most in_len; the rest is still being
+// written, which the done calls of other streams bring about): a stream waits while its next
+// block is incomplete, and the source must see to it that some running stream never waits.
+struct StreamSource {
+  bool (*next)(void *context, Stream &stream) noexcept;
+  void (*done)(void *context, const Stream &stream) noexcept;
+  void *context;
+  std::size_t (*ready)(void *context, const Stream &stream) noexcept = nullptr;  // null: all there
+};
+
+// Runs the streams of a source as hash_streams runs a list of them (four lanes at a time where
+// the AVX2 lane layer is in force, a lane refilled as soon as its stream is done), or in the
+// portable form with each of the four lanes through the single-state permutation. Every output
+// is exactly the single-state result.
+void hash_stream_source(const StreamSource &source) noexcept;
+void hash_stream_source_portable(const StreamSource &source) noexcept;
+
 }  // namespace vesk::fips202

@@ -53,8 +53,9 @@
 //                                         -1 if bit k of signs is set, else 1; no access depends
 //                                         on a position (they are secret)
 //
-// Lane streams (fips202/lanes.h): static void hash_streams(vesk::fips202::Stream *, std::size_t),
-// one at a time in the portable backend, four lanes at a time in a vector backend.
+// Lane streams (fips202/lanes.h): static void hash_streams(vesk::fips202::Stream *, std::size_t)
+// and static void hash_stream_source(const vesk::fips202::StreamSource &), one at a time in the
+// portable backend, four lanes at a time in a vector backend.
 //
 // FIPS 202 services of the build: types ShakeCtx (mld_shake_ctx) and ShakeX4 (keccak_state_x4)
 // and shake128_/shake256_ {init, absorb, finalize, squeeze, release}, shake256 (one-shot),
@@ -110,6 +111,7 @@ concept Backend = requires(Poly &p, const Poly &cp, const PolyVec<4> &v4, const 
   { B::template rej_eta_first<4>(coeffs, in) } -> std::same_as<unsigned>;
   B::challenge_place(p, in, std::uint64_t{}, int{});
   B::hash_streams(static_cast<vesk::fips202::Stream *>(nullptr), std::size_t{});
+  B::hash_stream_source(vesk::fips202::StreamSource{});
   B::shake128_init(ctx);
   B::shake128_absorb(ctx, in, std::size_t{});
   B::shake128_finalize(ctx);

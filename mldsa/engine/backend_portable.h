@@ -143,6 +143,9 @@ struct Portable : vesk::fips202::MldsaRefHash {
   static void hash_streams(vesk::fips202::Stream *streams, std::size_t count) noexcept {
     vesk::fips202::hash_streams_portable(streams, count);
   }
+  static void hash_stream_source(const vesk::fips202::StreamSource &source) noexcept {
+    vesk::fips202::hash_stream_source_portable(source);
+  }
   // The SHAKE services themselves (shake128_/shake256_ init, absorb, finalize, squeeze,
   // release, shake256, and the 4-way absorb_once, squeezeblocks, release) are inherited from
   // the build's operation set in fips202/fips202.h.

@@ -14,13 +14,28 @@
 
 namespace vesk::mldsa {
 
+// RejNTTPoly's candidates are public (they come from rho), so the loop may branch on them; it
+// takes two candidates per step and keeps each by advancing ctr past it, which leaves the
+// (almost always taken) acceptance out of the branch predictor's way.
+inline std::uint32_t coeff_from_three_bytes(const std::uint8_t *b) {
+  return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+         (static_cast<std::uint32_t>(b[2] & 0x7F) << 16);
+}
+
 inline unsigned rej_uniform_scalar(std::int32_t *a, unsigned ctr, const std::uint8_t *buf,
                                    std::size_t buflen) {
   std::size_t pos = 0;
+  while (ctr + 2 <= kN && pos + 6 <= buflen) {
+    const std::uint32_t t0 = coeff_from_three_bytes(buf + pos);
+    const std::uint32_t t1 = coeff_from_three_bytes(buf + pos + 3);
+    pos += 6;
+    a[ctr] = static_cast<std::int32_t>(t0);
+    ctr += t0 < static_cast<std::uint32_t>(kQ) ? 1 : 0;
+    a[ctr] = static_cast<std::int32_t>(t1);
+    ctr += t1 < static_cast<std::uint32_t>(kQ) ? 1 : 0;
+  }
   while (ctr < kN && pos + 3 <= buflen) {
-    const std::uint32_t t = static_cast<std::uint32_t>(buf[pos]) |
-                            (static_cast<std::uint32_t>(buf[pos + 1]) << 8) |
-                            (static_cast<std::uint32_t>(buf[pos + 2] & 0x7F) << 16);
+    const std::uint32_t t = coeff_from_three_bytes(buf + pos);
     pos += 3;
     if (t < static_cast<std::uint32_t>(kQ)) {
       a[ctr++] = static_cast<std::int32_t>(t);

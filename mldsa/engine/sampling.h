@@ -22,6 +22,7 @@ inline constexpr std::size_t kUniformBlocks = 5;  // first squeeze of RejNTTPoly
 inline constexpr std::size_t kUniformBufBytes = kUniformBlocks * kShake128Rate;
 inline constexpr std::size_t kMaskBlocks = 5;  // ExpandMask: 680 bytes, enough for 640
 inline constexpr std::size_t kMaskBufBytes = kMaskBlocks * kShake256Rate;
+inline constexpr std::size_t kEtaBufBytes = 2 * kShake256Rate;  // RejBoundedPoly's two blocks
 
 // RejNTTPoly for one 34-byte input rho || j || i (mldsa_ref_poly_uniform).
 template <Backend B>
@@ -77,53 +78,132 @@ __attribute__((noinline)) void poly_uniform_from_blocks(Poly &a, const std::uint
   }
 }
 
-// Other independent streams that may run beside the first entries of ExpandA.
-inline constexpr std::size_t kMaxMatrixExtraStreams = 2;
-// ExpandA's entries go through the lane scheduler this many at a time (the buffers of one group
-// live on the stack together).
-inline constexpr int kMatrixGroup = 8;
+// A lane stream source (fips202/lanes.h) over an object with next(Stream &) and done(const
+// Stream &), and ready(const Stream &) if it has one.
+template <class T>
+vesk::fips202::StreamSource stream_source(T &streams) noexcept {
+  vesk::fips202::StreamSource source{
+      [](void *c, vesk::fips202::Stream &s) noexcept { return static_cast<T *>(c)->next(s); },
+      [](void *c, const vesk::fips202::Stream &s) noexcept { static_cast<T *>(c)->done(s); }, &streams};
+  if constexpr (requires(T & t, const vesk::fips202::Stream &s) { t.ready(s); }) {
+    source.ready = [](void *c, const vesk::fips202::Stream &s) noexcept {
+      return static_cast<T *>(c)->ready(s);
+    };
+  }
+  return source;
+}
 
-// ExpandA (polyvec_matrix_expand) with `extra` other independent streams (at most
-// kMaxMatrixExtraStreams) hashed beside the first group of entries: entry t = i*l + j is
-// RejNTTPoly(rho || j || i). The entries run through the backend's lane scheduler a group at a
-// time, five SHAKE128 blocks each; each entry is then put into the backend's NTT-domain order.
-// The extra streams go first: they are the long ones (tr = H(pk) takes 10 to 20 blocks). Kept
-// out of line so that its buffers leave the stack before the caller goes on.
+// A fixed list of streams, handed out in order.
+class StreamList {
+ public:
+  StreamList(const vesk::fips202::Stream *streams, std::size_t count) noexcept
+      : streams_(streams), count_(count) {}
+  bool next(vesk::fips202::Stream &stream) noexcept {
+    if (next_ == count_) {
+      return false;
+    }
+    stream = streams_[next_++];
+    return true;
+  }
+
+ private:
+  const vesk::fips202::Stream *streams_;
+  std::size_t count_;
+  std::size_t next_ = 0;
+};
+
+// At most this many streams of one sampler run at once (the four lanes), so a sampler needs
+// this many input and output buffers however many streams it hands out. A slot holds one
+// running stream's seed and output, and the item (polynomial) they are for.
+inline constexpr int kLaneSlots = 4;
+
+template <std::size_t SeedBytes, std::size_t BufBytes>
+struct LaneSlots {
+  struct Slot {
+    alignas(32) std::uint8_t buf[BufBytes];
+    std::uint8_t seed[SeedBytes];
+    int item = -1;  // -1: free
+  };
+  Slot slot[kLaneSlots];
+
+  // A free slot for item: one is free whenever a lane asks for a stream (at most four run, and
+  // the asking lane's stream is done).
+  Slot &take(int item) noexcept {
+    int i = 0;
+    while (i + 1 < kLaneSlots && slot[i].item >= 0) {
+      ++i;
+    }
+    slot[i].item = item;
+    return slot[i];
+  }
+  // The slot whose output the stream wrote, or null for another sampler's stream.
+  Slot *of(const vesk::fips202::Stream &stream) noexcept {
+    for (Slot &s : slot) {
+      if (s.item >= 0 && stream.out == s.buf) {
+        return &s;
+      }
+    }
+    return nullptr;
+  }
+};
+
+// ExpandA's entries as lane streams: entry t = i*l + j is RejNTTPoly(rho || j || i), five
+// SHAKE128 blocks into a free slot, sampled from them (poly_uniform_from_blocks) and put into the
+// backend's NTT-domain order as soon as its stream is done. Entries are handed out in order.
+template <class P, Backend B>
+class MatrixStreams {
+ public:
+  MatrixStreams(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes]) noexcept : mat_(mat), rho_(rho) {}
+
+  bool next(vesk::fips202::Stream &stream) noexcept {
+    if (next_ == P::k * P::l) {
+      return false;
+    }
+    const int t = next_++;
+    auto &slot = slots_.take(t);
+    std::memcpy(slot.seed, rho_, kSeedBytes);
+    slot.seed[kSeedBytes] = static_cast<std::uint8_t>(t % P::l);
+    slot.seed[kSeedBytes + 1] = static_cast<std::uint8_t>(t / P::l);
+    stream = vesk::fips202::shake128_stream(slot.seed, kSeedBytes + 2, slot.buf, kUniformBufBytes);
+    return true;
+  }
+  // The entry t whose stream this was, now sampled; -1 for another sampler's stream.
+  int done(const vesk::fips202::Stream &stream) noexcept {
+    auto *slot = slots_.of(stream);
+    if (slot == nullptr) {
+      return -1;
+    }
+    const int t = slot->item;
+    Poly &entry = mat_.rows[t / P::l].vec[t % P::l];
+    poly_uniform_from_blocks<B>(entry, slot->buf, slot->seed);
+    B::nttunpack(entry);
+    slot->item = -1;
+    return t;
+  }
+
+ private:
+  PolyMat<P> &mat_;
+  const std::uint8_t *rho_;
+  int next_ = 0;
+  LaneSlots<kSeedBytes + 2, kUniformBufBytes> slots_;
+  WipeGuard wipe_slots_{slots_};
+};
+
+// ExpandA (polyvec_matrix_expand) with `extra` other independent streams hashed before and
+// beside its entries: they go first, being the long ones (tr = H(pk) takes 10 to 20 blocks),
+// and the entries pack the lanes around them. Kept out of line so that its buffers leave the
+// stack before the caller goes on.
 template <class P, Backend B>
 __attribute__((noinline)) void polyvec_matrix_expand_with(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes],
                                                           const vesk::fips202::Stream *extra,
                                                           std::size_t extra_count) noexcept {
-  constexpr int total = P::k * P::l;
-  struct Work {
-    alignas(32) std::uint8_t buf[kMatrixGroup][kUniformBufBytes];
-    vesk::fips202::Stream streams[kMaxMatrixExtraStreams + kMatrixGroup];
-    std::uint8_t seeds[kMatrixGroup][kSeedBytes + 2];
-  } w;
-  WipeGuard wipe(w);
-  auto entry = [&mat](int t) -> Poly & { return mat.rows[t / P::l].vec[t % P::l]; };
-  for (int first = 0; first < total; first += kMatrixGroup) {
-    const int count = total - first < kMatrixGroup ? total - first : kMatrixGroup;
-    std::size_t n = 0;
-    for (; first == 0 && n < extra_count; ++n) {
-      w.streams[n] = extra[n];
-    }
-    for (int e = 0; e < count; ++e) {
-      const int t = first + e;
-      std::memcpy(w.seeds[e], rho, kSeedBytes);
-      w.seeds[e][kSeedBytes] = static_cast<std::uint8_t>(t % P::l);
-      w.seeds[e][kSeedBytes + 1] = static_cast<std::uint8_t>(t / P::l);
-      w.streams[n++] = vesk::fips202::shake128_stream(w.seeds[e], kSeedBytes + 2, w.buf[e], kUniformBufBytes);
-    }
-    B::hash_streams(w.streams, n);
-    for (int e = 0; e < count; ++e) {
-      poly_uniform_from_blocks<B>(entry(first + e), w.buf[e], w.seeds[e]);
-    }
-  }
-  for (int i = 0; i < P::k; ++i) {
-    for (int j = 0; j < P::l; ++j) {
-      B::nttunpack(mat.rows[i].vec[j]);
-    }
-  }
+  struct Streams {
+    StreamList extra;
+    MatrixStreams<P, B> matrix;
+    bool next(vesk::fips202::Stream &s) noexcept { return extra.next(s) || matrix.next(s); }
+    void done(const vesk::fips202::Stream &s) noexcept { matrix.done(s); }
+  } streams{{extra, extra_count}, {mat, rho}};
+  B::hash_stream_source(stream_source(streams));
 }
 
 // ExpandA on its own.
@@ -132,64 +212,109 @@ void polyvec_matrix_expand(PolyMat<P> &mat, const std::uint8_t rho[kSeedBytes]) 
   polyvec_matrix_expand_with<P, B>(mat, rho, nullptr, 0);
 }
 
-// Four RejBoundedPoly lanes from rho' || nonce (2 bytes, little-endian), one four-way SHAKE256
-// (poly_uniform_eta_4x). The first squeeze takes 1 block (eta = 2) or 2 blocks (eta = 4).
+// RejBoundedPoly for one 66-byte input rho' || nonce from the first two SHAKE256 blocks of its
+// stream, already squeezed into buf (544 candidates, of which 15/16 pass for eta = 2 and 9/16
+// for eta = 4: almost never fewer than 256); should they not suffice, the stream is run again
+// and continued past them. Kept out of line so that the rejection decisions stay in a function
+// named for the sampler.
 template <class P, Backend B>
-void poly_uniform_eta_4x(Poly *const out[4], const std::uint8_t rhoprime[kCrhBytes],
-                         const std::uint8_t nonces[4]) noexcept {
-  constexpr std::size_t first_blocks = P::eta == 2 ? 1 : 2;
-  typename B::ShakeX4 state;
-  std::uint8_t seeds[4][kCrhBytes + 2];
-  alignas(32) std::uint8_t buf[4][2 * kShake256Rate];
-  WipeGuard wipe_seeds(seeds, sizeof seeds);
-  WipeGuard wipe_buf(buf, sizeof buf);
-  for (int j = 0; j < 4; ++j) {
-    std::memcpy(seeds[j], rhoprime, kCrhBytes);
-    seeds[j][kCrhBytes] = nonces[j];
-    seeds[j][kCrhBytes + 1] = 0;
+__attribute__((noinline)) void poly_uniform_eta_from_blocks(Poly &a, const std::uint8_t buf[kEtaBufBytes],
+                                                            const std::uint8_t seed[kCrhBytes + 2]) noexcept {
+  unsigned ctr = B::template rej_eta_first<P::eta>(a.coeffs, buf);
+  if constexpr (P::eta == 2) {  // rej_eta_first takes one block for eta = 2
+    ctr = rej_eta_scalar<P::eta>(a.coeffs, ctr, buf + kShake256Rate, kShake256Rate);
   }
-  B::shake256x4_absorb_once(&state, seeds[0], seeds[1], seeds[2], seeds[3], kCrhBytes + 2);
-  B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], first_blocks, &state);
-  unsigned ctr[4];
-  for (int j = 0; j < 4; ++j) {
-    ctr[j] = B::template rej_eta_first<P::eta>(out[j]->coeffs, buf[j]);
-  }
-  while (ctr[0] < kN || ctr[1] < kN || ctr[2] < kN || ctr[3] < kN) {
-    B::shake256x4_squeezeblocks(buf[0], buf[1], buf[2], buf[3], 1, &state);
-    for (int j = 0; j < 4; ++j) {
-      if (ctr[j] < kN) {
-        ctr[j] = rej_eta_scalar<P::eta>(out[j]->coeffs, ctr[j], buf[j], kShake256Rate);
-      }
+  if (ctr < kN) {
+    typename B::ShakeCtx state;
+    alignas(32) std::uint8_t more[kShake256Rate];
+    WipeGuard wipe_more(more, sizeof more);
+    B::shake256_init(&state);
+    B::shake256_absorb(&state, seed, kCrhBytes + 2);
+    B::shake256_finalize(&state);
+    for (std::size_t skip = 0; skip < kEtaBufBytes; skip += kShake256Rate) {
+      B::shake256_squeeze(more, kShake256Rate, &state);
     }
+    while (ctr < kN) {
+      B::shake256_squeeze(more, kShake256Rate, &state);
+      ctr = rej_eta_scalar<P::eta>(a.coeffs, ctr, more, kShake256Rate);
+    }
+    B::shake256_release(&state);
   }
-  B::shake256x4_release(&state);
 }
 
-// ExpandS: s1 from nonces 0..l-1, s2 from l..l+k-1, in four-way batches. When l + k leaves
-// three over (ML-DSA-65 and -87), the second batch holds three polynomials and a sacrificial
-// fourth lane (nonce 255) into the next polynomial, which the following batch overwrites.
+// ExpandS as lane streams: s1 from nonces 0..l-1, s2 from l..l+k-1, each RejBoundedPoly(rho' ||
+// nonce) over two SHAKE256 blocks into a free slot, sampled from them
+// (poly_uniform_eta_from_blocks) as soon as its stream is done. Its slots hold secrets and are
+// wiped.
 template <class P, Backend B>
-void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[kCrhBytes]) noexcept {
-  constexpr int total = P::l + P::k;
-  static_assert(total % 4 == 0 || total % 4 == 3);
-  auto item = [&s1, &s2](int r) -> Poly * { return r < P::l ? &s1.vec[r] : &s2.vec[r - P::l]; };
-  auto batch = [&](int first, bool sacrificial_last) {
-    Poly *const out[4] = {item(first), item(first + 1), item(first + 2), item(first + 3)};
-    const std::uint8_t nonces[4] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first + 1),
-                                    static_cast<std::uint8_t>(first + 2),
-                                    static_cast<std::uint8_t>(sacrificial_last ? 255 : first + 3)};
-    poly_uniform_eta_4x<P, B>(out, rhoprime, nonces);
-  };
-  int r = 0;
-  batch(r, false);
-  r += 4;
-  if constexpr (total % 4 == 3) {
-    batch(r, true);
-    r += 3;
+class SecretStreams {
+ public:
+  SecretStreams(PolyVec<P::l> &s1, PolyVec<P::k> &s2, const std::uint8_t rhoprime[kCrhBytes]) noexcept
+      : s1_(s1), s2_(s2), rhoprime_(rhoprime) {}
+
+  bool next(vesk::fips202::Stream &stream) noexcept {
+    if (next_ == P::l + P::k) {
+      return false;
+    }
+    const int r = next_++;
+    auto &slot = slots_.take(r);
+    std::memcpy(slot.seed, rhoprime_, kCrhBytes);
+    slot.seed[kCrhBytes] = static_cast<std::uint8_t>(r);
+    slot.seed[kCrhBytes + 1] = 0;
+    stream = vesk::fips202::shake256_stream(slot.seed, kCrhBytes + 2, slot.buf, kEtaBufBytes);
+    return true;
   }
-  for (; r < total; r += 4) {
-    batch(r, false);
+  // The polynomial r (s1 below l, then s2) whose stream this was, now sampled; -1 for another
+  // sampler's stream.
+  int done(const vesk::fips202::Stream &stream) noexcept {
+    auto *slot = slots_.of(stream);
+    if (slot == nullptr) {
+      return -1;
+    }
+    const int r = slot->item;
+    poly_uniform_eta_from_blocks<P, B>(r < P::l ? s1_.vec[r] : s2_.vec[r - P::l], slot->buf, slot->seed);
+    slot->item = -1;
+    return r;
   }
+
+ private:
+  PolyVec<P::l> &s1_;
+  PolyVec<P::k> &s2_;
+  const std::uint8_t *rhoprime_;
+  int next_ = 0;
+  LaneSlots<kCrhBytes + 2, kEtaBufBytes> slots_;
+  WipeGuard wipe_slots_{slots_};
+};
+
+// ExpandS on its own: s1 and s2 from rho'.
+template <class P, Backend B>
+__attribute__((noinline)) void expand_s(PolyVec<P::l> &s1, PolyVec<P::k> &s2,
+                                        const std::uint8_t rhoprime[kCrhBytes]) noexcept {
+  struct Streams {
+    SecretStreams<P, B> secrets;
+    bool next(vesk::fips202::Stream &s) noexcept { return secrets.next(s); }
+    void done(const vesk::fips202::Stream &s) noexcept { secrets.done(s); }
+  } streams{{s1, s2, rhoprime}};
+  B::hash_stream_source(stream_source(streams));
+}
+
+// ExpandS and ExpandA (FIPS 204 Algorithm 6 lines 3 and 4) as one batch of lane streams, the
+// short ExpandS streams first so that the matrix entries fill the lanes to the end.
+template <class P, Backend B>
+__attribute__((noinline)) void expand_s_and_a(PolyVec<P::l> &s1, PolyVec<P::k> &s2, PolyMat<P> &mat,
+                                              const std::uint8_t rhoprime[kCrhBytes],
+                                              const std::uint8_t rho[kSeedBytes]) noexcept {
+  struct Streams {
+    SecretStreams<P, B> secrets;
+    MatrixStreams<P, B> matrix;
+    bool next(vesk::fips202::Stream &s) noexcept { return secrets.next(s) || matrix.next(s); }
+    void done(const vesk::fips202::Stream &s) noexcept {
+      if (matrix.done(s) < 0) {
+        secrets.done(s);
+      }
+    }
+  } streams{{s1, s2, rhoprime}, {mat, rho}};
+  B::hash_stream_source(stream_source(streams));
 }
 
 // ExpandMask for one polynomial: SHAKE256(rho'' || nonce), 5 blocks, decoded as z.

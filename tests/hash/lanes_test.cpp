@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -240,6 +241,116 @@ TEST_P(HashStreams, SpongeCarriedAcrossBatches) {
         << "rate " << f.rate << ", input " << total << ", output " << shape.out_len;
     EXPECT_EQ(Bytes(out.end() - kGuardLen, out.end()), Bytes(kGuardLen, kGuard));
   }
+}
+
+// A stream source (hash_stream_source): two streams whose input is written piece by piece as the
+// other streams end (so they wait, their lanes set aside, and take blocks as pieces complete
+// them) go first, then plain streams of every function written into four output slots that are
+// reused as soon as done reports them. Every output matches the single-state sponge, every
+// stream is done exactly once, at most four run at once, and nothing is written past an output.
+class GrowingSource {
+ public:
+  explicit GrowingSource(std::mt19937_64 &rng) {
+    for (int g = 0; g < 2; ++g) {
+      growing_[g].f = kFunctions[g == 0 ? 0 : 2];
+      growing_[g].in = random_bytes(rng, g == 0 ? 5 * 168 + 17 : 3 * 136);
+      growing_[g].out_len = g == 0 ? 2 * 168 + 5 : 32;
+      growing_[g].out.assign(growing_[g].out_len + kGuardLen, kGuard);
+      written_[g].assign(growing_[g].in.size(), 0xEE);  // not yet written: junk
+    }
+    for (int i = 0; i < kPlain; ++i) {
+      const Function &f = kFunctions[static_cast<std::size_t>(i) % std::size(kFunctions)];
+      plain_.push_back({f, random_bytes(rng, rng() % 400), 1 + rng() % 300, {}});
+    }
+  }
+
+  vesk::fips202::StreamSource source() {
+    return {[](void *c, Stream &s) noexcept { return static_cast<GrowingSource *>(c)->next(s); },
+            [](void *c, const Stream &s) noexcept { static_cast<GrowingSource *>(c)->done(s); }, this,
+            [](void *c, const Stream &s) noexcept { return static_cast<GrowingSource *>(c)->ready(s); }};
+  }
+
+  void check() const {
+    EXPECT_EQ(done_, 2 + kPlain);
+    EXPECT_LE(max_running_, 4);
+    for (const Case &g : growing_) {
+      EXPECT_EQ(Bytes(g.out.begin(), g.out.begin() + static_cast<std::ptrdiff_t>(g.out_len)),
+                single_state(g.f, g.in, g.out_len));
+      EXPECT_EQ(Bytes(g.out.end() - kGuardLen, g.out.end()), Bytes(kGuardLen, kGuard));
+    }
+    for (std::size_t i = 0; i < plain_.size(); ++i) {
+      EXPECT_EQ(results_[i], single_state(plain_[i].f, plain_[i].in, plain_[i].out_len)) << "stream " << i;
+    }
+  }
+
+ private:
+  static constexpr int kPlain = 11;
+
+  bool next(Stream &s) {
+    if (sent_ < 2) {
+      Case &g = growing_[sent_];
+      s = {written_[sent_].data(), g.in.size(), g.out.data(), g.out_len, g.f.rate, g.f.domain};
+      ++sent_;
+    } else if (sent_ < 2 + kPlain) {
+      const Case &c = plain_[static_cast<std::size_t>(sent_ - 2)];
+      int slot = 0;
+      while (slot_stream_[slot] >= 0) {
+        ++slot;  // a free slot must exist: at most four streams run
+      }
+      slot_stream_[slot] = sent_ - 2;
+      slots_[slot].assign(c.out_len + kGuardLen, kGuard);
+      s = {c.in.data(), c.in.size(), slots_[slot].data(), c.out_len, c.f.rate, c.f.domain};
+      ++sent_;
+    } else {
+      return false;
+    }
+    max_running_ = std::max(max_running_, ++running_);
+    return true;
+  }
+
+  void done(const Stream &s) {
+    ++done_;
+    --running_;
+    for (int slot = 0; slot < 4; ++slot) {
+      if (slot_stream_[slot] >= 0 && s.out == slots_[slot].data()) {
+        EXPECT_EQ(Bytes(slots_[slot].end() - kGuardLen, slots_[slot].end()), Bytes(kGuardLen, kGuard));
+        results_[static_cast<std::size_t>(slot_stream_[slot])].assign(s.out, s.out + s.out_len);
+        slot_stream_[slot] = -1;
+        // Each plain stream's end writes 70 more bytes of the growing inputs; the last one all.
+        ++plain_done_;
+        shown_ = plain_done_ == kPlain ? ~std::size_t{0} : shown_ + 70;
+        for (int g = 0; g < 2; ++g) {
+          const std::size_t n = std::min(shown_, growing_[g].in.size());
+          std::copy(growing_[g].in.begin(), growing_[g].in.begin() + static_cast<std::ptrdiff_t>(n),
+                    written_[g].begin());
+        }
+      }
+    }
+  }
+
+  std::size_t ready(const Stream &s) const {
+    const bool growing = s.out == growing_[0].out.data() || s.out == growing_[1].out.data();
+    return growing ? std::min(s.in_len, shown_) : s.in_len;
+  }
+
+  Case growing_[2];
+  Bytes written_[2];  // the growing inputs as written so far
+  std::vector<Case> plain_;
+  Bytes results_[kPlain];
+  Bytes slots_[4];
+  int slot_stream_[4] = {-1, -1, -1, -1};
+  int sent_ = 0;
+  int done_ = 0;
+  int plain_done_ = 0;
+  int running_ = 0;
+  int max_running_ = 0;
+  std::size_t shown_ = 0;
+};
+
+TEST_P(HashStreams, SourceWithInputWrittenAsOtherStreamsEnd) {
+  GrowingSource source(rng);
+  vesk::fips202::hash_stream_source(source.source());
+  source.check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HashStreams, ::testing::Values(false, true),
