@@ -124,12 +124,165 @@ inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const Lane
   for (std::size_t k = 0; k < kOut; ++k)                                                                    \
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
 
-#define VESK_K_ROL(a, n) rol_avx2<(n)>(a)
+// The AVX2 form streams the state through two stack buffers of 25 lanes. AVX2 has 16 vector
+// registers, too few for a state, the next one and theta's temporaries, and left to itself the
+// compiler stores and reloads lanes more than once a round. Here each round reads every lane once
+// (in theta's xor), stores each output lane once, and sums the next round's column parities as
+// chi makes the lanes: five parities, five d values and a row's five b values stay in registers.
+
+// Where a round reads its lanes: theta's xor of lane kL with d[kL % 5].
+struct StreamedLanes {
+  const __m256i *a;
+  template <std::size_t kL>
+  VESK_AVX2_FN __attribute__((always_inline)) __m256i theta(__m256i d) const {
+    return _mm256_xor_si256(_mm256_load_si256(a + kL), d);
+  }
+};
+
+// The first round reads the step's input (template rows, address words, input, constants).
+template <std::size_t kN, std::size_t kIn>
+struct InputLanes {
+  const LaneRow *tmpl;
+  const __m256i *v;
+  __m256i words;
+  template <std::size_t kL>
+  VESK_AVX2_FN __attribute__((always_inline)) __m256i theta(__m256i d) const {
+    return _mm256_xor_si256(input_lane<kL, kN, kIn>(tmpl, v, words), d);
+  }
+};
+
+// Where a round puts its lanes: all of them; only those the last round reads (the diagonal, which
+// pi moves to row 0); or the output lanes, into registers.
+struct StoreAll {
+  __m256i *e;
+  template <std::size_t kL>
+  VESK_AVX2_FN __attribute__((always_inline)) void put(__m256i x) const {
+    _mm256_store_si256(e + kL, x);
+  }
+};
+struct StoreDiagonal {
+  __m256i *e;
+  template <std::size_t kL>
+  VESK_AVX2_FN __attribute__((always_inline)) void put(__m256i x) const {
+    if constexpr (kL % 6 == 0) {
+      _mm256_store_si256(e + kL, x);
+    }
+  }
+};
+struct KeepOutput {
+  __m256i *v;
+  template <std::size_t kL>
+  VESK_AVX2_FN __attribute__((always_inline)) void put(__m256i x) const {
+    v[kL] = x;
+  }
+};
+
+// Column x's parity of the lanes.
+template <std::size_t kX, class Lanes>
+inline VESK_AVX2_FN __attribute__((always_inline)) __m256i column_parity_avx2(const Lanes &lanes) {
+  const __m256i z = _mm256_setzero_si256();
+  return _mm256_xor_si256(
+      _mm256_xor_si256(_mm256_xor_si256(lanes.template theta<kX>(z), lanes.template theta<kX + 5>(z)),
+                       _mm256_xor_si256(lanes.template theta<kX + 10>(z), lanes.template theta<kX + 15>(z))),
+      lanes.template theta<kX + 20>(z));
+}
+
+// Row y of the output takes B[x, y] = rho(A[(x + 3y) mod 5, x]) after theta (pi).
+template <std::size_t kY, std::size_t kX>
+constexpr std::size_t kPiSource = (kX + 3 * kY) % 5 + 5 * kX;
+
+template <std::size_t kL, class Lanes>
+inline VESK_AVX2_FN __attribute__((always_inline)) __m256i theta_rho_avx2(const Lanes &lanes,
+                                                                          const __m256i *d) {
+  return rol_avx2<kRho[kL]>(lanes.template theta<kL>(d[kL % 5]));
+}
+
+// Row y of a round (theta, rho, pi, chi and, in row 0, iota): lanes 0 .. kLanes - 1 of the row to
+// `out` and into the next round's column parities c (set by row 0, summed by the others).
+template <std::size_t kY, std::size_t kLanes, class Lanes, class Out>
+inline VESK_AVX2_FN __attribute__((always_inline)) void row_avx2(const Lanes &lanes, const __m256i *d,
+                                                                 __m256i *c, const Out &out, __m256i rc) {
+  const __m256i b[5] = {
+      theta_rho_avx2<kPiSource<kY, 0>>(lanes, d), theta_rho_avx2<kPiSource<kY, 1>>(lanes, d),
+      theta_rho_avx2<kPiSource<kY, 2>>(lanes, d), theta_rho_avx2<kPiSource<kY, 3>>(lanes, d),
+      theta_rho_avx2<kPiSource<kY, 4>>(lanes, d)};
+  __m256i e[5];
+  for (std::size_t x = 0; x < kLanes; ++x) {
+    e[x] = _mm256_xor_si256(b[x], _mm256_andnot_si256(b[(x + 1) % 5], b[(x + 2) % 5]));
+    c[x] = kY == 0 ? e[x] : _mm256_xor_si256(c[x], e[x]);
+  }
+  if constexpr (kY == 0) {
+    e[0] = _mm256_xor_si256(e[0], rc);
+    c[0] = _mm256_xor_si256(c[0], rc);
+  }
+  out.template put<5 * kY>(e[0]);
+  out.template put<5 * kY + 1>(e[1]);
+  if constexpr (kLanes > 2) {
+    out.template put<5 * kY + 2>(e[2]);
+  }
+  if constexpr (kLanes > 3) {
+    out.template put<5 * kY + 3>(e[3]);
+  }
+  if constexpr (kLanes > 4) {
+    out.template put<5 * kY + 4>(e[4]);
+  }
+}
+
+// One round on lanes whose column parities are c; c becomes those of the output. kRows: 5, or 1
+// with the first kLanes lanes for the last round.
+template <std::size_t kRows, std::size_t kLanes, class Lanes, class Out>
+inline VESK_AVX2_FN __attribute__((always_inline)) void round_avx2(const Lanes &lanes, __m256i *c,
+                                                                   const Out &out, __m256i rc) {
+  __m256i d[5];
+  for (std::size_t x = 0; x < 5; ++x) {
+    d[x] = _mm256_xor_si256(c[(x + 4) % 5], rol_avx2<1>(c[(x + 1) % 5]));
+  }
+  row_avx2<0, kLanes>(lanes, d, c, out, rc);
+  if constexpr (kRows == 5) {
+    row_avx2<1, kLanes>(lanes, d, c, out, rc);
+    row_avx2<2, kLanes>(lanes, d, c, out, rc);
+    row_avx2<3, kLanes>(lanes, d, c, out, rc);
+    row_avx2<4, kLanes>(lanes, d, c, out, rc);
+  }
+}
+
 template <std::size_t kN, std::size_t kIn>
 VESK_AVX2_FN void shake_x4_steps_avx2(const LaneRow *tmpl, LaneRow *value, std::uint32_t steps) noexcept {
-  VESK_SHAKE_X4_STEPS();
+  constexpr std::size_t kOut = kN / 8;
+  static_assert(kIn == kOut || kIn == 2 * kOut);
+  alignas(32) __m256i lanes0[25], lanes1[25];
+  __m256i v[kIn];
+  for (std::size_t k = 0; k < kIn; ++k) {
+    v[k] = load_row(value[k]);
+  }
+  const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7,
+                                          6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256i next_hash = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 32));
+  __m256i words = _mm256_shuffle_epi8(load_row(tmpl[words_row(kN)]), swap32);
+  for (std::uint32_t step = 0;;) {
+    const InputLanes<kN, kIn> input{tmpl, v, _mm256_shuffle_epi8(words, swap32)};
+    __m256i c[5] = {column_parity_avx2<0>(input), column_parity_avx2<1>(input), column_parity_avx2<2>(input),
+                    column_parity_avx2<3>(input), column_parity_avx2<4>(input)};
+    round_avx2<5, 5>(input, c, StoreAll{lanes0}, VESK_K_RC(0));
+    const __m256i *a = lanes0;
+    __m256i *e = lanes1;
+    _Pragma("GCC unroll 1") for (std::size_t round = 1; round < 22; ++round) {
+      round_avx2<5, 5>(StreamedLanes{a}, c, StoreAll{e}, VESK_K_RC(round));
+      __m256i *next = const_cast<__m256i *>(a);
+      a = e;
+      e = next;
+    }
+    round_avx2<5, 5>(StreamedLanes{a}, c, StoreDiagonal{e}, VESK_K_RC(22));
+    round_avx2<1, kOut>(StreamedLanes{e}, c, KeepOutput{v}, VESK_K_RC(23));
+    if (++step == steps) {
+      break;
+    }
+    words = _mm256_add_epi64(words, next_hash);
+  }
+  for (std::size_t k = 0; k < kOut; ++k) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
+  }
 }
-#undef VESK_K_ROL
 
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
 template <std::size_t kN, std::size_t kIn>
