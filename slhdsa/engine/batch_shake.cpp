@@ -231,15 +231,20 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
                              const WotsSignature *signature) {
   const slh_param &prm = *var->prm;
   const std::size_t n = prm.n;
-  LaneRow tmpl[kMaxTemplateRows];
-  LaneRow value[kMaxValueRows];
+  const std::uint32_t len = wots_len(prm);
+  // Two chains at a time where the pair of runs gains (chains i and i + 1, each of the four
+  // leaves), one elsewhere.
+  const std::uint32_t at_once = shake_x4_pairs_gain() ? 2 : 1;
+  LaneRow tmpl[2][kMaxTemplateRows];
+  LaneRow value[2][kMaxValueRows];
   vesk::QuickWipeGuard wipe(value, sizeof value);
   LaneRow sk_seed[kMaxValueRows];
   vesk::QuickWipeGuard wipe_seed(sk_seed, sizeof sk_seed);
   for (std::size_t j = 0; j < kShakeX4; ++j) {
     put_value(sk_seed, j, var->sk_seed, n);
   }
-  fill_template(tmpl, var);
+  fill_template(tmpl[0], var);
+  fill_template(tmpl[1], var);
   for (std::uint32_t group = 0; group < count; group += kShakeX4) {
     const std::uint32_t leaves = std::min<std::uint32_t>(kShakeX4, count - group);
     const std::uint32_t group_first = first + group;
@@ -249,37 +254,60 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
       LaneRow row;
       for (std::size_t j = 0; j < kShakeX4; ++j) {
         const auto key_pair = static_cast<std::uint32_t>(group_first + j);
-        row[j] = r == type_row(n) ? address_pair(kWotsPk, key_pair) : r == words_row(n) ? 0 : tmpl[r][j];
+        row[j] = r == type_row(n) ? address_pair(kWotsPk, key_pair) : r == words_row(n) ? 0 : tmpl[0][r][j];
       }
       tl.absorb(row);
     }
-    for (std::uint32_t chain = 0; chain < wots_len(prm); ++chain) {
-      for (std::size_t j = 0; j < kShakeX4; ++j) {
-        tmpl[type_row(n)][j] = address_pair(kWotsPrf, static_cast<std::uint32_t>(group_first + j));
-        tmpl[words_row(n)][j] = address_pair(chain, 0);
-      }
-      std::memcpy(value, sk_seed, sizeof value);
-      shake_x4_steps(tmpl, value, n, n / 8, 1);
-      for (std::size_t j = 0; j < kShakeX4; ++j) {
-        tmpl[type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(group_first + j));
-      }
-      // Steps from hash address `from` on.
-      auto steps = [&](std::uint32_t from, std::uint32_t count_steps) {
-        std::fill_n(tmpl[words_row(n)], kShakeX4, address_pair(chain, from));
-        if (count_steps != 0) {
-          shake_x4_steps(tmpl, value, n, n / 8, count_steps);
+    for (std::uint32_t chain = 0; chain < len; chain += at_once) {
+      const std::uint32_t chains = std::min(at_once, len - chain);
+      // Steps from hash address from[c] on, count[c] of them, of chain `chain + c`: together
+      // while both chains have steps left.
+      auto steps = [&](const std::uint32_t *from, const std::uint32_t *count_steps) {
+        const std::uint32_t both = chains == 2 ? std::min(count_steps[0], count_steps[1]) : 0;
+        for (std::uint32_t c = 0; c < chains; ++c) {
+          std::fill_n(tmpl[c][words_row(n)], kShakeX4, address_pair(chain + c, from[c]));
+        }
+        if (both != 0) {
+          shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, both);
+        }
+        for (std::uint32_t c = 0; c < chains; ++c) {
+          if (count_steps[c] != both) {
+            std::fill_n(tmpl[c][words_row(n)], kShakeX4, address_pair(chain + c, from[c] + both));
+            shake_x4_steps(tmpl[c], value[c], n, n / 8, count_steps[c] - both);
+          }
         }
       };
-      if (signs) {
-        const std::uint32_t digit = signature->digits[chain];
-        steps(0, digit);
-        get_value(signature->sig + chain * n, value, signature->leaf - group_first, n);
-        steps(digit, wots_w(prm) - 1 - digit);
-      } else {
-        steps(0, wots_w(prm) - 1);
+      // The secret values (a PRF step each), then the chains.
+      for (std::uint32_t c = 0; c < chains; ++c) {
+        for (std::size_t j = 0; j < kShakeX4; ++j) {
+          tmpl[c][type_row(n)][j] = address_pair(kWotsPrf, static_cast<std::uint32_t>(group_first + j));
+        }
+        std::memcpy(value[c], sk_seed, sizeof value[c]);
       }
-      for (std::size_t k = 0; k < n / 8; ++k) {
-        tl.absorb(value[k]);
+      const std::uint32_t zero[2] = {0, 0}, one[2] = {1, 1};
+      steps(zero, one);
+      for (std::uint32_t c = 0; c < chains; ++c) {
+        for (std::size_t j = 0; j < kShakeX4; ++j) {
+          tmpl[c][type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(group_first + j));
+        }
+      }
+      const std::uint32_t full[2] = {wots_w(prm) - 1, wots_w(prm) - 1};
+      if (signs) {
+        const std::uint32_t digit[2] = {signature->digits[chain],
+                                        chains == 2 ? signature->digits[chain + 1] : 0};
+        const std::uint32_t rest[2] = {full[0] - digit[0], full[1] - digit[1]};
+        steps(zero, digit);
+        for (std::uint32_t c = 0; c < chains; ++c) {
+          get_value(signature->sig + (chain + c) * n, value[c], signature->leaf - group_first, n);
+        }
+        steps(digit, rest);
+      } else {
+        steps(zero, full);
+      }
+      for (std::uint32_t c = 0; c < chains; ++c) {
+        for (std::size_t k = 0; k < n / 8; ++k) {
+          tl.absorb(value[c][k]);
+        }
       }
     }
     tl.finish();

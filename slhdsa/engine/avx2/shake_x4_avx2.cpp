@@ -246,42 +246,69 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void round_avx2(const Lanes &
   }
 }
 
-template <std::size_t kN, std::size_t kIn>
-VESK_AVX2_FN void shake_x4_steps_avx2(const LaneRow *tmpl, LaneRow *value, std::uint32_t steps) noexcept {
+// kGroups independent runs of the same number of steps, each four states (tmpl[g], value[g]). With
+// two, one run's rounds fill the units while the other's wait at a round's start for its column
+// parities (every lane of a round depends on all of the previous one).
+template <std::size_t kN, std::size_t kIn, std::size_t kGroups>
+VESK_AVX2_FN void shake_x4_groups_avx2(const LaneRow *const *tmpl, LaneRow *const *value,
+                                       std::uint32_t steps) noexcept {
   constexpr std::size_t kOut = kN / 8;
   static_assert(kIn == kOut || kIn == 2 * kOut);
-  alignas(32) __m256i lanes0[25], lanes1[25];
-  __m256i v[kIn];
-  for (std::size_t k = 0; k < kIn; ++k) {
-    v[k] = load_row(value[k]);
-  }
+  alignas(32) __m256i lanes[kGroups][2][25];
+  __m256i v[kGroups][kIn], words[kGroups];
   const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7,
                                           6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
   const __m256i next_hash = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 32));
-  __m256i words = _mm256_shuffle_epi8(load_row(tmpl[words_row(kN)]), swap32);
-  for (std::uint32_t step = 0;;) {
-    const InputLanes<kN, kIn> input{tmpl, v, _mm256_shuffle_epi8(words, swap32)};
-    __m256i c[5] = {column_parity_avx2<0>(input), column_parity_avx2<1>(input), column_parity_avx2<2>(input),
-                    column_parity_avx2<3>(input), column_parity_avx2<4>(input)};
-    round_avx2<5, 5>(input, c, StoreAll{lanes0}, VESK_K_RC(0));
-    const __m256i *a = lanes0;
-    __m256i *e = lanes1;
-    _Pragma("GCC unroll 1") for (std::size_t round = 1; round < 22; ++round) {
-      round_avx2<5, 5>(StreamedLanes{a}, c, StoreAll{e}, VESK_K_RC(round));
-      __m256i *next = const_cast<__m256i *>(a);
-      a = e;
-      e = next;
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    for (std::size_t k = 0; k < kIn; ++k) {
+      v[g][k] = load_row(value[g][k]);
     }
-    round_avx2<5, 5>(StreamedLanes{a}, c, StoreDiagonal{e}, VESK_K_RC(22));
-    round_avx2<1, kOut>(StreamedLanes{e}, c, KeepOutput{v}, VESK_K_RC(23));
+    words[g] = _mm256_shuffle_epi8(load_row(tmpl[g][words_row(kN)]), swap32);
+  }
+  for (std::uint32_t step = 0;;) {
+    __m256i c[kGroups][5];
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      const InputLanes<kN, kIn> input{tmpl[g], v[g], _mm256_shuffle_epi8(words[g], swap32)};
+      c[g][0] = column_parity_avx2<0>(input);
+      c[g][1] = column_parity_avx2<1>(input);
+      c[g][2] = column_parity_avx2<2>(input);
+      c[g][3] = column_parity_avx2<3>(input);
+      c[g][4] = column_parity_avx2<4>(input);
+      round_avx2<5, 5>(input, c[g], StoreAll{lanes[g][0]}, VESK_K_RC(0));
+    }
+    std::size_t in = 0;
+    _Pragma("GCC unroll 1") for (std::size_t round = 1; round < 22; ++round, in ^= 1) {
+      for (std::size_t g = 0; g < kGroups; ++g) {
+        round_avx2<5, 5>(StreamedLanes{lanes[g][in]}, c[g], StoreAll{lanes[g][in ^ 1]}, VESK_K_RC(round));
+      }
+    }
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      round_avx2<5, 5>(StreamedLanes{lanes[g][in]}, c[g], StoreDiagonal{lanes[g][in ^ 1]}, VESK_K_RC(22));
+      round_avx2<1, kOut>(StreamedLanes{lanes[g][in ^ 1]}, c[g], KeepOutput{v[g]}, VESK_K_RC(23));
+    }
     if (++step == steps) {
       break;
     }
-    words = _mm256_add_epi64(words, next_hash);
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      words[g] = _mm256_add_epi64(words[g], next_hash);
+    }
   }
-  for (std::size_t k = 0; k < kOut; ++k) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    for (std::size_t k = 0; k < kOut; ++k) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[g][k]), v[g][k]);
+    }
   }
+}
+
+template <std::size_t kN, std::size_t kIn>
+VESK_AVX2_FN void shake_x4_steps_avx2(const LaneRow *tmpl, LaneRow *value, std::uint32_t steps) noexcept {
+  shake_x4_groups_avx2<kN, kIn, 1>(&tmpl, &value, steps);
+}
+
+template <std::size_t kN>
+VESK_AVX2_FN void shake_x4_pair_avx2(const LaneRow *const *tmpl, LaneRow *const *value,
+                                     std::uint32_t steps) noexcept {
+  shake_x4_groups_avx2<kN, kN / 8, 2>(tmpl, value, steps);
 }
 
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
@@ -315,6 +342,30 @@ void shake_x4_steps(const LaneRow *tmpl, LaneRow *value, std::size_t n, std::siz
                      : n == 24 ? steps_for<24>(avx512vl, two_inputs)
                                : steps_for<32>(avx512vl, two_inputs);
   fn(tmpl, value, steps);
+}
+
+bool shake_x4_pairs_gain() noexcept {
+  return vesk::impl::chosen(vesk::impl::Family::kKeccakX4) != vesk::impl::Variant::kAvx512vl;
+}
+
+void shake_x4_steps_pair(const LaneRow *tmpl0, LaneRow *value0, const LaneRow *tmpl1, LaneRow *value1,
+                         std::size_t n, std::uint32_t steps) noexcept {
+  if (!shake_x4_pairs_gain()) {
+    // AVX-512VL: enough registers for a state, and one run leaves few units idle.
+    shake_x4_steps(tmpl0, value0, n, n / 8, steps);
+    shake_x4_steps(tmpl1, value1, n, n / 8, steps);
+    return;
+  }
+  vesk::impl::record(vesk::impl::Family::kKeccakX4, vesk::impl::Variant::kAvx2);
+  const LaneRow *const tmpl[2] = {tmpl0, tmpl1};
+  LaneRow *const value[2] = {value0, value1};
+  if (n == 16) {
+    shake_x4_pair_avx2<16>(tmpl, value, steps);
+  } else if (n == 24) {
+    shake_x4_pair_avx2<24>(tmpl, value, steps);
+  } else {
+    shake_x4_pair_avx2<32>(tmpl, value, steps);
+  }
 }
 
 }  // namespace vesk::slhdsa
