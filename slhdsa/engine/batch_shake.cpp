@@ -24,7 +24,7 @@ constexpr std::size_t kMaxValueRows = kMaxN / 8;
 constexpr std::size_t kRateLanes = 17;  // SHAKE256: 136 bytes
 constexpr std::uint64_t kSuffix = 0x1F;
 constexpr std::uint64_t kLastPadBit = std::uint64_t{1} << 63;
-static_assert(kShakeX4 <= kMaxChainLanes, "the chain pool holds at most kMaxChainLanes lanes");
+static_assert(2 * kShakeX4 <= kMaxChainLanes, "the chain pool holds at most kMaxChainLanes lanes");
 
 // The bytes of a lane as FIPS 202 reads them (little-endian), and back.
 std::uint64_t load_lane(const std::uint8_t *p) {
@@ -124,23 +124,28 @@ void shake_batch_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
 }
 
 // The lanes of the WOTS+ chains (see run_chain_lanes): four lane-major states, one 4-way step
-// for every step of the busy lanes. Each lane's chain address, hash address and type (WOTS_HASH,
+// for every step of the busy lanes, or eight (two groups of four, lane i in column i % 4 of group
+// i / 4) where a pair of runs gains. Each lane's chain address, hash address and type (WOTS_HASH,
 // or WOTS_PRF for the step that computes its secret value) go into the template before each run;
 // the values (secret chain values) stay in the rows between runs and are wiped.
 class ShakeChainLanes {
  public:
   static constexpr bool kLongestFirst = true;  // a 4-way step costs the same with idle lanes
-  static constexpr std::size_t kWidth = kShakeX4;
-  explicit ShakeChainLanes(const slh_var *var) : n_(var->prm->n), key_pair_(load_be32(var->adrs + 20)) {
-    fill_template(tmpl_, var);
+  explicit ShakeChainLanes(const slh_var *var)
+      : n_(var->prm->n),
+        key_pair_(load_be32(var->adrs + 20)),
+        width_(shake_x4_pairs_gain() ? 2 * kShakeX4 : kShakeX4) {
+    fill_template(tmpl_[0], var);
+    fill_template(tmpl_[1], var);
   }
   ~ShakeChainLanes() { vesk::quick_wipe(values_, sizeof values_); }
   ShakeChainLanes(const ShakeChainLanes &) = delete;
   ShakeChainLanes &operator=(const ShakeChainLanes &) = delete;
 
+  std::size_t width() const { return width_; }
   void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
     lanes_[lane] = {chain, hash, kWotsHash};
-    put_value(values_, lane, value, n_);
+    put_value(values_[lane / kShakeX4], lane % kShakeX4, value, n_);
   }
   void load_secret(std::size_t lane, std::uint32_t chain, const std::uint8_t *sk_seed) {
     load(lane, chain, 0, sk_seed);
@@ -152,17 +157,24 @@ class ShakeChainLanes {
   void run(std::size_t count, std::uint32_t steps) {
     for (std::size_t j = 0; j < count; ++j) {
       Lane &lane = lanes_[j];
-      tmpl_[type_row(n_)][j] = address_pair(lane.type, key_pair_);
-      tmpl_[words_row(n_)][j] = address_pair(lane.chain, lane.hash);
+      LaneRow *tmpl = tmpl_[j / kShakeX4];
+      tmpl[type_row(n_)][j % kShakeX4] = address_pair(lane.type, key_pair_);
+      tmpl[words_row(n_)][j % kShakeX4] = address_pair(lane.chain, lane.hash);
       lane.hash += steps;
     }
-    shake_x4_steps(tmpl_, values_, n_, n_ / 8, steps);
+    if (count > kShakeX4) {
+      shake_x4_steps_pair(tmpl_[0], values_[0], tmpl_[1], values_[1], n_, steps);
+    } else {
+      shake_x4_steps(tmpl_[0], values_[0], n_, n_ / 8, steps);
+    }
   }
-  void result(std::size_t lane, std::uint8_t *out) const { get_value(out, values_, lane, n_); }
+  void result(std::size_t lane, std::uint8_t *out) const {
+    get_value(out, values_[lane / kShakeX4], lane % kShakeX4, n_);
+  }
   void move(std::size_t to, std::size_t from) {
     lanes_[to] = lanes_[from];
     for (std::size_t k = 0; k < n_ / 8; ++k) {
-      values_[k][to] = values_[k][from];
+      values_[to / kShakeX4][k][to % kShakeX4] = values_[from / kShakeX4][k][from % kShakeX4];
     }
   }
 
@@ -173,16 +185,17 @@ class ShakeChainLanes {
   };
   std::size_t n_;
   std::uint32_t key_pair_;
-  Lane lanes_[kWidth] = {};
-  LaneRow tmpl_[kMaxTemplateRows];
-  LaneRow values_[kMaxValueRows] = {};
+  std::size_t width_;
+  Lane lanes_[2 * kShakeX4] = {};
+  LaneRow tmpl_[2][kMaxTemplateRows];
+  LaneRow values_[2][kMaxValueRows] = {};
 };
 
 void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
                              const std::uint32_t *start, const std::uint32_t *steps) {
   set_type(var->adrs, kWotsHash);
   ShakeChainLanes lanes(var);
-  run_chain_lanes(lanes, ShakeChainLanes::kWidth, var, out, in, start, steps);
+  run_chain_lanes(lanes, lanes.width(), var, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
