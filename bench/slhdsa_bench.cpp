@@ -227,7 +227,7 @@ void BM_ShakeX4ChainStepsPair(benchmark::State &state) {
   vesk::slhdsa::LaneRow tmpl[2][vesk::slhdsa::template_rows(32)] = {}, value[2][4] = {};
   constexpr std::uint32_t kSteps = 15;
   for (auto _ : state) {
-    vesk::slhdsa::shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, kSteps);
+    vesk::slhdsa::shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, n / 8, kSteps);
     benchmark::DoNotOptimize(value);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSteps));

@@ -86,26 +86,35 @@ void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
     return;
   }
   const std::size_t in_rows = kKind == Tweak::kH ? n / 4 : n / 8;
-  LaneRow tmpl[kMaxTemplateRows];
-  LaneRow value[2 * kMaxValueRows] = {};
-  fill_template(tmpl, var);
-  for (std::size_t first = 0; first < count; first += kShakeX4) {
-    const std::size_t group = std::min(kShakeX4, count - first);
+  // Eight jobs at a time (two groups of four) where a pair of runs gains.
+  const std::size_t at_once = shake_x4_pairs_gain() ? 2 * kShakeX4 : kShakeX4;
+  LaneRow tmpl[2][kMaxTemplateRows];
+  LaneRow value[2][2 * kMaxValueRows] = {};
+  fill_template(tmpl[0], var);
+  fill_template(tmpl[1], var);
+  for (std::size_t first = 0; first < count; first += at_once) {
+    const std::size_t group = std::min(at_once, count - first);
     for (std::size_t j = 0; j < group; ++j) {
       const HashJob &job = jobs[first + j];
-      tmpl[words_row(n)][j] = address_pair(job.word6, job.word7);
+      LaneRow *rows = value[j / kShakeX4];
+      const std::size_t lane = j % kShakeX4;
+      tmpl[j / kShakeX4][words_row(n)][lane] = address_pair(job.word6, job.word7);
       if constexpr (kKind == Tweak::kPrf) {
-        put_value(value, j, var->sk_seed, n);
+        put_value(rows, lane, var->sk_seed, n);
       } else {
-        put_value(value, j, job.in, n);
+        put_value(rows, lane, job.in, n);
         if constexpr (kKind == Tweak::kH) {
-          put_value(value + n / 8, j, job.in2, n);
+          put_value(rows + n / 8, lane, job.in2, n);
         }
       }
     }
-    shake_x4_steps(tmpl, value, n, in_rows, 1);
+    if (group > kShakeX4) {
+      shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, in_rows, 1);
+    } else {
+      shake_x4_steps(tmpl[0], value[0], n, in_rows, 1);
+    }
     for (std::size_t j = 0; j < group; ++j) {
-      get_value(jobs[first + j].out, value, j, n);
+      get_value(jobs[first + j].out, value[j / kShakeX4], j % kShakeX4, n);
     }
   }
   if constexpr (kKind != Tweak::kH) {
@@ -163,7 +172,7 @@ class ShakeChainLanes {
       lane.hash += steps;
     }
     if (count > kShakeX4) {
-      shake_x4_steps_pair(tmpl_[0], values_[0], tmpl_[1], values_[1], n_, steps);
+      shake_x4_steps_pair(tmpl_[0], values_[0], tmpl_[1], values_[1], n_, n_ / 8, steps);
     } else {
       shake_x4_steps(tmpl_[0], values_[0], n_, n_ / 8, steps);
     }
@@ -281,7 +290,7 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
           std::fill_n(tmpl[c][words_row(n)], kShakeX4, address_pair(chain + c, from[c]));
         }
         if (both != 0) {
-          shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, both);
+          shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, n / 8, both);
         }
         for (std::uint32_t c = 0; c < chains; ++c) {
           if (count_steps[c] != both) {

@@ -305,10 +305,10 @@ VESK_AVX2_FN void shake_x4_steps_avx2(const LaneRow *tmpl, LaneRow *value, std::
   shake_x4_groups_avx2<kN, kIn, 1>(&tmpl, &value, steps);
 }
 
-template <std::size_t kN>
+template <std::size_t kN, std::size_t kIn>
 VESK_AVX2_FN void shake_x4_pair_avx2(const LaneRow *const *tmpl, LaneRow *const *value,
                                      std::uint32_t steps) noexcept {
-  shake_x4_groups_avx2<kN, kN / 8, 2>(tmpl, value, steps);
+  shake_x4_groups_avx2<kN, kIn, 2>(tmpl, value, steps);
 }
 
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
@@ -348,24 +348,29 @@ bool shake_x4_pairs_gain() noexcept {
   return vesk::impl::chosen(vesk::impl::Family::kKeccakX4) != vesk::impl::Variant::kAvx512vl;
 }
 
+using PairFn = void (*)(const LaneRow *const *, LaneRow *const *, std::uint32_t) noexcept;
+
+template <std::size_t kN>
+PairFn pair_for(bool two_inputs) {
+  return two_inputs ? shake_x4_pair_avx2<kN, kN / 4> : shake_x4_pair_avx2<kN, kN / 8>;
+}
+
 void shake_x4_steps_pair(const LaneRow *tmpl0, LaneRow *value0, const LaneRow *tmpl1, LaneRow *value1,
-                         std::size_t n, std::uint32_t steps) noexcept {
+                         std::size_t n, std::size_t in_rows, std::uint32_t steps) noexcept {
   if (!shake_x4_pairs_gain()) {
     // AVX-512VL: enough registers for a state, and one run leaves few units idle.
-    shake_x4_steps(tmpl0, value0, n, n / 8, steps);
-    shake_x4_steps(tmpl1, value1, n, n / 8, steps);
+    shake_x4_steps(tmpl0, value0, n, in_rows, steps);
+    shake_x4_steps(tmpl1, value1, n, in_rows, steps);
     return;
   }
   vesk::impl::record(vesk::impl::Family::kKeccakX4, vesk::impl::Variant::kAvx2);
   const LaneRow *const tmpl[2] = {tmpl0, tmpl1};
   LaneRow *const value[2] = {value0, value1};
-  if (n == 16) {
-    shake_x4_pair_avx2<16>(tmpl, value, steps);
-  } else if (n == 24) {
-    shake_x4_pair_avx2<24>(tmpl, value, steps);
-  } else {
-    shake_x4_pair_avx2<32>(tmpl, value, steps);
-  }
+  const bool two_inputs = in_rows != n / 8;
+  const PairFn fn = n == 16   ? pair_for<16>(two_inputs)
+                    : n == 24 ? pair_for<24>(two_inputs)
+                              : pair_for<32>(two_inputs);
+  fn(tmpl, value, steps);
 }
 
 }  // namespace vesk::slhdsa
