@@ -258,7 +258,7 @@ VESK_AVX2_FN void shake_x4_groups_avx2(const LaneRow *const *tmpl, LaneRow *cons
   __m256i v[kGroups][kIn], words[kGroups];
   const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7,
                                           6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-  const __m256i next_hash = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 32));
+  const __m256i next_hash = _mm256_set1_epi64x(1LL << 32);
   for (std::size_t g = 0; g < kGroups; ++g) {
     for (std::size_t k = 0; k < kIn; ++k) {
       v[g][k] = load_row(value[g][k]);
