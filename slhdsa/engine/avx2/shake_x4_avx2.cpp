@@ -1,9 +1,10 @@
 // The lane-major 4-way SHAKE256 steps of the SHAKE sets (slhdsa/engine/shake_x4.h) in the AVX2
-// and AVX-512VL forms: the rounds of the 4-way Keccak (fips202/keccak_round.inc with the
-// rotations of fips202/avx2/keccak_rol_avx2.h) on 25 vectors that are built, step after step,
-// from the template rows, the previous output and compile-time constants (the SHAKE suffix, the
-// last padding bit, zeros), so the compiler drops the work on zero lanes in the first round and
-// every lane but the output ones in the last.
+// and AVX-512VL forms. Each step's first round reads its lanes from the template rows, the
+// previous output and compile-time constants (the SHAKE suffix, the last padding bit, zeros), so
+// the compiler drops the work on zero lanes there; the last round computes the output lanes only.
+// The AVX-512VL form runs the shared round (fips202/keccak_round.inc) on 25 registers; the AVX2
+// form, with 16 registers, streams the state through the stack a row at a time and interleaves
+// two runs where it is given two (shake_x4_steps_pair).
 #include <immintrin.h>
 
 #include <cstdint>
@@ -58,71 +59,6 @@ inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const Lane
 #define VESK_K_ANDN(a, b) _mm256_andnot_si256((a), (b))
 #define VESK_K_RC(i) _mm256_set1_epi64x(static_cast<long long>(kRoundConstants[(i)]))
 #include "fips202/keccak_round.inc"
-
-// The steps on the local tmpl, value and steps, with the lane rotation VESK_K_ROL in force where
-// it is expanded. Word 7 is kept in native order in the high half of each word of `words`
-// (byte-swapped on the way in and out of the big-endian address), so a step adds 2^32.
-#define VESK_SHAKE_X4_STEPS()                                                                               \
-  constexpr std::size_t kOut = kN / 8;                                                                      \
-  static_assert(kIn == kOut || kIn == 2 * kOut);                                                            \
-  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;                        \
-  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;                                                 \
-  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;                        \
-  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;                                                 \
-  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;                                       \
-  __m256i v[kIn];                                                                                           \
-  for (std::size_t k = 0; k < kIn; ++k)                                                                     \
-    v[k] = load_row(value[k]);                                                                              \
-  const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, \
-                                          7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);                        \
-  const __m256i next_hash = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 32));             \
-  __m256i words = _mm256_shuffle_epi8(load_row(tmpl[words_row(kN)]), swap32);                               \
-  for (std::uint32_t step = 0;;) {                                                                          \
-    const __m256i w = _mm256_shuffle_epi8(words, swap32);                                                   \
-    A00 = input_lane<0, kN, kIn>(tmpl, v, w);                                                               \
-    A10 = input_lane<1, kN, kIn>(tmpl, v, w);                                                               \
-    A20 = input_lane<2, kN, kIn>(tmpl, v, w);                                                               \
-    A30 = input_lane<3, kN, kIn>(tmpl, v, w);                                                               \
-    A40 = input_lane<4, kN, kIn>(tmpl, v, w);                                                               \
-    A01 = input_lane<5, kN, kIn>(tmpl, v, w);                                                               \
-    A11 = input_lane<6, kN, kIn>(tmpl, v, w);                                                               \
-    A21 = input_lane<7, kN, kIn>(tmpl, v, w);                                                               \
-    A31 = input_lane<8, kN, kIn>(tmpl, v, w);                                                               \
-    A41 = input_lane<9, kN, kIn>(tmpl, v, w);                                                               \
-    A02 = input_lane<10, kN, kIn>(tmpl, v, w);                                                              \
-    A12 = input_lane<11, kN, kIn>(tmpl, v, w);                                                              \
-    A22 = input_lane<12, kN, kIn>(tmpl, v, w);                                                              \
-    A32 = input_lane<13, kN, kIn>(tmpl, v, w);                                                              \
-    A42 = input_lane<14, kN, kIn>(tmpl, v, w);                                                              \
-    A03 = input_lane<15, kN, kIn>(tmpl, v, w);                                                              \
-    A13 = input_lane<16, kN, kIn>(tmpl, v, w);                                                              \
-    A23 = input_lane<17, kN, kIn>(tmpl, v, w);                                                              \
-    A33 = input_lane<18, kN, kIn>(tmpl, v, w);                                                              \
-    A43 = input_lane<19, kN, kIn>(tmpl, v, w);                                                              \
-    A04 = input_lane<20, kN, kIn>(tmpl, v, w);                                                              \
-    A14 = input_lane<21, kN, kIn>(tmpl, v, w);                                                              \
-    A24 = input_lane<22, kN, kIn>(tmpl, v, w);                                                              \
-    A34 = input_lane<23, kN, kIn>(tmpl, v, w);                                                              \
-    A44 = input_lane<24, kN, kIn>(tmpl, v, w);                                                              \
-    VESK_KECCAK_ROUND(A, E, 0);                                                                             \
-    _Pragma("GCC unroll 1") for (int round = 1; round < 23; round += 2) {                                   \
-      VESK_KECCAK_ROUND(E, A, round);                                                                       \
-      VESK_KECCAK_ROUND(A, E, round + 1);                                                                   \
-    }                                                                                                       \
-    VESK_KECCAK_ROUND(E, A, 23);                                                                            \
-    /* The output: lanes 0 .. n/8 - 1, the first row. */                                                    \
-    v[0] = A00;                                                                                             \
-    v[1] = A10;                                                                                             \
-    if constexpr (kOut > 2)                                                                                 \
-      v[2] = A20;                                                                                           \
-    if constexpr (kOut > 3)                                                                                 \
-      v[3] = A30;                                                                                           \
-    if (++step == steps)                                                                                    \
-      break;                                                                                                \
-    words = _mm256_add_epi64(words, next_hash);                                                             \
-  }                                                                                                         \
-  for (std::size_t k = 0; k < kOut; ++k)                                                                    \
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
 
 // The AVX2 form streams the state through two stack buffers of 25 lanes. AVX2 has 16 vector
 // registers, too few for a state, the next one and theta's temporaries, and left to itself the
@@ -246,6 +182,9 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void round_avx2(const Lanes &
   }
 }
 
+// In both forms word 7 is kept in native order in the high half of each word of `words`
+// (byte-swapped on the way in and out of the big-endian address), so a step adds 2^32.
+
 // kGroups independent runs of the same number of steps, each four states (tmpl[g], value[g]). With
 // two, one run's rounds fill the units while the other's wait at a round's start for its column
 // parities (every lane of a round depends on all of the previous one).
@@ -311,11 +250,77 @@ VESK_AVX2_FN void shake_x4_pair_avx2(const LaneRow *const *tmpl, LaneRow *const 
   shake_x4_groups_avx2<kN, kIn, 2>(tmpl, value, steps);
 }
 
+// The AVX-512VL form: its 32 registers hold a state and the next, so the shared round (with
+// vprolq) runs on 25 named vectors the compiler keeps in registers.
 #define VESK_K_ROL(a, n) rol_avx512vl<(n)>(a)
 template <std::size_t kN, std::size_t kIn>
 VESK_AVX512VL_FN void shake_x4_steps_avx512vl(const LaneRow *tmpl, LaneRow *value,
                                               std::uint32_t steps) noexcept {
-  VESK_SHAKE_X4_STEPS();
+  constexpr std::size_t kOut = kN / 8;
+  static_assert(kIn == kOut || kIn == 2 * kOut);
+  __m256i A00, A10, A20, A30, A40, A01, A11, A21, A31, A41, A02, A12, A22, A32, A42;
+  __m256i A03, A13, A23, A33, A43, A04, A14, A24, A34, A44;
+  __m256i E00, E10, E20, E30, E40, E01, E11, E21, E31, E41, E02, E12, E22, E32, E42;
+  __m256i E03, E13, E23, E33, E43, E04, E14, E24, E34, E44;
+  __m256i c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
+  __m256i v[kIn];
+  for (std::size_t k = 0; k < kIn; ++k) {
+    v[k] = load_row(value[k]);
+  }
+  const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7,
+                                          6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256i next_hash = _mm256_set1_epi64x(1LL << 32);
+  __m256i words = _mm256_shuffle_epi8(load_row(tmpl[words_row(kN)]), swap32);
+  for (std::uint32_t step = 0;;) {
+    const __m256i w = _mm256_shuffle_epi8(words, swap32);
+    A00 = input_lane<0, kN, kIn>(tmpl, v, w);
+    A10 = input_lane<1, kN, kIn>(tmpl, v, w);
+    A20 = input_lane<2, kN, kIn>(tmpl, v, w);
+    A30 = input_lane<3, kN, kIn>(tmpl, v, w);
+    A40 = input_lane<4, kN, kIn>(tmpl, v, w);
+    A01 = input_lane<5, kN, kIn>(tmpl, v, w);
+    A11 = input_lane<6, kN, kIn>(tmpl, v, w);
+    A21 = input_lane<7, kN, kIn>(tmpl, v, w);
+    A31 = input_lane<8, kN, kIn>(tmpl, v, w);
+    A41 = input_lane<9, kN, kIn>(tmpl, v, w);
+    A02 = input_lane<10, kN, kIn>(tmpl, v, w);
+    A12 = input_lane<11, kN, kIn>(tmpl, v, w);
+    A22 = input_lane<12, kN, kIn>(tmpl, v, w);
+    A32 = input_lane<13, kN, kIn>(tmpl, v, w);
+    A42 = input_lane<14, kN, kIn>(tmpl, v, w);
+    A03 = input_lane<15, kN, kIn>(tmpl, v, w);
+    A13 = input_lane<16, kN, kIn>(tmpl, v, w);
+    A23 = input_lane<17, kN, kIn>(tmpl, v, w);
+    A33 = input_lane<18, kN, kIn>(tmpl, v, w);
+    A43 = input_lane<19, kN, kIn>(tmpl, v, w);
+    A04 = input_lane<20, kN, kIn>(tmpl, v, w);
+    A14 = input_lane<21, kN, kIn>(tmpl, v, w);
+    A24 = input_lane<22, kN, kIn>(tmpl, v, w);
+    A34 = input_lane<23, kN, kIn>(tmpl, v, w);
+    A44 = input_lane<24, kN, kIn>(tmpl, v, w);
+    VESK_KECCAK_ROUND(A, E, 0);
+    _Pragma("GCC unroll 1") for (int round = 1; round < 23; round += 2) {
+      VESK_KECCAK_ROUND(E, A, round);
+      VESK_KECCAK_ROUND(A, E, round + 1);
+    }
+    VESK_KECCAK_ROUND(E, A, 23);
+    // The output: lanes 0 .. n/8 - 1, the first row.
+    v[0] = A00;
+    v[1] = A10;
+    if constexpr (kOut > 2) {
+      v[2] = A20;
+    }
+    if constexpr (kOut > 3) {
+      v[3] = A30;
+    }
+    if (++step == steps) {
+      break;
+    }
+    words = _mm256_add_epi64(words, next_hash);
+  }
+  for (std::size_t k = 0; k < kOut; ++k) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[k]), v[k]);
+  }
 }
 #undef VESK_K_ROL
 
