@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "common/cpu.h"
 #include "common/impl.h"
@@ -187,13 +188,15 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void round_avx2(const Lanes &
 
 // kGroups independent runs of the same number of steps, each four states (tmpl[g], value[g]). With
 // two, one run's rounds fill the units while the other's wait at a round's start for its column
-// parities (every lane of a round depends on all of the previous one).
+// parities (every lane of a round depends on all of the previous one). The runs share one spare
+// buffer: each round writes its output there, and the buffer it read becomes the spare, so the
+// states of kGroups runs take kGroups + 1 buffers.
 template <std::size_t kN, std::size_t kIn, std::size_t kGroups>
 VESK_AVX2_FN void shake_x4_groups_avx2(const LaneRow *const *tmpl, LaneRow *const *value,
                                        std::uint32_t steps) noexcept {
   constexpr std::size_t kOut = kN / 8;
   static_assert(kIn == kOut || kIn == 2 * kOut);
-  alignas(32) __m256i lanes[kGroups][2][25];
+  alignas(32) __m256i lanes[kGroups + 1][25];
   __m256i v[kGroups][kIn], words[kGroups];
   const __m256i swap32 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7,
                                           6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
@@ -205,7 +208,7 @@ VESK_AVX2_FN void shake_x4_groups_avx2(const LaneRow *const *tmpl, LaneRow *cons
     words[g] = _mm256_shuffle_epi8(load_row(tmpl[g][words_row(kN)]), swap32);
   }
   for (std::uint32_t step = 0;;) {
-    __m256i c[kGroups][5];
+    __m256i c[kGroups][5], *state[kGroups], *spare = lanes[kGroups];
     for (std::size_t g = 0; g < kGroups; ++g) {
       const InputLanes<kN, kIn> input{tmpl[g], v[g], _mm256_shuffle_epi8(words[g], swap32)};
       c[g][0] = column_parity_avx2<0>(input);
@@ -213,17 +216,18 @@ VESK_AVX2_FN void shake_x4_groups_avx2(const LaneRow *const *tmpl, LaneRow *cons
       c[g][2] = column_parity_avx2<2>(input);
       c[g][3] = column_parity_avx2<3>(input);
       c[g][4] = column_parity_avx2<4>(input);
-      round_avx2<5, 5>(input, c[g], StoreAll{lanes[g][0]}, VESK_K_RC(0));
+      state[g] = lanes[g];
+      round_avx2<5, 5>(input, c[g], StoreAll{state[g]}, VESK_K_RC(0));
     }
-    std::size_t in = 0;
-    _Pragma("GCC unroll 1") for (std::size_t round = 1; round < 22; ++round, in ^= 1) {
+    _Pragma("GCC unroll 1") for (std::size_t round = 1; round < 22; ++round) {
       for (std::size_t g = 0; g < kGroups; ++g) {
-        round_avx2<5, 5>(StreamedLanes{lanes[g][in]}, c[g], StoreAll{lanes[g][in ^ 1]}, VESK_K_RC(round));
+        round_avx2<5, 5>(StreamedLanes{state[g]}, c[g], StoreAll{spare}, VESK_K_RC(round));
+        std::swap(state[g], spare);
       }
     }
     for (std::size_t g = 0; g < kGroups; ++g) {
-      round_avx2<5, 5>(StreamedLanes{lanes[g][in]}, c[g], StoreDiagonal{lanes[g][in ^ 1]}, VESK_K_RC(22));
-      round_avx2<1, kOut>(StreamedLanes{lanes[g][in ^ 1]}, c[g], KeepOutput{v[g]}, VESK_K_RC(23));
+      round_avx2<5, 5>(StreamedLanes{state[g]}, c[g], StoreDiagonal{spare}, VESK_K_RC(22));
+      round_avx2<1, kOut>(StreamedLanes{spare}, c[g], KeepOutput{v[g]}, VESK_K_RC(23));
     }
     if (++step == steps) {
       break;
