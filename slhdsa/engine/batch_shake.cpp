@@ -91,7 +91,9 @@ void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
   LaneRow tmpl[2][kMaxTemplateRows];
   LaneRow value[2][2 * kMaxValueRows] = {};
   fill_template(tmpl[0], var);
-  fill_template(tmpl[1], var);
+  if (at_once > kShakeX4) {
+    fill_template(tmpl[1], var);
+  }
   for (std::size_t first = 0; first < count; first += at_once) {
     const std::size_t group = std::min(at_once, count - first);
     for (std::size_t j = 0; j < group; ++j) {
@@ -145,7 +147,9 @@ class ShakeChainLanes {
         key_pair_(load_be32(var->adrs + 20)),
         width_(shake_x4_pairs_gain() ? 2 * kShakeX4 : kShakeX4) {
     fill_template(tmpl_[0], var);
-    fill_template(tmpl_[1], var);
+    if (width_ > kShakeX4) {
+      fill_template(tmpl_[1], var);
+    }
   }
   ~ShakeChainLanes() { vesk::quick_wipe(values_, sizeof values_); }
   ShakeChainLanes(const ShakeChainLanes &) = delete;
@@ -266,7 +270,9 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
     put_value(sk_seed, j, var->sk_seed, n);
   }
   fill_template(tmpl[0], var);
-  fill_template(tmpl[1], var);
+  if (at_once == 2) {
+    fill_template(tmpl[1], var);
+  }
   for (std::uint32_t group = 0; group < count; group += kShakeX4) {
     const std::uint32_t leaves = std::min<std::uint32_t>(kShakeX4, count - group);
     const std::uint32_t group_first = first + group;
