@@ -61,7 +61,7 @@ inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const Lane
 #define VESK_K_RC(i) _mm256_set1_epi64x(static_cast<long long>(kRoundConstants[(i)]))
 #include "fips202/keccak_round.inc"
 
-// The AVX2 form streams the state through two stack buffers of 25 lanes. AVX2 has 16 vector
+// The AVX2 form streams the state through stack buffers of 25 lanes. AVX2 has 16 vector
 // registers, too few for a state, the next one and theta's temporaries, and left to itself the
 // compiler stores and reloads lanes more than once a round. Here each round reads every lane once
 // (in theta's xor), stores each output lane once, and sums the next round's column parities as
@@ -71,7 +71,7 @@ inline VESK_AVX2_FN __attribute__((always_inline)) __m256i input_lane(const Lane
 struct StreamedLanes {
   const __m256i *a;
   template <std::size_t kL>
-  VESK_AVX2_FN __attribute__((always_inline)) __m256i theta(__m256i d) const {
+  VESK_AVX2_FN __attribute__((always_inline)) __m256i theta_avx2(__m256i d) const {
     return _mm256_xor_si256(_mm256_load_si256(a + kL), d);
   }
 };
@@ -83,7 +83,7 @@ struct InputLanes {
   const __m256i *v;
   __m256i words;
   template <std::size_t kL>
-  VESK_AVX2_FN __attribute__((always_inline)) __m256i theta(__m256i d) const {
+  VESK_AVX2_FN __attribute__((always_inline)) __m256i theta_avx2(__m256i d) const {
     return _mm256_xor_si256(input_lane<kL, kN, kIn>(tmpl, v, words), d);
   }
 };
@@ -93,14 +93,14 @@ struct InputLanes {
 struct StoreAll {
   __m256i *e;
   template <std::size_t kL>
-  VESK_AVX2_FN __attribute__((always_inline)) void put(__m256i x) const {
+  VESK_AVX2_FN __attribute__((always_inline)) void put_avx2(__m256i x) const {
     _mm256_store_si256(e + kL, x);
   }
 };
 struct StoreDiagonal {
   __m256i *e;
   template <std::size_t kL>
-  VESK_AVX2_FN __attribute__((always_inline)) void put(__m256i x) const {
+  VESK_AVX2_FN __attribute__((always_inline)) void put_avx2(__m256i x) const {
     if constexpr (kL % 6 == 0) {
       _mm256_store_si256(e + kL, x);
     }
@@ -109,7 +109,7 @@ struct StoreDiagonal {
 struct KeepOutput {
   __m256i *v;
   template <std::size_t kL>
-  VESK_AVX2_FN __attribute__((always_inline)) void put(__m256i x) const {
+  VESK_AVX2_FN __attribute__((always_inline)) void put_avx2(__m256i x) const {
     v[kL] = x;
   }
 };
@@ -119,9 +119,10 @@ template <std::size_t kX, class Lanes>
 inline VESK_AVX2_FN __attribute__((always_inline)) __m256i column_parity_avx2(const Lanes &lanes) {
   const __m256i z = _mm256_setzero_si256();
   return _mm256_xor_si256(
-      _mm256_xor_si256(_mm256_xor_si256(lanes.template theta<kX>(z), lanes.template theta<kX + 5>(z)),
-                       _mm256_xor_si256(lanes.template theta<kX + 10>(z), lanes.template theta<kX + 15>(z))),
-      lanes.template theta<kX + 20>(z));
+      _mm256_xor_si256(
+          _mm256_xor_si256(lanes.template theta_avx2<kX>(z), lanes.template theta_avx2<kX + 5>(z)),
+          _mm256_xor_si256(lanes.template theta_avx2<kX + 10>(z), lanes.template theta_avx2<kX + 15>(z))),
+      lanes.template theta_avx2<kX + 20>(z));
 }
 
 // Row y of the output takes B[x, y] = rho(A[(x + 3y) mod 5, x]) after theta (pi).
@@ -131,7 +132,7 @@ constexpr std::size_t kPiSource = (kX + 3 * kY) % 5 + 5 * kX;
 template <std::size_t kL, class Lanes>
 inline VESK_AVX2_FN __attribute__((always_inline)) __m256i theta_rho_avx2(const Lanes &lanes,
                                                                           const __m256i *d) {
-  return rol_avx2<kRho[kL]>(lanes.template theta<kL>(d[kL % 5]));
+  return rol_avx2<kRho[kL]>(lanes.template theta_avx2<kL>(d[kL % 5]));
 }
 
 // Row y of a round (theta, rho, pi, chi and, in row 0, iota): lanes 0 .. kLanes - 1 of the row to
@@ -152,16 +153,16 @@ inline VESK_AVX2_FN __attribute__((always_inline)) void row_avx2(const Lanes &la
     e[0] = _mm256_xor_si256(e[0], rc);
     c[0] = _mm256_xor_si256(c[0], rc);
   }
-  out.template put<5 * kY>(e[0]);
-  out.template put<5 * kY + 1>(e[1]);
+  out.template put_avx2<5 * kY>(e[0]);
+  out.template put_avx2<5 * kY + 1>(e[1]);
   if constexpr (kLanes > 2) {
-    out.template put<5 * kY + 2>(e[2]);
+    out.template put_avx2<5 * kY + 2>(e[2]);
   }
   if constexpr (kLanes > 3) {
-    out.template put<5 * kY + 3>(e[3]);
+    out.template put_avx2<5 * kY + 3>(e[3]);
   }
   if constexpr (kLanes > 4) {
-    out.template put<5 * kY + 4>(e[4]);
+    out.template put_avx2<5 * kY + 4>(e[4]);
   }
 }
 
