@@ -217,6 +217,23 @@ void BM_ShakeX4ChainSteps(benchmark::State &state) {
 }
 BENCHMARK(BM_ShakeX4ChainSteps)->Arg(16)->Arg(32)->ArgName("n");
 
+// The same for two runs of four states at once (shake_x4_steps_pair); items are steps of eight
+// states, so the time per item is two 4-way steps.
+void BM_ShakeX4ChainStepsPair(benchmark::State &state) {
+  if (!processor_has(state, vesk::cpu::avx2_usable(), "processor lacks AVX2")) {
+    return;
+  }
+  const auto n = static_cast<std::size_t>(state.range(0));
+  vesk::slhdsa::LaneRow tmpl[2][vesk::slhdsa::template_rows(32)] = {}, value[2][4] = {};
+  constexpr std::uint32_t kSteps = 15;
+  for (auto _ : state) {
+    vesk::slhdsa::shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, n / 8, kSteps);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSteps));
+}
+BENCHMARK(BM_ShakeX4ChainStepsPair)->Arg(16)->Arg(32)->ArgName("n");
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -24,7 +24,7 @@ constexpr std::size_t kMaxValueRows = kMaxN / 8;
 constexpr std::size_t kRateLanes = 17;  // SHAKE256: 136 bytes
 constexpr std::uint64_t kSuffix = 0x1F;
 constexpr std::uint64_t kLastPadBit = std::uint64_t{1} << 63;
-static_assert(kShakeX4 <= kMaxChainLanes, "the chain pool holds at most kMaxChainLanes lanes");
+static_assert(2 * kShakeX4 <= kMaxChainLanes, "the chain pool holds at most kMaxChainLanes lanes");
 
 // The bytes of a lane as FIPS 202 reads them (little-endian), and back.
 std::uint64_t load_lane(const std::uint8_t *p) {
@@ -86,26 +86,37 @@ void tweak_batch(slh_var *var, const HashJob *jobs, std::size_t count) {
     return;
   }
   const std::size_t in_rows = kKind == Tweak::kH ? n / 4 : n / 8;
-  LaneRow tmpl[kMaxTemplateRows];
-  LaneRow value[2 * kMaxValueRows] = {};
-  fill_template(tmpl, var);
-  for (std::size_t first = 0; first < count; first += kShakeX4) {
-    const std::size_t group = std::min(kShakeX4, count - first);
+  // Eight jobs at a time (two groups of four) where a pair of runs gains.
+  const std::size_t at_once = shake_x4_pairs_gain() ? 2 * kShakeX4 : kShakeX4;
+  LaneRow tmpl[2][kMaxTemplateRows];
+  LaneRow value[2][2 * kMaxValueRows] = {};
+  fill_template(tmpl[0], var);
+  if (at_once > kShakeX4) {
+    fill_template(tmpl[1], var);
+  }
+  for (std::size_t first = 0; first < count; first += at_once) {
+    const std::size_t group = std::min(at_once, count - first);
     for (std::size_t j = 0; j < group; ++j) {
       const HashJob &job = jobs[first + j];
-      tmpl[words_row(n)][j] = address_pair(job.word6, job.word7);
+      LaneRow *rows = value[j / kShakeX4];
+      const std::size_t lane = j % kShakeX4;
+      tmpl[j / kShakeX4][words_row(n)][lane] = address_pair(job.word6, job.word7);
       if constexpr (kKind == Tweak::kPrf) {
-        put_value(value, j, var->sk_seed, n);
+        put_value(rows, lane, var->sk_seed, n);
       } else {
-        put_value(value, j, job.in, n);
+        put_value(rows, lane, job.in, n);
         if constexpr (kKind == Tweak::kH) {
-          put_value(value + n / 8, j, job.in2, n);
+          put_value(rows + n / 8, lane, job.in2, n);
         }
       }
     }
-    shake_x4_steps(tmpl, value, n, in_rows, 1);
+    if (group > kShakeX4) {
+      shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, in_rows, 1);
+    } else {
+      shake_x4_steps(tmpl[0], value[0], n, in_rows, 1);
+    }
     for (std::size_t j = 0; j < group; ++j) {
-      get_value(jobs[first + j].out, value, j, n);
+      get_value(jobs[first + j].out, value[j / kShakeX4], j % kShakeX4, n);
     }
   }
   if constexpr (kKind != Tweak::kH) {
@@ -124,23 +135,30 @@ void shake_batch_prf(slh_var *var, const HashJob *jobs, std::size_t count) {
 }
 
 // The lanes of the WOTS+ chains (see run_chain_lanes): four lane-major states, one 4-way step
-// for every step of the busy lanes. Each lane's chain address, hash address and type (WOTS_HASH,
+// for every step of the busy lanes, or eight (two groups of four, lane i in column i % 4 of group
+// i / 4) where a pair of runs gains. Each lane's chain address, hash address and type (WOTS_HASH,
 // or WOTS_PRF for the step that computes its secret value) go into the template before each run;
 // the values (secret chain values) stay in the rows between runs and are wiped.
 class ShakeChainLanes {
  public:
   static constexpr bool kLongestFirst = true;  // a 4-way step costs the same with idle lanes
-  static constexpr std::size_t kWidth = kShakeX4;
-  explicit ShakeChainLanes(const slh_var *var) : n_(var->prm->n), key_pair_(load_be32(var->adrs + 20)) {
-    fill_template(tmpl_, var);
+  explicit ShakeChainLanes(const slh_var *var)
+      : n_(var->prm->n),
+        key_pair_(load_be32(var->adrs + 20)),
+        width_(shake_x4_pairs_gain() ? 2 * kShakeX4 : kShakeX4) {
+    fill_template(tmpl_[0], var);
+    if (width_ > kShakeX4) {
+      fill_template(tmpl_[1], var);
+    }
   }
   ~ShakeChainLanes() { vesk::quick_wipe(values_, sizeof values_); }
   ShakeChainLanes(const ShakeChainLanes &) = delete;
   ShakeChainLanes &operator=(const ShakeChainLanes &) = delete;
 
+  std::size_t width() const { return width_; }
   void load(std::size_t lane, std::uint32_t chain, std::uint32_t hash, const std::uint8_t *value) {
     lanes_[lane] = {chain, hash, kWotsHash};
-    put_value(values_, lane, value, n_);
+    put_value(values_[lane / kShakeX4], lane % kShakeX4, value, n_);
   }
   void load_secret(std::size_t lane, std::uint32_t chain, const std::uint8_t *sk_seed) {
     load(lane, chain, 0, sk_seed);
@@ -152,17 +170,24 @@ class ShakeChainLanes {
   void run(std::size_t count, std::uint32_t steps) {
     for (std::size_t j = 0; j < count; ++j) {
       Lane &lane = lanes_[j];
-      tmpl_[type_row(n_)][j] = address_pair(lane.type, key_pair_);
-      tmpl_[words_row(n_)][j] = address_pair(lane.chain, lane.hash);
+      LaneRow *tmpl = tmpl_[j / kShakeX4];
+      tmpl[type_row(n_)][j % kShakeX4] = address_pair(lane.type, key_pair_);
+      tmpl[words_row(n_)][j % kShakeX4] = address_pair(lane.chain, lane.hash);
       lane.hash += steps;
     }
-    shake_x4_steps(tmpl_, values_, n_, n_ / 8, steps);
+    if (count > kShakeX4) {
+      shake_x4_steps_pair(tmpl_[0], values_[0], tmpl_[1], values_[1], n_, n_ / 8, steps);
+    } else {
+      shake_x4_steps(tmpl_[0], values_[0], n_, n_ / 8, steps);
+    }
   }
-  void result(std::size_t lane, std::uint8_t *out) const { get_value(out, values_, lane, n_); }
+  void result(std::size_t lane, std::uint8_t *out) const {
+    get_value(out, values_[lane / kShakeX4], lane % kShakeX4, n_);
+  }
   void move(std::size_t to, std::size_t from) {
     lanes_[to] = lanes_[from];
     for (std::size_t k = 0; k < n_ / 8; ++k) {
-      values_[k][to] = values_[k][from];
+      values_[to / kShakeX4][k][to % kShakeX4] = values_[from / kShakeX4][k][from % kShakeX4];
     }
   }
 
@@ -173,16 +198,17 @@ class ShakeChainLanes {
   };
   std::size_t n_;
   std::uint32_t key_pair_;
-  Lane lanes_[kWidth] = {};
-  LaneRow tmpl_[kMaxTemplateRows];
-  LaneRow values_[kMaxValueRows] = {};
+  std::size_t width_;
+  Lane lanes_[2 * kShakeX4] = {};
+  LaneRow tmpl_[2][kMaxTemplateRows];
+  LaneRow values_[2][kMaxValueRows] = {};
 };
 
 void shake_batch_wots_chains(slh_var *var, std::uint8_t *out, const std::uint8_t *in,
                              const std::uint32_t *start, const std::uint32_t *steps) {
   set_type(var->adrs, kWotsHash);
   ShakeChainLanes lanes(var);
-  run_chain_lanes(lanes, ShakeChainLanes::kWidth, var, out, in, start, steps);
+  run_chain_lanes(lanes, lanes.width(), var, out, in, start, steps);
 }
 
 void shake_batch_tl(slh_var *var, std::uint8_t *out, const std::uint8_t *in, std::size_t in_len) {
@@ -231,15 +257,22 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
                              const WotsSignature *signature) {
   const slh_param &prm = *var->prm;
   const std::size_t n = prm.n;
-  LaneRow tmpl[kMaxTemplateRows];
-  LaneRow value[kMaxValueRows];
+  const std::uint32_t len = wots_len(prm);
+  // Two chains at a time where the pair of runs gains (chains i and i + 1, each of the four
+  // leaves), one elsewhere.
+  const std::uint32_t at_once = shake_x4_pairs_gain() ? 2 : 1;
+  LaneRow tmpl[2][kMaxTemplateRows];
+  LaneRow value[2][kMaxValueRows];
   vesk::QuickWipeGuard wipe(value, sizeof value);
   LaneRow sk_seed[kMaxValueRows];
   vesk::QuickWipeGuard wipe_seed(sk_seed, sizeof sk_seed);
   for (std::size_t j = 0; j < kShakeX4; ++j) {
     put_value(sk_seed, j, var->sk_seed, n);
   }
-  fill_template(tmpl, var);
+  fill_template(tmpl[0], var);
+  if (at_once == 2) {
+    fill_template(tmpl[1], var);
+  }
   for (std::uint32_t group = 0; group < count; group += kShakeX4) {
     const std::uint32_t leaves = std::min<std::uint32_t>(kShakeX4, count - group);
     const std::uint32_t group_first = first + group;
@@ -249,37 +282,60 @@ void shake_batch_wots_leaves(slh_var *var, Node *out, std::uint32_t first, std::
       LaneRow row;
       for (std::size_t j = 0; j < kShakeX4; ++j) {
         const auto key_pair = static_cast<std::uint32_t>(group_first + j);
-        row[j] = r == type_row(n) ? address_pair(kWotsPk, key_pair) : r == words_row(n) ? 0 : tmpl[r][j];
+        row[j] = r == type_row(n) ? address_pair(kWotsPk, key_pair) : r == words_row(n) ? 0 : tmpl[0][r][j];
       }
       tl.absorb(row);
     }
-    for (std::uint32_t chain = 0; chain < wots_len(prm); ++chain) {
-      for (std::size_t j = 0; j < kShakeX4; ++j) {
-        tmpl[type_row(n)][j] = address_pair(kWotsPrf, static_cast<std::uint32_t>(group_first + j));
-        tmpl[words_row(n)][j] = address_pair(chain, 0);
-      }
-      std::memcpy(value, sk_seed, sizeof value);
-      shake_x4_steps(tmpl, value, n, n / 8, 1);
-      for (std::size_t j = 0; j < kShakeX4; ++j) {
-        tmpl[type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(group_first + j));
-      }
-      // Steps from hash address `from` on.
-      auto steps = [&](std::uint32_t from, std::uint32_t count_steps) {
-        std::fill_n(tmpl[words_row(n)], kShakeX4, address_pair(chain, from));
-        if (count_steps != 0) {
-          shake_x4_steps(tmpl, value, n, n / 8, count_steps);
+    for (std::uint32_t chain = 0; chain < len; chain += at_once) {
+      const std::uint32_t chains = std::min(at_once, len - chain);
+      // Steps from hash address from[c] on, count[c] of them, of chain `chain + c`: together
+      // while both chains have steps left.
+      auto steps = [&](const std::uint32_t *from, const std::uint32_t *count_steps) {
+        const std::uint32_t both = chains == 2 ? std::min(count_steps[0], count_steps[1]) : 0;
+        for (std::uint32_t c = 0; c < chains; ++c) {
+          std::fill_n(tmpl[c][words_row(n)], kShakeX4, address_pair(chain + c, from[c]));
+        }
+        if (both != 0) {
+          shake_x4_steps_pair(tmpl[0], value[0], tmpl[1], value[1], n, n / 8, both);
+        }
+        for (std::uint32_t c = 0; c < chains; ++c) {
+          if (count_steps[c] != both) {
+            std::fill_n(tmpl[c][words_row(n)], kShakeX4, address_pair(chain + c, from[c] + both));
+            shake_x4_steps(tmpl[c], value[c], n, n / 8, count_steps[c] - both);
+          }
         }
       };
-      if (signs) {
-        const std::uint32_t digit = signature->digits[chain];
-        steps(0, digit);
-        get_value(signature->sig + chain * n, value, signature->leaf - group_first, n);
-        steps(digit, wots_w(prm) - 1 - digit);
-      } else {
-        steps(0, wots_w(prm) - 1);
+      // The secret values (a PRF step each), then the chains.
+      for (std::uint32_t c = 0; c < chains; ++c) {
+        for (std::size_t j = 0; j < kShakeX4; ++j) {
+          tmpl[c][type_row(n)][j] = address_pair(kWotsPrf, static_cast<std::uint32_t>(group_first + j));
+        }
+        std::memcpy(value[c], sk_seed, sizeof value[c]);
       }
-      for (std::size_t k = 0; k < n / 8; ++k) {
-        tl.absorb(value[k]);
+      const std::uint32_t zero[2] = {0, 0}, one[2] = {1, 1};
+      steps(zero, one);
+      for (std::uint32_t c = 0; c < chains; ++c) {
+        for (std::size_t j = 0; j < kShakeX4; ++j) {
+          tmpl[c][type_row(n)][j] = address_pair(kWotsHash, static_cast<std::uint32_t>(group_first + j));
+        }
+      }
+      const std::uint32_t full[2] = {wots_w(prm) - 1, wots_w(prm) - 1};
+      if (signs) {
+        const std::uint32_t digit[2] = {signature->digits[chain],
+                                        chains == 2 ? signature->digits[chain + 1] : 0};
+        const std::uint32_t rest[2] = {full[0] - digit[0], full[1] - digit[1]};
+        steps(zero, digit);
+        for (std::uint32_t c = 0; c < chains; ++c) {
+          get_value(signature->sig + (chain + c) * n, value[c], signature->leaf - group_first, n);
+        }
+        steps(digit, rest);
+      } else {
+        steps(zero, full);
+      }
+      for (std::uint32_t c = 0; c < chains; ++c) {
+        for (std::size_t k = 0; k < n / 8; ++k) {
+          tl.absorb(value[c][k]);
+        }
       }
     }
     tl.finish();

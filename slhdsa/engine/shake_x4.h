@@ -31,4 +31,13 @@ constexpr std::size_t template_rows(std::size_t n) { return n / 8 + 4; }
 void shake_x4_steps(const LaneRow *tmpl, LaneRow *value, std::size_t n, std::size_t in_rows,
                     std::uint32_t steps) noexcept;
 
+// Two independent runs of `steps` hashes, each as shake_x4_steps does it (the same in_rows); the
+// AVX2 form interleaves them, as one run alone leaves its vector units idle at the start of every
+// round.
+void shake_x4_steps_pair(const LaneRow *tmpl0, LaneRow *value0, const LaneRow *tmpl1, LaneRow *value1,
+                         std::size_t n, std::size_t in_rows, std::uint32_t steps) noexcept;
+
+// Whether shake_x4_steps_pair in the form in force is faster than two runs one after the other.
+bool shake_x4_pairs_gain() noexcept;
+
 }  // namespace vesk::slhdsa
