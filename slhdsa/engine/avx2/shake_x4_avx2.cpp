@@ -242,6 +242,15 @@ VESK_AVX2_FN void shake_x4_groups_avx2(const LaneRow *const *tmpl, LaneRow *cons
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(value[g][k]), v[g][k]);
     }
   }
+  // The round buffers held every intermediate state, whose inputs include secret chain values:
+  // cleared with vector stores, which the barrier keeps although the buffers die here.
+  const __m256i zero = _mm256_setzero_si256();
+  for (auto &buffer : lanes) {
+    for (__m256i &lane : buffer) {
+      _mm256_store_si256(&lane, zero);
+    }
+  }
+  __asm__ volatile("" : : "r"(lanes) : "memory");
 }
 
 template <std::size_t kN, std::size_t kIn>
