@@ -24,50 +24,53 @@ inline void polyt1_pack(std::uint8_t *r, const Poly &a) noexcept {  // 10 bits, 
   }
 }
 inline void polyt1_unpack(Poly &r, const std::uint8_t *a) noexcept {
+  // The 5 bytes of four values as one little-endian word (the byte loads merge into wide ones).
   for (int i = 0; i < kN / 4; ++i) {
     const std::uint8_t *b = a + 5 * i;
-    r.coeffs[4 * i + 0] = (b[0] | (b[1] << 8)) & 0x3FF;
-    r.coeffs[4 * i + 1] = ((b[1] >> 2) | (b[2] << 6)) & 0x3FF;
-    r.coeffs[4 * i + 2] = ((b[2] >> 4) | (b[3] << 4)) & 0x3FF;
-    r.coeffs[4 * i + 3] = ((b[3] >> 6) | (b[4] << 2)) & 0x3FF;
+    std::uint64_t v = 0;
+    for (int k = 0; k < 5; ++k) {
+      v |= std::uint64_t{b[k]} << (8 * k);
+    }
+    for (int j = 0; j < 4; ++j) {
+      r.coeffs[4 * i + j] = static_cast<std::int32_t>((v >> (10 * j)) & 0x3FF);
+    }
   }
 }
 
 // t0 in [-4095, 4096] stored as 4096 - a in 13 bits.
 inline void polyt0_pack(std::uint8_t *r, const Poly &a) noexcept {
+  // Eight 13-bit values make 104 bits: the first 64 and the last 40 are assembled in two words and
+  // written out byte by byte in little-endian order, which the compiler merges into wide stores.
   for (int i = 0; i < kN / 8; ++i) {
-    std::uint32_t t[8];
+    std::uint64_t t[8];
     for (int j = 0; j < 8; ++j) {
       t[j] = static_cast<std::uint32_t>((1 << (kD - 1)) - a.coeffs[8 * i + j]);
     }
+    const std::uint64_t low = t[0] | (t[1] << 13) | (t[2] << 26) | (t[3] << 39) | (t[4] << 52);
+    const std::uint64_t high = (t[4] >> 12) | (t[5] << 1) | (t[6] << 14) | (t[7] << 27);
     std::uint8_t *o = r + 13 * i;
-    o[0] = static_cast<std::uint8_t>(t[0]);
-    o[1] = static_cast<std::uint8_t>((t[0] >> 8) | (t[1] << 5));
-    o[2] = static_cast<std::uint8_t>(t[1] >> 3);
-    o[3] = static_cast<std::uint8_t>((t[1] >> 11) | (t[2] << 2));
-    o[4] = static_cast<std::uint8_t>((t[2] >> 6) | (t[3] << 7));
-    o[5] = static_cast<std::uint8_t>(t[3] >> 1);
-    o[6] = static_cast<std::uint8_t>((t[3] >> 9) | (t[4] << 4));
-    o[7] = static_cast<std::uint8_t>(t[4] >> 4);
-    o[8] = static_cast<std::uint8_t>((t[4] >> 12) | (t[5] << 1));
-    o[9] = static_cast<std::uint8_t>((t[5] >> 7) | (t[6] << 6));
-    o[10] = static_cast<std::uint8_t>(t[6] >> 2);
-    o[11] = static_cast<std::uint8_t>((t[6] >> 10) | (t[7] << 3));
-    o[12] = static_cast<std::uint8_t>(t[7] >> 5);
+    for (int k = 0; k < 8; ++k) {
+      o[k] = static_cast<std::uint8_t>(low >> (8 * k));
+    }
+    for (int k = 0; k < 5; ++k) {
+      o[8 + k] = static_cast<std::uint8_t>(high >> (8 * k));
+    }
   }
 }
 inline void polyt0_unpack(Poly &r, const std::uint8_t *a) noexcept {
+  // The 13 bytes of eight values as a 64-bit and a 40-bit little-endian word (the byte loads merge
+  // into wide ones), each value cut out of them.
   for (int i = 0; i < kN / 8; ++i) {
     const std::uint8_t *b = a + 13 * i;
-    std::uint32_t t[8];
-    t[0] = b[0] | (std::uint32_t{b[1]} << 8);
-    t[1] = (b[1] >> 5) | (std::uint32_t{b[2]} << 3) | (std::uint32_t{b[3]} << 11);
-    t[2] = (b[3] >> 2) | (std::uint32_t{b[4]} << 6);
-    t[3] = (b[4] >> 7) | (std::uint32_t{b[5]} << 1) | (std::uint32_t{b[6]} << 9);
-    t[4] = (b[6] >> 4) | (std::uint32_t{b[7]} << 4) | (std::uint32_t{b[8]} << 12);
-    t[5] = (b[8] >> 1) | (std::uint32_t{b[9]} << 7);
-    t[6] = (b[9] >> 6) | (std::uint32_t{b[10]} << 2) | (std::uint32_t{b[11]} << 10);
-    t[7] = (b[11] >> 3) | (std::uint32_t{b[12]} << 5);
+    std::uint64_t low = 0, high = 0;
+    for (int k = 0; k < 8; ++k) {
+      low |= std::uint64_t{b[k]} << (8 * k);
+    }
+    for (int k = 0; k < 5; ++k) {
+      high |= std::uint64_t{b[8 + k]} << (8 * k);
+    }
+    const std::uint64_t t[8] = {low,       low >> 13,  low >> 26, low >> 39, (low >> 52) | (high << 12),
+                                high >> 1, high >> 14, high >> 27};
     for (int j = 0; j < 8; ++j) {
       r.coeffs[8 * i + j] = (1 << (kD - 1)) - static_cast<std::int32_t>(t[j] & 0x1FFF);
     }
