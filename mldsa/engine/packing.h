@@ -12,6 +12,21 @@
 
 namespace vesk::mldsa {
 
+// The first `bytes` (at most 8) bytes at p as a little-endian word, and back: byte loops that
+// the compiler merges into wide loads and stores.
+inline std::uint64_t load_le(const std::uint8_t *p, int bytes) noexcept {
+  std::uint64_t v = 0;
+  for (int k = 0; k < bytes; ++k) {
+    v |= std::uint64_t{p[k]} << (8 * k);
+  }
+  return v;
+}
+inline void store_le(std::uint8_t *p, std::uint64_t v, int bytes) noexcept {
+  for (int k = 0; k < bytes; ++k) {
+    p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+  }
+}
+
 // ---- Set-independent packers ----------------------------------------------------------------
 inline void polyt1_pack(std::uint8_t *r, const Poly &a) noexcept {  // 10 bits, [0, 1023]
   for (int i = 0; i < kN / 4; ++i) {
@@ -24,51 +39,30 @@ inline void polyt1_pack(std::uint8_t *r, const Poly &a) noexcept {  // 10 bits, 
   }
 }
 inline void polyt1_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  // The 5 bytes of four values as one little-endian word (the byte loads merge into wide ones).
+  // The 5 bytes of four values as one word.
   for (int i = 0; i < kN / 4; ++i) {
-    const std::uint8_t *b = a + 5 * i;
-    std::uint64_t v = 0;
-    for (int k = 0; k < 5; ++k) {
-      v |= std::uint64_t{b[k]} << (8 * k);
-    }
+    const std::uint64_t v = load_le(a + 5 * i, 5);
     for (int j = 0; j < 4; ++j) {
       r.coeffs[4 * i + j] = static_cast<std::int32_t>((v >> (10 * j)) & 0x3FF);
     }
   }
 }
 
-// t0 in [-4095, 4096] stored as 4096 - a in 13 bits.
+// t0 in [-4095, 4096] stored as 4096 - a in 13 bits: eight values make 104 bits, a 64-bit and a
+// 40-bit word.
 inline void polyt0_pack(std::uint8_t *r, const Poly &a) noexcept {
-  // Eight 13-bit values make 104 bits: the first 64 and the last 40 are assembled in two words and
-  // written out byte by byte in little-endian order, which the compiler merges into wide stores.
   for (int i = 0; i < kN / 8; ++i) {
     std::uint64_t t[8];
     for (int j = 0; j < 8; ++j) {
       t[j] = static_cast<std::uint32_t>((1 << (kD - 1)) - a.coeffs[8 * i + j]);
     }
-    const std::uint64_t low = t[0] | (t[1] << 13) | (t[2] << 26) | (t[3] << 39) | (t[4] << 52);
-    const std::uint64_t high = (t[4] >> 12) | (t[5] << 1) | (t[6] << 14) | (t[7] << 27);
-    std::uint8_t *o = r + 13 * i;
-    for (int k = 0; k < 8; ++k) {
-      o[k] = static_cast<std::uint8_t>(low >> (8 * k));
-    }
-    for (int k = 0; k < 5; ++k) {
-      o[8 + k] = static_cast<std::uint8_t>(high >> (8 * k));
-    }
+    store_le(r + 13 * i, t[0] | (t[1] << 13) | (t[2] << 26) | (t[3] << 39) | (t[4] << 52), 8);
+    store_le(r + 13 * i + 8, (t[4] >> 12) | (t[5] << 1) | (t[6] << 14) | (t[7] << 27), 5);
   }
 }
 inline void polyt0_unpack(Poly &r, const std::uint8_t *a) noexcept {
-  // The 13 bytes of eight values as a 64-bit and a 40-bit little-endian word (the byte loads merge
-  // into wide ones), each value cut out of them.
   for (int i = 0; i < kN / 8; ++i) {
-    const std::uint8_t *b = a + 13 * i;
-    std::uint64_t low = 0, high = 0;
-    for (int k = 0; k < 8; ++k) {
-      low |= std::uint64_t{b[k]} << (8 * k);
-    }
-    for (int k = 0; k < 5; ++k) {
-      high |= std::uint64_t{b[8 + k]} << (8 * k);
-    }
+    const std::uint64_t low = load_le(a + 13 * i, 8), high = load_le(a + 13 * i + 8, 5);
     const std::uint64_t t[8] = {low,       low >> 13,  low >> 26, low >> 39, (low >> 52) | (high << 12),
                                 high >> 1, high >> 14, high >> 27};
     for (int j = 0; j < 8; ++j) {
